@@ -1,0 +1,11 @@
+#!/bin/sh
+# Installs the packages, builds the client with its data files and starts it.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_TESTS=OFF -DNEMRA_FUZZ=OFF
+cmake --build build -j "$(nproc)"
+if [ -x build/client/nemra ]; then
+    exec build/client/nemra "$@"
+fi
+echo "Built every library, tool and benchmark in build/. The client program itself does not exist yet."
