@@ -1,0 +1,249 @@
+#include "foundation/BinaryFile.h"
+
+#include "foundation/Exception.h"
+
+#include <cstring>
+
+namespace
+{
+[[noreturn]] void ThrowWithReason(int Line, const char* Message, const char* Name, int Value, const char* Reason)
+{
+    throw TMyException(__FILE__, Line, Message, Name, Value, "", 0, Reason);
+}
+
+void CheckOpen(std::FILE* File)
+{
+    if (File == nullptr)
+        ThrowMessage(__FILE__, __LINE__, "no file open");
+}
+} // namespace
+
+TBinaryFileReader::~TBinaryFileReader() { close(); }
+
+void TBinaryFileReader::open(const char* FileName)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
+    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    File = Opened;
+    Filename = FileName;
+}
+
+void TBinaryFileReader::close()
+{
+    if (File != nullptr)
+    {
+        std::fclose(File);
+        File = nullptr;
+    }
+}
+
+void TBinaryFileReader::seek(int Offset)
+{
+    CheckOpen(File);
+    if (Offset < 0)
+        ThrowWithReason(__LINE__, "negative offset", "Offset", Offset, Filename.c_str());
+    if (std::fseek(File, Offset, SEEK_SET) != 0)
+        ThrowWithReason(__LINE__, "out of data", "Offset", Offset, Filename.c_str());
+}
+
+int TBinaryFileReader::getPosition()
+{
+    CheckOpen(File);
+    return static_cast<int>(std::ftell(File));
+}
+
+bool TBinaryFileReader::eof()
+{
+    CheckOpen(File);
+    int c = std::getc(File);
+    if (c == EOF)
+        return true;
+    std::ungetc(c, File);
+    return false;
+}
+
+uint8_t TBinaryFileReader::readByte()
+{
+    CheckOpen(File);
+    int c = std::getc(File);
+    if (c == EOF)
+        ThrowWithReason(__LINE__, "out of data", "", 0, Filename.c_str());
+    return static_cast<uint8_t>(c);
+}
+
+uint16_t TBinaryFileReader::readWord()
+{
+    try
+    {
+        CheckOpen(File);
+        uint16_t Low = readByte();
+        uint16_t High = readByte();
+        return static_cast<uint16_t>(Low | (High << 8));
+    }
+    CATCH_WRAP();
+}
+
+uint32_t TBinaryFileReader::readQuad()
+{
+    try
+    {
+        CheckOpen(File);
+        uint32_t Value = 0;
+        for (int i = 0; i < 4; ++i)
+            Value |= static_cast<uint32_t>(readByte()) << (8 * i);
+        return Value;
+    }
+    CATCH_WRAP();
+}
+
+char* TBinaryFileReader::readString()
+{
+    try
+    {
+        CheckOpen(File);
+        int Length = readWord();
+        char* Text = new char[static_cast<size_t>(Length) + 1];
+        try
+        {
+            readBytes(reinterpret_cast<uint8_t*>(Text), Length);
+        }
+        catch (...)
+        {
+            delete[] Text;
+            throw;
+        }
+        Text[Length] = 0;
+        return Text;
+    }
+    CATCH_WRAP();
+}
+
+void TBinaryFileReader::readBytes(uint8_t* Buffer, int Count)
+{
+    ASSERT1(Count>=0, Count);
+    CheckOpen(File);
+    if (Buffer == nullptr)
+        ThrowMessage(__FILE__, __LINE__, "Buffer==NULL");
+    if (Count == 0)
+        return;
+    if (std::fread(Buffer, 1, static_cast<size_t>(Count), File) != static_cast<size_t>(Count))
+        ThrowWithReason(__LINE__, "out of data", "Count", Count, Filename.c_str());
+}
+
+TBinaryFileWriter::~TBinaryFileWriter()
+{
+    try
+    {
+        close();
+    }
+    catch (...)
+    {
+    }
+}
+
+void TBinaryFileWriter::open(const char* FileName)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
+    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "wb") : nullptr;
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    // Our own buffer collects the small writes; unbuffered below it, a failed
+    // write shows at once instead of at some later call.
+    std::setvbuf(Opened, nullptr, _IONBF, 0);
+    File = Opened;
+    Filename = FileName;
+    m_BufferFillState = 0;
+}
+
+void TBinaryFileWriter::flush()
+{
+    CheckOpen(File);
+    if (m_BufferFillState == 0)
+        return;
+    size_t Count = static_cast<size_t>(m_BufferFillState);
+    if (std::fwrite(m_Buffer, 1, Count, File) != Count)
+        ThrowWithReason(__LINE__, "failed to write file", "m_BufferFillState", m_BufferFillState,
+                        Filename.c_str());
+    m_BufferFillState = 0;
+}
+
+void TBinaryFileWriter::close()
+{
+    if (File == nullptr)
+        return;
+    bool Failed = false;
+    try
+    {
+        flush();
+    }
+    catch (const TMyException&)
+    {
+        Failed = true;
+    }
+    // The stream's own buffer and the close itself can fail as well.
+    if (std::fflush(File) != 0 || std::ferror(File))
+        Failed = true;
+    if (std::fclose(File) != 0)
+        Failed = true;
+    File = nullptr;
+    m_BufferFillState = 0;
+    if (Failed)
+        ThrowWithReason(__LINE__, "failed to write file", "", 0, Filename.c_str());
+}
+
+void TBinaryFileWriter::writeByte(uint8_t Value)
+{
+    m_Buffer[m_BufferFillState++] = Value;
+    if (m_BufferFillState == BUFFER_SIZE)
+        flush();
+}
+
+void TBinaryFileWriter::writeWord(uint16_t Value)
+{
+    try
+    {
+        CheckOpen(File);
+        writeByte(static_cast<uint8_t>(Value & 0xFF));
+        writeByte(static_cast<uint8_t>(Value >> 8));
+    }
+    CATCH_WRAP();
+}
+
+void TBinaryFileWriter::writeQuad(uint32_t Value)
+{
+    try
+    {
+        CheckOpen(File);
+        for (int i = 0; i < 4; ++i)
+            writeByte(static_cast<uint8_t>(Value >> (8 * i)));
+    }
+    CATCH_WRAP();
+}
+
+void TBinaryFileWriter::writeBytes(const uint8_t* Buffer, int Count)
+{
+    ASSERT1(Count>=0, Count);
+    CheckOpen(File);
+    flush();
+    if (Count == 0)
+        return;
+    if (std::fwrite(Buffer, 1, static_cast<size_t>(Count), File) != static_cast<size_t>(Count))
+        ThrowWithReason(__LINE__, "failed to write file", "Count", Count, Filename.c_str());
+}
+
+void TBinaryFileWriter::writeString(const char* Text)
+{
+    try
+    {
+        ASSERT(Text!=NULL);
+        uint16_t Length = static_cast<uint16_t>(std::strlen(Text));
+        writeWord(Length);
+        if (Length != 0)
+            writeBytes(reinterpret_cast<const uint8_t*>(Text), Length);
+    }
+    CATCH_WRAP();
+}

@@ -1,0 +1,61 @@
+// Buffered little-endian binary files: the object-type file, the automap files,
+// the sprite and picture files and the patcher's files are read and written
+// through these two classes. Every failure names the file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class TBinaryFileReader
+{
+public:
+    TBinaryFileReader() = default;
+    TBinaryFileReader(const TBinaryFileReader&) = delete;
+    TBinaryFileReader& operator=(const TBinaryFileReader&) = delete;
+    ~TBinaryFileReader();
+
+    void open(const char* FileName);
+    void close();
+    void seek(int Offset);
+    int getPosition();
+    bool eof();
+    uint8_t readByte();
+    uint16_t readWord();
+    uint32_t readQuad();
+    // A new block (delete[]) of the string's bytes and a terminating NUL.
+    char* readString();
+    void readBytes(uint8_t* Buffer, int Count);
+
+    std::FILE* File = nullptr;
+    std::string Filename;
+};
+
+class TBinaryFileWriter
+{
+public:
+    static constexpr int BUFFER_SIZE = 8096;
+
+    TBinaryFileWriter() = default;
+    TBinaryFileWriter(const TBinaryFileWriter&) = delete;
+    TBinaryFileWriter& operator=(const TBinaryFileWriter&) = delete;
+    ~TBinaryFileWriter();
+
+    void open(const char* FileName);
+    void flush();
+    // Always closes the file; throws afterwards when the last bytes could not
+    // be written.
+    void close();
+    void writeWord(uint16_t Value);
+    void writeQuad(uint32_t Value);
+    void writeBytes(const uint8_t* Buffer, int Count);
+    void writeString(const char* Text);
+
+    std::FILE* File = nullptr;
+    std::string Filename;
+    uint8_t m_Buffer[BUFFER_SIZE] = {};
+    int m_BufferFillState = 0;
+
+private:
+    void writeByte(uint8_t Value);
+};

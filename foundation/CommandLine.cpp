@@ -1,0 +1,128 @@
+#include "foundation/CommandLine.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const char* const GAMEMASTER = "gamemaster";
+const char* const NODEADCONNECTIONDETECTION = "nodeadconnectiondetection";
+const char* const HOST = "host";
+const char* const PORT = "port";
+const char* const ENGINE = "engine";
+const char* const PATH = "path";
+const char* const CONFIGFILE = "configfile";
+// Known names that the parser does not take from the command line.
+[[maybe_unused]] const char* const LOGIN = "login";
+[[maybe_unused]] const char* const PASSWORD = "password";
+[[maybe_unused]] const char* const CHARACTER = "character";
+[[maybe_unused]] const char* const AUTOEXIT = "autoexit";
+[[maybe_unused]] const char* const NOAUTOMAPSAVE = "noautomapsave";
+[[maybe_unused]] const char* const NOCONFIGURATIONSAVE = "noconfigurationsave";
+[[maybe_unused]] const char* const SHOWSYSTEMINFO = "showsysteminfo";
+
+constexpr size_t COMMAND_LINE_LENGTH = 1024;
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '"'; }
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string LowerAscii(std::string Word)
+{
+    for (char& c : Word)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return Word;
+}
+
+struct TWord
+{
+    std::string Text;
+    size_t End; // offset behind the word in the command line
+};
+} // namespace
+
+void CommandLineHelper::parse(const char* CommandLine)
+{
+    Parameters.clear();
+    if (CommandLine == nullptr)
+        return;
+    size_t Length = strnlen(CommandLine, COMMAND_LINE_LENGTH - 1);
+
+    std::vector<TWord> Words;
+    size_t i = 0;
+    while (i < Length)
+    {
+        while (i < Length && IsSeparator(CommandLine[i]))
+            ++i;
+        size_t Start = i;
+        while (i < Length && !IsSeparator(CommandLine[i]))
+            ++i;
+        if (i > Start)
+            Words.push_back({std::string(CommandLine + Start, i - Start), i});
+    }
+
+    std::string Pending;
+    size_t PendingEnd = 0;
+    for (const TWord& Word : Words)
+    {
+        std::string Lower = LowerAscii(Word.Text);
+        if (Lower == GAMEMASTER || Lower == NODEADCONNECTIONDETECTION)
+        {
+            Parameters.emplace(Lower, std::string());
+        }
+        else if (Lower == HOST || Lower == PORT || Lower == ENGINE || Lower == PATH || Lower == CONFIGFILE)
+        {
+            Pending = Lower;
+            PendingEnd = Word.End;
+        }
+        else if (Pending == HOST || Pending == PORT || Pending == ENGINE)
+        {
+            Parameters.emplace(Pending, Word.Text);
+            Pending.clear();
+        }
+        else if (!Pending.empty())
+        {
+            // The rest of the line is taken right behind the option word itself.
+            const char* Rest = CommandLine + PendingEnd;
+            while (IsWhiteSpace(*Rest))
+                ++Rest;
+            std::string Value;
+            for (; *Rest != 0; ++Rest)
+            {
+                if (*Rest != '"')
+                    Value += *Rest;
+            }
+            Parameters.emplace(Pending, Value);
+            return;
+        }
+    }
+}
+
+bool CommandLineHelper::hasParameter(const std::string& Key) const { return Parameters.count(Key) != 0; }
+
+std::string CommandLineHelper::getParameter(const std::string& Key) const
+{
+    auto Entry = Parameters.find(Key);
+    if (Entry == Parameters.end())
+        throw TMyException(__FILE__, __LINE__, "Parameter Key is invalid", "", 0, "", 0, Key.c_str());
+    return Entry->second;
+}
+
+std::string JoinCommandLine(int ArgumentCount, const char* const* Arguments)
+{
+    std::string Line;
+    for (int i = 1; i < ArgumentCount; ++i)
+    {
+        if (i > 1)
+            Line += ' ';
+        bool Quote = std::strpbrk(Arguments[i], " \t") != nullptr;
+        if (Quote)
+            Line += '"';
+        Line += Arguments[i];
+        if (Quote)
+            Line += '"';
+    }
+    return Line;
+}

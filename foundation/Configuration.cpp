@@ -1,0 +1,722 @@
+#include "foundation/Configuration.h"
+
+#include "foundation/ConfigurationHooks.h"
+#include "foundation/Exception.h"
+#include "foundation/HotKeys.h"
+#include "foundation/Options.h"
+#include "foundation/Paths.h"
+#include "foundation/Script.h"
+#include "foundation/TextUtils.h"
+#include "foundation/Utils.h"
+#include "platform/Directories.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+bool ConfigurationLoaded = false;
+TConfigurationHooks ConfigurationHooks;
+
+namespace
+{
+constexpr int CLIENT_VERSION = 1038;
+// Largest width or height in pixels that a stored window or mode may have.
+constexpr int MAX_PIXELS = 16384;
+
+// Set when the file could not be read; the next save keeps a copy of it first.
+bool ConfigurationDamaged = false;
+
+void ClearBuddies()
+{
+    if (ConfigurationHooks.ClearBuddies != nullptr)
+        ConfigurationHooks.ClearBuddies();
+}
+
+void ClearIgnoreList()
+{
+    if (ConfigurationHooks.ClearIgnoreList != nullptr)
+        ConfigurationHooks.ClearIgnoreList();
+}
+
+void GetBuddySortMethods(int Methods[3])
+{
+    Methods[0] = 1;
+    Methods[1] = 0;
+    Methods[2] = 2;
+    if (ConfigurationHooks.GetBuddySortMethods != nullptr)
+        ConfigurationHooks.GetBuddySortMethods(Methods);
+}
+
+std::string GetListText(std::string (*Hook)()) { return Hook != nullptr ? Hook() : std::string(); }
+
+bool IsPermanent(bool (*Hook)(const char*), const char* Name) { return Hook != nullptr && Hook(Name); }
+
+bool CopyFileBytes(const char* From, const char* To)
+{
+    std::FILE* Source = std::fopen(From, "rb");
+    if (Source == nullptr)
+        return false;
+    std::FILE* Target = std::fopen(To, "wb");
+    if (Target == nullptr)
+    {
+        std::fclose(Source);
+        return false;
+    }
+    bool Good = true;
+    char Block[8192];
+    size_t Count;
+    while ((Count = std::fread(Block, 1, sizeof(Block), Source)) > 0)
+    {
+        if (std::fwrite(Block, 1, Count, Target) != Count)
+        {
+            Good = false;
+            break;
+        }
+    }
+    if (std::ferror(Source))
+        Good = false;
+    std::fclose(Source);
+    if (std::fflush(Target) != 0 || !Platform::SyncFile(Target))
+        Good = false;
+    if (std::fclose(Target) != 0)
+        Good = false;
+    return Good;
+}
+
+bool ReadFlag(TScriptReader& Script) { return std::strcmp(Script.readIdentifier(), "yes") == 0; }
+
+// A list in braces; commas may stand anywhere between the elements.
+template <typename TElement> void ReadList(TScriptReader& Script, TElement Element)
+{
+    Script.readSymbol('{');
+    for (;;)
+    {
+        Script.nextToken();
+        if (Script.Token == TOKEN_SPECIAL && Script.Special == '}')
+            return;
+        if (Script.Token == TOKEN_SPECIAL && Script.Special == ',')
+            continue;
+        Element();
+    }
+}
+
+void ReadHotkey(TScriptReader& Script)
+{
+    Script.readSymbol('(');
+    int Number = Script.readNumber();
+    if (static_cast<unsigned>(Number) > static_cast<unsigned>(HOTKEYS - 1))
+        Script.error("Illegal number");
+    Script.readSymbol(',');
+    // The auto-send line feed is looked for before the text is cut to size:
+    // a text of the full 255 characters is written with it as the 256th.
+    char* Read = Script.readString();
+    size_t Length = std::strlen(Read);
+    if (Length > 0 && Read[Length - 1] == '\n')
+    {
+        HotkeyAutoSend[Number] = true;
+        Read[Length - 1] = 0;
+    }
+    char* Text = HotkeyText[Number];
+    CopyText(Text, Read, HOTKEY_LENGTH);
+    ReplaceNewlines(Text);
+
+    Script.nextToken();
+    if (Script.Token != TOKEN_SPECIAL)
+        Script.error("special-char expected");
+    char Special = Script.getSpecial();
+    if (Special == ',')
+    {
+        HotkeyObjectType[Number] = Script.readNumber();
+        Script.readSymbol(',');
+        HotkeyObjectData[Number] = Script.readNumber();
+        Script.readSymbol(',');
+        HotkeyUseMode[Number] = Script.readNumber();
+        Script.readSymbol(')');
+    }
+    else if (Special != ')')
+    {
+        throw TMyException(__FILE__, __LINE__, "closing bracket expected", "Script.getSpecial()",
+                           static_cast<unsigned char>(Special), "", 0, "");
+    }
+}
+
+// A number that its option cannot hold falls back to the option's default.
+int InRangeOr(int Value, int Minimum, int Maximum, int Default)
+{
+    return In(Value, Minimum, Maximum) ? Value : Default;
+}
+
+void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
+{
+    auto Is = [Key](const char* Name) { return std::strcmp(Key, Name) == 0; };
+
+    if (Is("version"))
+        Version = Script.readNumber();
+    else if (Is("testserver") || Is("loginmessages") || Is("shownewhints"))
+        Script.readIdentifier();
+    else if (Is("serveraddress"))
+        Script.readString();
+    else if (Is("serverport"))
+        Script.readNumber();
+    else if (Is("engine"))
+        Engine = InRangeOr(Script.readNumber(), -1, 2, -1);
+    else if (Is("fullscreenmode"))
+    {
+        Script.readSymbol('(');
+        int Width = Script.readNumber();
+        Script.readSymbol(',');
+        int Height = Script.readNumber();
+        Script.readSymbol(',');
+        int Depth = Script.readNumber();
+        Script.readSymbol(')');
+        if (In(Width, 0, MAX_PIXELS) && In(Height, 0, MAX_PIXELS) && In(Depth, 0, 64))
+        {
+            FullscreenMode.Width = Width;
+            FullscreenMode.Height = Height;
+            FullscreenMode.BitsPerPixel = Depth;
+        }
+        else
+            FullscreenMode.Width = 0;
+    }
+    else if (Is("basicbrightness"))
+        SetBasicBrightness(Script.readNumber());
+    else if (Is("windowsmousepointer"))
+        WindowsMousepointer = ReadFlag(Script);
+    else if (Is("lighteffects"))
+        LightEffects = ReadFlag(Script);
+    else if (Is("textualeffects"))
+        TextualEffects = ReadFlag(Script);
+    else if (Is("antialiasing"))
+        Antialiasing = ReadFlag(Script);
+    else if (Is("creatureinfo"))
+        CreatureInfo = Script.readNumber();
+    else if (Is("creaturemarks"))
+        CreatureMarks = ReadFlag(Script) ? 1 : 0;
+    else if (Is("creatureicons"))
+        CreatureIcons = ReadFlag(Script) ? 1 : 0;
+    else if (Is("nostretching"))
+        NoStretching = ReadFlag(Script) ? 1 : 0;
+    else if (Is("confineframerate"))
+        ConfineFramerate = InRangeOr(Script.readNumber(), 0, 1000, 50);
+    else if (Is("hotkey"))
+        ReadHotkey(Script);
+    else if (Is("windowedmode"))
+    {
+        Script.readSymbol('(');
+        WindowedMode.x = Script.readNumber();
+        Script.readSymbol(',');
+        WindowedMode.y = Script.readNumber();
+        Script.readSymbol(',');
+        WindowedMode.Width = Script.readNumber();
+        Script.readSymbol(',');
+        WindowedMode.Height = Script.readNumber();
+        Script.readSymbol(',');
+        WindowedMode.Maximized = ReadFlag(Script);
+        Script.readSymbol(')');
+    }
+    else if (Is("consoleheight"))
+        ConsoleHeight = InRangeOr(Script.readNumber(), 0, MAX_PIXELS, 0);
+    else if (Is("automapzoom"))
+    {
+        int Zoom = Script.readNumber();
+        AutomapZoom = (Zoom == 1 || Zoom == 2 || Zoom == 4 || Zoom == 8) ? Zoom : 2;
+    }
+    else if (Is("contentwindow"))
+    {
+        Script.readSymbol('(');
+        int WindowID = Script.readNumber();
+        Script.readSymbol(',');
+        int Height = Script.readNumber();
+        Script.readSymbol(')');
+        if (WindowID >= 0 && In(Height, 0, MAX_PIXELS))
+        {
+            ContentWindowSizes.at(ContentWindowSizeCount) = TContentWindowSize{WindowID, Height};
+            ++ContentWindowSizeCount;
+        }
+    }
+    else if (Is("buddysortmethods"))
+    {
+        int Methods[3];
+        Script.readSymbol('(');
+        Methods[0] = Script.readNumber();
+        Script.readSymbol(',');
+        Methods[1] = Script.readNumber();
+        Script.readSymbol(',');
+        Methods[2] = Script.readNumber();
+        Script.readSymbol(')');
+        if (ConfigurationHooks.SetBuddySortMethod != nullptr)
+        {
+            for (int Method : Methods)
+                ConfigurationHooks.SetBuddySortMethod(Method);
+        }
+    }
+    else if (Is("buddyhideoffline"))
+    {
+        bool Hide = ReadFlag(Script);
+        if (ConfigurationHooks.SetBuddyHideOffline != nullptr)
+            ConfigurationHooks.SetBuddyHideOffline(Hide);
+    }
+    else if (Is("opendialogs"))
+    {
+        int Identifier = Script.readNumber();
+        bool Known = Identifier < 0;
+        for (int i = 0; i < OpenDialogCount && !Known; ++i)
+            Known = OpenDialogList.at(i) == Identifier;
+        if (!Known)
+            AddOpenDialog(Identifier);
+    }
+    else if (Is("lastmotd"))
+        LastMotD = Script.readNumber();
+    else if (Is("cooldownbar"))
+        CooldownBar = ReadFlag(Script);
+    else if (Is("infomessages"))
+        InfoMessages = ReadFlag(Script);
+    else if (Is("eventmessages"))
+        EventMessages = ReadFlag(Script);
+    else if (Is("statusmessages"))
+        StatusMessages = ReadFlag(Script);
+    else if (Is("statusmsgofothers"))
+        StatusMsgOfOthers = ReadFlag(Script);
+    else if (Is("timestamps"))
+        TimeStamps = ReadFlag(Script);
+    else if (Is("levels"))
+        Levels = ReadFlag(Script);
+    else if (Is("privatemessages"))
+        PrivateMessages = ReadFlag(Script);
+    else if (Is("classiccontrol"))
+        ClassicControl = ReadFlag(Script);
+    else if (Is("autochaseoff"))
+        AutoChaseOff = ReadFlag(Script);
+    else if (Is("experiencebar"))
+        ExperienceBar = ReadFlag(Script);
+    else if (Is("levelbar"))
+        LevelBar = ReadFlag(Script);
+    else if (Is("staminabar"))
+        StaminaBar = ReadFlag(Script);
+    else if (Is("maglevelbar"))
+        MagLevelBar = ReadFlag(Script);
+    else if (Is("offlinetrainingbar"))
+        OfflineTrainingBar = ReadFlag(Script);
+    else if (Is("buywithbackpacks"))
+        BuyWithBackpacks = ReadFlag(Script);
+    else if (Is("ignorecapacity"))
+        IgnoreCapacity = ReadFlag(Script);
+    else if (Is("sellequipped"))
+        SellEquipped = ReadFlag(Script);
+    else if (Is("openchannel"))
+    {
+        int Channel = Script.readNumber();
+        if (Channel >= 0)
+            OpenChannelList.push_back(Channel);
+    }
+    else if (Is("attackmode"))
+        AttackMode = InRangeOr(Script.readNumber(), 1, 3, 2);
+    else if (Is("chasemode"))
+    {
+        int Mode = Script.readNumber();
+        ChaseMode = (Mode == 0 || Mode == 1) ? Mode : 0;
+    }
+    else if (Is("securemode"))
+        SecureMode = Script.readNumber() == 1;
+    else if (Is("buddy"))
+    {
+        Script.readSymbol('(');
+        Script.readNumber();
+        Script.readSymbol(',');
+        Script.readNumber();
+        Script.readSymbol(',');
+        Script.readString();
+        Script.readSymbol(',');
+        Script.readIdentifier();
+        Script.readSymbol(')');
+    }
+    else if (Is("white"))
+    {
+        ReadList(Script, [&Script] {
+            const char* Name = Script.getString();
+            if (ConfigurationHooks.AddToWhiteList != nullptr)
+                ConfigurationHooks.AddToWhiteList(Name, true);
+        });
+    }
+    else if (Is("ignore"))
+    {
+        ReadList(Script, [&Script] {
+            const char* Name = Script.getString();
+            if (ConfigurationHooks.IgnorePlayer != nullptr)
+                ConfigurationHooks.IgnorePlayer(Name, true);
+        });
+    }
+    else if (Is("knownhints"))
+    {
+        Script.readSymbol('{');
+        for (;;)
+        {
+            Script.nextToken();
+            if (Script.Token == TOKEN_END)
+                Script.error("unexpected end of file");
+            if (Script.Token == TOKEN_SPECIAL && Script.Special == '}')
+                break;
+        }
+    }
+    else if (Is("knowntutorialhints"))
+    {
+        ReadList(Script, [&Script] {
+            int Hint = Script.getNumber();
+            if (In(Hint, 1, 39))
+                KnownTutorialHints.at(Hint) = true;
+        });
+    }
+    else if (Is("skillbars"))
+    {
+        for (int i = 0; i < SKILLS; ++i)
+            SetSkillBar(i, false);
+        ReadList(Script, [&Script] { SetSkillBar(Script.getNumber(), true); });
+    }
+    else if (Is("sortorderbuy"))
+        SortOrderBuy = InRangeOr(Script.readNumber(), 0, 2, 0);
+    else if (Is("sortordersell"))
+        SortOrderSell = InRangeOr(Script.readNumber(), 0, 2, 2);
+    // Any other key reads no value: its value is then taken as the next key,
+    // which fails the load.
+}
+
+void WriteKey(TScriptWriter& Writer, const char* Key)
+{
+    Writer.writeText(Key);
+    Writer.writeText(" = ");
+}
+
+void WriteNumberLine(TScriptWriter& Writer, const char* Key, int Value)
+{
+    WriteKey(Writer, Key);
+    Writer.writeNumber(Value);
+    Writer.newLine();
+}
+
+void WriteFlagLine(TScriptWriter& Writer, const char* Key, bool Value)
+{
+    WriteKey(Writer, Key);
+    Writer.writeText(Value ? "yes" : "no");
+    Writer.newLine();
+}
+
+void WriteTuple(TScriptWriter& Writer, const char* Key, std::initializer_list<int> Values)
+{
+    WriteKey(Writer, Key);
+    Writer.writeText("(");
+    bool First = true;
+    for (int Value : Values)
+    {
+        if (!First)
+            Writer.writeText(",");
+        First = false;
+        Writer.writeNumber(Value);
+    }
+    Writer.writeText(")");
+    Writer.newLine();
+}
+
+void WriteNameList(TScriptWriter& Writer, const char* Key, const std::string& Names,
+                   bool (*Permanent)(const char*))
+{
+    WriteKey(Writer, Key);
+    Writer.writeText("{");
+    bool First = true;
+    for (const std::string& Name : SplitLines(Names))
+    {
+        if (Name.empty() || !IsPermanent(Permanent, Name.c_str()))
+            continue;
+        if (!First)
+            Writer.writeText(",");
+        First = false;
+        Writer.writeString(Name.c_str());
+    }
+    Writer.writeText("}");
+    Writer.newLine();
+}
+
+void WriteConfiguration(TScriptWriter& Writer)
+{
+    Writer.writeText("# Nemra - graphical Multi-User-Dungeon");
+    Writer.newLine();
+    Writer.writeText("# DO NOT EDIT THIS FILE");
+    Writer.newLine();
+    Writer.newLine();
+
+    WriteNumberLine(Writer, "Version", CLIENT_VERSION);
+    WriteNumberLine(Writer, "Engine", Engine);
+    if (FullscreenMode.Width != 0)
+        WriteTuple(Writer, "FullscreenMode",
+                   {FullscreenMode.Width, FullscreenMode.Height, FullscreenMode.BitsPerPixel});
+    WriteNumberLine(Writer, "BasicBrightness", BasicBrightness);
+    WriteFlagLine(Writer, "WindowsMousepointer", WindowsMousepointer);
+    WriteFlagLine(Writer, "LightEffects", LightEffects);
+    WriteFlagLine(Writer, "TextualEffects", TextualEffects);
+    WriteNumberLine(Writer, "CreatureInfo", CreatureInfo);
+    WriteFlagLine(Writer, "CreatureMarks", CreatureMarks == 1);
+    WriteFlagLine(Writer, "CreatureIcons", CreatureIcons == 1);
+    WriteFlagLine(Writer, "NoStretching", NoStretching == 1);
+    WriteFlagLine(Writer, "Antialiasing", Antialiasing);
+    WriteNumberLine(Writer, "ConfineFramerate", ConfineFramerate);
+
+    for (int Number = 0; Number < HOTKEYS; ++Number)
+    {
+        if (HotkeyText[Number][0] == 0 && HotkeyObjectType[Number] == 0)
+            continue;
+        char Text[HOTKEY_LENGTH + 1];
+        FormatText(Text, sizeof(Text), "%s%s", HotkeyText[Number], HotkeyAutoSend[Number] ? "\n" : "");
+        WriteKey(Writer, "Hotkey");
+        Writer.writeText("(");
+        Writer.writeNumber(Number);
+        Writer.writeText(",");
+        Writer.writeString(Text);
+        Writer.writeText(",");
+        Writer.writeNumber(HotkeyObjectType[Number]);
+        Writer.writeText(",");
+        Writer.writeNumber(HotkeyObjectData[Number]);
+        Writer.writeText(",");
+        Writer.writeNumber(HotkeyUseMode[Number]);
+        Writer.writeText(")");
+        Writer.newLine();
+    }
+
+    WriteKey(Writer, "WindowedMode");
+    Writer.writeText("(");
+    Writer.writeNumber(WindowedMode.x);
+    Writer.writeText(",");
+    Writer.writeNumber(WindowedMode.y);
+    Writer.writeText(",");
+    Writer.writeNumber(WindowedMode.Width);
+    Writer.writeText(",");
+    Writer.writeNumber(WindowedMode.Height);
+    Writer.writeText(",");
+    Writer.writeText(WindowedMode.Maximized ? "yes" : "no");
+    Writer.writeText(")");
+    Writer.newLine();
+
+    WriteNumberLine(Writer, "ConsoleHeight", ConsoleHeight);
+    WriteNumberLine(Writer, "AutomapZoom", AutomapZoom);
+    for (int i = 0; i < ContentWindowSizeCount; ++i)
+    {
+        const TContentWindowSize& Entry = ContentWindowSizes.at(i);
+        WriteTuple(Writer, "ContentWindow", {Entry.WindowID, Entry.Height});
+    }
+
+    int Methods[3];
+    GetBuddySortMethods(Methods);
+    WriteTuple(Writer, "BuddySortmethods", {Methods[0], Methods[1], Methods[2]});
+    WriteFlagLine(Writer, "BuddyHideOffline",
+                  ConfigurationHooks.GetBuddyHideOffline != nullptr && ConfigurationHooks.GetBuddyHideOffline());
+
+    for (int i = 0; i < OpenDialogCount; ++i)
+        WriteNumberLine(Writer, "OpenDialogs", OpenDialogList.at(i));
+    WriteNumberLine(Writer, "LastMotD", LastMotD);
+    WriteFlagLine(Writer, "CooldownBar", CooldownBar);
+    WriteFlagLine(Writer, "InfoMessages", InfoMessages);
+    WriteFlagLine(Writer, "EventMessages", EventMessages);
+    WriteFlagLine(Writer, "StatusMessages", StatusMessages);
+    WriteFlagLine(Writer, "StatusMsgOfOthers", StatusMsgOfOthers);
+    WriteFlagLine(Writer, "TimeStamps", TimeStamps);
+    WriteFlagLine(Writer, "Levels", Levels);
+    WriteFlagLine(Writer, "PrivateMessages", PrivateMessages);
+    for (int Channel : OpenChannelList)
+        WriteNumberLine(Writer, "OpenChannel", Channel);
+    WriteFlagLine(Writer, "ClassicControl", ClassicControl);
+    WriteFlagLine(Writer, "AutoChaseOff", AutoChaseOff);
+    WriteNumberLine(Writer, "AttackMode", AttackMode);
+    WriteNumberLine(Writer, "ChaseMode", ChaseMode);
+    WriteNumberLine(Writer, "SecureMode", SecureMode ? 1 : 0);
+
+    WriteNameList(Writer, "White", GetListText(ConfigurationHooks.GetWhiteListText),
+                  ConfigurationHooks.IsPermanentlyAllowed);
+    WriteNameList(Writer, "Ignore", GetListText(ConfigurationHooks.GetIgnoreListText),
+                  ConfigurationHooks.IsPermanentlyIgnored);
+
+    WriteKey(Writer, "KnownTutorialHints");
+    Writer.writeText("{");
+    bool First = true;
+    for (int Hint = 1; Hint <= 39; ++Hint)
+    {
+        if (!KnownTutorialHints.at(Hint))
+            continue;
+        if (!First)
+            Writer.writeText(",");
+        First = false;
+        Writer.writeNumber(Hint);
+    }
+    Writer.writeText("}");
+    Writer.newLine();
+
+    WriteFlagLine(Writer, "ExperienceBar", ExperienceBar);
+    WriteFlagLine(Writer, "LevelBar", LevelBar);
+    WriteFlagLine(Writer, "StaminaBar", StaminaBar);
+    WriteFlagLine(Writer, "MagLevelBar", MagLevelBar);
+
+    WriteKey(Writer, "SkillBars");
+    Writer.writeText("{");
+    First = true;
+    for (int Skill = 0; Skill < SKILLS; ++Skill)
+    {
+        if (!GetSkillBar(Skill))
+            continue;
+        if (!First)
+            Writer.writeText(",");
+        First = false;
+        Writer.writeNumber(Skill);
+    }
+    Writer.writeText("}");
+    Writer.newLine();
+
+    WriteFlagLine(Writer, "OfflineTrainingBar", OfflineTrainingBar);
+    WriteNumberLine(Writer, "SortOrderBuy", SortOrderBuy);
+    WriteNumberLine(Writer, "SortOrderSell", SortOrderSell);
+    WriteFlagLine(Writer, "BuyWithBackpacks", BuyWithBackpacks);
+    WriteFlagLine(Writer, "IgnoreCapacity", IgnoreCapacity);
+    WriteFlagLine(Writer, "SellEquipped", SellEquipped);
+}
+} // namespace
+
+void SetDefaultOptions()
+{
+    ViewMode = WINDOWED_MODE;
+    FullscreenMode.Width = 0;
+    BasicBrightness = 32;
+    WindowsMousepointer = true;
+    LightEffects = true;
+    TextualEffects = true;
+    CreatureInfo = 2;
+    CreatureMarks = 1;
+    CreatureIcons = 1;
+    NoStretching = 2;
+    ConfineFramerate = 50;
+    Engine = -1;
+    Antialiasing = true;
+
+    for (int Number = 0; Number < HOTKEYS; ++Number)
+    {
+        HotkeyUseMode[Number] = 0;
+        HotkeyObjectData[Number] = 0;
+        HotkeyObjectType[Number] = 0;
+        HotkeyAutoSend[Number] = false;
+        HotkeyText[Number][0] = 0;
+    }
+
+    WindowedMode.Maximized = false;
+    ConsoleHeight = 0;
+    AutomapZoom = 2;
+    ContentWindowSizeCount = 0;
+    OpenDialogCount = 0;
+    LastMotD = 0;
+    FreeMessageOfTheDay();
+
+    CooldownBar = true;
+    InfoMessages = true;
+    EventMessages = true;
+    StatusMessages = true;
+    StatusMsgOfOthers = true;
+    TimeStamps = true;
+    Levels = true;
+    PrivateMessages = true;
+    ClassicControl = false;
+    AutoChaseOff = true;
+    AttackMode = 2;
+    ChaseMode = 0;
+    PvPMode = 0;
+    SecureMode = true;
+
+    ClearBuddies();
+
+    ExperienceBar = true;
+    LevelBar = true;
+    StaminaBar = true;
+    OfflineTrainingBar = true;
+    MagLevelBar = true;
+    for (int Skill = 0; Skill < SKILLS; ++Skill)
+        SkillBars[Skill] = true;
+    SortOrderBuy = 0;
+    SortOrderSell = 2;
+    BuyWithBackpacks = false;
+    IgnoreCapacity = false;
+    SellEquipped = false;
+
+    ClearIgnoreList();
+    ClearQuestLines();
+    ClearQuestFlags();
+}
+
+bool LoadConfiguration(int& Version)
+{
+    SetDefaultOptions();
+    std::string Path = GetFileName(false, CFG_FILE);
+    if (!FileExists(Path.c_str()))
+    {
+        Version = CLIENT_VERSION;
+        ConfigurationLoaded = true;
+        return true;
+    }
+
+    TScriptReader Script;
+    try
+    {
+        Script.open(Path.c_str());
+        for (;;)
+        {
+            Script.nextToken();
+            if (Script.Token == TOKEN_END)
+                break;
+            if (Script.Token != TOKEN_IDENTIFIER)
+                Script.error("Identifier expected");
+            char Key[20];
+            CopyText(Key, Script.getIdentifier(), sizeof(Key));
+            Script.readSymbol('=');
+            ReadEntry(Script, Key, Version);
+        }
+        Script.close();
+    }
+    catch (const TMyException&)
+    {
+        Script.close();
+        SetDefaultOptions();
+        ConfigurationDamaged = true;
+        ConfigurationLoaded = true;
+        return false;
+    }
+
+    // Files of old clients are kept for the data export.
+    if (Version <= 961)
+        CopyFileBytes(Path.c_str(), GetFileName(true, CFG_FILE));
+    ConfigurationLoaded = true;
+    return true;
+}
+
+void SaveConfiguration()
+{
+    if (!ConfigurationLoaded)
+        return;
+    std::string Temporary;
+    try
+    {
+        std::string Live = GetFileName(false, CFG_FILE);
+        std::string Backup = GetFileName(true, CFG_FILE);
+        Temporary = GetUserFilePath("Nemra.cfg.tmp");
+        // What could not be read is kept before it is replaced.
+        if (ConfigurationDamaged && FileExists(Live.c_str()))
+        {
+            if (!CopyFileBytes(Live.c_str(), Backup.c_str()))
+                return;
+        }
+        ConfigurationDamaged = false;
+
+        TScriptWriter Writer;
+        Writer.open(Temporary.c_str());
+        WriteConfiguration(Writer);
+        Writer.close();
+        if (Platform::RenameFile(Temporary.c_str(), Live.c_str()) != Platform::TRenameResult::DONE)
+            Platform::RemoveFile(Temporary.c_str());
+    }
+    catch (const TMyException&)
+    {
+        if (!Temporary.empty())
+            Platform::RemoveFile(Temporary.c_str());
+    }
+}

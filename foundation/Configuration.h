@@ -1,0 +1,17 @@
+// The configuration file "Nemra.cfg": the options, the stored settings, the VIP
+// list's order and the permanent white and ignore entries, kept between runs.
+#pragma once
+
+// False until LoadConfiguration has run to its end; nothing is saved before,
+// so a run that stopped early never overwrites the file with defaults.
+extern bool ConfigurationLoaded;
+
+void SetDefaultOptions();
+// Applies the defaults and reads the file. True when it was read or does not
+// exist; false when it could not be read (every option is then at its
+// default). Version receives the file's version number.
+bool LoadConfiguration(int& Version);
+// Writes the whole file anew through a temporary file, so that a failed save
+// leaves the previous file as it was. A file that could not be loaded is first
+// kept as "Nemra.cfg.bak".
+void SaveConfiguration();

@@ -1,0 +1,218 @@
+#include "foundation/Paths.h"
+
+#include "platform/Directories.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+char ProgramDirectory[PATH_LENGTH];
+char UserDirectory[PATH_LENGTH];
+char CommonDirectory[PATH_LENGTH];
+TCheckedVector<TPathBuffer> PathBuffers(0, 4);
+int PathBufferIndex = 0;
+
+namespace
+{
+// Folder below the user's data base that holds the downloaded twins.
+const char* const COMMON_FOLDER = "nemra/Common";
+
+[[noreturn]] void ThrowPathTooLong(const char* Path)
+{
+    throw TMyException(__FILE__, __LINE__, "path too long", "", 0, "", 0, Path);
+}
+
+void CopyDirectory(char* Destination, const std::string& Source)
+{
+    if (Source.size() >= static_cast<size_t>(PATH_LENGTH))
+        ThrowPathTooLong(Source.c_str());
+    std::memcpy(Destination, Source.c_str(), Source.size() + 1);
+}
+
+__attribute__((format(printf, 1, 2))) const char* BuildPath(const char* Format, ...)
+{
+    char* Buffer = PathBuffers.at(PathBufferIndex).Text;
+    PathBufferIndex = (PathBufferIndex + 1) % 5;
+    va_list Arguments;
+    va_start(Arguments, Format);
+    int Length = std::vsnprintf(Buffer, PATH_LENGTH, Format, Arguments);
+    va_end(Arguments);
+    Buffer[PATH_LENGTH - 1] = 0;
+    if (Length < 0 || Length >= PATH_LENGTH)
+        ThrowPathTooLong(Buffer);
+    return Buffer;
+}
+
+// A chat name comes from the server: it must not leave the user-data directory
+// or form a name the file system treats specially.
+std::string MakeSafeFileName(const char* Name)
+{
+    std::string Safe;
+    for (const char* p = Name; *p != 0; ++p)
+    {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 32 || std::strchr("/\\:*?\"<>|", c) != nullptr)
+            Safe += '_';
+        else
+            Safe += static_cast<char>(c);
+    }
+    size_t FirstNotDot = Safe.find_first_not_of('.');
+    Safe.erase(0, FirstNotDot == std::string::npos ? Safe.size() : FirstNotDot);
+    return Safe;
+}
+} // namespace
+
+void RemoveTrailingSeparators(char* Path)
+{
+    if (Path == nullptr)
+        return;
+    size_t Length = std::strlen(Path);
+    while (Length > 0 && (Path[Length - 1] == '\\' || Path[Length - 1] == '/' || Path[Length - 1] == '"'))
+        Path[--Length] = 0;
+}
+
+void ProvidePaths(const char* UserPath)
+{
+    std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
+    std::memset(UserDirectory, 0, sizeof(UserDirectory));
+    std::memset(CommonDirectory, 0, sizeof(CommonDirectory));
+    for (int i = 0; i < 5; ++i)
+        std::memset(PathBuffers.at(i).Text, 0, PATH_LENGTH);
+
+    std::string Directory;
+    if (!Platform::GetExecutableDirectory(Directory))
+        throw CANNOT_FIND_APPLICATION_DIRECTORY;
+    CopyDirectory(ProgramDirectory, Directory);
+    RemoveTrailingSeparators(ProgramDirectory);
+
+    std::string DataBase;
+    bool HaveDataBase = Platform::GetUserDataBaseDirectory(DataBase);
+    if (UserPath != nullptr && UserPath[0] != 0)
+    {
+        CopyDirectory(UserDirectory, UserPath);
+    }
+    else
+    {
+        if (!HaveDataBase)
+            throw CANNOT_FIND_USER_DIRECTORY;
+        CopyDirectory(UserDirectory, DataBase + "/nemra");
+        if (!Platform::MakeDirectory(UserDirectory, true))
+            throw CANNOT_CREATE_USER_FOLDER;
+    }
+    RemoveTrailingSeparators(UserDirectory);
+
+    const char* Automap = BuildPath("%s/Automap", UserDirectory);
+    if (!Platform::MakeDirectory(Automap, false))
+        throw CANNOT_CREATE_USER_FOLDER;
+
+    // The twins wait in a folder of the user's own, never in a place that
+    // other users could write to.
+    if (!HaveDataBase)
+        throw CANNOT_FIND_COMMON_DIRECTORY;
+    CopyDirectory(CommonDirectory, DataBase + "/" + COMMON_FOLDER);
+    if (!Platform::MakePrivateDirectory(CommonDirectory))
+        throw CANNOT_FIND_COMMON_DIRECTORY;
+    RemoveTrailingSeparators(CommonDirectory);
+}
+
+bool FileExists(const char* Path) { return Platform::PathExists(Path); }
+
+const char* GetProgramFilePath(const char* FileName)
+{
+    ASSERT(FileName != NULL);
+    return BuildPath("%s/%s", ProgramDirectory, FileName);
+}
+
+const char* GetCommonFilePath(const char* FileName)
+{
+    ASSERT(FileName != NULL);
+    return BuildPath("%s/%s", CommonDirectory, FileName);
+}
+
+const char* GetUserFilePath(const char* FileName)
+{
+    ASSERT(FileName != NULL);
+    return BuildPath("%s/%s", UserDirectory, FileName);
+}
+
+const char* GetAutomapFileName(int x, int y, int z)
+{
+    return BuildPath("%s/Automap/%03d%03d%02d.map", UserDirectory, x, y, z);
+}
+
+std::vector<TAutomapFileNumber> GetAutomapFileList()
+{
+    std::vector<TAutomapFileNumber> List;
+    const char* Folder = BuildPath("%s/Automap", UserDirectory);
+    for (const std::string& Name : Platform::ListDirectory(Folder))
+    {
+        if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
+            continue;
+        int x = 0, y = 0, z = 0;
+        if (std::sscanf(Name.c_str(), "%3d%3d%2d.map", &x, &y, &z) != 3)
+            continue;
+        if (x >= 0 && x <= 255 && y >= 0 && y <= 255 && z >= 0 && z <= 15)
+            List.push_back({x, y, z});
+    }
+    return List;
+}
+
+const char* GetChatLogFileName(const char* ChatName)
+{
+    ASSERT(ChatName != NULL);
+    std::string Safe = MakeSafeFileName(ChatName);
+    if (Safe.empty())
+        throw TMyException(__FILE__, __LINE__, "invalid chat name", "", 0, "", 0, ChatName);
+    return BuildPath("%s/%s.txt", UserDirectory, Safe.c_str());
+}
+
+const char* GetFileName(bool Twin, int Type)
+{
+    switch (Type)
+    {
+    case CLIENT_FILE:
+        return Twin ? GetCommonFilePath("Nemra.bak") : GetProgramFilePath("Nemra.exe");
+    case PATCHER_FILE:
+        return Twin ? GetCommonFilePath("Patch.bak") : GetProgramFilePath("Patch.exe");
+    case SHOWERROR_FILE:
+        return Twin ? GetCommonFilePath("Showerror.bak") : GetCommonFilePath("impossible_file.txt");
+    case DAT_FILE:
+        return Twin ? GetCommonFilePath("Nemra_dat.bak") : GetProgramFilePath("Nemra.dat");
+    case SPR_FILE:
+        return Twin ? GetCommonFilePath("Nemra_spr.bak") : GetProgramFilePath("Nemra.spr");
+    case PIC_FILE:
+        return Twin ? GetCommonFilePath("Nemra_pic.bak") : GetProgramFilePath("Nemra.pic");
+    case CFG_FILE:
+        return Twin ? GetUserFilePath("Nemra.cfg.bak") : GetUserFilePath("Nemra.cfg");
+    case ERROR_FILE:
+        return Twin ? GetCommonFilePath("impossible_file.txt") : GetUserFilePath("Error.txt");
+    case EXPORT_FILE:
+        return GetUserFilePath("Nemra.exp");
+    default:
+        return GetCommonFilePath("unknown_file.txt");
+    }
+}
+
+bool ReplaceWithBackup(int Type)
+{
+    char TwinPath[PATH_LENGTH];
+    char LivePath[PATH_LENGTH];
+    std::strcpy(TwinPath, GetFileName(true, Type));
+    std::strcpy(LivePath, GetFileName(false, Type));
+    if (!FileExists(TwinPath))
+        throw TMyException(__FILE__, __LINE__, "temporary file does not exist", "", 0, "", 0, TwinPath);
+    if (!FileExists(LivePath))
+        throw TMyException(__FILE__, __LINE__, "outdated file does not exist", "", 0, "", 0, LivePath);
+
+    // One rename replaces the live file; it never goes missing in between.
+    Platform::TRenameResult Result = Platform::TRenameResult::FAILED;
+    if (std::strcmp(TwinPath, LivePath) != 0)
+        Result = Platform::RenameFile(TwinPath, LivePath);
+    if (Result == Platform::TRenameResult::DONE)
+        return true;
+    if (Result == Platform::TRenameResult::REFUSED)
+        return false;
+    std::string Reason = std::string("from '") + TwinPath + "' to '" + LivePath + "'";
+    throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
+}

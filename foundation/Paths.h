@@ -1,0 +1,67 @@
+// The client's three directories and the paths of its own files: the data
+// files and the client in the program directory, the configuration, error,
+// export, chat-log and automap files in the user-data directory, and the
+// downloaded replacements in the common data directory.
+#pragma once
+
+#include "foundation/Container.h"
+
+#include <vector>
+
+// Room of every path text: 259 characters and the terminating NUL. A path that
+// does not fit throws instead of being cut.
+constexpr int PATH_LENGTH = 260;
+
+enum FILE_TYPE : int
+{
+    CLIENT_FILE = 0,
+    PATCHER_FILE = 1,
+    SHOWERROR_FILE = 2,
+    DAT_FILE = 3,
+    SPR_FILE = 4,
+    PIC_FILE = 5,
+    CFG_FILE = 6,
+    ERROR_FILE = 8,
+    EXPORT_FILE = 9,
+};
+
+struct TPathBuffer
+{
+    char Text[PATH_LENGTH];
+};
+
+extern char ProgramDirectory[PATH_LENGTH];
+extern char UserDirectory[PATH_LENGTH];
+extern char CommonDirectory[PATH_LENGTH];
+
+// Paths are built into five rotating buffers: a returned path stays valid while
+// at most four further paths are built. Keep a copy to hold one longer.
+extern TCheckedVector<TPathBuffer> PathBuffers;
+extern int PathBufferIndex;
+
+struct TAutomapFileNumber
+{
+    int x;
+    int y;
+    int z;
+};
+
+// Sets the three directories and creates the user-data directory (when it is
+// the default one) and its "Automap" folder. UserPath is the "path" option of
+// the command line or an empty text.
+void ProvidePaths(const char* UserPath);
+
+bool FileExists(const char* Path);
+const char* GetProgramFilePath(const char* FileName);
+const char* GetCommonFilePath(const char* FileName);
+const char* GetUserFilePath(const char* FileName);
+const char* GetAutomapFileName(int x, int y, int z);
+std::vector<TAutomapFileNumber> GetAutomapFileList();
+// The log file of a chat; ChatName comes from the server and is made safe as a
+// file name first.
+const char* GetChatLogFileName(const char* ChatName);
+const char* GetFileName(bool Twin, int Type);
+// Swaps the downloaded twin of Type in for its live file. False when the live
+// file is in use or protected and nothing changed.
+bool ReplaceWithBackup(int Type);
+void RemoveTrailingSeparators(char* Path);

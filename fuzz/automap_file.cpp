@@ -1,0 +1,107 @@
+// Feeds arbitrary automap block files to the loader. The first input byte
+// chooses the shape: even puts the rest behind complete field data (so the
+// marks are reached at once), odd takes the rest as the whole file. A block
+// that loads must come back the same after it is saved and loaded again.
+#include "foundation/Exception.h"
+#include "foundation/Paths.h"
+#include "world/Automap.h"
+#include "world/WorldHooks.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int BX = 12;
+constexpr int BY = 34;
+constexpr int BZ = 7;
+
+void WriteInput(const std::string& Path, const std::vector<uint8_t>& Bytes)
+{
+    std::FILE* File = std::fopen(Path.c_str(), "wb");
+    if (File == nullptr)
+        std::abort();
+    if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), File) != Bytes.size())
+        std::abort();
+    std::fclose(File);
+}
+
+std::vector<TAutomapMark> LiveMarks(const TAutomapBlock& Block)
+{
+    std::vector<TAutomapMark> Marks;
+    for (int i = 0; i < Block.MarkCount; ++i)
+    {
+        const TAutomapMark& Mark = const_cast<TAutomapBlock&>(Block).Marks.at(i);
+        if (Mark.x != 0 || Mark.y != 0)
+            Marks.push_back(Mark);
+    }
+    return Marks;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-fuzz-XXXXXX").string();
+    if (mkdtemp(Pattern.data()) == nullptr)
+        std::abort();
+    std::strcpy(UserDirectory, Pattern.c_str());
+    std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
+    ServerMessageHook = [](const char*) { return true; };
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    if (Size == 0)
+        return 0;
+    std::vector<uint8_t> File;
+    if (Data[0] % 2 == 0)
+    {
+        File.resize(2 * AUTOMAP_FIELDS);
+        for (size_t i = 0; i < File.size(); ++i)
+            File[i] = static_cast<uint8_t>(i * 31);
+    }
+    File.insert(File.end(), Data + 1, Data + Size);
+    WriteInput(GetAutomapFileName(BX, BY, BZ), File);
+
+    try
+    {
+        InitAutomap();
+        TAutomapBlock& Block = GetAutomapBlock(BX, BY, BZ);
+        if (Block.MarkCount < 0 || Block.Dirty)
+            std::abort();
+        for (int i = 0; i < Block.MarkCount; ++i)
+        {
+            if (strnlen(Block.Marks.at(i).Text, sizeof(Block.Marks.at(i).Text)) >= sizeof(Block.Marks.at(i).Text))
+                std::abort();
+        }
+        std::vector<TAutomapMark> Before = LiveMarks(Block);
+        std::string Json;
+        ExportAutomapBlock(BX, BY, BZ, Json);
+
+        Block.Dirty = true;
+        SaveAutomap();
+        InitAutomap();
+        const TAutomapBlock& Again = GetAutomapBlock(BX, BY, BZ);
+        std::vector<TAutomapMark> After = LiveMarks(Again);
+        if (After.size() != Before.size())
+            std::abort();
+        for (size_t i = 0; i < After.size(); ++i)
+        {
+            if (After[i].x != Before[i].x || After[i].y != Before[i].y || After[i].Type != Before[i].Type ||
+                std::strcmp(After[i].Text, Before[i].Text) != 0)
+                std::abort();
+        }
+    }
+    catch (const TMyException&)
+    {
+        // Reported failures are fine; crashes and sanitizer reports are not.
+    }
+    InitAutomap();
+    return 0;
+}

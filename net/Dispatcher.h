@@ -1,0 +1,41 @@
+// The three socket events and the dispatch of server messages by type.
+#pragma once
+
+#include "net/Network.h"
+
+// Game-server message types.
+enum SERVER_MESSAGE_TYPE : int
+{
+    SPENDINGSTATEENTERED = 10,
+    SWORLDENTERED = 15,
+    SLOGINERROR = 20,
+    SLOGINADVICE = 21,
+    SLOGINWAIT = 22,
+    SLOGINSUCCESS = 23,
+    SPING = 29,
+    SPINGBACK = 30,
+    SLOGINCHALLENGE = 31,
+    SDEAD = 40,
+};
+
+void EventConnected(CPlayerSocket* Socket);
+void EventPacketReceived();
+void EventConnectionClosed();
+
+// The name of a game-server message type, or "unknown packet type during game".
+const char* GetServerCommandName(int Type);
+// The name of a login-server message type, or null.
+const char* GetAdminCommandName(int Type);
+// Whether the game-server type has a handler in this client yet.
+bool IsServerCommandHandled(int Type);
+
+// A game-server handler; the dispatcher passes the type (the container
+// updates share one handler).
+using TServerHandler = void (*)(int Type);
+// Installs the handler of a game-server message type; later modules fill
+// the table this way.
+void SetServerCommandHandler(int Type, TServerHandler Handler);
+TServerHandler GetServerCommandHandler(int Type);
+
+// The three data-file signatures sent at login and checked by the patcher.
+void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature);

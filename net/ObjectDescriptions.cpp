@@ -1,0 +1,292 @@
+#include "net/ObjectDescriptions.h"
+
+#include "foundation/Exception.h"
+#include "foundation/TextUtils.h"
+#include "foundation/Utils.h"
+#include "net/Network.h"
+#include "world/Automap.h"
+#include "world/Creatures.h"
+#include "world/Map.h"
+
+#include <algorithm>
+#include <string>
+
+int FieldSkipCount = 0;
+
+namespace
+{
+// A creature description as it travels, held until it is known to be whole.
+struct TCreatureDescription
+{
+    uint32_t OldCreatureID = 0;
+    uint32_t CreatureID = 0;
+    char Name[30] = {};
+    int Health = 0;
+    int Direction = 0;
+    int OutfitType = 0;
+    int Look[5] = {};
+    int MountOutfitType = 0;
+    int LightLevel = 0;
+    int LightColor = 0;
+    int Speed = 0;
+    int Skull = 0;
+    int Party = 0;
+    int GuildWar = 0;
+    int CreatureType = 0;
+    int SpeechFlag = 0;
+    int Mark = 0;
+    int PvPHelpers = 0;
+    bool Unpassable = true;
+};
+
+bool IsItemType(int Type)
+{
+    return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
+           static_cast<int64_t>(Type) - ObjectProperties->min < ObjectProperties->d;
+}
+
+bool IsCreatureKind(int Word)
+{
+    return Word == UNKNOWNCREATURE || Word == OUTDATEDCREATURE || Word == CREATURE;
+}
+
+void ReadDescription(int Kind, TCreatureDescription& D)
+{
+    if (Kind == UNKNOWNCREATURE)
+    {
+        D.OldCreatureID = GetQuad();
+        D.CreatureID = GetQuad();
+        GetByte();
+        GetString(D.Name, sizeof(D.Name));
+    }
+    else
+        D.CreatureID = GetQuad();
+    if (Kind != CREATURE)
+    {
+        D.Health = GetByte();
+        D.Direction = GetByte();
+        D.OutfitType = GetWord();
+        if (D.OutfitType != 0)
+        {
+            for (int& Value : D.Look)
+                Value = GetByte();
+        }
+        else
+            D.Look[0] = GetWord();
+        D.MountOutfitType = GetWord();
+        D.LightLevel = GetByte();
+        D.LightColor = GetByte();
+        D.Speed = GetWord();
+        D.Skull = GetByte();
+        D.Party = GetByte();
+        if (Kind == UNKNOWNCREATURE)
+            D.GuildWar = GetByte();
+        D.CreatureType = GetByte();
+        D.SpeechFlag = GetByte();
+        D.Mark = GetByte();
+        D.PvPHelpers = GetWord();
+    }
+    else
+        D.Direction = GetByte();
+    D.Unpassable = GetByte() != 0;
+}
+
+// Values the screens cannot show are not stored: a bad look or direction
+// keeps the old one, an unknown icon value shows no icon.
+void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creature)
+{
+    if (Kind == UNKNOWNCREATURE)
+    {
+        CopyText(Creature.Name, D.Name, sizeof(Creature.Name));
+        if (D.CreatureID >= FIRST_NONPLAYER_ID)
+            CapitalizeText(Creature.Name);
+    }
+    if (D.Direction <= DIRECTION_WEST)
+        Creature.LookDirection = D.Direction;
+    if (Kind != CREATURE)
+    {
+        Creature.Health = std::min(D.Health, 100);
+        if (D.OutfitType != 0 && IsUsableOutfit(D.OutfitType))
+        {
+            Creature.OutfitType = D.OutfitType;
+            std::copy(std::begin(D.Look), std::end(D.Look), Creature.OutfitData);
+        }
+        else if (D.OutfitType == 0 && (D.Look[0] == 0 || IsItemType(D.Look[0])))
+        {
+            // An object look of type 0 is the invisible creature.
+            Creature.OutfitType = 0;
+            std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
+            Creature.OutfitData[0] = D.Look[0];
+        }
+        if (D.MountOutfitType == 0 || IsUsableOutfit(D.MountOutfitType))
+            Creature.MountOutfitType = D.MountOutfitType;
+        if (IsColorCubeIndex(D.LightColor))
+        {
+            Creature.LightLevel = D.LightLevel;
+            Creature.LightColor = D.LightColor;
+        }
+        else
+        {
+            Creature.LightLevel = 0;
+            Creature.LightColor = 0;
+        }
+        Creature.Speed = D.Speed;
+        Creature.PKFlag = D.Skull <= MAX_SKULL ? D.Skull : 0;
+        Creature.PARTYFlag = D.Party <= MAX_PARTY ? D.Party : 0;
+        if (Kind == UNKNOWNCREATURE)
+            Creature.GUILDFlag = D.GuildWar <= MAX_GUILD ? D.GuildWar : 0;
+        Creature.CreatureType = D.CreatureType;
+        Creature.SpeechFlag = D.SpeechFlag <= MAX_SPEECH_FLAG ? D.SpeechFlag : 0;
+        Creature.PermanentMark = IsColorCubeIndex(D.Mark);
+        Creature.PermanentMarkColor = TRGBColor(Creature.PermanentMark ? D.Mark : NO_COLOR);
+        Creature.PvPHelpers = D.PvPHelpers;
+    }
+    Creature.Unpassable = D.Unpassable;
+}
+
+uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
+{
+    uint32_t CreatureID = 0;
+    int Type = Kind;
+    try
+    {
+        if (!IsCreatureKind(Kind))
+            return 0;
+        TCreatureDescription D;
+        ReadDescription(Kind, D);
+        CreatureID = D.CreatureID;
+        // Id 0 names no creature; the description was read, nothing is kept.
+        if (CreatureID == 0)
+            return 0;
+        TCreature* Creature = nullptr;
+        if (Kind == UNKNOWNCREATURE)
+        {
+            Creature = NewCreature(D.OldCreatureID, CreatureID);
+            ASSERT1(Creature!=NULL, CreatureID);
+        }
+        else
+        {
+            Creature = GetCreature(CreatureID);
+            if (Creature == nullptr)
+                return CreatureID;
+        }
+        ApplyDescription(Kind, D, *Creature);
+        if (Place)
+        {
+            int x = rx, y = ry, z = rz;
+            RelativeToAbsolute(x, y, z);
+            SetCreaturePosition(Creature, x, y, z);
+            Creature->OnMap = true;
+        }
+        return CreatureID;
+    }
+    CATCH_WRAP2(CreatureID, Type);
+}
+} // namespace
+
+bool IsColorCubeIndex(int Index)
+{
+    return Index >= 0 && Index < COLOR_CUBE_ENTRIES;
+}
+
+bool IsUsableOutfit(int OutfitType)
+{
+    if (OutfitProperties == nullptr || OutfitType < OutfitProperties->min ||
+        static_cast<int64_t>(OutfitType) - OutfitProperties->min >= OutfitProperties->d)
+        return false;
+    return OutfitProperties->at(OutfitType).PatternWidth == 4;
+}
+
+void ReadObjectData(TObject& Object)
+{
+    int Type = Object.Type;
+    try
+    {
+        // The length of the tail depends on the type's flags.
+        ASSERT1(IsItemType(Type), Type);
+        const TObjectType& Entry = ObjectProperties->at(Type);
+        int Color = GetByte();
+        if (IsColorCubeIndex(Color))
+        {
+            Object.MarkColor = TRGBColor(Color);
+            Object.Marked = true;
+        }
+        else
+            Object.Marked = false;
+        if (GetEntryFlag(Entry, LIQUIDCONTAINER) || GetEntryFlag(Entry, LIQUIDPOOL) ||
+            GetEntryFlag(Entry, CUMULATIVE))
+            Object.Data = GetByte();
+        if (Entry.Phases > 1)
+            SetObjectPhase(Object, GetByte());
+    }
+    CATCH_WRAP1(Type);
+}
+
+uint32_t ReadCreatureData(int Kind, int rx, int ry, int rz)
+{
+    return ReadCreature(Kind, true, rx, ry, rz);
+}
+
+uint32_t ReadCreatureDataInPlace(int Kind)
+{
+    return ReadCreature(Kind, false, 0, 0, 0);
+}
+
+void ReadFieldData(int rx, int ry, int rz)
+{
+    int OldType = 0;
+    int Type = 0;
+    try
+    {
+        if (FieldSkipCount > 0)
+            --FieldSkipCount;
+        else
+        {
+            int Count = 0;
+            bool First = true;
+            for (;;)
+            {
+                OldType = Type;
+                Type = GetWord();
+                if (Type >= FIELD_END)
+                {
+                    FieldSkipCount = Type - FIELD_END;
+                    break;
+                }
+                // The first word of a field carries nothing the client uses.
+                if (First)
+                {
+                    First = false;
+                    continue;
+                }
+                if (Type == 0)
+                {
+                    std::string Message = "client recieved field with type 0 (" + std::to_string(rx) + "," +
+                                          std::to_string(ry) + "," + std::to_string(rz) + ")";
+                    throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
+                }
+                TObject Object;
+                if (IsCreatureKind(Type))
+                {
+                    uint32_t CreatureID = ReadCreatureData(Type, rx, ry, rz);
+                    if (CreatureID == 0)
+                        continue;
+                    InitObject(Object, static_cast<int>(CreatureID), CREATURE);
+                }
+                else
+                {
+                    InitObject(Object, 0, Type);
+                    ReadObjectData(Object);
+                }
+                // A field holds ten things; what the server sends beyond them
+                // is read and not kept.
+                if (Count < OBJECTS_PER_POINT)
+                    AppendObject(rx, ry, rz, Object);
+                ++Count;
+            }
+        }
+        if (rz == GetPlayerFloorIndex())
+            UpdateAutomapField(rx, ry);
+    }
+    CATCH_WRAP2(OldType, Type);
+}

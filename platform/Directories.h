@@ -1,0 +1,52 @@
+// The client's directories and the few file-system calls the foundation needs
+// beyond standard C: existence tests, folder listing, creating private folders,
+// atomic renames and pushing written data to the disk.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Platform
+{
+// The directory of the running executable, without a trailing '/'.
+bool GetExecutableDirectory(std::string& Directory);
+
+// The per-user data base directory: $XDG_DATA_HOME when it is an absolute
+// path, else $HOME/.local/share (the home from the password database when
+// HOME is unset).
+bool GetUserDataBaseDirectory(std::string& Directory);
+
+// Creates Path (and, with Parents, every missing folder above it) with mode
+// 0700. True when the directory exists afterwards.
+bool MakeDirectory(const std::string& Path, bool Parents);
+
+// Creates Path like MakeDirectory with parents and makes sure that it is a
+// directory of the current user that nobody else can write to; a folder of
+// ours that is group- or world-writable is narrowed to 0700.
+bool MakePrivateDirectory(const std::string& Path);
+
+// True when a file or directory of that path exists.
+bool PathExists(const char* Path);
+
+// The entry names of a directory ("." and ".." left out) in the order the
+// file system returns them; empty when it cannot be read.
+std::vector<std::string> ListDirectory(const char* Directory);
+
+enum class TRenameResult
+{
+    DONE,
+    // The target or the source is in use or protected; nothing changed.
+    REFUSED,
+    FAILED,
+};
+
+// Moves From over To in one atomic step.
+TRenameResult RenameFile(const char* From, const char* To);
+
+// Pushes what was written to File down to the disk; false on failure.
+bool SyncFile(std::FILE* File);
+
+// Removes a file; false when it could not be removed.
+bool RemoveFile(const char* Path);
+} // namespace Platform

@@ -1,0 +1,267 @@
+#include "platform/SystemFacts.h"
+
+#include <SDL.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <langinfo.h>
+#include <locale.h>
+#include <set>
+#include <sstream>
+#include <sys/utsname.h>
+#include <unistd.h>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <x86intrin.h>
+#endif
+
+namespace Platform
+{
+namespace
+{
+bool ReadFirstLine(const std::string& Path, std::string& Line)
+{
+    std::ifstream File(Path);
+    return static_cast<bool>(std::getline(File, Line));
+}
+
+bool ReadNumber(const std::string& Path, long long& Value)
+{
+    std::string Line;
+    if (!ReadFirstLine(Path, Line))
+        return false;
+    char* End = nullptr;
+    Value = strtoll(Line.c_str(), &End, 0);
+    return End != Line.c_str();
+}
+
+// The names below a directory that start with Prefix followed by a digit.
+std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
+{
+    std::set<std::string> Names;
+    DIR* Folder = opendir(Directory);
+    if (Folder == nullptr)
+        return Names;
+    size_t PrefixLength = strlen(Prefix);
+    while (dirent* Entry = readdir(Folder))
+    {
+        if (strncmp(Entry->d_name, Prefix, PrefixLength) == 0 && Entry->d_name[PrefixLength] >= '0' &&
+            Entry->d_name[PrefixLength] <= '9' && strspn(Entry->d_name + PrefixLength, "0123456789") ==
+                                                      strlen(Entry->d_name + PrefixLength))
+            Names.insert(Entry->d_name);
+    }
+    closedir(Folder);
+    return Names;
+}
+
+// The vendor and device names of a PCI device from the system's PCI name list.
+std::string PciName(unsigned Vendor, unsigned Device)
+{
+    for (const char* Path : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"})
+    {
+        std::ifstream File(Path);
+        if (!File)
+            continue;
+        char VendorKey[8];
+        char DeviceKey[8];
+        snprintf(VendorKey, sizeof(VendorKey), "%04x  ", Vendor);
+        snprintf(DeviceKey, sizeof(DeviceKey), "\t%04x ", Device);
+        std::string Line;
+        std::string VendorName;
+        while (std::getline(File, Line))
+        {
+            if (VendorName.empty())
+            {
+                if (Line.compare(0, 6, VendorKey) == 0)
+                    VendorName = Line.substr(6);
+                continue;
+            }
+            if (!Line.empty() && Line[0] != '\t' && Line[0] != '#')
+                break;
+            if (Line.compare(0, 6, DeviceKey) == 0)
+                return VendorName + " " + Line.substr(7);
+        }
+        if (!VendorName.empty())
+            return VendorName;
+    }
+    switch (Vendor)
+    {
+    case 0x10DE:
+        return "NVIDIA";
+    case 0x1002:
+        return "ATI";
+    case 0x8086:
+        return "Intel";
+    case 0x102B:
+        return "Matrox";
+    default:
+        return "";
+    }
+}
+} // namespace
+
+std::string GetKernelName()
+{
+    utsname Names{};
+    if (uname(&Names) != 0)
+        return std::string();
+    return Names.sysname;
+}
+
+bool GetCountryAbbreviation(char (&Country)[4])
+{
+    memset(Country, 0, sizeof(Country));
+    locale_t Locale = newlocale(LC_ADDRESS_MASK, "", static_cast<locale_t>(0));
+    if (Locale == static_cast<locale_t>(0))
+        return false;
+    const char* Abbreviation = nl_langinfo_l(_NL_ADDRESS_COUNTRY_AB3, Locale);
+    bool Found = Abbreviation != nullptr && Abbreviation[0] != 0;
+    if (Found)
+        strncpy(Country, Abbreviation, 3);
+    freelocale(Locale);
+    return Found;
+}
+
+uint64_t GetPhysicalMemory()
+{
+    long Pages = sysconf(_SC_PHYS_PAGES);
+    long PageSize = sysconf(_SC_PAGE_SIZE);
+    if (Pages <= 0 || PageSize <= 0)
+        return 0;
+    return static_cast<uint64_t>(Pages) * static_cast<uint64_t>(PageSize);
+}
+
+bool IsCpuidAvailable()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __get_cpuid_max(0, nullptr) != 0;
+#else
+    return false;
+#endif
+}
+
+void ExecuteCpuid(uint32_t Leaf, uint32_t (&Registers)[4])
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __cpuid(Leaf, Registers[0], Registers[1], Registers[2], Registers[3]);
+#else
+    (void)Leaf;
+    Registers[0] = Registers[1] = Registers[2] = Registers[3] = 0;
+#endif
+}
+
+bool ReadTimeStampCounter(uint64_t& Value)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    Value = __rdtsc();
+    return true;
+#else
+    Value = 0;
+    return false;
+#endif
+}
+
+TProcessorTopology GetProcessorTopology()
+{
+    TProcessorTopology Topology;
+    std::set<long long> Packages;
+    std::set<std::pair<long long, long long>> Cores;
+    int Logical = 0;
+    for (const std::string& Cpu : NumberedEntries("/sys/devices/system/cpu", "cpu"))
+    {
+        std::string Base = "/sys/devices/system/cpu/" + Cpu + "/topology/";
+        long long Package = 0;
+        long long Core = 0;
+        if (!ReadNumber(Base + "physical_package_id", Package) || !ReadNumber(Base + "core_id", Core))
+            continue;
+        ++Logical;
+        Packages.insert(Package);
+        Cores.insert({Package, Core});
+    }
+    if (Logical == 0)
+        return Topology;
+    size_t Nodes = NumberedEntries("/sys/devices/system/node", "node").size();
+    Topology.NumaNodes = Nodes > 0 ? static_cast<int>(Nodes) : 1;
+    Topology.Packages = static_cast<int>(Packages.size());
+    Topology.Cores = static_cast<int>(Cores.size());
+    Topology.LogicalProcessors = Logical;
+    return Topology;
+}
+
+int GetProcessorClock()
+{
+    long long Kilohertz = 0;
+    for (const char* Path : {"/sys/devices/system/cpu/cpu0/cpufreq/base_frequency",
+                             "/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"})
+    {
+        if (ReadNumber(Path, Kilohertz) && Kilohertz > 0)
+            return static_cast<int>(Kilohertz / 1000);
+    }
+    std::ifstream File("/proc/cpuinfo");
+    std::string Line;
+    while (std::getline(File, Line))
+    {
+        if (Line.compare(0, 7, "cpu MHz") != 0)
+            continue;
+        size_t Colon = Line.find(':');
+        if (Colon != std::string::npos)
+            return static_cast<int>(strtod(Line.c_str() + Colon + 1, nullptr));
+    }
+    return 0;
+}
+
+bool GetPrimaryDisplayAdapter(TDisplayAdapter& Adapter)
+{
+    Adapter = TDisplayAdapter();
+    std::string Chosen;
+    for (const std::string& Card : NumberedEntries("/sys/class/drm", "card"))
+    {
+        std::string Device = "/sys/class/drm/" + Card + "/device/";
+        long long Vendor = 0;
+        if (!ReadNumber(Device + "vendor", Vendor))
+            continue;
+        long long BootDisplay = 0;
+        if (Chosen.empty() || (ReadNumber(Device + "boot_vga", BootDisplay) && BootDisplay == 1))
+            Chosen = Device;
+    }
+    if (Chosen.empty())
+        return false;
+    long long Vendor = 0;
+    long long DeviceId = 0;
+    ReadNumber(Chosen + "vendor", Vendor);
+    ReadNumber(Chosen + "device", DeviceId);
+    Adapter.Name = PciName(static_cast<unsigned>(Vendor), static_cast<unsigned>(DeviceId));
+    long long Memory = 0;
+    if (ReadNumber(Chosen + "mem_info_vram_total", Memory) && Memory > 0)
+        Adapter.VideoMemory = static_cast<uint64_t>(Memory);
+    return true;
+}
+
+bool GetPrimaryDisplayMode(int& Width, int& Height, int& RefreshRate)
+{
+    Width = Height = RefreshRate = 0;
+    bool Started = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        Started = true;
+    }
+    SDL_DisplayMode Mode{};
+    bool Known = SDL_GetCurrentDisplayMode(0, &Mode) == 0;
+    if (Known)
+    {
+        Width = Mode.w;
+        Height = Mode.h;
+        RefreshRate = Mode.refresh_rate;
+    }
+    if (Started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Known;
+}
+} // namespace Platform

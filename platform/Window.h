@@ -1,0 +1,110 @@
+// The window the render surfaces draw into: its client area, its place on the
+// screen, the desktop and its display modes, and the switch to full screen.
+// An SDL window in the client; a fake host with chosen modes in the tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+
+namespace Platform
+{
+struct TVideoMode
+{
+    int Width = 0;
+    int Height = 0;
+    int BitsPerPixel = 0;
+    int RefreshRate = 0;
+};
+
+class TWindowHost
+{
+public:
+    virtual ~TWindowHost() = default;
+
+    // Size of the client area in pixels.
+    virtual void getClientSize(int& Width, int& Height) = 0;
+    // Screen position of the client area's top-left corner.
+    virtual void getClientOrigin(int& X, int& Y) = 0;
+    // The desktop's mode as the user set it (the one windowed mode returns to).
+    virtual TVideoMode getDesktopMode() = 0;
+    // Every full-screen mode the display offers.
+    virtual std::vector<TVideoMode> getDisplayModes() = 0;
+    // Switches the display to Mode in full screen; false when it refuses.
+    virtual bool enterFullscreen(const TVideoMode& Mode) = 0;
+    // Back to the window on the desktop's own mode; false when that fails.
+    virtual bool leaveFullscreen() = 0;
+    // True once after the display settings changed while windowed.
+    virtual bool takeDisplayChanged() = 0;
+    // The SDL window behind the host, null for a host without one.
+    virtual SDL_Window* getSDLWindow() = 0;
+};
+
+// A real window. OpenGL asks for an OpenGL-capable window.
+class TSDLWindowHost : public TWindowHost
+{
+public:
+    // Starts SDL's video part when it is not running yet; a window that cannot
+    // be made leaves getSDLWindow() null.
+    TSDLWindowHost(const char* Title, int Width, int Height, bool OpenGL, bool Hidden = false);
+    ~TSDLWindowHost() override;
+    TSDLWindowHost(const TSDLWindowHost&) = delete;
+    TSDLWindowHost& operator=(const TSDLWindowHost&) = delete;
+
+    void getClientSize(int& Width, int& Height) override;
+    void getClientOrigin(int& X, int& Y) override;
+    TVideoMode getDesktopMode() override;
+    std::vector<TVideoMode> getDisplayModes() override;
+    bool enterFullscreen(const TVideoMode& Mode) override;
+    bool leaveFullscreen() override;
+    bool takeDisplayChanged() override;
+    SDL_Window* getSDLWindow() override { return Window; }
+
+    // Called by the event loop for a display event while windowed.
+    void noteDisplayChanged() { DisplayChanged = true; }
+
+private:
+    SDL_Window* Window = nullptr;
+    bool StartedVideo = false;
+    bool DisplayChanged = false;
+};
+
+// A window for tests: sizes, modes and answers are set directly.
+class TFakeWindowHost : public TWindowHost
+{
+public:
+    void getClientSize(int& Width, int& Height) override
+    {
+        Width = ClientWidth;
+        Height = ClientHeight;
+    }
+    void getClientOrigin(int& X, int& Y) override
+    {
+        X = OriginX;
+        Y = OriginY;
+    }
+    TVideoMode getDesktopMode() override { return Desktop; }
+    std::vector<TVideoMode> getDisplayModes() override { return Modes; }
+    bool enterFullscreen(const TVideoMode& Mode) override;
+    bool leaveFullscreen() override;
+    bool takeDisplayChanged() override
+    {
+        bool Changed = DisplayChanged;
+        DisplayChanged = false;
+        return Changed;
+    }
+    SDL_Window* getSDLWindow() override { return nullptr; }
+
+    int ClientWidth = 800;
+    int ClientHeight = 600;
+    int OriginX = 0;
+    int OriginY = 0;
+    TVideoMode Desktop{1024, 768, 32, 60};
+    std::vector<TVideoMode> Modes;
+    bool RefuseFullscreen = false;
+    bool Fullscreen = false;
+    TVideoMode Current{1024, 768, 32, 60};
+    bool DisplayChanged = false;
+};
+} // namespace Platform

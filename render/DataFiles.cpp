@@ -1,0 +1,277 @@
+// Reading the sprite and picture files: headers and index tables at start-up,
+// single sprites and tiles on demand.
+#include "foundation/BinaryFile.h"
+#include "foundation/Exception.h"
+#include "foundation/Paths.h"
+#include "render/Graphics.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+uint32_t SpriteFileSignature = 0;
+int NumberOfSprites = 0;
+uint32_t PictureFileSignature = 0;
+int NumberOfPictures = 0;
+
+namespace
+{
+// Key (3 bytes) and DataLength (2) of a sprite record; DataLength of a tile record.
+constexpr uint32_t SPRITE_RECORD_HEADER = 5;
+constexpr uint32_t TILE_RECORD_HEADER = 2;
+
+std::string SpriteFileName;
+std::vector<TSpriteIndexEntry> SpriteIndex;
+std::string PictureFileName;
+std::vector<TPictureIndexEntry> PictureIndex;
+
+uint64_t SizeOfFile(const char* FileName)
+{
+    std::error_code Error;
+    uintmax_t Size = std::filesystem::file_size(FileName, Error);
+    if (Error)
+        ThrowMessage(__FILE__, __LINE__, "failed to open file");
+    return Size;
+}
+
+void FillWithKey(uint8_t* Buffer, int R, int G, int B)
+{
+    for (int i = 0; i < TILE_PIXELS; ++i)
+    {
+        Buffer[3 * i] = static_cast<uint8_t>(R);
+        Buffer[3 * i + 1] = static_cast<uint8_t>(G);
+        Buffer[3 * i + 2] = static_cast<uint8_t>(B);
+    }
+}
+
+// Runs a read; any failure but a program error means the file is damaged.
+template <typename TBody> void ReadAs(PROGRAM_ERROR Damaged, TBody Body)
+{
+    try
+    {
+        Body();
+    }
+    catch (const PROGRAM_ERROR&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        throw Damaged;
+    }
+}
+
+// Reads DataLength and the runs at the reader's position into Buffer.
+bool ReadRuns(TBinaryFileReader& Reader, uint8_t* Buffer)
+{
+    static uint8_t Record[65536];
+    int DataLength = Reader.readWord();
+    if (DataLength > 0)
+        Reader.readBytes(Record, DataLength);
+    return DecodeRuns(Record, DataLength, Buffer);
+}
+} // namespace
+
+bool DecodeRuns(const uint8_t* Data, int DataLength, uint8_t* Buffer)
+{
+    int P = 0;
+    int C = 0;
+    while (C < DataLength)
+    {
+        if (C + 4 > DataLength)
+            return false;
+        int Transparent = Data[C] | (Data[C + 1] << 8);
+        int Coloured = Data[C + 2] | (Data[C + 3] << 8);
+        C += 4;
+        P += Transparent;
+        if (P + Coloured > TILE_PIXELS || C + 3 * Coloured > DataLength)
+            return false;
+        std::memcpy(Buffer + 3 * P, Data + C, static_cast<size_t>(3) * Coloured);
+        P += Coloured;
+        C += 3 * Coloured;
+    }
+    return true;
+}
+
+TSpriteIndexEntry& GetSpriteEntry(int SpriteNumber)
+{
+    ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
+    return SpriteIndex[static_cast<size_t>(SpriteNumber - 1)];
+}
+
+TPictureIndexEntry& GetPictureEntry(int PictureNumber)
+{
+    ASSERT2(In(PictureNumber,1,NumberOfPictures), PictureNumber, NumberOfPictures);
+    return PictureIndex[static_cast<size_t>(PictureNumber - 1)];
+}
+
+void LoadSpriteFile(const char* FileName)
+{
+    try
+    {
+        ASSERT(FileName!=NULL);
+        ASSERT(strlen(FileName)<PATH_LENGTH);
+        if (!FileExists(FileName))
+            throw CANNOT_FIND_SPR_FILE;
+        uint32_t Signature = 0;
+        std::vector<TSpriteIndexEntry> Index;
+        ReadAs(CANNOT_OPEN_SPR_FILE,
+               [&]
+               {
+                   uint64_t Size = SizeOfFile(FileName);
+                   TBinaryFileReader Reader;
+                   Reader.open(FileName);
+                   Signature = Reader.readQuad();
+                   uint32_t Count = Reader.readQuad();
+                   // Every size is checked against the file before anything is allocated.
+                   if (Count > 0x7fffffff || 8 + 4 * static_cast<uint64_t>(Count) > Size)
+                       throw CANNOT_OPEN_SPR_FILE;
+                   Index.resize(Count);
+                   for (TSpriteIndexEntry& Entry : Index)
+                   {
+                       Entry.Offset = Reader.readQuad();
+                       if (Entry.Offset != 0 &&
+                           static_cast<uint64_t>(Entry.Offset) + SPRITE_RECORD_HEADER > Size)
+                           throw CANNOT_OPEN_SPR_FILE;
+                   }
+                   Reader.close();
+               });
+        SpriteFileSignature = Signature;
+        NumberOfSprites = static_cast<int>(Index.size());
+        SpriteIndex.swap(Index);
+        SpriteFileName = FileName;
+    }
+    CATCH_WRAP();
+}
+
+void LoadPictureFile(const char* FileName)
+{
+    try
+    {
+        ASSERT(FileName!=NULL);
+        ASSERT(strlen(FileName)<PATH_LENGTH);
+        if (!FileExists(FileName))
+            throw CANNOT_FIND_PIC_FILE;
+        uint32_t Signature = 0;
+        std::vector<TPictureIndexEntry> Index;
+        ReadAs(CANNOT_OPEN_PIC_FILE,
+               [&]
+               {
+                   uint64_t Size = SizeOfFile(FileName);
+                   TBinaryFileReader Reader;
+                   Reader.open(FileName);
+                   Signature = Reader.readQuad();
+                   int Count = Reader.readWord();
+                   uint64_t Position = 6;
+                   Index.resize(static_cast<size_t>(Count));
+                   for (TPictureIndexEntry& Entry : Index)
+                   {
+                       Entry.TilesX = Reader.readByte();
+                       Entry.TilesY = Reader.readByte();
+                       Entry.KeyRed = Reader.readByte();
+                       Entry.KeyGreen = Reader.readByte();
+                       Entry.KeyBlue = Reader.readByte();
+                       uint64_t Tiles = static_cast<uint64_t>(Entry.TilesX) * Entry.TilesY;
+                       Position += 5 + 4 * Tiles;
+                       if (Position > Size)
+                           throw CANNOT_OPEN_PIC_FILE;
+                       Entry.TileOffsets.resize(Tiles);
+                       for (uint32_t& Offset : Entry.TileOffsets)
+                       {
+                           Offset = Reader.readQuad();
+                           if (static_cast<uint64_t>(Offset) + TILE_RECORD_HEADER > Size)
+                               throw CANNOT_OPEN_PIC_FILE;
+                       }
+                   }
+                   Reader.close();
+               });
+        PictureFileSignature = Signature;
+        NumberOfPictures = static_cast<int>(Index.size());
+        PictureIndex.swap(Index);
+        PictureFileName = FileName;
+    }
+    CATCH_WRAP();
+}
+
+void FreeSpriteFile()
+{
+    std::vector<TSpriteIndexEntry>().swap(SpriteIndex);
+    NumberOfSprites = 0;
+}
+
+void FreePictureFile()
+{
+    std::vector<TPictureIndexEntry>().swap(PictureIndex);
+    NumberOfPictures = 0;
+}
+
+void SavePictureFile(TPictureFileBackup& Backup)
+{
+    Backup.Signature = PictureFileSignature;
+    Backup.FileName = PictureFileName;
+    Backup.Index = PictureIndex;
+}
+
+void RestorePictureFile(TPictureFileBackup& Backup)
+{
+    PictureFileSignature = Backup.Signature;
+    PictureFileName.swap(Backup.FileName);
+    PictureIndex.swap(Backup.Index);
+    NumberOfPictures = static_cast<int>(PictureIndex.size());
+}
+
+void DecodeSprite(uint8_t* Buffer, int SpriteNumber)
+{
+    try
+    {
+        ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
+        ASSERT(Buffer!=NULL);
+        TSpriteIndexEntry& Entry = SpriteIndex[static_cast<size_t>(SpriteNumber - 1)];
+        if (Entry.Offset == 0)
+        {
+            Entry.KeyRed = Entry.KeyGreen = Entry.KeyBlue = 0;
+            std::memset(Buffer, 0, TILE_BYTES);
+            return;
+        }
+        ReadAs(CANNOT_OPEN_SPR_FILE,
+               [&]
+               {
+                   TBinaryFileReader Reader;
+                   Reader.open(SpriteFileName.c_str());
+                   Reader.seek(static_cast<int>(Entry.Offset));
+                   Entry.KeyRed = Reader.readByte();
+                   Entry.KeyGreen = Reader.readByte();
+                   Entry.KeyBlue = Reader.readByte();
+                   FillWithKey(Buffer, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
+                   if (!ReadRuns(Reader, Buffer))
+                       throw CANNOT_OPEN_SPR_FILE;
+                   Reader.close();
+               });
+    }
+    CATCH_WRAP1(SpriteNumber);
+}
+
+void DecodePictureTile(int PictureNumber, int TileX, int TileY, uint8_t* Buffer)
+{
+    try
+    {
+        ASSERT2(In(PictureNumber,1,NumberOfPictures), PictureNumber, NumberOfPictures);
+        ASSERT(Buffer!=NULL);
+        const TPictureIndexEntry& Picture = PictureIndex[static_cast<size_t>(PictureNumber - 1)];
+        ReadAs(CANNOT_OPEN_PIC_FILE,
+               [&]
+               {
+                   ASSERT(In(TileX,0,Picture.TilesX-1));
+                   ASSERT(In(TileY,0,Picture.TilesY-1));
+                   TBinaryFileReader Reader;
+                   Reader.open(PictureFileName.c_str());
+                   Reader.seek(static_cast<int>(
+                       Picture.TileOffsets[static_cast<size_t>(TileX + TileY * Picture.TilesX)]));
+                   FillWithKey(Buffer, Picture.KeyRed, Picture.KeyGreen, Picture.KeyBlue);
+                   if (!ReadRuns(Reader, Buffer))
+                       throw CANNOT_OPEN_PIC_FILE;
+                   Reader.close();
+               });
+    }
+    CATCH_WRAP2(PictureNumber, TileX);
+}

@@ -1,0 +1,99 @@
+// A render surface in plain memory with the exact drawing rules of the
+// engines that key on upload (RGBA pixels, key-coloured pixels stored as
+// transparent black, every textured draw skipping transparent pixels). It is
+// the measure every engine is compared with, and a surface for tools and
+// tests that need no display.
+#pragma once
+
+#include "render/Surface.h"
+
+#include <vector>
+
+class CReferenceSurface : public CSurface
+{
+public:
+    // ScreenWidth x ScreenHeight is the client area (surfaces 0 and 1).
+    CReferenceSurface(int ScreenWidth = 640, int ScreenHeight = 480);
+    ~CReferenceSurface() override = default;
+
+    void clear(int Surface, int R, int G, int B, int A) override;
+    void putPixel(int Surface, int X, int Y, int R, int G, int B) override;
+    void fillRectClipped(int Surface, int X, int Y, int Width, int Height, int R, int G, int B, int ClipX,
+                         int ClipY, int ClipWidth, int ClipHeight, int A) override;
+    void fillRect(int Surface, int X, int Y, int Width, int Height, int R, int G, int B, int A) override;
+    void drawHorizontalLine(int Surface, int X, int Y, int Length, int R, int G, int B) override;
+    void drawVerticalLine(int Surface, int X, int Y, int Length, int R, int G, int B) override;
+    void uploadPixels(int Surface, int X, int Y, int Width, int Height, const uint8_t* Pixels) override;
+    void uploadPixelsMasked(int ToSurface, int X, int Y, int Width, int Height, const uint8_t* Pixels,
+                            const uint8_t* MaskPixels, const TRGBColor* Palette) override;
+    void blit(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
+              int Height) override;
+    void blitKeyed(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width, int Height,
+                   int R, int G, int B) override;
+    void blitClipped(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
+                     int Height, int ClipX, int ClipY, int ClipWidth, int ClipHeight) override;
+    void blitKeyedClipped(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
+                          int Height, int R, int G, int B, int ClipX, int ClipY, int ClipWidth,
+                          int ClipHeight) override;
+    void stretchBlit(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                     int FromY, int FromWidth, int FromHeight) override;
+    void stretchBlitKeyed(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                          int FromY, int FromWidth, int FromHeight, int R, int G, int B, int ScratchR,
+                          int ScratchG, int ScratchB) override;
+    void stretchBlitKeyedClipped(int ToSurface, int X, int Y, int Width, int Height, int FromSurface,
+                                 int FromX, int FromY, int FromWidth, int FromHeight, int R, int G, int B,
+                                 int ScratchR, int ScratchG, int ScratchB, int ClipX, int ClipY,
+                                 int ClipWidth, int ClipHeight) override;
+    void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) override;
+    void doSetColorKey(int Surface, int R, int G, int B) override;
+    void updateWindowRect() override;
+    void setVideoMode(int VMode, TDisplayMode* GMode) override;
+    void releaseSurfaces() override;
+    bool createSurfaces() override;
+    bool create(int VMode, TDisplayMode* GMode) override;
+    bool restoreSurfaces(int VMode, TDisplayMode* GMode) override;
+    void setSmoothing(bool On) override { Smoothing = On; }
+    void present() override;
+    bool changeMode(TWindowHandle Window, int VMode, TDisplayMode* GMode, bool Force) override;
+    int enumerateDisplayModes(TDisplayMode*& Modes) override;
+    void getSurfaceRect(int Surface, TRect* Rect) override;
+    bool checkContentLost(int Type) override;
+    bool supportsLightEffects() override { return true; }
+    int getMemoryKind(int Surface) override;
+    void init() override;
+    void exit() override;
+
+    // The stored pixels: RGBA rows of storageWidth pixels. Off-screen surfaces are
+    // stored at the engines' texture sizes (powers of two) around their used area.
+    const uint8_t* pixels(int Surface) const;
+    int storageWidth(int Surface) const;
+    int storageHeight(int Surface) const;
+    // Copies the used area (getSurfaceRect) as RGBA rows.
+    std::vector<uint8_t> readSurface(int Surface);
+    int getPresentCount() const { return PresentCount; }
+
+private:
+    struct TPlane
+    {
+        int Width = 0; // used area
+        int Height = 0;
+        int StoreWidth = 0;
+        int StoreHeight = 0;
+        int Key[3] = {1, 1, 1};
+        std::vector<uint8_t> Pixels;
+    };
+
+    TPlane& plane(int Surface);
+    void fill(TPlane& Target, int Left, int Top, int Right, int Bottom, int R, int G, int B, int A);
+    void copyOpaque(int ToSurface, const TBoundRect& To, int FromSurface, const TBoundRect& From);
+    void upload(int Surface, int X, int Y, int Width, int Height, const std::vector<uint8_t>& Rgba);
+    // Reads the texel at texture coordinates (S, T) as the filter chooses.
+    void sample(const TPlane& Source, double S, double T, bool Linear, double Out[4]) const;
+
+    TPlane Planes[NUMBER_OF_SURFACES];
+    int ScreenWidth;
+    int ScreenHeight;
+    bool Smoothing = true;
+    bool ContentLost[3] = {false, false, false};
+    int PresentCount = 0;
+};

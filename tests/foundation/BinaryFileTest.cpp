@@ -1,0 +1,130 @@
+#include "foundation/BinaryFile.h"
+
+#include "FileTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::string Bytes(std::initializer_list<int> Values)
+{
+    std::string Result;
+    for (int Value : Values)
+        Result += static_cast<char>(Value);
+    return Result;
+}
+} // namespace
+
+TEST(BinaryFileWriter, LittleEndianAndCallOrder)
+{
+    TTempDirectory Folder;
+    std::string Name = Folder / "out.bin";
+    TBinaryFileWriter Writer;
+    Writer.open(Name.c_str());
+    Writer.writeWord(0x1234);
+    Writer.writeQuad(0x12345678);
+    const uint8_t Block[] = {0xAA, 0xBB};
+    Writer.writeBytes(Block, 2);
+    Writer.writeBytes(Block, 0);
+    Writer.writeString("abc");
+    Writer.writeString("");
+    Writer.close();
+    EXPECT_EQ(ReadFile(Name), Bytes({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB, 3, 0, 'a', 'b', 'c', 0, 0}));
+    EXPECT_EQ(Writer.File, nullptr);
+    EXPECT_EQ(Writer.m_BufferFillState, 0);
+}
+
+TEST(BinaryFileWriter, BufferIsWrittenWhenFull)
+{
+    TTempDirectory Folder;
+    std::string Name = Folder / "out.bin";
+    TBinaryFileWriter Writer;
+    Writer.open(Name.c_str());
+    for (int i = 0; i < 4047; ++i)
+        Writer.writeWord(0x0101);
+    Writer.writeQuad(0x02020202);
+    EXPECT_EQ(Writer.m_BufferFillState, (4047 * 2 + 4) - 8096);
+    EXPECT_EQ(ReadFile(Name).size(), 8096u);
+    const uint8_t None = 0;
+    Writer.writeBytes(&None, 0);
+    EXPECT_EQ(Writer.m_BufferFillState, 0);
+    EXPECT_EQ(ReadFile(Name).size(), 8098u);
+    Writer.close();
+}
+
+TEST(BinaryFileWriter, FailuresAndStates)
+{
+    TTempDirectory Folder;
+    TBinaryFileWriter Writer;
+    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.writeQuad(1); }), "no file open"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.open((Folder / "no/such").c_str()); }), "failed to open file"));
+    std::string Name = Folder / "out.bin";
+    Writer.open(Name.c_str());
+    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.open(Name.c_str()); }), "file still open"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.writeBytes(nullptr, -1); }), "assertion failed (Count = -1)"));
+    Writer.close();
+
+    // A full disk: the last flush fails, the writer is closed all the same.
+    Writer.open("/dev/full");
+    Writer.writeQuad(7);
+    std::string Text = ExceptionText([&] { Writer.close(); });
+    EXPECT_TRUE(Holds(Text, "failed to write file, reason:\n/dev/full")) << Text;
+    EXPECT_EQ(Writer.File, nullptr);
+    Writer.open(Name.c_str());
+    Writer.close();
+}
+
+TEST(BinaryFileReader, ReadsWhatWasWritten)
+{
+    TTempDirectory Folder;
+    std::string Name = Folder / "in.bin";
+    WriteFile(Name, Bytes({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0, 0, 3, 0, 'a', 'b', 'c', 9}));
+    TBinaryFileReader Reader;
+    Reader.open(Name.c_str());
+    EXPECT_EQ(Reader.readWord(), 0x1234);
+    EXPECT_EQ(Reader.readQuad(), 0x12345678u);
+    std::unique_ptr<char[]> Empty(Reader.readString());
+    EXPECT_STREQ(Empty.get(), "");
+    std::unique_ptr<char[]> Abc(Reader.readString());
+    EXPECT_STREQ(Abc.get(), "abc");
+    EXPECT_EQ(Reader.getPosition(), 13);
+    EXPECT_FALSE(Reader.eof());
+    EXPECT_EQ(Reader.readByte(), 9);
+    EXPECT_TRUE(Reader.eof());
+    Reader.seek(2);
+    uint8_t Block[4];
+    Reader.readBytes(Block, 4);
+    EXPECT_EQ(Block[0], 0x78);
+    Reader.readBytes(Block, 0);
+}
+
+TEST(BinaryFileReader, Failures)
+{
+    TTempDirectory Folder;
+    std::string Name = Folder / "in.bin";
+    WriteFile(Name, "abc");
+    TBinaryFileReader Reader;
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readByte(); }), "no file open"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.eof(); }), "no file open"));
+    Reader.open(Name.c_str());
+    std::string Text = ExceptionText([&] { Reader.readQuad(); });
+    EXPECT_TRUE(Holds(Text, "exception occurred")) << Text;
+    EXPECT_TRUE(Holds(Text, "out of data, reason:\n" + Name)) << Text;
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.seek(-1); }), "negative offset (Offset = -1)"));
+    Reader.seek(100);
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readByte(); }), "out of data"));
+    Reader.seek(0);
+    uint8_t Block[8];
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readBytes(Block, 4); }), "out of data (Count = 4)"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readBytes(nullptr, 1); }), "Buffer==NULL"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readBytes(Block, -1); }), "Count>=0"));
+    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.open(Name.c_str()); }), "file still open"));
+
+    WriteFile(Name, Bytes({5, 0, 'a'}));
+    Reader.close();
+    Reader.open(Name.c_str());
+    EXPECT_TRUE(Holds(ExceptionText([&] { delete[] Reader.readString(); }), "out of data"));
+}

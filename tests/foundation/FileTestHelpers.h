@@ -1,0 +1,64 @@
+// Temporary folders and small file helpers for the tests of the file modules.
+#pragma once
+
+#include "foundation/Exception.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+class TTempDirectory
+{
+public:
+    TTempDirectory()
+    {
+        std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-test-XXXXXX").string();
+        char* Made = mkdtemp(Pattern.data());
+        if (Made == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        Path = Made;
+    }
+    ~TTempDirectory()
+    {
+        std::error_code Ignored;
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, Ignored);
+        std::filesystem::remove_all(Path, Ignored);
+    }
+    std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
+
+    std::string Path;
+};
+
+inline void WriteFile(const std::string& Path, const std::string& Content)
+{
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    Out << Content;
+}
+
+inline std::string ReadFile(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Content;
+    Content << In.rdbuf();
+    return Content.str();
+}
+
+// The text of the TMyException that Action throws, or a marker when none.
+inline std::string ExceptionText(const std::function<void()>& Action)
+{
+    try
+    {
+        Action();
+    }
+    catch (const TMyException& e)
+    {
+        return e.getText();
+    }
+    return "<no exception>";
+}
+
+// True when Text holds Part.
+inline bool Holds(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }

@@ -1,0 +1,219 @@
+#include "foundation/Paths.h"
+
+#include "FileTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Points the directories of the client into a temporary folder.
+class PathsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* Old = std::getenv("XDG_DATA_HOME");
+        HadXdg = Old != nullptr;
+        if (HadXdg)
+            OldXdg = Old;
+        setenv("XDG_DATA_HOME", (Folder / "xdg").c_str(), 1);
+        ProvidePaths("");
+        std::strcpy(ProgramDirectory, (Folder / "program").c_str());
+        std::filesystem::create_directory(ProgramDirectory);
+    }
+    void TearDown() override
+    {
+        if (HadXdg)
+            setenv("XDG_DATA_HOME", OldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+    TTempDirectory Folder;
+    bool HadXdg = false;
+    std::string OldXdg;
+};
+
+int ModeOf(const std::string& Path)
+{
+    struct stat Info{};
+    stat(Path.c_str(), &Info);
+    return static_cast<int>(Info.st_mode & 0777);
+}
+
+PROGRAM_ERROR ProgramErrorOf(const std::function<void()>& Action)
+{
+    try
+    {
+        Action();
+    }
+    catch (PROGRAM_ERROR Error)
+    {
+        return Error;
+    }
+    return static_cast<PROGRAM_ERROR>(0);
+}
+} // namespace
+
+TEST_F(PathsTest, DefaultDirectories)
+{
+    ProvidePaths(nullptr);
+    char Executable[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", Executable, sizeof(Executable) - 1), 0);
+    EXPECT_EQ(std::string(ProgramDirectory), std::filesystem::path(Executable).parent_path().string());
+    EXPECT_EQ(std::string(UserDirectory), Folder / "xdg/nemra");
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "xdg/nemra/Automap"));
+    EXPECT_EQ(std::string(CommonDirectory), Folder / "xdg/nemra/Common");
+    EXPECT_EQ(ModeOf(CommonDirectory), 0700);
+}
+
+TEST_F(PathsTest, CommonDirectoryIsNeverOpenToOthers)
+{
+    chmod(CommonDirectory, 0777);
+    ProvidePaths("");
+    EXPECT_EQ(ModeOf(CommonDirectory), 0700);
+}
+
+TEST_F(PathsTest, UserPathFromTheCommandLine)
+{
+    std::filesystem::create_directory(Folder / "Data");
+    ProvidePaths((Folder / "Data/\"").c_str());
+    EXPECT_EQ(std::string(UserDirectory), Folder / "Data");
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "Data/Automap"));
+
+    EXPECT_EQ(ProgramErrorOf([&] { ProvidePaths((Folder / "missing/deeper").c_str()); }), CANNOT_CREATE_USER_FOLDER);
+
+    char Path[] = "/a/b//\"\\";
+    RemoveTrailingSeparators(Path);
+    EXPECT_STREQ(Path, "/a/b");
+    RemoveTrailingSeparators(nullptr);
+}
+
+TEST_F(PathsTest, FileNames)
+{
+    std::string User = UserDirectory, Common = CommonDirectory, Program = ProgramDirectory;
+    struct
+    {
+        bool Twin;
+        int Type;
+        std::string Expected;
+    } Cases[] = {
+        {false, CLIENT_FILE, Program + "/Nemra.exe"},  {true, CLIENT_FILE, Common + "/Nemra.bak"},
+        {false, PATCHER_FILE, Program + "/Patch.exe"}, {true, PATCHER_FILE, Common + "/Patch.bak"},
+        {false, SHOWERROR_FILE, Common + "/impossible_file.txt"},
+        {true, SHOWERROR_FILE, Common + "/Showerror.bak"},
+        {false, DAT_FILE, Program + "/Nemra.dat"},     {true, DAT_FILE, Common + "/Nemra_dat.bak"},
+        {false, SPR_FILE, Program + "/Nemra.spr"},     {true, SPR_FILE, Common + "/Nemra_spr.bak"},
+        {false, PIC_FILE, Program + "/Nemra.pic"},     {true, PIC_FILE, Common + "/Nemra_pic.bak"},
+        {false, CFG_FILE, User + "/Nemra.cfg"},        {true, CFG_FILE, User + "/Nemra.cfg.bak"},
+        {false, 7, Common + "/unknown_file.txt"},      {true, 12, Common + "/unknown_file.txt"},
+        {false, ERROR_FILE, User + "/Error.txt"},      {true, ERROR_FILE, Common + "/impossible_file.txt"},
+        {false, EXPORT_FILE, User + "/Nemra.exp"},     {true, EXPORT_FILE, User + "/Nemra.exp"},
+        {false, -1, Common + "/unknown_file.txt"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(GetFileName(Case.Twin, Case.Type), Case.Expected) << Case.Type << " " << Case.Twin;
+
+    EXPECT_EQ(std::string(GetAutomapFileName(5, 12, 7)), User + "/Automap/00501207.map");
+    EXPECT_EQ(std::string(GetAutomapFileName(255, 255, 15)), User + "/Automap/25525515.map");
+    EXPECT_TRUE(Holds(ExceptionText([] { GetUserFilePath(nullptr); }), "FileName != NULL"));
+}
+
+TEST_F(PathsTest, FiveRotatingBuffers)
+{
+    const char* First = GetUserFilePath("1");
+    std::vector<const char*> Later;
+    for (const char* Name : {"2", "3", "4", "5"})
+        Later.push_back(GetUserFilePath(Name));
+    EXPECT_EQ(std::string(First), std::string(UserDirectory) + "/1");
+    EXPECT_EQ(GetUserFilePath("6"), First);
+    EXPECT_EQ(std::string(First), std::string(UserDirectory) + "/6");
+}
+
+TEST_F(PathsTest, PathsThatDoNotFitThrow)
+{
+    std::string Name(PATH_LENGTH - 1 - std::strlen(UserDirectory) - 1, 'n');
+    EXPECT_EQ(std::strlen(GetUserFilePath(Name.c_str())), static_cast<size_t>(PATH_LENGTH - 1));
+    std::string Text = ExceptionText([&] { GetUserFilePath((Name + "x").c_str()); });
+    EXPECT_TRUE(Holds(Text, "path too long")) << Text;
+    std::string Deep = "/" + std::string(300, 'd');
+    EXPECT_TRUE(Holds(ExceptionText([&] { ProvidePaths(Deep.c_str()); }), "path too long"));
+}
+
+TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
+{
+    std::string User = UserDirectory;
+    struct
+    {
+        std::string Chat;
+        std::string File;
+    } Cases[] = {
+        {"Game-Chat", "Game-Chat.txt"},
+        {"Tom \xE4", "Tom \xE4.txt"},
+        {"../../etc/passwd", "_.._etc_passwd.txt"},
+        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i.txt"},
+        {"tab\there\x1F", "tab_here_.txt"},
+        {"...hidden", "hidden.txt"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(GetChatLogFileName(Case.Chat.c_str()), User + "/" + Case.File) << Case.Chat;
+    for (const char* Refused : {".", "..", "", "...."})
+        EXPECT_TRUE(Holds(ExceptionText([&] { GetChatLogFileName(Refused); }), "invalid chat name")) << Refused;
+    EXPECT_TRUE(Holds(ExceptionText([] { GetChatLogFileName(nullptr); }), "ChatName != NULL"));
+}
+
+TEST_F(PathsTest, AutomapFileList)
+{
+    std::string Folder = std::string(UserDirectory) + "/Automap/";
+    for (const char* Name : {"12812707.map", "99912707.map", "12812716.map", "notes.map", "12812706.txt",
+                             "00000000.map"})
+        WriteFile(Folder + Name, "");
+    std::vector<TAutomapFileNumber> List = GetAutomapFileList();
+    std::vector<std::tuple<int, int, int>> Found;
+    for (const TAutomapFileNumber& Entry : List)
+        Found.emplace_back(Entry.x, Entry.y, Entry.z);
+    std::sort(Found.begin(), Found.end());
+    EXPECT_EQ(Found, (std::vector<std::tuple<int, int, int>>{{0, 0, 0}, {128, 127, 7}}));
+}
+
+TEST_F(PathsTest, ReplaceWithBackup)
+{
+    std::string Live = GetFileName(false, DAT_FILE);
+    std::string Twin = GetFileName(true, DAT_FILE);
+    EXPECT_TRUE(Holds(ExceptionText([] { ReplaceWithBackup(DAT_FILE); }), "temporary file does not exist"));
+    WriteFile(Twin, "new");
+    EXPECT_TRUE(Holds(ExceptionText([] { ReplaceWithBackup(DAT_FILE); }), "outdated file does not exist"));
+    WriteFile(Live, "old");
+    EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
+    EXPECT_EQ(ReadFile(Live), "new");
+    EXPECT_FALSE(FileExists(Twin.c_str()));
+    EXPECT_TRUE(Holds(ExceptionText([] { ReplaceWithBackup(PATCHER_FILE); }), "temporary file does not exist"));
+
+    // The export file is its own twin: it cannot be replaced, and stays.
+    std::string Export = GetFileName(false, EXPORT_FILE);
+    WriteFile(Export, "export");
+    std::string Text = ExceptionText([] { ReplaceWithBackup(EXPORT_FILE); });
+    EXPECT_TRUE(Holds(Text, "cannot rename temporary file, reason:\nfrom '" + Export + "' to '" + Export + "'"))
+        << Text;
+    EXPECT_EQ(ReadFile(Export), "export");
+}
+
+TEST_F(PathsTest, ReplaceWithBackupRefusedLeavesBothFiles)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    std::string Live = GetFileName(false, DAT_FILE);
+    std::string Twin = GetFileName(true, DAT_FILE);
+    WriteFile(Live, "old");
+    WriteFile(Twin, "new");
+    chmod(ProgramDirectory, 0500);
+    EXPECT_FALSE(ReplaceWithBackup(DAT_FILE));
+    chmod(ProgramDirectory, 0700);
+    EXPECT_EQ(ReadFile(Live), "old");
+    EXPECT_EQ(ReadFile(Twin), "new");
+}

@@ -1,0 +1,86 @@
+// The sprite and picture files that tools/makedata writes: every sprite and
+// tile decodes, the four fonts are measured from their sheets, and a preview
+// of title, logo, texts and sprites is written as PNG for a person to judge.
+#include "GraphicsFixture.h"
+
+#include "render/Graphics.h"
+#include "render/ReferenceSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace RenderTest;
+
+namespace
+{
+CSurface* NewReference()
+{
+    return new CReferenceSurface(640, 480);
+}
+} // namespace
+
+TEST(MadeData, FilesDecodeAndFontsMeasure)
+{
+    std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
+    if (!std::filesystem::exists(Directory + "/Nemra.spr") ||
+        !std::filesystem::exists(Directory + "/Nemra.pic"))
+        GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+    LoadSpriteFile((Directory + "/Nemra.spr").c_str());
+    LoadPictureFile((Directory + "/Nemra.pic").c_str());
+    ASSERT_GT(NumberOfSprites, 100);
+    ASSERT_EQ(9, NumberOfPictures);
+    uint8_t Buffer[TILE_BYTES];
+    for (int n = 1; n <= NumberOfSprites; ++n)
+        DecodeSprite(Buffer, n);
+    for (int p = 1; p <= NumberOfPictures; ++p)
+    {
+        const TPictureIndexEntry& Picture = GetPictureEntry(p);
+        for (int y = 0; y < Picture.TilesY; ++y)
+            for (int x = 0; x < Picture.TilesX; ++x)
+                DecodePictureTile(p, x, y, Buffer);
+    }
+    // The title background fits the surface it is drawn on before stretching.
+    EXPECT_LE(GetPictureEntry(1).TilesX * 32, 550);
+    EXPECT_LE(GetPictureEntry(1).TilesY * 32, 440);
+    InitMemoryCache();
+    InitFonts();
+    for (int Font = 1; Font <= 4; ++Font)
+    {
+        SCOPED_TRACE(Font);
+        EXPECT_LT(GetTextWidth(".", Font, WHOLE_TEXT, false), GetTextWidth("M", Font, WHOLE_TEXT, false));
+        EXPECT_LT(GetTextHeight(Font, "ace"), GetTextHeight(Font, "gjpqy"));
+        EXPECT_GT(GetFontHeight(Font), 4);
+        EXPECT_GT(GetTextWidth(" ", Font, WHOLE_TEXT, false), 0);
+    }
+
+    TWindowHandle NoWindow = nullptr;
+    ASSERT_TRUE(UseSurface(NewReference, NoWindow));
+    CSurface* S = GetSurface();
+    S->clear(SCREEN_SURFACE, 40, 40, 40, 255);
+    DrawPicture(STRETCH_SURFACE, 0, 0, 1);
+    S->stretchBlit(SCREEN_SURFACE, 0, 0, 320, 240, STRETCH_SURFACE, 0, 0, 512, 384);
+    DrawPicture(SCREEN_SURFACE, 330, 10, 2);
+    DrawPicture(SCREEN_SURFACE, 330, 110, 8);
+    DrawPicturePart(SCREEN_SURFACE, 370, 110, 5, 0, 0, 96, 64);
+    PrintText("The quick brown fox jumps over 13 lazy dogs.", SCREEN_SURFACE, 10, 250, FONT_NORMAL, 255, 255,
+              255, LEFT_ALIGN);
+    PrintText("Welcome to Nemra!", SCREEN_SURFACE, 10, 270, FONT_BIG, 240, 200, 80, LEFT_ALIGN);
+    PrintText("Small font: Level 42, 1,234 gold (100%)", SCREEN_SURFACE, 10, 292, FONT_SMALL, 160, 255, 160,
+              LEFT_ALIGN);
+    PrintText("Default font: \xC4"
+              "rger \xFC"
+              "ber f\xE9"
+              "e & {braces}",
+              SCREEN_SURFACE, 10, 306, FONT_DEFAULT, 120, 180, 255, LEFT_ALIGN);
+    PrintTextCore(FONT_NORMAL, LEFT_ALIGN, SCREEN_SURFACE, 10, 326, 255, 255, 255, true,
+                  "You see a {sword}. It weighs 35.00 oz.", WHOLE_TEXT, 0, 0, 640, 480);
+    for (int n = 1; n <= 80 && n <= NumberOfSprites; ++n)
+        DrawSpriteClipped(n * 7 % NumberOfSprites + 1, SCREEN_SURFACE, 10 + ((n - 1) % 16) * 36,
+                          350 + ((n - 1) / 16) * 24, 0, 0, 640, 480);
+    std::vector<uint8_t> Frame = dynamic_cast<CReferenceSurface*>(S)->readSurface(SCREEN_SURFACE);
+    for (size_t i = 3; i < Frame.size(); i += 4)
+        Frame[i] = 255;
+    WritePng(std::string(NEMRA_BINARY_DIR) + "/render-made-data.png", 640, 480, Frame);
+    ReleaseSurface();
+}

@@ -1,0 +1,425 @@
+#include "foundation/Exception.h"
+#include "foundation/Paths.h"
+#include "world/Automap.h"
+#include "world/WorldHooks.h"
+
+#include "AutomapTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<std::string> ConsoleLines;
+
+bool CaptureConsole(const char* Text)
+{
+    ConsoleLines.emplace_back(Text);
+    return true;
+}
+
+std::string FailureText(const std::function<void()>& Action)
+{
+    try
+    {
+        Action();
+    }
+    catch (const TMyException& e)
+    {
+        return e.getText();
+    }
+    return "<no exception>";
+}
+
+// A user-data directory of its own with an empty "Automap" folder, and an
+// automap cache that starts empty and is dropped unsaved afterwards.
+class AutomapFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Root = Folder.Root;
+        ConsoleLines.clear();
+        ServerMessageHook = CaptureConsole;
+    }
+
+    void TearDown() override
+    {
+        ServerMessageHook = [](const char*) { return false; };
+        InitAutomap();
+    }
+
+    std::string FileOf(int bx, int by, int bz) { return GetAutomapFileName(bx, by, bz); }
+
+    static void WriteFile(const std::string& Name, const std::vector<uint8_t>& Bytes)
+    {
+        std::ofstream Out(Name, std::ios::binary);
+        Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    }
+
+    static std::vector<uint8_t> ReadFile(const std::string& Name)
+    {
+        std::ifstream In(Name, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    }
+
+    static void PutQuad(std::vector<uint8_t>& Bytes, int32_t Value)
+    {
+        for (int k = 0; k < 4; ++k)
+            Bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(Value) >> (8 * k)));
+    }
+
+    static void PutMark(std::vector<uint8_t>& Bytes, int x, int y, int Type, const std::string& Text)
+    {
+        PutQuad(Bytes, x);
+        PutQuad(Bytes, y);
+        PutQuad(Bytes, Type);
+        Bytes.push_back(static_cast<uint8_t>(Text.size() & 0xFF));
+        Bytes.push_back(static_cast<uint8_t>(Text.size() >> 8));
+        Bytes.insert(Bytes.end(), Text.begin(), Text.end());
+    }
+
+    // Field data with a recognisable pattern: colour xx, walking cost yy.
+    static std::vector<uint8_t> FieldData()
+    {
+        std::vector<uint8_t> Bytes(2 * AUTOMAP_FIELDS);
+        for (int xx = 0; xx < 256; ++xx)
+        {
+            for (int yy = 0; yy < 256; ++yy)
+            {
+                Bytes[xx * 256 + yy] = static_cast<uint8_t>(xx);
+                Bytes[AUTOMAP_FIELDS + xx * 256 + yy] = static_cast<uint8_t>(yy);
+            }
+        }
+        return Bytes;
+    }
+
+    static std::vector<TAutomapMark> MarksOf(int bx, int by, int z)
+    {
+        TGrowingArray<TAutomapMark> Marks(0, 0, 10);
+        int Count = 0;
+        GetAutomapMarks(bx, by, z, Marks, Count);
+        std::vector<TAutomapMark> Result;
+        for (int i = 0; i < Count; ++i)
+            Result.push_back(Marks.at(i));
+        return Result;
+    }
+
+    static bool IsEmptyBlock(const TAutomapBlock& Block)
+    {
+        for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+        {
+            if (Block.Colors[i] != 0 || Block.Waypoints[i] != AUTOMAP_UNKNOWN_WAYPOINTS)
+                return false;
+        }
+        return Block.MarkCount == 0 && !Block.Dirty;
+    }
+
+    TTemporaryAutomap Folder;
+    fs::path Root;
+};
+
+TCoordinate At(int x, int y, int z)
+{
+    TCoordinate C;
+    C.x = x;
+    C.y = y;
+    C.z = z;
+    return C;
+}
+} // namespace
+
+TEST_F(AutomapFiles, FieldLiesInItsBlockWithXAsMajorIndex)
+{
+    TAutomapBlock& Block = GetAutomapBlock(128, 121, 7);
+    Block.Waypoints[232 * 256 + 24] = AUTOMAP_BLOCKED_WAYPOINTS;
+    Block.Colors[232 * 256 + 24] = 215;
+    EXPECT_TRUE(IsAutomapFieldBlocked(33000, 31000, 7));
+    EXPECT_FALSE(IsAutomapFieldBlocked(33001, 31000, 7));
+    EXPECT_EQ(GetAutomapWaypoints(33000, 31000, 7), 255);
+    EXPECT_EQ(GetAutomapColor(33000, 31000, 7), TRGBColor(255, 255, 255));
+}
+
+TEST_F(AutomapFiles, UnknownFieldsAndTheWorldEdge)
+{
+    // A block without a file reads as unexplored and stays clean.
+    EXPECT_FALSE(IsAutomapFieldBlocked(1000, 1000, 7));
+    EXPECT_EQ(GetAutomapWaypoints(1000, 1000, 7), 250);
+    EXPECT_EQ(GetAutomapColor(1000, 1000, 7), TRGBColor(0, 0, 0));
+    EXPECT_FALSE(GetAutomapBlock(1000 / 256, 1000 / 256, 7).Dirty);
+
+    // West and north of the edge nothing is loaded.
+    int Head = AutomapCacheHead;
+    EXPECT_EQ(GetAutomapColor(-1, 5, 7), TRGBColor(0, 0, 0));
+    EXPECT_TRUE(IsAutomapFieldBlocked(5, -1, 7));
+    EXPECT_EQ(GetAutomapWaypoints(-1, -1, 7), 1);
+    EXPECT_EQ(AutomapCacheHead, Head);
+
+    EXPECT_NE(FailureText([] { GetAutomapColor(5, 5, 16); }).find("In(z,0,15)"), std::string::npos);
+    EXPECT_NE(FailureText([] { GetAutomapBlock(-1, 0, 0); }).find("bx>=0"), std::string::npos);
+
+    SaveAutomap();
+    EXPECT_TRUE(fs::is_empty(Root / "Automap"));
+}
+
+TEST_F(AutomapFiles, CacheReplacesTheLeastRecentlyUsedBlock)
+{
+    for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+    {
+        GetAutomapBlock(b, 0, 7).Dirty = true;
+    }
+    // Block 0 becomes the most recently used again, so block 1 goes first.
+    GetAutomapBlock(0, 0, 7);
+    EXPECT_FALSE(fs::exists(FileOf(1, 0, 7)));
+    GetAutomapBlock(50, 0, 7);
+    EXPECT_TRUE(fs::exists(FileOf(1, 0, 7)));
+    EXPECT_FALSE(fs::exists(FileOf(0, 0, 7)));
+
+    std::vector<int> Order;
+    for (int p = AutomapCacheHead; p != -1; p = AutomapCache[p].Next)
+        Order.push_back(AutomapCache[p].bx);
+    EXPECT_EQ(Order, (std::vector<int>{50, 0, 9, 8, 7, 6, 5, 4, 3, 2}));
+    EXPECT_EQ(AutomapCache[AutomapCacheTail].bx, 2);
+}
+
+TEST_F(AutomapFiles, MarksAreAddedBesideEachOtherAndDeletedInPlace)
+{
+    const TCoordinate Field = At(1000, 2000, 7);
+    ASSERT_TRUE(SetAutomapMark(Field, 3, "first"));
+    ASSERT_TRUE(SetAutomapMark(Field, 20, "second"));
+    ASSERT_TRUE(SetAutomapMark(At(1001, 2000, 7), -1, std::string(150, 'a').c_str()));
+
+    std::vector<TAutomapMark> Marks = MarksOf(1000 / 256, 2000 / 256, 7);
+    ASSERT_EQ(Marks.size(), 3u);
+    EXPECT_EQ(Marks[0].Type, 3);
+    EXPECT_EQ(Marks[1].Type, 9);
+    EXPECT_EQ(Marks[2].Type, 9);
+    EXPECT_EQ(std::string(Marks[2].Text), std::string(99, 'a'));
+
+    AutomapChanged = false;
+    EXPECT_TRUE(DeleteAutomapMark(Field));
+    EXPECT_TRUE(AutomapChanged);
+    Marks = MarksOf(1000 / 256, 2000 / 256, 7);
+    ASSERT_EQ(Marks.size(), 3u);
+    EXPECT_EQ(Marks[0].x, 0);
+    EXPECT_EQ(Marks[0].y, 0);
+    EXPECT_EQ(Marks[1].x, 0);
+    EXPECT_EQ(Marks[2].x, 1001);
+
+    // The cached block keeps the deleted entries after a save; the file does not.
+    SaveAutomap();
+    EXPECT_EQ(MarksOf(1000 / 256, 2000 / 256, 7).size(), 3u);
+    InitAutomap();
+    Marks = MarksOf(1000 / 256, 2000 / 256, 7);
+    ASSERT_EQ(Marks.size(), 1u);
+    EXPECT_EQ(Marks[0].x, 1001);
+    EXPECT_EQ(Marks[0].y, 2000);
+}
+
+TEST_F(AutomapFiles, MarksRefuseFieldsThatCannotHoldThem)
+{
+    for (const TCoordinate& Field : {At(0, 5, 7), At(5, 0, 7), At(-3, 5, 7), At(5, 5, 16), At(5, 5, -1)})
+    {
+        EXPECT_FALSE(SetAutomapMark(Field, 1, "x"));
+        EXPECT_FALSE(DeleteAutomapMark(Field));
+    }
+    EXPECT_NE(FailureText([] { SetAutomapMark(At(5, 5, 7), 1, nullptr); }).find("Text!=NULL"), std::string::npos);
+
+    // Deleting at (0, 0) must not wake deleted marks: the block stays clean.
+    SetAutomapMark(At(5, 5, 7), 1, "x");
+    DeleteAutomapMark(At(5, 5, 7));
+    SaveAutomap();
+    EXPECT_FALSE(DeleteAutomapMark(At(0, 0, 7)));
+    EXPECT_FALSE(GetAutomapBlock(0, 0, 7).Dirty);
+}
+
+TEST_F(AutomapFiles, BlockRoundTripsThroughItsFile)
+{
+    TAutomapBlock& Block = GetAutomapBlock(3, 4, 5);
+    for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+    {
+        Block.Colors[i] = static_cast<uint8_t>(i * 7);
+        Block.Waypoints[i] = static_cast<uint8_t>(i * 13);
+    }
+    Block.Dirty = true;
+    SetAutomapMark(At(3 * 256 + 1, 4 * 256 + 2, 5), 4, "zero");
+    SetAutomapMark(At(3 * 256 + 3, 4 * 256 + 4, 5), 5, "one");
+    SetAutomapMark(At(3 * 256 + 5, 4 * 256 + 6, 5), 6, "two \xE4");
+    DeleteAutomapMark(At(3 * 256 + 3, 4 * 256 + 4, 5));
+    SaveAutomap();
+    EXPECT_FALSE(GetAutomapBlock(3, 4, 5).Dirty);
+    EXPECT_FALSE(fs::exists(FileOf(3, 4, 5) + ".tmp"));
+
+    // Two live marks: 131072 bytes of fields, the count, then the marks.
+    std::vector<uint8_t> Bytes = ReadFile(FileOf(3, 4, 5));
+    ASSERT_EQ(Bytes.size(), 131072u + 4 + (14 + 4) + (14 + 5));
+    EXPECT_EQ(Bytes[131072], 2);
+
+    InitAutomap();
+    const TAutomapBlock& Loaded = GetAutomapBlock(3, 4, 5);
+    for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+    {
+        ASSERT_EQ(Loaded.Colors[i], static_cast<uint8_t>(i * 7));
+        ASSERT_EQ(Loaded.Waypoints[i], static_cast<uint8_t>(i * 13));
+    }
+    std::vector<TAutomapMark> Marks = MarksOf(3, 4, 5);
+    ASSERT_EQ(Marks.size(), 2u);
+    EXPECT_EQ(Marks[0].x, 3 * 256 + 1);
+    EXPECT_EQ(Marks[0].Type, 4);
+    EXPECT_STREQ(Marks[0].Text, "zero");
+    EXPECT_EQ(Marks[1].y, 4 * 256 + 6);
+    EXPECT_STREQ(Marks[1].Text, "two \xE4");
+    EXPECT_FALSE(Loaded.Dirty);
+}
+
+TEST_F(AutomapFiles, FilesOfDifferentShapesLoad)
+{
+    // Exactly the field data: no marks.
+    WriteFile(FileOf(1, 1, 7), FieldData());
+    // A stored type outside 0..19 is kept, a long text is cut, trailing bytes are ignored.
+    std::vector<uint8_t> WithMarks = FieldData();
+    PutQuad(WithMarks, 1);
+    PutMark(WithMarks, 300, 300, 42, std::string(120, 'b'));
+    WithMarks.push_back(0xAB);
+    WithMarks.push_back(0xCD);
+    WriteFile(FileOf(1, 2, 7), WithMarks);
+
+    const TAutomapBlock& Plain = GetAutomapBlock(1, 1, 7);
+    EXPECT_EQ(Plain.MarkCount, 0);
+    EXPECT_EQ(Plain.Colors[200 * 256 + 3], 200);
+    EXPECT_EQ(Plain.Waypoints[200 * 256 + 3], 3);
+
+    std::vector<TAutomapMark> Marks = MarksOf(1, 2, 7);
+    ASSERT_EQ(Marks.size(), 1u);
+    EXPECT_EQ(Marks[0].Type, 42);
+    EXPECT_EQ(std::string(Marks[0].Text), std::string(99, 'b'));
+    EXPECT_TRUE(ConsoleLines.empty());
+}
+
+TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
+{
+    struct TCase
+    {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<uint8_t> Short(100000, 7);
+    std::vector<uint8_t> MissingMark = FieldData();
+    PutQuad(MissingMark, 3);
+    PutMark(MissingMark, 10, 10, 1, "a");
+    PutMark(MissingMark, 11, 11, 1, "b");
+    std::vector<uint8_t> Negative = FieldData();
+    PutQuad(Negative, -1);
+    PutMark(Negative, 10, 10, 1, "a");
+    std::vector<uint8_t> Huge = FieldData();
+    PutQuad(Huge, 0x7FFFFFFF);
+    std::vector<uint8_t> CutText = FieldData();
+    PutQuad(CutText, 1);
+    PutMark(CutText, 10, 10, 1, "abcdef");
+    CutText.resize(CutText.size() - 3);
+
+    int bx = 10;
+    for (const TCase& Case : {TCase{"short", Short}, TCase{"missing mark", MissingMark}, TCase{"negative", Negative},
+                              TCase{"huge count", Huge}, TCase{"cut text", CutText}})
+    {
+        SCOPED_TRACE(Case.What);
+        ConsoleLines.clear();
+        const std::string Name = FileOf(bx, 3, 7);
+        WriteFile(Name, Case.Bytes);
+        const TAutomapBlock& Block = GetAutomapBlock(bx, 3, 7);
+        EXPECT_TRUE(IsEmptyBlock(Block));
+        ASSERT_EQ(ConsoleLines.size(), 1u);
+        EXPECT_EQ(ConsoleLines[0], "Map file '" + Name + "' was corrupted!");
+        // The file stays as it was until the block changes.
+        SaveAutomap();
+        EXPECT_EQ(ReadFile(Name), Case.Bytes);
+        ++bx;
+    }
+
+    // Without a console the damage goes unreported, and nothing is thrown.
+    ServerMessageHook = [](const char*) { return false; };
+    WriteFile(FileOf(30, 3, 7), Short);
+    EXPECT_TRUE(IsEmptyBlock(GetAutomapBlock(30, 3, 7)));
+}
+
+TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
+{
+    TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
+    Block.Colors[0] = 9;
+    Block.Dirty = true;
+    const std::string Name = FileOf(2, 2, 7);
+
+    // Make the folder unusable: a file where the folder should be.
+    fs::remove_all(Root / "Automap");
+    { std::ofstream Blocker(Root / "Automap"); }
+    SaveAutomap();
+    ASSERT_EQ(ConsoleLines.size(), 1u);
+    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + Name + "'!");
+    EXPECT_TRUE(GetAutomapBlock(2, 2, 7).Dirty);
+
+    // Without a console the failure goes to standard error.
+    ServerMessageHook = [](const char*) { return false; };
+    testing::internal::CaptureStderr();
+    SaveAutomap();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not save file '" + Name + "'!\n");
+
+    // Once the folder is back, the next save writes the block.
+    fs::remove(Root / "Automap");
+    fs::create_directory(Root / "Automap");
+    SaveAutomap();
+    EXPECT_FALSE(GetAutomapBlock(2, 2, 7).Dirty);
+    EXPECT_EQ(ReadFile(Name).at(0), 9);
+}
+
+TEST_F(AutomapFiles, ExportIsJsonThatPythonReads)
+{
+    TAutomapBlock& Block = GetAutomapBlock(128, 124, 7);
+    for (int xx = 0; xx < 256; ++xx)
+    {
+        for (int yy = 0; yy < 256; ++yy)
+        {
+            Block.Colors[xx * 256 + yy] = static_cast<uint8_t>(xx);
+            Block.Waypoints[xx * 256 + yy] = static_cast<uint8_t>(yy);
+        }
+    }
+    SetAutomapMark(At(32770, 31750, 7), 12, "Depot \"north\"/\xE4");
+    SetAutomapMark(At(32771, 31750, 7), 1, "gone");
+    DeleteAutomapMark(At(32771, 31750, 7));
+
+    std::string Text;
+    ExportAutomapBlock(128, 124, 7, Text);
+    const fs::path JsonFile = Root / "block.json";
+    {
+        std::ofstream Out(JsonFile, std::ios::binary);
+        Out << Text;
+    }
+    const fs::path Script = Root / "check.py";
+    {
+        std::ofstream Out(Script);
+        Out << "import base64, json, sys\n"
+               "d = json.loads(open(sys.argv[1], 'rb').read().decode('latin-1'))\n"
+               "assert (d['x'], d['y'], d['z']) == (32768, 31744, 7), d\n"
+               "c = base64.b64decode(d['colordata']); w = base64.b64decode(d['waypoints'])\n"
+               "assert len(c) == 65536 and len(w) == 65536\n"
+               "assert c[0] == 0 and c[1] == 1 and c[256] == 0 and c[256 * 5 + 7] == 7\n"
+               "assert w[0] == 0 and w[1] == 0 and w[256] == 1 and w[256 * 5 + 7] == 5\n"
+               "m = d['mapmarkers']\n"
+               "assert m == [{'x': 32770, 'y': 31750, 'z': 7, 'type': 12,\n"
+               "              'description': 'Depot \"north\"/\\u00e4'}], m\n";
+    }
+    std::string Command = "python3 '" + Script.string() + "' '" + JsonFile.string() + "'";
+    EXPECT_EQ(std::system(Command.c_str()), 0) << Text.substr(0, 200);
+
+    EXPECT_NE(FailureText([&] { ExportAutomapBlock(256, 0, 7, Text); }).find("In(BlockX, 0, 255)"),
+              std::string::npos);
+}

@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""A local login server and game server for the Nemra client.
+
+Written on its own from the protocol description (Python standard library
+only), so that it checks the client instead of agreeing with it. It decodes
+and checks every byte of the two login messages and answers with scripted
+scenarios. It holds the TEST private key in test_key_private.txt; that key is
+public and must never protect a real server.
+
+    testserver.py --scenario normal [--login-port 0] [--game-port 0]
+
+prints "READY <login port> <game port>", then one line per check ("OK ...",
+"FAIL ...") and "DONE" when the scenario has run.
+"""
+
+import argparse
+import os
+import random
+import socket
+import struct
+import sys
+import threading
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+CLIENT_OS = 2
+CLIENT_VERSION = 1038
+
+# Login-server replies.
+SADMINERROR, SADMININFO, SADMINMOTD = 10, 11, 20
+SADMINPATCH, SADMINFILE, SADMINPATCHDATA = 30, 31, 32
+SADMINCHARACTERLIST = 100
+# Game-server messages of the login road.
+SPENDINGSTATEENTERED, SWORLDENTERED = 10, 15
+SLOGINERROR, SLOGINADVICE, SLOGINWAIT, SLOGINSUCCESS = 20, 21, 22, 23
+SPING, SPINGBACK, SLOGINCHALLENGE = 29, 30, 31
+# Client messages.
+CADMINLOGIN, CLOGIN, CENTERWORLD, CPING, CPINGBACK = 0x01, 0x0A, 0x0F, 0x1D, 0x1E
+CJOINCHANNEL, CSETTACTICS = 0x98, 0xA0
+
+OUTPUT_LOCK = threading.Lock()
+FAILURES = []
+
+
+def say(line):
+    with OUTPUT_LOCK:
+        sys.stdout.write(line + "\n")
+        sys.stdout.flush()
+
+
+def check(condition, what):
+    if condition:
+        say("OK " + what)
+    else:
+        FAILURES.append(what)
+        say("FAIL " + what)
+    return condition
+
+
+# --------------------------------------------------------------------- key
+
+def load_test_key():
+    values = {}
+    with open(os.path.join(HERE, "test_key_private.txt"), encoding="ascii") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            name, _, value = line.partition("=")
+            values[name.strip()] = int(value.strip())
+    return values["n"], values["d"]
+
+
+# --------------------------------------------------------------------- XTEA
+
+class Xtea:
+    DELTA = 0x9E3779B9
+    MASK = 0xFFFFFFFF
+
+    def __init__(self, key16):
+        self.k = struct.unpack("<4I", key16)
+
+    def encrypt_block(self, block):
+        v0, v1 = struct.unpack("<2I", block)
+        total = 0
+        for _ in range(32):
+            v0 = (v0 + ((((v1 << 4) ^ (v1 >> 5)) + v1) ^ (total + self.k[total & 3]))) & self.MASK
+            total = (total + self.DELTA) & self.MASK
+            v1 = (v1 + ((((v0 << 4) ^ (v0 >> 5)) + v0) ^ (total + self.k[(total >> 11) & 3]))) & self.MASK
+        return struct.pack("<2I", v0, v1)
+
+    def decrypt_block(self, block):
+        v0, v1 = struct.unpack("<2I", block)
+        total = (self.DELTA * 32) & self.MASK
+        for _ in range(32):
+            v1 = (v1 - ((((v0 << 4) ^ (v0 >> 5)) + v0) ^ (total + self.k[(total >> 11) & 3]))) & self.MASK
+            total = (total - self.DELTA) & self.MASK
+            v0 = (v0 - ((((v1 << 4) ^ (v1 >> 5)) + v1) ^ (total + self.k[total & 3]))) & self.MASK
+        return struct.pack("<2I", v0, v1)
+
+    def encrypt(self, data):
+        return b"".join(self.encrypt_block(data[i:i + 8]) for i in range(0, len(data), 8))
+
+    def decrypt(self, data):
+        return b"".join(self.decrypt_block(data[i:i + 8]) for i in range(0, len(data), 8))
+
+
+# --------------------------------------------------------------------- framing
+
+def frame_server_packet(messages, key=None):
+    """A server packet: length, Adler-32, inner length, messages, padding;
+    enciphered unless key is None (the challenge)."""
+    body = struct.pack("<H", len(messages)) + messages
+    while len(body) % 8:
+        body += bytes([random.randrange(256)])
+    if key is not None:
+        body = key.encrypt(body)
+    return struct.pack("<HI", len(body) + 4, zlib.adler32(body)) + body
+
+
+class Reader:
+    def __init__(self, data):
+        self.data = data
+        self.pos = 0
+
+    def take(self, n):
+        if self.pos + n > len(self.data):
+            raise ValueError("message ends early")
+        part = self.data[self.pos:self.pos + n]
+        self.pos += n
+        return part
+
+    def u8(self):
+        return self.take(1)[0]
+
+    def u16(self):
+        return struct.unpack("<H", self.take(2))[0]
+
+    def u32(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def string(self):
+        return self.take(self.u16()).decode("latin-1")
+
+    def rest(self):
+        return len(self.data) - self.pos
+
+
+def s_string(text):
+    raw = text.encode("latin-1")
+    return struct.pack("<H", len(raw)) + raw
+
+
+def s_double(value, precision=3):
+    return struct.pack("<BI", precision, int(round(value * 10 ** precision)) + 0x7FFFFFFF)
+
+
+class Connection:
+    def __init__(self, sock, name):
+        self.sock = sock
+        self.name = name
+        self.buffer = b""
+        sock.settimeout(10)
+
+    def read_exact(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise ConnectionError(self.name + ": client closed")
+            self.buffer += chunk
+        data, self.buffer = self.buffer[:n], self.buffer[n:]
+        return data
+
+    def read_packet(self):
+        length = struct.unpack("<H", self.read_exact(2))[0]
+        return length, self.read_exact(length)
+
+    def send(self, data):
+        self.sock.sendall(data)
+
+    def close(self):
+        try:
+            self.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.sock.close()
+
+    def wait_closed(self, seconds=5):
+        self.sock.settimeout(seconds)
+        try:
+            while self.sock.recv(65536):
+                pass
+        except OSError:
+            pass
+
+
+# --------------------------------------------------------------------- login messages
+
+def decode_rsa_block(block, key):
+    n, d = key
+    plain = pow(int.from_bytes(block, "big"), d, n).to_bytes(128, "big")
+    return plain
+
+
+def check_system_information(info):
+    check(len(info) == 47, "system information has 47 bytes")
+    check(all(c == 0 or 32 <= c < 127 for c in info[1:4]), "system information country is text")
+
+
+def read_login_head(conn, name, message_type, expected_length):
+    """The unenciphered packet of a login message up to its version fields."""
+    length, data = conn.read_packet()
+    check(length == expected_length, "%s length field is %d (got %d)" % (name, expected_length, length))
+    checksum = struct.unpack("<I", data[:4])[0]
+    message = data[4:]
+    check(checksum == zlib.adler32(message), name + " checksum")
+    r = Reader(message)
+    check(r.u8() == message_type, name + " type")
+    check(r.u16() == CLIENT_OS, name + " platform")
+    check(r.u16() == CLIENT_VERSION, name + " version (u16)")
+    check(r.u32() == CLIENT_VERSION, name + " version (u32)")
+    return r
+
+
+def read_admin_login(conn, args, key):
+    r = read_login_head(conn, "CADMINLOGIN", CADMINLOGIN, 154)
+    signatures = (r.u32(), r.u32(), r.u32())
+    check(signatures == tuple(args.signatures), "CADMINLOGIN data-file signatures %r" % (signatures,))
+    check(r.u8() == 0, "CADMINLOGIN zero byte")
+    block = r.take(128)
+    check(r.rest() == 0, "CADMINLOGIN has no further bytes")
+    plain = Reader(decode_rsa_block(block, key))
+    check(plain.u8() == 0, "CADMINLOGIN block starts with 0")
+    xtea_key = plain.take(16)
+    account = plain.string()
+    password = plain.string()
+    check(account == args.account, "CADMINLOGIN account name")
+    check(password == args.password, "CADMINLOGIN password")
+    if plain.pos + 47 <= 128:
+        check_system_information(plain.take(47))
+    else:
+        check(plain.u8() == 255, "CADMINLOGIN marks missing system information")
+    return Xtea(xtea_key)
+
+
+def read_game_login(conn, args, key, timestamp, number):
+    r = read_login_head(conn, "CLOGIN", CLOGIN, 142)
+    check(r.u8() == 0, "CLOGIN zero byte")
+    block = r.take(128)
+    check(r.rest() == 0, "CLOGIN has no further bytes")
+    plain = Reader(decode_rsa_block(block, key))
+    check(plain.u8() == 0, "CLOGIN block starts with 0")
+    xtea_key = plain.take(16)
+    check(plain.u8() == 0, "CLOGIN gamemaster byte")
+    check(plain.string() == args.account, "CLOGIN account name")
+    check(plain.string() == args.character, "CLOGIN character name")
+    check(plain.string() == args.password, "CLOGIN password")
+    check(plain.u32() == timestamp, "CLOGIN challenge time stamp")
+    check(plain.u8() == number, "CLOGIN challenge number")
+    return Xtea(xtea_key)
+
+
+def read_client_message(conn, xtea):
+    """One enciphered client packet -> its message bytes."""
+    length, data = conn.read_packet()
+    check(length >= 12 and (length - 4) % 8 == 0, "client packet length %d fits the blocks" % length)
+    checksum = struct.unpack("<I", data[:4])[0]
+    body = data[4:]
+    check(checksum == zlib.adler32(body), "client packet checksum")
+    plain = xtea.decrypt(body)
+    inner = struct.unpack("<H", plain[:2])[0]
+    check(inner <= len(plain) - 2 and len(plain) - 2 - inner < 8, "client packet inner length")
+    return plain[2:2 + inner]
+
+
+# --------------------------------------------------------------------- patches
+
+def patch_stream_for(new_data):
+    """Copy the 4-byte signature, skip the rest of the old file's head, insert
+    the new content after it; lengths in all three encodings."""
+    ops = bytearray()
+    ops += bytes([0x04])  # copy 4 bytes
+    rest = new_data[4:]
+    if len(rest) < 61:
+        ops += bytes([0x80 | len(rest)]) + rest
+    elif len(rest) < 256:
+        ops += bytes([0x80 | 61, len(rest)]) + rest
+    elif len(rest) < 65536:
+        ops += bytes([0x80 | 62]) + struct.pack("<H", len(rest)) + rest
+    else:
+        ops += bytes([0x80 | 63]) + struct.pack("<I", len(rest)) + rest
+    return bytes(ops)
+
+
+def send_patch(conn, xtea, number, data, whole_file):
+    announce = bytes([SADMINFILE if whole_file else SADMINPATCH, number]) + struct.pack("<I", len(data))
+    conn.send(frame_server_packet(announce, xtea))
+    for i in range(0, len(data), 8000):
+        block = data[i:i + 8000]
+        conn.send(frame_server_packet(bytes([SADMINPATCHDATA]) + struct.pack("<H", len(block)) + block, xtea))
+
+
+# --------------------------------------------------------------------- scenarios
+
+def character_list(args):
+    worlds = [(0, "Zorlan", "127.0.0.1", args.game_port_value, 0), (1, "Preview", "127.0.0.1", args.game_port_value, 1)]
+    msg = bytes([SADMINCHARACTERLIST, len(worlds)])
+    for number, name, host, port, preview in worlds:
+        msg += bytes([number]) + s_string(name) + s_string(host) + struct.pack("<H", port) + bytes([preview])
+    characters = [(0, args.character), (1, "Tester Two"), (7, "Lost World")]
+    msg += bytes([len(characters)])
+    for world, name in characters:
+        msg += bytes([world]) + s_string(name)
+    return msg + struct.pack("<H", 30)
+
+
+def serve_login(conn, args, key):
+    scenario = args.scenario
+    xtea = read_admin_login(conn, args, key)
+    if scenario == "wrong_password":
+        conn.send(frame_server_packet(bytes([SADMINERROR]) + s_string("Account name or password is not correct."), xtea))
+    elif scenario == "info_only":
+        conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
+                                      + bytes([SADMININFO]) + s_string("Servers are restarting."), xtea))
+    elif scenario == "garbage":
+        body = bytes(random.randrange(256) for _ in range(24))
+        conn.send(struct.pack("<HI", len(body) + 4, zlib.adler32(body) ^ 1) + body)
+    elif scenario == "bad_length":
+        conn.send(struct.pack("<H", 60000) + b"\0" * 16)
+    elif scenario == "inner_length":
+        body = xtea.encrypt(struct.pack("<H", 500) + bytes([SADMININFO]) + b"\0" * 5)
+        conn.send(struct.pack("<HI", len(body) + 4, zlib.adler32(body)) + body)
+    elif scenario == "truncated":
+        full = character_list(args)
+        conn.send(frame_server_packet(full[:len(full) // 2], xtea))
+    elif scenario == "unknown_type":
+        conn.send(frame_server_packet(bytes([77, 1, 2, 3]), xtea))
+    elif scenario in ("patch", "patch_damaged", "patch_file"):
+        with open(args.patch_new, "rb") as f:
+            new_data = f.read()
+        if scenario == "patch_file":
+            send_patch(conn, xtea, 1, new_data, True)
+        else:
+            data = patch_stream_for(new_data)
+            if scenario == "patch_damaged":
+                data = data[:-3] + bytes([0x80 | 40])  # an insert the patch does not hold
+            send_patch(conn, xtea, 1, data, False)
+    elif scenario == "program_patch":
+        conn.send(frame_server_packet(bytes([SADMINFILE, 0]) + struct.pack("<I", 1000), xtea))
+    else:
+        conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
+                                      + character_list(args), xtea))
+    conn.close()
+    if scenario != "normal" and scenario not in ("login_queue", "login_error", "game_garbage"):
+        say("DONE")
+
+
+def serve_game(conn, args, key):
+    scenario = args.scenario
+    timestamp, number = int(time.time()) & 0xFFFFFFFF, random.randrange(256)
+    conn.send(frame_server_packet(bytes([SLOGINCHALLENGE]) + struct.pack("<IB", timestamp, number)))
+    xtea = read_game_login(conn, args, key, timestamp, number)
+    if scenario == "login_error":
+        conn.send(frame_server_packet(bytes([SLOGINERROR]) + s_string("Your character is banned."), xtea))
+        conn.close()
+        say("DONE")
+        return
+    if scenario == "login_queue":
+        conn.send(frame_server_packet(bytes([SLOGINWAIT]) + s_string("Too many players online.") + bytes([15]), xtea))
+        conn.close()
+        say("DONE")
+        return
+    success = (bytes([SLOGINSUCCESS]) + struct.pack("<IH", 0x10000001, 0)
+               + s_double(857.36) + s_double(261.29) + s_double(-4795.01) + bytes([1]))
+    conn.send(frame_server_packet(bytes([SLOGINADVICE]) + s_string("Welcome!") + success, xtea))
+    conn.send(frame_server_packet(bytes([SPENDINGSTATEENTERED]), xtea))
+    message = read_client_message(conn, xtea)
+    check(message == bytes([CENTERWORLD]), "CENTERWORLD after the pending state")
+    conn.send(frame_server_packet(bytes([SPING]), xtea))
+    message = read_client_message(conn, xtea)
+    check(message == bytes([CPINGBACK]), "CPINGBACK answers SPING")
+    conn.send(frame_server_packet(bytes([SWORLDENTERED]), xtea))
+    message = read_client_message(conn, xtea)
+    check(len(message) == 5 and message[0] == CSETTACTICS, "CSETTACTICS after world entry")
+    if scenario == "game_garbage":
+        conn.send(frame_server_packet(bytes([SLOGINSUCCESS, 1, 2]), xtea))
+    say("GAME_RUNNING_CONFIRMED")
+    conn.wait_closed()
+    say("DONE")
+
+
+def listen(port):
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("127.0.0.1", port))
+    server.listen(4)
+    return server
+
+
+def run_listener(server, handler, args, key, once):
+    while True:
+        try:
+            sock, _ = server.accept()
+        except OSError:
+            return
+        conn = Connection(sock, handler.__name__)
+        try:
+            handler(conn, args, key)
+        except (ConnectionError, OSError, ValueError) as failure:
+            check(False, "%s: %s" % (handler.__name__, failure))
+            say("DONE")
+            conn.close()
+        if once:
+            return
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--scenario", default="normal")
+    parser.add_argument("--login-port", type=int, default=7171)
+    parser.add_argument("--game-port", type=int, default=7172)
+    parser.add_argument("--account", default="tester")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--character", default="Tester")
+    parser.add_argument("--signatures", type=int, nargs=3, default=[0, 0, 0])
+    parser.add_argument("--patch-new", help="the new content of the patched data file")
+    parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
+    parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
+    args = parser.parse_args()
+
+    key = load_test_key()
+    login = listen(args.login_port)
+    game = listen(args.game_port)
+    args.game_port_value = game.getsockname()[1]
+    say("READY %d %d" % (login.getsockname()[1], args.game_port_value))
+    once = not args.serve_forever
+    threads = [threading.Thread(target=run_listener, args=(login, serve_login, args, key, once), daemon=True),
+               threading.Thread(target=run_listener, args=(game, serve_game, args, key, once), daemon=True)]
+    for thread in threads:
+        thread.start()
+    if args.serve_forever:
+        for thread in threads:
+            thread.join()
+        return 0
+    # A test scenario ends when its last check has run or its time is up;
+    # the test reads the verdict from the output.
+    deadline = time.time() + args.timeout
+    while time.time() < deadline and not sys.stdin.closed:
+        if sys.stdin.readable():
+            line = sys.stdin.readline()
+            if not line:
+                break
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,469 @@
+#include "world/Automap.h"
+
+#include "foundation/BinaryFile.h"
+#include "foundation/Exception.h"
+#include "foundation/Json.h"
+#include "foundation/Paths.h"
+#include "foundation/TextUtils.h"
+#include "world/MapScroll.h"
+#include "world/WorldHooks.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
+int AutomapCacheHead = 0;
+int AutomapCacheTail = AUTOMAP_BLOCKS - 1;
+bool AutomapChanged = false;
+
+namespace
+{
+// Size of the field data of a block file; the marks follow.
+constexpr int64_t AUTOMAP_FIELD_BYTES = 2 * AUTOMAP_FIELDS;
+// The smallest stored mark: x, y, type and an empty text.
+constexpr int64_t AUTOMAP_MARK_MIN_BYTES = 3 * 4 + 2;
+
+void LinkSlots()
+{
+    for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
+    {
+        AutomapCache[j].bx = -1;
+        AutomapCache[j].Previous = j - 1;
+        AutomapCache[j].Next = j + 1 < AUTOMAP_BLOCKS ? j + 1 : -1;
+    }
+    AutomapCacheHead = 0;
+    AutomapCacheTail = AUTOMAP_BLOCKS - 1;
+}
+
+// The slots are usable before InitMap, which links them again.
+const bool SlotsLinked = (LinkSlots(), true);
+
+bool IsLiveMark(const TAutomapMark& Mark) { return Mark.x != 0 || Mark.y != 0; }
+
+void CopyMarkText(TAutomapMark& Mark, const char* Text)
+{
+    size_t Length = strnlen(Text, sizeof(Mark.Text) - 1);
+    std::memcpy(Mark.Text, Text, Length);
+    Mark.Text[Length] = 0;
+}
+
+void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
+{
+    Block.bx = bx;
+    Block.by = by;
+    Block.bz = bz;
+    std::memset(Block.Colors, 0, sizeof(Block.Colors));
+    std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
+    Block.Dirty = false;
+    for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
+        Block.Marks.at(i) = TAutomapMark();
+    Block.MarkCount = 0;
+}
+
+// Tells the player about a file problem in the server-messages console.
+// Problems of saving go to standard error when there is no console, since the
+// explored map would otherwise be lost without a word.
+void ReportFileProblem(const char* Format, const std::string& FileName, bool Always)
+{
+    char Text[256];
+    FormatText(Text, sizeof(Text), Format, FileName.c_str());
+    if (!ServerMessageHook(Text) && Always)
+        std::fprintf(stderr, "%s\n", Text);
+}
+
+int PlaceInBlock(int x, int y) { return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE; }
+} // namespace
+
+void InitAutomap()
+{
+    LinkSlots();
+    AutomapChanged = true;
+}
+
+TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
+{
+    ASSERT1(bx>=0, bx);
+    ASSERT1(by>=0, by);
+    ASSERT1(bz>=0, bz);
+    int Position = AutomapCacheHead;
+    try
+    {
+        while (Position != -1)
+        {
+            ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+            const TAutomapBlock& Slot = AutomapCache[Position];
+            if (Slot.bx == bx && Slot.by == by && Slot.bz == bz)
+                break;
+            Position = Slot.Next;
+        }
+        if (Position == -1)
+        {
+            Position = AutomapCacheTail;
+            ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+            SaveAutomapBlock(Position);
+            LoadAutomapBlock(Position, bx, by, bz);
+        }
+        if (Position != AutomapCacheHead)
+        {
+            TAutomapBlock& Slot = AutomapCache[Position];
+            ASSERT1(In(AutomapCacheHead, 0, AUTOMAP_BLOCKS - 1), AutomapCacheHead);
+            if (Slot.Previous != -1)
+                AutomapCache[Slot.Previous].Next = Slot.Next;
+            if (Slot.Next != -1)
+                AutomapCache[Slot.Next].Previous = Slot.Previous;
+            else
+                AutomapCacheTail = Slot.Previous;
+            Slot.Previous = -1;
+            Slot.Next = AutomapCacheHead;
+            AutomapCache[AutomapCacheHead].Previous = Position;
+            AutomapCacheHead = Position;
+        }
+        ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+        ASSERT1(In(AutomapCacheHead, 0, AUTOMAP_BLOCKS - 1), AutomapCacheHead);
+        ASSERT1(In(AutomapCacheTail, 0, AUTOMAP_BLOCKS - 1), AutomapCacheTail);
+        return AutomapCache[Position];
+    }
+    CATCH_WRAP1(Position);
+}
+
+void UpdateAutomapField(int rx, int ry)
+{
+    int x = rx;
+    int y = ry;
+    int z = -1;
+    try
+    {
+        int rz = GetPlayerFloorIndex();
+        z = rz;
+        RelativeToAbsolute(x, y, z);
+        // Fields west or north of the world's edge have no block.
+        if (x < 0 || y < 0)
+            return;
+        TAutomapBlock& Block = GetAutomapBlock(x / AUTOMAP_BLOCK_SIZE, y / AUTOMAP_BLOCK_SIZE, z);
+        Block.Dirty = true;
+        AutomapChanged = true;
+        int Place = PlaceInBlock(x, y);
+        try
+        {
+            GetFieldAutomapData(rx, ry, rz, Block.Colors[Place], Block.Waypoints[Place]);
+        }
+        CATCH_WRAP2(rx, ry);
+    }
+    catch (const TMyException& Inner)
+    {
+        std::string Message = "exception occurred (rx: " + std::to_string(rx) + " ry: " + std::to_string(ry) +
+                              " x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: " + std::to_string(z) +
+                              ")";
+        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, Inner);
+    }
+}
+
+TRGBColor GetAutomapColor(int x, int y, int z)
+{
+    ASSERT1(In(z,0,15), z);
+    if (x < 0 || y < 0)
+        return TRGBColor(0, 0, 0);
+    try
+    {
+        const TAutomapBlock& Block = GetAutomapBlock(x / AUTOMAP_BLOCK_SIZE, y / AUTOMAP_BLOCK_SIZE, z);
+        return TRGBColor(static_cast<int>(Block.Colors[PlaceInBlock(x, y)]));
+    }
+    CATCH_WRAP2(x, y);
+}
+
+bool IsAutomapFieldBlocked(int x, int y, int z)
+{
+    ASSERT1(In(z,0,15), z);
+    if (x < 0 || y < 0)
+        return true;
+    try
+    {
+        const TAutomapBlock& Block = GetAutomapBlock(x / AUTOMAP_BLOCK_SIZE, y / AUTOMAP_BLOCK_SIZE, z);
+        return Block.Waypoints[PlaceInBlock(x, y)] == AUTOMAP_BLOCKED_WAYPOINTS;
+    }
+    CATCH_WRAP2(x, y);
+}
+
+int GetAutomapWaypoints(int x, int y, int z)
+{
+    ASSERT1(In(z,0,15), z);
+    if (x < 0 || y < 0)
+        return 1;
+    try
+    {
+        const TAutomapBlock& Block = GetAutomapBlock(x / AUTOMAP_BLOCK_SIZE, y / AUTOMAP_BLOCK_SIZE, z);
+        return Block.Waypoints[PlaceInBlock(x, y)];
+    }
+    CATCH_WRAP2(x, y);
+}
+
+bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text)
+{
+    ASSERT(Text!=NULL);
+    // A mark at x or y 0 would read as deleted, and there is no floor beyond 15.
+    if (Coordinate.x < 1 || Coordinate.y < 1 || !In(Coordinate.z, 0, 15))
+        return false;
+    try
+    {
+        if (!In(Type, 0, AUTOMAP_MARK_TYPES - 1))
+            Type = AUTOMAP_DEFAULT_MARK_TYPE;
+        TAutomapBlock& Block =
+            GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE, Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
+        TAutomapMark& Mark = Block.Marks.at(Block.MarkCount);
+        Mark.x = Coordinate.x;
+        Mark.y = Coordinate.y;
+        Mark.Type = Type;
+        CopyMarkText(Mark, Text);
+        Block.MarkCount += 1;
+        Block.Dirty = true;
+        AutomapChanged = true;
+        return true;
+    }
+    CATCH_WRAP();
+}
+
+bool DeleteAutomapMark(const TCoordinate& Coordinate)
+{
+    // Deleted marks lie at x and y 0; such a coordinate must not touch them.
+    if (Coordinate.x < 1 || Coordinate.y < 1 || !In(Coordinate.z, 0, 15))
+        return false;
+    int i = 0;
+    try
+    {
+        TAutomapBlock& Block =
+            GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE, Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
+        for (i = 0; i < Block.MarkCount; ++i)
+        {
+            TAutomapMark& Mark = Block.Marks.at(i);
+            if (Mark.x != Coordinate.x || Mark.y != Coordinate.y)
+                continue;
+            Mark.x = 0;
+            Mark.y = 0;
+            Block.Dirty = true;
+            AutomapChanged = true;
+        }
+        return true;
+    }
+    CATCH_WRAP1(i);
+}
+
+void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count)
+{
+    ASSERT1(In(z,0,15), z);
+    if (bx < 0 || by < 0)
+        return;
+    int i = 0;
+    int DebugProgress = -2;
+    try
+    {
+        const TAutomapBlock& Block = GetAutomapBlock(bx, by, z);
+        Count = Block.MarkCount;
+        for (i = 0; i < Block.MarkCount; ++i)
+        {
+            DebugProgress = 2 * i + 1;
+            Marks.at(i) = const_cast<TAutomapBlock&>(Block).Marks.at(i);
+        }
+    }
+    catch (const TMyException& Inner)
+    {
+        std::string Message = "failed to get automap flags for automap block (x: " + std::to_string(bx) +
+                              " y: " + std::to_string(by) + " Count: " + std::to_string(Count) +
+                              " i: " + std::to_string(i) + " DebugProgress: " + std::to_string(DebugProgress) + ")";
+        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, Inner);
+    }
+}
+
+void SaveAutomap()
+{
+    int i = 0;
+    try
+    {
+        for (i = 0; i < AUTOMAP_BLOCKS; ++i)
+            SaveAutomapBlock(i);
+    }
+    CATCH_WRAP1(i);
+}
+
+// ---- Block files -------------------------------------------------------------
+
+void LoadAutomapBlock(int Position, int bx, int by, int bz)
+{
+    ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+    ASSERT1(In(bx,0,999), bx);
+    ASSERT1(In(by,0,999), by);
+    ASSERT1(In(bz,0, 99), bz);
+    try
+    {
+        TAutomapBlock& Block = AutomapCache[Position];
+        ResetSlot(Block, bx, by, bz);
+        const std::string FileName = GetAutomapFileName(bx, by, bz);
+        if (!FileExists(FileName.c_str()))
+            return;
+
+        TBinaryFileReader Reader;
+        try
+        {
+            Reader.open(FileName.c_str());
+            Reader.readBytes(Block.Colors, AUTOMAP_FIELDS);
+            Reader.readBytes(Block.Waypoints, AUTOMAP_FIELDS);
+            int MarkCount = 0;
+            if (!Reader.eof())
+                MarkCount = static_cast<int32_t>(Reader.readQuad());
+            // A negative count, or more marks than the rest of the file can
+            // hold, is damage like a file that ends early.
+            std::error_code Error;
+            int64_t Size = static_cast<int64_t>(std::filesystem::file_size(FileName, Error));
+            if (Error)
+                Size = 0;
+            int64_t Room = (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES;
+            if (MarkCount < 0 || MarkCount > Room)
+                ThrowMessage(__FILE__, __LINE__, "bad automap mark count");
+            if (MarkCount > 0)
+                Block.Marks.at(MarkCount - 1);
+            Block.MarkCount = MarkCount;
+            for (int i = 0; i < MarkCount; ++i)
+            {
+                TAutomapMark& Mark = Block.Marks.at(i);
+                Mark.x = static_cast<int32_t>(Reader.readQuad());
+                Mark.y = static_cast<int32_t>(Reader.readQuad());
+                Mark.Type = static_cast<int32_t>(Reader.readQuad());
+                char* Text = Reader.readString();
+                CopyMarkText(Mark, Text);
+                delete[] Text;
+            }
+            Reader.close();
+        }
+        catch (const TMyException&)
+        {
+            Reader.close();
+            ResetSlot(Block, bx, by, bz);
+            ReportFileProblem("Map file '%s' was corrupted!", FileName, false);
+        }
+        catch (...)
+        {
+            ResetSlot(Block, bx, by, bz);
+            throw;
+        }
+    }
+    CATCH_WRAP1(Position);
+}
+
+void SaveAutomapBlock(int Position)
+{
+    ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+    try
+    {
+        TAutomapBlock& Block = AutomapCache[Position];
+        if (Block.bx == -1 || !Block.Dirty)
+            return;
+        ASSERT1(In(Block.bx,0,999), Block.bx);
+        ASSERT1(In(Block.by,0,999), Block.by);
+        ASSERT1(In(Block.bz,0, 99), Block.bz);
+
+        // The block goes to a temporary file first, which replaces the old
+        // file only once it is complete, so a failed save never damages it.
+        const std::string FileName = GetAutomapFileName(Block.bx, Block.by, Block.bz);
+        const std::string TempName = FileName + ".tmp";
+        TBinaryFileWriter Writer;
+        try
+        {
+            Writer.open(TempName.c_str());
+        }
+        catch (const TMyException&)
+        {
+            ReportFileProblem("Could not save file '%s'!", FileName, true);
+            return;
+        }
+        try
+        {
+            Writer.writeBytes(Block.Colors, AUTOMAP_FIELDS);
+            Writer.writeBytes(Block.Waypoints, AUTOMAP_FIELDS);
+            int LiveMarks = 0;
+            for (int i = 0; i < Block.MarkCount; ++i)
+            {
+                if (IsLiveMark(Block.Marks.at(i)))
+                    ++LiveMarks;
+            }
+            Writer.writeQuad(static_cast<uint32_t>(LiveMarks));
+            for (int i = 0; i < Block.MarkCount; ++i)
+            {
+                const TAutomapMark& Mark = Block.Marks.at(i);
+                if (!IsLiveMark(Mark))
+                    continue;
+                Writer.writeQuad(static_cast<uint32_t>(Mark.x));
+                Writer.writeQuad(static_cast<uint32_t>(Mark.y));
+                Writer.writeQuad(static_cast<uint32_t>(Mark.Type));
+                Writer.writeString(Mark.Text);
+            }
+            Writer.close();
+            if (std::rename(TempName.c_str(), FileName.c_str()) != 0)
+                ThrowMessage(__FILE__, __LINE__, "cannot replace automap file");
+        }
+        catch (const TMyException&)
+        {
+            try
+            {
+                Writer.close();
+            }
+            catch (const TMyException&)
+            {
+            }
+            std::remove(TempName.c_str());
+            // Dirty stays set: the block is tried again on the next save.
+            ReportFileProblem("Error while saving file '%s'!", FileName, true);
+            return;
+        }
+        Block.Dirty = false;
+    }
+    CATCH_WRAP1(Position);
+}
+
+void ExportAutomapBlock(int BlockX, int BlockY, int BlockZ, std::string& Text)
+{
+    ASSERT1(In(BlockX, 0, 255), BlockX);
+    ASSERT1(In(BlockY, 0, 255), BlockY);
+    ASSERT1(In(BlockZ, 0, 15), BlockZ);
+    try
+    {
+        TAutomapBlock& Block = GetAutomapBlock(BlockX, BlockY, BlockZ);
+        TJsonObject Object;
+        Object.setNumber("x", BlockX * AUTOMAP_BLOCK_SIZE);
+        Object.setNumber("y", BlockY * AUTOMAP_BLOCK_SIZE);
+        Object.setNumber("z", BlockZ);
+
+        // The export runs in rows (y outer), the transpose of the block's order.
+        std::vector<uint8_t> Rows(AUTOMAP_FIELDS);
+        for (int yy = 0; yy < AUTOMAP_BLOCK_SIZE; ++yy)
+        {
+            for (int xx = 0; xx < AUTOMAP_BLOCK_SIZE; ++xx)
+                Rows[yy * AUTOMAP_BLOCK_SIZE + xx] = Block.Colors[xx * AUTOMAP_BLOCK_SIZE + yy];
+        }
+        Object.setBinary("colordata", Rows);
+        for (int yy = 0; yy < AUTOMAP_BLOCK_SIZE; ++yy)
+        {
+            for (int xx = 0; xx < AUTOMAP_BLOCK_SIZE; ++xx)
+                Rows[yy * AUTOMAP_BLOCK_SIZE + xx] = Block.Waypoints[xx * AUTOMAP_BLOCK_SIZE + yy];
+        }
+        Object.setBinary("waypoints", Rows);
+
+        std::vector<TJsonObject> Marks;
+        for (int i = 0; i < Block.MarkCount; ++i)
+        {
+            const TAutomapMark& Mark = Block.Marks.at(i);
+            if (!IsLiveMark(Mark))
+                continue;
+            TJsonObject Entry;
+            Entry.setNumber("x", Mark.x);
+            Entry.setNumber("y", Mark.y);
+            Entry.setNumber("z", Block.bz);
+            Entry.setNumber("type", Mark.Type);
+            Entry.setString("description", Mark.Text);
+            Marks.push_back(Entry);
+        }
+        Object.setArray("mapmarkers", Marks);
+        Text = Object.toString();
+    }
+    CATCH_WRAP();
+}

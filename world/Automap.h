@@ -1,0 +1,73 @@
+// The automap: colours and walking costs of every field the player has seen,
+// per 256 x 256 block and floor, with marks; ten blocks are kept in memory
+// and the others live in their files in the "Automap" folder.
+#pragma once
+
+#include "foundation/Container.h"
+#include "foundation/Utils.h"
+#include "world/Map.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int AUTOMAP_BLOCKS = 10;
+constexpr int AUTOMAP_BLOCK_SIZE = 256;
+constexpr int AUTOMAP_FIELDS = AUTOMAP_BLOCK_SIZE * AUTOMAP_BLOCK_SIZE;
+// Walking cost of a field never seen, and of a field that cannot be entered.
+constexpr uint8_t AUTOMAP_UNKNOWN_WAYPOINTS = 250;
+constexpr uint8_t AUTOMAP_BLOCKED_WAYPOINTS = 255;
+constexpr int AUTOMAP_MARK_TYPES = 20;
+constexpr int AUTOMAP_DEFAULT_MARK_TYPE = 9;
+
+struct TAutomapMark
+{
+    int x = 0;
+    int y = 0;
+    int Type = 0;
+    char Text[100] = {};
+};
+
+struct TAutomapBlock
+{
+    int bx = -1;
+    int by = -1;
+    int bz = -1;
+    int Previous = -1;
+    int Next = -1;
+    // Field (xx, yy) of the block is at xx * 256 + yy.
+    uint8_t Colors[AUTOMAP_FIELDS] = {};
+    uint8_t Waypoints[AUTOMAP_FIELDS] = {};
+    bool Dirty = false;
+    TGrowingArray<TAutomapMark> Marks{0, 0, 10};
+    // Used entries of Marks, deleted ones (x and y 0) included.
+    int MarkCount = 0;
+};
+
+extern TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
+extern int AutomapCacheHead;
+extern int AutomapCacheTail;
+// Set on every change; the automap window clears it when it redraws.
+extern bool AutomapChanged;
+
+// Empties the ten slots and links them in slot order (run by InitMap).
+void InitAutomap();
+// The slot holding the block, loaded if needed; it becomes the most recently used.
+TAutomapBlock& GetAutomapBlock(int bx, int by, int bz);
+// Records the colour and walking cost of a field of the player's floor.
+void UpdateAutomapField(int rx, int ry);
+TRGBColor GetAutomapColor(int x, int y, int z);
+bool IsAutomapFieldBlocked(int x, int y, int z);
+int GetAutomapWaypoints(int x, int y, int z);
+// Both refuse (answer false) a floor outside 0..15 or an x or y below 1.
+bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text);
+bool DeleteAutomapMark(const TCoordinate& Coordinate);
+// Copies all MarkCount entries of the block, deleted ones included.
+void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
+// Writes every changed block of the cache to its file.
+void SaveAutomap();
+
+// The block files.
+void LoadAutomapBlock(int Position, int bx, int by, int bz);
+void SaveAutomapBlock(int Position);
+// The JSON object of one block for the data export.
+void ExportAutomapBlock(int BlockX, int BlockY, int BlockZ, std::string& Text);

@@ -1,0 +1,96 @@
+// The table of creatures the server has described to the client, the list of
+// creatures in view, the trappers, and what the drawing needs of a record.
+#pragma once
+
+#include "foundation/Utils.h"
+
+#include <cstdint>
+
+constexpr int CREATURES = 1300;
+constexpr int MAX_TRAPPERS = 8;
+
+// Ids from here on belong to creatures that are not players.
+constexpr uint32_t FIRST_NONPLAYER_ID = 0x40000000;
+
+// Not in the visible list.
+constexpr int NOT_VISIBLE = 2147483647;
+
+enum : int
+{
+    DIRECTION_NORTH = 0,
+    DIRECTION_EAST = 1,
+    DIRECTION_SOUTH = 2,
+    DIRECTION_WEST = 3,
+};
+
+constexpr int SKULL_NONE = 0;
+
+struct TCreature
+{
+    uint32_t CreatureID;
+    char Name[30];
+    int32_t Z;
+    int32_t Y;
+    int32_t X;
+    int32_t OffsetY;
+    int32_t OffsetX;
+    int32_t LookDirection;
+    int32_t StepEndTime;
+    int32_t WalkEndTime;
+    int32_t StepStartOffsetY;
+    int32_t StepStartOffsetX;
+    int32_t StepDuration;
+    bool Walking;
+    int32_t WalkDirection;
+    int32_t VisiblePrevious;
+    int32_t VisibleNext;
+    int32_t OutfitType;
+    int32_t OutfitData[5];
+    int32_t MountOutfitType;
+    int32_t LightLevel;
+    int32_t LightColor;
+    int32_t MarkColor;
+    int32_t MarkEndTime;
+    int32_t Health;
+    int32_t Speed;
+    bool Unpassable;
+    int32_t PKFlag;
+    int32_t PARTYFlag;
+    int32_t GUILDFlag;
+    bool OnMap;
+    TRGBColor PermanentMarkColor;
+    bool PermanentMark;
+    int32_t PvPHelpers;
+    int32_t CreatureType;
+    int32_t SpeechFlag;
+
+    int getRiskinessFlag() const { return PvPHelpers >= 5 ? 1 : 0; }
+};
+
+extern TCreature Creatures[CREATURES];
+extern int VisibleCreaturesHead;
+extern int VisibleCreaturesTail;
+extern uint32_t Trappers[MAX_TRAPPERS];
+extern int TrapperCount;
+extern uint32_t PlayerID;
+
+inline uint32_t GetPlayerID() { return PlayerID; }
+
+// The record now holding NewCreatureID: the record of OldCreatureID, or the
+// first free one when OldCreatureID is 0, or an earlier record that already
+// holds NewCreatureID. When none is found, a record that is neither the
+// player nor on the map is given up; with none left it throws.
+TCreature* NewCreature(uint32_t OldCreatureID, uint32_t NewCreatureID);
+TCreature* GetCreature(uint32_t CreatureID);
+// The first known creature of exactly that name; free records are skipped.
+TCreature* GetCreatureByName(const char* Name);
+void SetCreaturePosition(TCreature* Creature, int X, int Y, int Z);
+// Installed by the map as the hook for a creature object leaving a field.
+void CreatureLeftMap(uint32_t CreatureID);
+void SetCreatureMark(TCreature* Creature, int Color);
+TRGBColor GetHealthColor(const TCreature* Creature);
+int GetCreatureAnimationPhase(const TCreature* Creature, bool ForMount);
+bool IsCreatureVisible(const TCreature* Creature);
+int UpdateVisibleCreatures();
+TCreature* GetVisibleCreature(int Number);
+bool IsTrapper(uint32_t CreatureID);

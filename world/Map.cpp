@@ -1,0 +1,546 @@
+#include "world/Map.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Utils.h"
+
+#include <string>
+
+// The pool comes first, then the matrix, then the bounds read from the pool.
+TCheckedVector<TMapPoint> MapPointPool(0, MAP_POINTS - 1);
+TCheckedMatrix3D<int32_t> MapPointMatrix(0, 0, 0, MAPSIZE_X, MAPSIZE_Y, MAPSIZE_Z);
+const int MapPoint_Low = MapPointPool.min;
+const int MapPoint_High = MapPointPool.min + MapPointPool.d - 1;
+
+int PlayerX = 0;
+int PlayerY = 0;
+int PlayerZ = 0;
+
+namespace
+{
+// The matrix starts in the layout InitMap gives it, so no cell ever holds
+// an index outside the pool.
+struct TIdentityLayout
+{
+    TIdentityLayout()
+    {
+        for (int z = 0; z < MAPSIZE_Z; ++z)
+            for (int y = 0; y < MAPSIZE_Y; ++y)
+                for (int x = 0; x < MAPSIZE_X; ++x)
+                    MapPointMatrix.at(x, y, z) = x + MAPSIZE_X * y + MAPSIZE_X * MAPSIZE_Y * z;
+    }
+} IdentityLayout;
+} // namespace
+
+// ---- Point records ----
+
+TMapPoint::TMapPoint() : m_ObjectCount(0), m_Order{}, m_Objects{}, m_EffectNumber(-1) {}
+
+TObject& TMapPoint::getObject(int Index)
+{
+    ASSERT1(In(Index, 0, OBJECTS_PER_POINT - 1), Index);
+    return m_Objects[Index];
+}
+
+int TMapPoint::getOrder(int Index) const
+{
+    ASSERT1(In(Index, 0, OBJECTS_PER_POINT - 1), Index);
+    return m_Order[Index];
+}
+
+void TMapPoint::setOrder(int Index, int Value)
+{
+    ASSERT1(In(Index, 0, OBJECTS_PER_POINT - 1), Index);
+    m_Order[Index] = Value;
+}
+
+void TMapPoint::setEffectNumber(int EffectNumber)
+{
+    ASSERT1(In(EffectNumber, -1, EFFECTS - 1), EffectNumber);
+    m_EffectNumber = EffectNumber;
+}
+
+int TMapPoint::getEffectNumber() const
+{
+    ASSERT1(In(m_EffectNumber, -1, EFFECTS - 1), m_EffectNumber);
+    return m_EffectNumber;
+}
+
+// ---- Cells ----
+
+TMapPointCell::TMapPointCell(int32_t* pOrigValue) : pValue(pOrigValue)
+{
+    ASSERT(pOrigValue != NULL);
+}
+
+TMapPointCell::operator int() const
+{
+    ASSERT2(*pValue >= MapPoint_Low, *pValue, MapPoint_Low);
+    ASSERT2(*pValue <= MapPoint_High, *pValue, MapPoint_High);
+    return *pValue;
+}
+
+TMapPointCell& TMapPointCell::operator=(int NewValue)
+{
+    ASSERT2(NewValue >= MapPoint_Low, NewValue, MapPoint_Low);
+    ASSERT2(NewValue <= MapPoint_High, NewValue, MapPoint_High);
+    *pValue = NewValue;
+    return *this;
+}
+
+TMapPointCell& TMapPointCell::operator=(const TMapPointCell& Other)
+{
+    ASSERT2(*Other.pValue >= MapPoint_Low, *Other.pValue, MapPoint_Low);
+    ASSERT2(*Other.pValue <= MapPoint_High, *Other.pValue, MapPoint_High);
+    *pValue = *Other.pValue;
+    return *this;
+}
+
+TMapPointCell GetMapPointCell(int rx, int ry, int rz)
+{
+    return TMapPointCell(&MapPointMatrix.at(rx, ry, rz));
+}
+
+TMapPoint& GetMapPoint(int rx, int ry, int rz)
+{
+    int Index = GetMapPointCell(rx, ry, rz);
+    return MapPointPool.at(Index);
+}
+
+// ---- Player position and coordinates ----
+
+void GetPlayerPosition(int& x, int& y, int& z)
+{
+    x = PlayerX;
+    y = PlayerY;
+    z = PlayerZ;
+}
+
+int GetPlayerFloorIndex()
+{
+    return PlayerZ > 7 ? 2 : 7 - PlayerZ;
+}
+
+void RelativeToAbsolute(int& x, int& y, int& z)
+{
+    int d = z - GetPlayerFloorIndex();
+    x = x + PlayerX - 8 + d;
+    y = y + PlayerY - 6 + d;
+    z = PlayerZ - d;
+}
+
+void AbsoluteToRelative(int& x, int& y, int& z)
+{
+    int d = PlayerZ - z;
+    x = x - PlayerX + 8 - d;
+    y = y - PlayerY + 6 - d;
+    z = GetPlayerFloorIndex() + d;
+}
+
+bool IsPlayerInFixedArea()
+{
+    return In(PlayerX, 31968, 32103) && In(PlayerY, 32252, 32300) && In(PlayerZ, 4, 9);
+}
+
+// ---- Object stacks ----
+
+namespace
+{
+void IgnoreRemovedCreature(uint32_t) {}
+} // namespace
+
+TCreatureRemovedCallback CreatureRemovedCallback = IgnoreRemovedCreature;
+int ObjectIteratorField = -1;
+int ObjectIteratorCount = 0;
+
+namespace
+{
+#define CHECK_FIELD_COORDINATE(Value, Text)                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(Text)) [[unlikely]]                                                                            \
+            ThrowAssertion(__FILE__, __LINE__, #Text " [bug0000013]", #Value, Value);                        \
+    } while (0)
+
+TMapPoint& CheckedPoint(int rx, int ry, int rz)
+{
+    CHECK_FIELD_COORDINATE(rx, In(rx,0,MAPSIZE_X-1));
+    CHECK_FIELD_COORDINATE(ry, In(ry,0,MAPSIZE_Y-1));
+    CHECK_FIELD_COORDINATE(rz, In(rz,0,MAPSIZE_Z-1));
+    return GetMapPoint(rx, ry, rz);
+}
+
+TObject EmptyObject()
+{
+    TObject Object;
+    InitObject(Object, 0, 0);
+    return Object;
+}
+
+bool IsClassObject(const TObject& Object)
+{
+    if (Object.Type == CREATURE)
+        return false;
+    return GetObjectFlag(Object, BANK) || GetObjectFlag(Object, STACKPRIORITY1) ||
+           GetObjectFlag(Object, STACKPRIORITY2) || GetObjectFlag(Object, STACKPRIORITY3);
+}
+
+void ReportRemovedCreature(const TObject& Object, bool OnlyNonPlayers)
+{
+    if (Object.Type != CREATURE)
+        return;
+    uint32_t CreatureID = static_cast<uint32_t>(Object.Data);
+    if (OnlyNonPlayers && CreatureID < 0x40000000u)
+        return;
+    if (CreatureRemovedCallback != nullptr)
+        CreatureRemovedCallback(CreatureID);
+}
+
+void UpdatePointOrder(TMapPoint& Point)
+{
+    int i = 0;
+    int Counter = 0;
+    try
+    {
+        ASSERT1(In(Point.getObjectCount(),0,OBJECTS_PER_POINT), Point.getObjectCount());
+        int Count = Point.getObjectCount();
+        for (i = 0; i < Count; ++i)
+        {
+            const TObject& Object = Point.m_Objects[i];
+            if (Object.Type == CREATURE ||
+                !(GetObjectFlag(Object, BANK) || GetObjectFlag(Object, STACKPRIORITY1) ||
+                  GetObjectFlag(Object, STACKPRIORITY2)))
+                break;
+            Point.setOrder(Counter++, i);
+        }
+        for (i = Count - 1; i >= 0 && Counter < Count; --i)
+            Point.setOrder(Counter++, i);
+
+        // The lowest hanging object takes its side from the lowest wall with a
+        // hook.
+        int Hanging = -1;
+        int Hook = -1;
+        for (i = 0; i < Count; ++i)
+        {
+            const TObject& Object = Point.m_Objects[i];
+            if (Object.Type == CREATURE)
+                continue;
+            if (Hanging < 0 && GetObjectFlag(Object, HANG))
+                Hanging = i;
+            if (Hook < 0 && (GetObjectFlag(Object, HANGHOOK1) || GetObjectFlag(Object, HANGHOOK2)))
+                Hook = i;
+        }
+        if (Hanging >= 0 && Hook >= 0)
+            Point.m_Objects[Hanging].HookSide =
+                GetObjectFlag(Point.m_Objects[Hook], HANGHOOK1) ? HANGHOOK1 : HANGHOOK2;
+    }
+    CATCH_WRAP2(i, Counter);
+}
+
+void InsertIntoPoint(TMapPoint& Point, int Position, const TObject& Object)
+{
+    int i = 0;
+    try
+    {
+        ASSERT1(Position<=Point.getObjectCount(), Position);
+        int Count = Point.getObjectCount();
+        int Top = Count < OBJECTS_PER_POINT - 1 ? Count : OBJECTS_PER_POINT - 1;
+        if (Count == OBJECTS_PER_POINT)
+            ReportRemovedCreature(Point.m_Objects[OBJECTS_PER_POINT - 1], true);
+        for (i = Top; i > Position; --i)
+            Point.m_Objects[i] = Point.m_Objects[i - 1];
+        Point.m_Objects[Position] = Object;
+        if (Count < OBJECTS_PER_POINT)
+            Point.m_ObjectCount = Count + 1;
+        UpdatePointOrder(Point);
+    }
+    CATCH_WRAP2(Position, i);
+}
+} // namespace
+
+void GetFirstObject(int rx, int ry, int rz, TObject& Object)
+{
+    try
+    {
+        CHECK_FIELD_COORDINATE(rx, In(rx,0,MAPSIZE_X-1));
+        CHECK_FIELD_COORDINATE(ry, In(ry,0,MAPSIZE_Y-1));
+        CHECK_FIELD_COORDINATE(rz, In(rz,0,MAPSIZE_Z-1));
+        int Index = GetMapPointCell(rx, ry, rz);
+        TMapPoint& Point = MapPointPool.at(Index);
+        ObjectIteratorField = Index;
+        ObjectIteratorCount = 0;
+        if (Point.getObjectCount() > 0)
+            Object = Point.getObject(Point.getOrder(0));
+        else
+            Object = EmptyObject();
+    }
+    CATCH_WRAP();
+}
+
+void GetNextObject(TObject& Object)
+{
+    try
+    {
+        TMapPoint& Point = MapPointPool.at(ObjectIteratorField);
+        ++ObjectIteratorCount;
+        if (ObjectIteratorCount < Point.getObjectCount())
+            Object = Point.getObject(Point.getOrder(ObjectIteratorCount));
+        else
+            Object = EmptyObject();
+    }
+    CATCH_WRAP();
+}
+
+void GetObject(int rx, int ry, int rz, int Position, TObject& Object)
+{
+    try
+    {
+        ASSERT1(In(Position,0,OBJECTS_PER_POINT-1), Position);
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        if (Position < Point.getObjectCount())
+            Object = Point.getObject(Position);
+        else
+            Object = EmptyObject();
+    }
+    CATCH_WRAP1(Position);
+}
+
+void GetMoveObject(int rx, int ry, int rz, TObject& Object, int& Position)
+{
+    int P = 0;
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        int Count = Point.getObjectCount();
+        if (Count == 0)
+        {
+            Object = EmptyObject();
+            Position = 0;
+            return;
+        }
+        while (P < Count - 1 && (IsClassObject(Point.m_Objects[P]) || Point.m_Objects[P] == CREATURE))
+            ++P;
+        if (P > 0 && GetObjectFlag(Point.m_Objects[P], UNMOVABLE))
+            --P;
+        Object = Point.m_Objects[P];
+        Position = P;
+    }
+    CATCH_WRAP1(P);
+}
+
+void GetLookObject(int rx, int ry, int rz, TObject& Object, int& Position)
+{
+    int P = -1;
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        int Count = Point.getObjectCount();
+        if (Count == 0)
+        {
+            Object = EmptyObject();
+            Position = 0;
+            return;
+        }
+        for (int i = 0; i < Count; ++i)
+        {
+            const TObject& Candidate = Point.m_Objects[i];
+            if (P == -1 || !GetObjectFlag(Candidate, LOOKTHROUGH))
+            {
+                P = i;
+                if (!IsClassObject(Candidate))
+                    break;
+            }
+        }
+        if (P == -1)
+            P = 0;
+        Object = Point.m_Objects[P];
+        Position = P;
+    }
+    CATCH_WRAP1(P);
+}
+
+void GetUseObject(int rx, int ry, int rz, TObject& Object, int& Position)
+{
+    int P = 0;
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        int Count = Point.getObjectCount();
+        if (Count == 0)
+        {
+            Object = EmptyObject();
+            Position = 0;
+            return;
+        }
+        while (P < Count - 1)
+        {
+            const TObject& Candidate = Point.m_Objects[P];
+            if (GetObjectFlag(Candidate, USEFIRST))
+            {
+                Object = Candidate;
+                Position = P;
+                return;
+            }
+            if (IsClassObject(Candidate) || Candidate == CREATURE)
+                ++P;
+            else
+                break;
+        }
+        while (P >= 1 && (Point.m_Objects[P] == CREATURE || GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL)))
+            --P;
+        Object = Point.m_Objects[P];
+        Position = P;
+    }
+    CATCH_WRAP1(P);
+}
+
+void GetUseTargetObject(int rx, int ry, int rz, TObject& Object, int& Position)
+{
+    int P = 0;
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        int Count = Point.getObjectCount();
+        if (Count == 0)
+        {
+            Object = EmptyObject();
+            Position = 0;
+            return;
+        }
+        while (P < Count - 1)
+        {
+            const TObject& Candidate = Point.m_Objects[P];
+            if (GetObjectFlag(Candidate, USEFIRST))
+            {
+                Object = Candidate;
+                Position = P;
+                return;
+            }
+            if (IsClassObject(Candidate))
+                ++P;
+            else
+                break;
+        }
+        if (P > 0 && GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL))
+            --P;
+        Object = Point.m_Objects[P];
+        Position = P;
+    }
+    CATCH_WRAP1(P);
+}
+
+void UpdateObjectOrder(int rx, int ry, int rz)
+{
+    try
+    {
+        UpdatePointOrder(CheckedPoint(rx, ry, rz));
+    }
+    CATCH_WRAP();
+}
+
+void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object)
+{
+    try
+    {
+        ASSERT1(In(Position,0,OBJECTS_PER_POINT-1), Position);
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        // A bad type must fail before the stack moves.
+        if (Object.Type != CREATURE)
+            GetObjectType(Object.Type);
+        InsertIntoPoint(Point, Position, Object);
+    }
+    CATCH_WRAP1(Position);
+}
+
+void AddObject(int rx, int ry, int rz, const TObject& Object)
+{
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        if (Object.Type != CREATURE)
+            GetObjectType(Object.Type);
+        static const int Classes[4] = {BANK, STACKPRIORITY1, STACKPRIORITY2, STACKPRIORITY3};
+        int Count = Point.getObjectCount();
+        int P = 0;
+        while (P < Count)
+        {
+            const TObject& Current = Point.m_Objects[P];
+            int Decision = 0; // 1: the new object goes here, -1: it goes above Current
+            for (int Flag : Classes)
+            {
+                bool New = GetObjectFlag(Object, Flag);
+                bool Old = GetObjectFlag(Current, Flag);
+                if (New && !Old)
+                {
+                    Decision = 1;
+                    break;
+                }
+                if (Old && !New)
+                {
+                    Decision = -1;
+                    break;
+                }
+            }
+            if (Decision == 0)
+                Decision = Current == CREATURE ? -1 : 1;
+            if (Decision == 1)
+                break;
+            ++P;
+        }
+        if (P >= OBJECTS_PER_POINT)
+        {
+            ReportRemovedCreature(Object, true);
+            return;
+        }
+        InsertIntoPoint(Point, P, Object);
+    }
+    CATCH_WRAP();
+}
+
+void AppendObject(int rx, int ry, int rz, const TObject& Object)
+{
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        int Count = Point.getObjectCount();
+        if (Count >= OBJECTS_PER_POINT)
+        {
+            std::string Reason = "ObjectCount: " + std::to_string(Count) + " rx: " + std::to_string(rx) +
+                                 " ry: " + std::to_string(ry) + " rz: " + std::to_string(rz);
+            throw TMyException(__FILE__, __LINE__, "too many objects on map point", "", 0, "", 0,
+                               Reason.c_str());
+        }
+        if (Object.Type != CREATURE)
+            GetObjectType(Object.Type);
+        InsertIntoPoint(Point, Count, Object);
+    }
+    CATCH_WRAP();
+}
+
+void DeleteObject(int rx, int ry, int rz, int Position)
+{
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        ASSERT1(In(Position,0,Point.getObjectCount()-1), Position);
+        int Count = Point.getObjectCount();
+        for (int i = Position; i < Count - 1; ++i)
+            Point.m_Objects[i] = Point.m_Objects[i + 1];
+        Point.m_ObjectCount = Count - 1;
+        UpdatePointOrder(Point);
+    }
+    CATCH_WRAP1(Position);
+}
+
+void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object)
+{
+    try
+    {
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        ASSERT1(In(Position,0,Point.getObjectCount()-1), Position);
+        if (Object.Type != CREATURE)
+            GetObjectType(Object.Type);
+        Point.m_Objects[Position] = Object;
+        UpdatePointOrder(Point);
+    }
+    CATCH_WRAP1(Position);
+}

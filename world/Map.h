@@ -1,0 +1,101 @@
+// The kept map: 18 x 14 fields on 8 floors around the player, the fixed pool of
+// point records, the matrix that places them, coordinates, and the object stack
+// of every field.
+#pragma once
+
+#include "foundation/Container.h"
+#include "world/Objects.h"
+
+#include <cstdint>
+
+constexpr int MAPSIZE_X = 18;
+constexpr int MAPSIZE_Y = 14;
+constexpr int MAPSIZE_Z = 8;
+constexpr int OBJECTS_PER_POINT = 10;
+constexpr int MAP_POINTS = MAPSIZE_X * MAPSIZE_Y * MAPSIZE_Z;
+// Slots of the effect table; a point's effect chain head lies in -1..EFFECTS-1.
+constexpr int EFFECTS = 200;
+
+// An absolute world position.
+struct TCoordinate
+{
+    int x = 0;
+    int y = 0;
+    int z = 0;
+};
+
+// One field of the kept map.
+class TMapPoint
+{
+public:
+    TMapPoint();
+
+    int getObjectCount() const { return m_ObjectCount; }
+    TObject& getObject(int Index);
+    int getOrder(int Index) const;
+    void setOrder(int Index, int Value);
+    void setEffectNumber(int EffectNumber);
+    int getEffectNumber() const;
+
+    int32_t m_ObjectCount;
+    int32_t m_Order[OBJECTS_PER_POINT];
+    TObject m_Objects[OBJECTS_PER_POINT];
+    int32_t m_EffectNumber;
+};
+
+// The 2,016 point records; they never move.
+extern TCheckedVector<TMapPoint> MapPointPool;
+// For each field the pool index of its record; scrolling rotates these indices.
+extern TCheckedMatrix3D<int32_t> MapPointMatrix;
+extern const int MapPoint_Low;
+extern const int MapPoint_High;
+
+// A checked reference to one cell of MapPointMatrix.
+class TMapPointCell
+{
+public:
+    explicit TMapPointCell(int32_t* pOrigValue);
+    operator int() const;
+    TMapPointCell& operator=(int NewValue);
+    TMapPointCell& operator=(const TMapPointCell& Other);
+
+    int32_t* pValue;
+};
+
+TMapPointCell GetMapPointCell(int rx, int ry, int rz);
+TMapPoint& GetMapPoint(int rx, int ry, int rz);
+
+// The player's absolute position, the centre of the kept map.
+extern int PlayerX;
+extern int PlayerY;
+extern int PlayerZ;
+
+void GetPlayerPosition(int& x, int& y, int& z);
+int GetPlayerFloorIndex();
+void RelativeToAbsolute(int& x, int& y, int& z);
+void AbsoluteToRelative(int& x, int& y, int& z);
+bool IsPlayerInFixedArea();
+
+// ---- Object stacks ----
+
+// Told the id of a creature that leaves the map without a deletion message.
+using TCreatureRemovedCallback = void (*)(uint32_t CreatureID);
+extern TCreatureRemovedCallback CreatureRemovedCallback;
+
+// The one object iterator of the program.
+extern int ObjectIteratorField;
+extern int ObjectIteratorCount;
+
+void GetFirstObject(int rx, int ry, int rz, TObject& Object);
+void GetNextObject(TObject& Object);
+void GetObject(int rx, int ry, int rz, int Position, TObject& Object);
+void GetMoveObject(int rx, int ry, int rz, TObject& Object, int& Position);
+void GetLookObject(int rx, int ry, int rz, TObject& Object, int& Position);
+void GetUseObject(int rx, int ry, int rz, TObject& Object, int& Position);
+void GetUseTargetObject(int rx, int ry, int rz, TObject& Object, int& Position);
+void UpdateObjectOrder(int rx, int ry, int rz);
+void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object);
+void AddObject(int rx, int ry, int rz, const TObject& Object);
+void AppendObject(int rx, int ry, int rz, const TObject& Object);
+void DeleteObject(int rx, int ry, int rz, int Position);
+void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object);
