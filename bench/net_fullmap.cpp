@@ -65,14 +65,16 @@ void ResetCreatures()
 std::vector<uint8_t> BusyMap(int CreaturesPerField = 2)
 {
     int Counter = 0;
-    return FullMap(PX, PY, 7, [&Counter, CreaturesPerField](int rx, int ry, int rz) {
-        TField Field = {Object(GRASS), Object(BORDER), Object(GOLD, {25})};
-        if (rx == 8 && ry == 6 && rz == 0)
-            Field.push_back(KnownCreature(HERO));
-        for (int i = 0; i < CreaturesPerField; ++i)
-            Field.push_back(KnownCreature(FIRST_MONSTER + uint32_t(Counter++ % MONSTERS)));
-        return Field;
-    });
+    return FullMap(PX, PY, 7,
+                   [&Counter, CreaturesPerField](int rx, int ry, int rz)
+                   {
+                       TField Field = {Object(GRASS), Object(BORDER), Object(GOLD, {25})};
+                       if (rx == 8 && ry == 6 && rz == 0)
+                           Field.push_back(KnownCreature(HERO));
+                       for (int i = 0; i < CreaturesPerField; ++i)
+                           Field.push_back(KnownCreature(FIRST_MONSTER + uint32_t(Counter++ % MONSTERS)));
+                       return Field;
+                   });
 }
 
 // Lets the reader run over Bytes from the byte behind the type.
@@ -120,16 +122,18 @@ void BM_CreatureStep(benchmark::State& State)
 {
     PrepareWorld();
     ResetCreatures();
-    std::vector<uint8_t> Map = FullMap(PX, PY, 7, [](int rx, int ry, int rz) {
-        if (rz != 0)
-            return TField{};
-        TField Field = {Object(GRASS)};
-        if (rx == 8 && ry == 6)
-            Field.push_back(KnownCreature(HERO));
-        if (rx == 10 && ry == 6)
-            Field.push_back(KnownCreature(FIRST_MONSTER));
-        return Field;
-    });
+    std::vector<uint8_t> Map = FullMap(PX, PY, 7,
+                                       [](int rx, int ry, int rz)
+                                       {
+                                           if (rz != 0)
+                                               return TField{};
+                                           TField Field = {Object(GRASS)};
+                                           if (rx == 8 && ry == 6)
+                                               Field.push_back(KnownCreature(HERO));
+                                           if (rx == 10 && ry == 6)
+                                               Field.push_back(KnownCreature(FIRST_MONSTER));
+                                           return Field;
+                                       });
     Point(Map);
     ReceiveFullMap();
     TBytes East, West;

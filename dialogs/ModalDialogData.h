@@ -1,33 +1,8 @@
-// The record of a dialog that the game server designs itself: its text, its
-// buttons and an optional list of choices.
+// The record of a dialog that the game server designs itself; the network
+// builds it, so it lives beside the message that carries it.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-struct TModalDialogChoice
-{
-    std::string Name;
-    uint8_t ID = 0;
-};
-
-class TModalDialogData
-{
-public:
-    TModalDialogData(uint32_t DialogID, const std::string& Title, const std::string& Text,
-                     const std::vector<TModalDialogChoice>& Buttons, const std::vector<TModalDialogChoice>& Choices,
-                     uint8_t EscapeButton, uint8_t EnterButton);
-    ~TModalDialogData();
-
-    uint32_t DialogID;
-    std::string Title;
-    std::string Text;
-    std::vector<TModalDialogChoice> Buttons;
-    std::vector<TModalDialogChoice> Choices;
-    uint8_t EscapeButton;
-    uint8_t EnterButton;
-};
+#include "net/ServerDialog.h"
 
 // Lets the message queue free the record of a server dialog message that is
 // dropped before its dialog took it over. Called once at start-up.

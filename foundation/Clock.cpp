@@ -19,18 +19,30 @@ uint64_t CurrentTicks(uint64_t Resolution)
 
 uint64_t CounterToTicks(int64_t Counter, int64_t Frequency, uint64_t Resolution)
 {
-    double Nanoseconds =
-        static_cast<double>(Counter) / static_cast<double>(Frequency) * 1000000000.0 + 0.5;
+    double Nanoseconds = static_cast<double>(Counter) / static_cast<double>(Frequency) * 1000000000.0 + 0.5;
     uint64_t N = static_cast<uint64_t>(Nanoseconds);
     if (Resolution == 1000000000)
         return N;
-    return static_cast<uint64_t>(static_cast<double>(N) / (1000000000.0 / static_cast<double>(Resolution)) + 0.5);
+    return static_cast<uint64_t>(static_cast<double>(N) / (1000000000.0 / static_cast<double>(Resolution)) +
+                                 0.5);
 }
 
-uint64_t GetTimeInSeconds() { return CurrentTicks(1); }
-uint64_t GetMillisecondClock() { return CurrentTicks(1000); }
-uint64_t GetMicrosecondTick() { return CurrentTicks(1000000); }
-uint64_t GetNanosecondTick() { return CurrentTicks(1000000000); }
+uint64_t GetTimeInSeconds()
+{
+    return CurrentTicks(1);
+}
+uint64_t GetMillisecondClock()
+{
+    return CurrentTicks(1000);
+}
+uint64_t GetMicrosecondTick()
+{
+    return CurrentTicks(1000000);
+}
+uint64_t GetNanosecondTick()
+{
+    return CurrentTicks(1000000000);
+}
 
 uint64_t StartTime = GetMillisecondClock();
 

@@ -15,7 +15,8 @@ const char* const SUPPORT_ADDRESS = "support@nemra.example";
 const char* const REINSTALL = "Please re-install the program.";
 const char* const OTHER_VIDEO_MODE = "Please choose another video graphics mode.";
 const char* const ADMINISTRATION_RIGHTS = "Please run Nemra with full administration rights once.";
-const char* const RESTART = "Please restart Nemra. In case this problem occurs repeatedly\nplease re-install the program.";
+const char* const RESTART =
+    "Please restart Nemra. In case this problem occurs repeatedly\nplease re-install the program.";
 
 // The error box must show even when the path of the file cannot be built.
 const char* FullPath(const char* (*BuildPath)(const char*), const char* FileName)
@@ -161,11 +162,13 @@ const char* GetProgramErrorHint(int Code)
         Hint = "Please ensure your operation system provides a directory\nfor common application data files.";
         break;
     case CANNOT_FIND_USER_DIRECTORY:
-        Hint = "Please ensure your operation system provides a directory\nfor user specific application data files.";
+        Hint = "Please ensure your operation system provides a directory\nfor user specific application data "
+               "files.";
         break;
     case CANNOT_CREATE_USER_FOLDER:
         FormatText(HintBuffer, sizeof(HintBuffer),
-                   "Please ensure you have 'write access' to your\nuser specific application data directory at\n'%s'",
+                   "Please ensure you have 'write access' to your\nuser specific application data directory "
+                   "at\n'%s'",
                    UserDirectory);
         return HintBuffer;
     case CANNOT_RENAME_PATCHER:
@@ -192,11 +195,13 @@ const char* GetProgramErrorHint(int Code)
         Hint = RESTART;
         break;
     case SURFACES_LOST:
-        Hint = "Please avoid changing the screen resolution of Windows\nor other programs while Nemra is running.";
+        Hint = "Please avoid changing the screen resolution of Windows\nor other programs while Nemra is "
+               "running.";
         break;
     default:
         FormatText(HintBuffer, sizeof(HintBuffer),
-                   "Please submit a detailed bugreport including the error code number to %s.", SUPPORT_ADDRESS);
+                   "Please submit a detailed bugreport including the error code number to %s.",
+                   SUPPORT_ADDRESS);
         return HintBuffer;
     }
     CopyText(HintBuffer, Hint, sizeof(HintBuffer));

@@ -66,14 +66,30 @@ namespace
 {
 inline void Mix(uint32_t (&v)[8])
 {
-    v[0] ^= v[1] << 11; v[3] += v[0]; v[1] += v[2];
-    v[1] ^= v[2] >> 2;  v[4] += v[1]; v[2] += v[3];
-    v[2] ^= v[3] << 8;  v[5] += v[2]; v[3] += v[4];
-    v[3] ^= v[4] >> 16; v[6] += v[3]; v[4] += v[5];
-    v[4] ^= v[5] << 10; v[7] += v[4]; v[5] += v[6];
-    v[5] ^= v[6] >> 4;  v[0] += v[5]; v[6] += v[7];
-    v[6] ^= v[7] << 8;  v[1] += v[6]; v[7] += v[0];
-    v[7] ^= v[0] >> 9;  v[2] += v[7]; v[0] += v[1];
+    v[0] ^= v[1] << 11;
+    v[3] += v[0];
+    v[1] += v[2];
+    v[1] ^= v[2] >> 2;
+    v[4] += v[1];
+    v[2] += v[3];
+    v[2] ^= v[3] << 8;
+    v[5] += v[2];
+    v[3] += v[4];
+    v[3] ^= v[4] >> 16;
+    v[6] += v[3];
+    v[4] += v[5];
+    v[4] ^= v[5] << 10;
+    v[7] += v[4];
+    v[5] += v[6];
+    v[5] ^= v[6] >> 4;
+    v[0] += v[5];
+    v[6] += v[7];
+    v[6] ^= v[7] << 8;
+    v[1] += v[6];
+    v[7] += v[0];
+    v[7] ^= v[0] >> 9;
+    v[2] += v[7];
+    v[0] += v[1];
 }
 } // namespace
 
@@ -85,7 +101,8 @@ void TRandomNumberGenerator::initialise()
         Word = 0x9e3779b9u;
     for (int i = 0; i < 4; ++i)
         Mix(v);
-    for (const uint32_t* Source : {static_cast<const uint32_t*>(Results), static_cast<const uint32_t*>(Memory)})
+    for (const uint32_t* Source :
+         {static_cast<const uint32_t*>(Results), static_cast<const uint32_t*>(Memory)})
     {
         for (int i = 0; i < 256; i += 8)
         {

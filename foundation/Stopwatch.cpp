@@ -17,7 +17,9 @@ std::unique_ptr<CStopwatch> CStopwatch::create(EStopwatchResolution Resolution)
     }
 }
 
-CStopwatch::CStopwatch(EStopwatchResolution Resolution) : StartTick(0), Resolution(Resolution), StoredTime(0) {}
+CStopwatch::CStopwatch(EStopwatchResolution Resolution) : StartTick(0), Resolution(Resolution), StoredTime(0)
+{
+}
 
 void CStopwatch::reset()
 {
@@ -48,9 +50,15 @@ uint64_t CStopwatch::getElapsed()
     return StoredTime;
 }
 
-bool CStopwatch::isRunning() { return StartTick != 0; }
+bool CStopwatch::isRunning()
+{
+    return StartTick != 0;
+}
 
-EStopwatchResolution CStopwatch::getResolution() { return Resolution; }
+EStopwatchResolution CStopwatch::getResolution()
+{
+    return Resolution;
+}
 
 uint64_t CStopwatch::getResolutionTick()
 {
@@ -69,8 +77,8 @@ uint64_t CStopwatch::getResolutionTick()
 }
 
 TFrameTimeStatistics::TFrameTimeStatistics()
-    : Samples(new uint64_t[200]), Stopwatch(CStopwatch::create(STOPWATCH_MICROSECONDS)), Capacity(200), Count(0),
-      NextIndex(0), Sum(0)
+    : Samples(new uint64_t[200]), Stopwatch(CStopwatch::create(STOPWATCH_MICROSECONDS)), Capacity(200),
+      Count(0), NextIndex(0), Sum(0)
 {
     reset();
 }

@@ -127,9 +127,9 @@ struct TVendorText
 };
 
 const TVendorText VENDORS[] = {
-    {"GenuineIntel", 3}, {"AMDisbetter!", 4}, {"AMD ISBETTER", 4}, {"AuthenticAMD", 4},
-    {"CyrixInstead", 5}, {"GenuineTMx86", 6}, {"TransmetaCPU", 6}, {"UMC UMC UMC ", 7},
-    {"NexGenDriven", 8}, {"CentaurHauls", 9}, {"RiseRiseRise", 10}, {"Geode By NSC", 11},
+    {"GenuineIntel", 3},  {"AMDisbetter!", 4},  {"AMD ISBETTER", 4},  {"AuthenticAMD", 4},
+    {"CyrixInstead", 5},  {"GenuineTMx86", 6},  {"TransmetaCPU", 6},  {"UMC UMC UMC ", 7},
+    {"NexGenDriven", 8},  {"CentaurHauls", 9},  {"RiseRiseRise", 10}, {"Geode By NSC", 11},
     {"SiS SiS SiS ", 12}, {"VIA VIA VIA ", 13},
 };
 
@@ -161,8 +161,19 @@ int IntelModel(int F, int M, int EF, int EM, int C)
     case 6:
         if (EM == 0)
             return Pick(M,
-                        {{0, 26}, {1, 27}, {3, 28}, {5, 29}, {6, 30}, {7, 31}, {8, 32}, {9, 35}, {10, 33},
-                         {11, 34}, {13, 36}, {14, 37}, {15, 38}},
+                        {{0, 26},
+                         {1, 27},
+                         {3, 28},
+                         {5, 29},
+                         {6, 30},
+                         {7, 31},
+                         {8, 32},
+                         {9, 35},
+                         {10, 33},
+                         {11, 34},
+                         {13, 36},
+                         {14, 37},
+                         {15, 38}},
                         39);
         if (EM == 1)
         {
@@ -191,7 +202,8 @@ int AmdModel(int F, int M, int EF, int P)
     case 4:
         return Pick(M, {{3, 61}, {7, 62}, {8, 63}, {9, 64}, {10, 65}, {14, 66}, {15, 67}}, 68);
     case 5:
-        return Pick(M, {{0, 69}, {1, 70}, {2, 71}, {3, 72}, {6, 73}, {7, 74}, {8, 75}, {9, 76}, {13, 77}}, 78);
+        return Pick(M, {{0, 69}, {1, 70}, {2, 71}, {3, 72}, {6, 73}, {7, 74}, {8, 75}, {9, 76}, {13, 77}},
+                    78);
     case 6:
         return Pick(M, {{1, 79}, {2, 80}, {3, 81}, {4, 82}, {6, 83}, {7, 84}, {8, 85}, {10, 86}}, 87);
     case 15:
@@ -259,7 +271,10 @@ std::string GetOperatingSystemName(int Id)
     return OPERATING_SYSTEM_NAMES[Id];
 }
 
-bool IsCPUIDAvailable() { return Platform::IsCpuidAvailable(); }
+bool IsCPUIDAvailable()
+{
+    return Platform::IsCpuidAvailable();
+}
 
 int GetProcessorVendor(const char* VendorText)
 {
@@ -328,11 +343,9 @@ TProcessorIdentity DetectProcessor()
     for (const char* p = Brand; *p != 0; ++p)
         Identity.Brand += *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 32) : *p;
     if (Identity.Vendor >= 3 && Identity.Vendor <= 13)
-        Identity.Model = GetProcessorModel(Identity.Vendor, static_cast<int>(Signature >> 8 & 15),
-                                           static_cast<int>(Signature >> 4 & 15),
-                                           static_cast<int>(Signature >> 20 & 255),
-                                           static_cast<int>(Signature >> 16 & 15),
-                                           static_cast<int>(ExtendedSignature >> 28 & 15),
-                                           static_cast<int>(CoresValue));
+        Identity.Model = GetProcessorModel(
+            Identity.Vendor, static_cast<int>(Signature >> 8 & 15), static_cast<int>(Signature >> 4 & 15),
+            static_cast<int>(Signature >> 20 & 255), static_cast<int>(Signature >> 16 & 15),
+            static_cast<int>(ExtendedSignature >> 28 & 15), static_cast<int>(CoresValue));
     return Identity;
 }

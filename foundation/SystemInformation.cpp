@@ -15,17 +15,22 @@ TSystemInformation SystemInformation;
 namespace
 {
 const char* const PROCESSOR_KEYWORDS[] = {
-    "Error", "Mobile", "Dual Core", "Quad Core", "Intel", "Pentium", "Extreme Edition", "Celeron",
-    "Atom", "Xeon", "Itanium", "Core 2", "Core i7", "Core i5", "AMD", "Alchemy", "Geode", "Duron",
-    "Athlon", "Sempron", "Phenom", "Turion", "Opteron", "Fusion", "Transmeta", "Crusoe", "Efficeon",
-    "VIA", "Cyrix", "Eden",
+    "Error",           "Mobile",  "Dual Core", "Quad Core", "Intel",   "Pentium",
+    "Extreme Edition", "Celeron", "Atom",      "Xeon",      "Itanium", "Core 2",
+    "Core i7",         "Core i5", "AMD",       "Alchemy",   "Geode",   "Duron",
+    "Athlon",          "Sempron", "Phenom",    "Turion",    "Opteron", "Fusion",
+    "Transmeta",       "Crusoe",  "Efficeon",  "VIA",       "Cyrix",   "Eden",
 };
 
 const char* const GRAPHICS_KEYWORDS[] = {
-    "Error", "ATI", "Mobility", "3D Rage", "Rage", "Radeon HD", "Radeon", "NVIDIA", "Riva",
-    "GeForce GTX", "GeForce FX", "GeForce4", "GeForce3", "GeForce2", "GeForce", "Quadro", "Mobile",
-    "Intel", "Extreme Graphics", "Matrox", "Marvel", "Millennium", "Parhelia", "Voodoo", "Velocity",
-    "Virge", "Savage", "Chrome", "Xabre", "Volari", "Beyond Last",
+    "Error",    "ATI",         "Mobility",         "3D Rage",
+    "Rage",     "Radeon HD",   "Radeon",           "NVIDIA",
+    "Riva",     "GeForce GTX", "GeForce FX",       "GeForce4",
+    "GeForce3", "GeForce2",    "GeForce",          "Quadro",
+    "Mobile",   "Intel",       "Extreme Graphics", "Matrox",
+    "Marvel",   "Millennium",  "Parhelia",         "Voodoo",
+    "Velocity", "Virge",       "Savage",           "Chrome",
+    "Xabre",    "Volari",      "Beyond Last",
 };
 
 struct TKeywordGroup
@@ -96,8 +101,8 @@ void SetName(char (&Name)[10], const std::string& Text)
     memcpy(Name, Text.data(), Text.size() < 9 ? Text.size() : 9);
 }
 
-std::string Describe(uint32_t Flags, const char* Name, const char* const* Keywords, const TKeywordGroup* Groups,
-                     size_t GroupCount)
+std::string Describe(uint32_t Flags, const char* Name, const char* const* Keywords,
+                     const TKeywordGroup* Groups, size_t GroupCount)
 {
     uint32_t AllFlags = Flags;
     for (int i = 1; i <= 29; ++i)
@@ -140,8 +145,14 @@ int MeasureProcessorClock()
     return static_cast<int>((End - Start) / 200000);
 }
 
-uint8_t Byte(int Value) { return Value >= 0 && Value <= 255 ? static_cast<uint8_t>(Value) : 0; }
-uint16_t Word(int Value) { return Value >= 0 && Value <= 65535 ? static_cast<uint16_t>(Value) : 0; }
+uint8_t Byte(int Value)
+{
+    return Value >= 0 && Value <= 255 ? static_cast<uint8_t>(Value) : 0;
+}
+uint16_t Word(int Value)
+{
+    return Value >= 0 && Value <= 65535 ? static_cast<uint16_t>(Value) : 0;
+}
 } // namespace
 
 std::string GetProcessorFeatureName(int Index)
@@ -274,7 +285,8 @@ void TSystemInformation::serialize(uint8_t* ByteArray) const
     }
     catch (const std::exception& Standard)
     {
-        throw TMyException(__FILE__, __LINE__, "failed to write to byte array", "", 0, "", 0, Standard.what());
+        throw TMyException(__FILE__, __LINE__, "failed to write to byte array", "", 0, "", 0,
+                           Standard.what());
     }
     catch (...)
     {

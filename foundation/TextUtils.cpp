@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
-bool IsSpace(unsigned char c) { return (c >= 9 && c <= 13) || c == 32 || c == 160; }
+bool IsSpace(unsigned char c)
+{
+    return (c >= 9 && c <= 13) || c == 32 || c == 160;
+}
 
 bool IsLetter(unsigned char c)
 {

@@ -26,7 +26,8 @@ int CompareTextNoCase(const char* s1, const char* s2, int Pos = -1);
 char* CopyText(char* Destination, const char* Source, size_t Count);
 // Formats into a buffer of Count bytes; returns the length stored, Count - 1
 // when the text had to be cut.
-int FormatText(char* Destination, size_t Count, const char* Format, ...) __attribute__((format(printf, 3, 4)));
+int FormatText(char* Destination, size_t Count, const char* Format, ...)
+    __attribute__((format(printf, 3, 4)));
 // Copies Source without its leading and trailing blanks into a buffer of
 // Count bytes (it may be Source itself); a longer text is cut to fit.
 void CopyTrimmedText(char* Destination, const char* Source, size_t Count);

@@ -55,8 +55,8 @@ void Win32ExceptionTranslator(uint32_t Code, Platform::TExceptionPointers* pInfo
         const Platform::TExceptionRecord& Record = *pInfo->ExceptionRecord;
         // Every hexadecimal digit of the address, at least eight.
         FormatText(Description, sizeof(Description), "access violation (%s attempt at %0*" PRIXPTR ")",
-                   Record.ExceptionInformation[0] == 1 ? "write" : "read", static_cast<int>(2 * sizeof(uintptr_t)),
-                   Record.ExceptionInformation[1]);
+                   Record.ExceptionInformation[0] == 1 ? "write" : "read",
+                   static_cast<int>(2 * sizeof(uintptr_t)), Record.ExceptionInformation[1]);
         throw TMyException(__FILE__, __LINE__, Message, "", 0, "", 0, Description);
     }
     for (const TExceptionText& Entry : EXCEPTION_TEXTS)
@@ -68,4 +68,7 @@ void Win32ExceptionTranslator(uint32_t Code, Platform::TExceptionPointers* pInfo
     throw TMyException(__FILE__, __LINE__, Message, "", 0, "", 0, Description);
 }
 
-void InstallWin32ExceptionTranslator() { Platform::SetExceptionTranslator(Win32ExceptionTranslator); }
+void InstallWin32ExceptionTranslator()
+{
+    Platform::SetExceptionTranslator(Win32ExceptionTranslator);
+}

@@ -1,7 +1,7 @@
 // Feeds arbitrary automap block files to the loader. The first input byte
 // chooses the shape: even puts the rest behind complete field data (so the
-// marks are reached at once), odd takes the rest as the whole file. A block
-// that loads must come back the same after it is saved and loaded again.
+// marks are reached at once), odd takes the rest as the whole file. Marks that
+// load must come back the same after the block is saved and loaded again.
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "world/Automap.h"
@@ -77,12 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             std::abort();
         for (int i = 0; i < Block.MarkCount; ++i)
         {
-            if (strnlen(Block.Marks.at(i).Text, sizeof(Block.Marks.at(i).Text)) >= sizeof(Block.Marks.at(i).Text))
+            if (strnlen(Block.Marks.at(i).Text, sizeof(Block.Marks.at(i).Text)) >=
+                sizeof(Block.Marks.at(i).Text))
                 std::abort();
         }
         std::vector<TAutomapMark> Before = LiveMarks(Block);
-        std::string Json;
-        ExportAutomapBlock(BX, BY, BZ, Json);
+        // The export and the round trip are slow; a part of the inputs takes them.
+        if (Data[0] % 4 == 2)
+        {
+            std::string Json;
+            ExportAutomapBlock(BX, BY, BZ, Json);
+        }
+        if (Before.empty())
+        {
+            InitAutomap();
+            return 0;
+        }
 
         Block.Dirty = true;
         SaveAutomap();

@@ -1,6 +1,6 @@
 // The game server's messages through the dispatcher, against the live world
 // model and game state. Every input starts from the same full map (the player
-// on grass, a rat beside it) and is then dispatched as one packet of game
+// on a patch of grass, a rat beside it) and is then dispatched as one packet of game
 // messages. The packets travel as in the first state of a game connection,
 // not enciphered: the cipher has its own target, and here every cycle goes to
 // the handlers.
@@ -61,8 +61,12 @@ std::vector<uint8_t> Packet(const std::vector<uint8_t>& Messages)
         Body.push_back(0);
     uint32_t Checksum = Adler32Checksum(Body.data(), uint32_t(Body.size()));
     size_t L = Body.size() + 4;
-    std::vector<uint8_t> Result = {uint8_t(L),         uint8_t(L >> 8),          uint8_t(Checksum),
-                                   uint8_t(Checksum >> 8), uint8_t(Checksum >> 16), uint8_t(Checksum >> 24)};
+    std::vector<uint8_t> Result = {uint8_t(L),
+                                   uint8_t(L >> 8),
+                                   uint8_t(Checksum),
+                                   uint8_t(Checksum >> 8),
+                                   uint8_t(Checksum >> 16),
+                                   uint8_t(Checksum >> 24)};
     Result.insert(Result.end(), Body.begin(), Body.end());
     return Result;
 }
@@ -102,18 +106,21 @@ bool Prepare()
     SpeedA = 857.36;
     SpeedB = 261.29;
     SpeedC = -4795.01;
-    StartPacket = Packet(FullMap(1000, 1000, 7, [](int rx, int ry, int rz) {
-        if (rz == 1 && rx == 3 && ry == 3)
-            return TField{Object(101)};
-        if (rz != 0)
-            return TField{};
-        TField Field = {Object(100)};
-        if (rx == 8 && ry == 6)
-            Field.push_back(NewCreature(HERO, "Hero"));
-        if (rx == 10 && ry == 6)
-            Field.push_back(NewCreature(RAT, "rat"));
-        return Field;
-    }));
+    StartPacket = Packet(FullMap(1000, 1000, 7,
+                                 [](int rx, int ry, int rz)
+                                 {
+                                     if (rz == 1 && rx == 3 && ry == 3)
+                                         return TField{Object(101)};
+                                     // Grass only around the player keeps the start cheap.
+                                     if (rz != 0 || rx < 5 || rx > 11 || ry < 3 || ry > 9)
+                                         return TField{};
+                                     TField Field = {Object(100)};
+                                     if (rx == 8 && ry == 6)
+                                         Field.push_back(NewCreature(HERO, "Hero"));
+                                     if (rx == 10 && ry == 6)
+                                         Field.push_back(NewCreature(RAT, "rat"));
+                                     return Field;
+                                 }));
     return true;
 }
 } // namespace

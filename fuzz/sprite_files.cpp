@@ -12,10 +12,18 @@
 
 namespace
 {
+// The readers take a file name: each input goes through one scratch file,
+// removed when the run ends.
+struct TScratchFile
+{
+    std::string Path = "/tmp/fuzz_sprite_files_" + std::to_string(getpid()) + ".bin";
+    ~TScratchFile() { std::remove(Path.c_str()); }
+};
+
 std::string ScratchFile()
 {
-    static std::string Path = "/tmp/fuzz_sprite_files_" + std::to_string(getpid()) + ".bin";
-    return Path;
+    static TScratchFile File;
+    return File.Path;
 }
 } // namespace
 

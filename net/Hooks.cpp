@@ -25,10 +25,6 @@ void (*GetDataFileSignatures)(uint32_t&, uint32_t&, uint32_t&) =
     Sprite = 0;
     Picture = 0;
 };
-} // namespace NetHooks
-
-namespace NetHooks
-{
 bool (*IsGamemaster)() = [] { return false; };
 } // namespace NetHooks
 

@@ -31,15 +31,11 @@ extern bool (*ValidateDataFile)(int FileType, const char* Path);
 // The signatures of the three data files as loaded at start-up.
 extern void (*GetDataFileSignatures)(uint32_t& ObjectSignature, uint32_t& SpriteSignature,
                                      uint32_t& PictureSignature);
+// Whether the client runs with the gamemaster option (sent in the game login).
+extern bool (*IsGamemaster)();
 } // namespace NetHooks
 
 // A new login asked for while still connected, and the time (milliseconds
 // since start) until which it is carried out; the control layer sets them.
 extern bool ReloginPending;
 extern int ReloginDeadline;
-
-namespace NetHooks
-{
-// Whether the client runs with the gamemaster option (sent in the game login).
-extern bool (*IsGamemaster)();
-} // namespace NetHooks

@@ -35,14 +35,9 @@ int HighestFloorIndex()
 // position the client does not keep ends the message.
 void ToKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
 {
-    ASSERT1(z<=HIGHEST_FLOOR, z);
-    rx = x;
-    ry = y;
-    rz = z;
-    AbsoluteToRelative(rx, ry, rz);
-    ASSERT1(In(rx,0,MAPSIZE_X-1), rx);
-    ASSERT1(In(ry,0,MAPSIZE_Y-1), ry);
-    ASSERT1(In(rz,0,HighestFloorIndex()), rz);
+    if (!GetKeptField(x, y, z, rx, ry, rz))
+        throw TMyException(__FILE__, __LINE__, "position outside the kept map", "x", x, "y", y,
+                           ("z: " + std::to_string(z)).c_str());
 }
 
 void RecordAutomapField(int rx, int ry, int rz)
@@ -83,14 +78,14 @@ std::string ListCylinderByPosition(int rx, int ry, int rz)
 
 std::string DumpCylinder(const char* Prefix, int rx, int ry, int rz)
 {
-    return std::string(" ") + Prefix + "Cylinder (1): " + ListCylinderByIteration(rx, ry, rz) + "\n " + Prefix +
-           "Cylinder (2): " + ListCylinderByPosition(rx, ry, rz);
+    return std::string(" ") + Prefix + "Cylinder (1): " + ListCylinderByIteration(rx, ry, rz) + "\n " +
+           Prefix + "Cylinder (2): " + ListCylinderByPosition(rx, ry, rz);
 }
 
 [[noreturn]] void ThrowMisplacedObject(int rx, int ry, int rz, int StackPosition)
 {
-    std::string Reason = " hx: " + std::to_string(rx) + " hy: " + std::to_string(ry) + " hz: " +
-                         std::to_string(rz) + " Pos: " + std::to_string(StackPosition) + "\n" +
+    std::string Reason = " hx: " + std::to_string(rx) + " hy: " + std::to_string(ry) +
+                         " hz: " + std::to_string(rz) + " Pos: " + std::to_string(StackPosition) + "\n" +
                          DumpCylinder("", rx, ry, rz);
     throw TMyException(__FILE__, __LINE__, "Object is not where it should be", "", 0, "", 0, Reason.c_str());
 }
@@ -205,10 +200,10 @@ struct TMove
     auto N = [](int Value) { return std::to_string(Value); };
     std::string Reason = " StartX: " + N(M.sx) + " StartY: " + N(M.sy) + " StartZ: " + N(M.sz) +
                          " RNum: " + N(M.rnum) + "\n DestX: " + N(M.DestX) + " DestY: " + N(M.DestY) +
-                         " DestZ: " + N(M.DestZ) + "\n dx: " + N(M.dx) + " dy: " + N(M.dy) + " dz: " + N(M.dz) +
-                         "\n abs_sx: " + N(M.AbsX) + " abs_sy: " + N(M.AbsY) + " abs_sz: " + N(M.AbsZ) +
-                         "\n abs_zx: " + N(M.AbsDestX) + " abs_zy: " + N(M.AbsDestY) +
-                         " abs_zz: " + N(M.AbsDestZ) + "\n";
+                         " DestZ: " + N(M.DestZ) + "\n dx: " + N(M.dx) + " dy: " + N(M.dy) +
+                         " dz: " + N(M.dz) + "\n abs_sx: " + N(M.AbsX) + " abs_sy: " + N(M.AbsY) +
+                         " abs_sz: " + N(M.AbsZ) + "\n abs_zx: " + N(M.AbsDestX) +
+                         " abs_zy: " + N(M.AbsDestY) + " abs_zz: " + N(M.AbsDestZ) + "\n";
     try
     {
         Reason += DumpCylinder("Start ", M.sx, M.sy, M.sz) + "\n" +
@@ -243,8 +238,8 @@ std::string KindText(const TObject& Object)
 void ReadRow(int dx, int dy, int xmin, int ymin, int xmax, int ymax)
 {
     // The player's new position must stay a position.
-    ASSERT1(In(PlayerX-dx,0,OFF_MAP_X-1), PlayerX);
-    ASSERT1(In(PlayerY-dy,0,OFF_MAP_X-1), PlayerY);
+    ASSERT1(In(PlayerX - dx, 0, OFF_MAP_X - 1), PlayerX);
+    ASSERT1(In(PlayerY - dy, 0, OFF_MAP_X - 1), PlayerY);
     ScrollMap(dx, dy);
     ReadMapArea(xmin, ymin, xmax, ymax);
     TalkboxRedrawFlag = true;
@@ -309,6 +304,17 @@ void CallBottomFloor(int)
 }
 } // namespace
 
+bool GetKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
+{
+    if (z < 0 || z > HIGHEST_FLOOR)
+        return false;
+    rx = x;
+    ry = y;
+    rz = z;
+    AbsoluteToRelative(rx, ry, rz);
+    return In(rx, 0, MAPSIZE_X - 1) && In(ry, 0, MAPSIZE_Y - 1) && In(rz, 0, HighestFloorIndex());
+}
+
 void InstallMapHandlers()
 {
     using namespace MapMessage;
@@ -344,7 +350,8 @@ void ReadMapArea(int xmin, int ymin, int xmax, int ymax)
     try
     {
         FieldSkipCount = 0;
-        auto ReadFloor = [&](int rz) {
+        auto ReadFloor = [&](int rz)
+        {
             for (int rx = xmin; rx <= xmax; ++rx)
                 for (int ry = ymin; ry <= ymax; ++ry)
                     ReadFieldData(rx, ry, rz);
@@ -374,7 +381,7 @@ void ReceiveFullMap()
         x = GetWord();
         y = GetWord();
         int z = GetByte();
-        ASSERT1(z<=HIGHEST_FLOOR, z);
+        ASSERT1(z <= HIGHEST_FLOOR, z);
         PlayerX = x;
         PlayerY = y;
         PlayerZ = z;
@@ -431,8 +438,8 @@ void ReceiveTopFloor()
 {
     try
     {
-        ASSERT1(PlayerZ>0, PlayerZ);
-        ASSERT2(PlayerX<OFF_MAP_X-1&&PlayerY<OFF_MAP_X-1, PlayerX, PlayerY);
+        ASSERT1(PlayerZ > 0, PlayerZ);
+        ASSERT2(PlayerX < OFF_MAP_X - 1 && PlayerY < OFF_MAP_X - 1, PlayerX, PlayerY);
         PlayerZ -= 1;
         PlayerX += 1;
         PlayerY += 1;
@@ -459,8 +466,8 @@ void ReceiveBottomFloor()
 {
     try
     {
-        ASSERT1(PlayerZ<HIGHEST_FLOOR, PlayerZ);
-        ASSERT2(PlayerX>0&&PlayerY>0, PlayerX, PlayerY);
+        ASSERT1(PlayerZ < HIGHEST_FLOOR, PlayerZ);
+        ASSERT2(PlayerX > 0 && PlayerY > 0, PlayerX, PlayerY);
         PlayerZ += 1;
         PlayerX -= 1;
         PlayerY -= 1;
@@ -517,7 +524,7 @@ void ReceiveCreateOnMap()
         if (StackPosition != STACK_POSITION_ANY)
         {
             int Count = GetMapPoint(rx, ry, rz).getObjectCount();
-            ASSERT2(StackPosition<=Count&&StackPosition<OBJECTS_PER_POINT, StackPosition, Count);
+            ASSERT2(StackPosition <= Count && StackPosition < OBJECTS_PER_POINT, StackPosition, Count);
         }
         TObject Thing;
         if (!ReadThing(rx, ry, rz, Thing))
@@ -546,8 +553,8 @@ void ReceiveChangeOnMap()
             GetQuad();
             int Type = GetWord();
             if (Type != UNKNOWNCREATURE && Type != OUTDATEDCREATURE && Type != CREATURE)
-                throw TMyException(__FILE__, __LINE__, "Received an object when a creature was expected.", "Type",
-                                   Type, "", 0, "");
+                throw TMyException(__FILE__, __LINE__, "Received an object when a creature was expected.",
+                                   "Type", Type, "", 0, "");
             ReadCreatureDataInPlace(Type);
             return;
         }

@@ -23,6 +23,10 @@ constexpr int SBOTTOMFLOOR = 191;
 // Puts the handlers of the map messages into the dispatcher's table.
 void InstallMapHandlers();
 
+// The field of the kept map that holds an absolute position; false when the
+// client keeps no such field (floors above 15 included).
+bool GetKeptField(int x, int y, int z, int& rx, int& ry, int& rz);
+
 // Reads the fields of an area (relative coordinates, bounds inclusive) on
 // every kept floor, column by column.
 void ReadMapArea(int xmin, int ymin, int xmax, int ymax);

@@ -106,20 +106,7 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
     if (Kind != CREATURE)
     {
         Creature.Health = std::min(D.Health, 100);
-        if (D.OutfitType != 0 && IsUsableOutfit(D.OutfitType))
-        {
-            Creature.OutfitType = D.OutfitType;
-            std::copy(std::begin(D.Look), std::end(D.Look), Creature.OutfitData);
-        }
-        else if (D.OutfitType == 0 && (D.Look[0] == 0 || IsItemType(D.Look[0])))
-        {
-            // An object look of type 0 is the invisible creature.
-            Creature.OutfitType = 0;
-            std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
-            Creature.OutfitData[0] = D.Look[0];
-        }
-        if (D.MountOutfitType == 0 || IsUsableOutfit(D.MountOutfitType))
-            Creature.MountOutfitType = D.MountOutfitType;
+        ApplyCreatureLook(Creature, D.OutfitType, D.Look, D.MountOutfitType);
         if (IsColorCubeIndex(D.LightColor))
         {
             Creature.LightLevel = D.LightLevel;
@@ -162,7 +149,9 @@ uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
         if (Kind == UNKNOWNCREATURE)
         {
             Creature = NewCreature(D.OldCreatureID, CreatureID);
+            // clang-format off
             ASSERT1(Creature!=NULL, CreatureID);
+            // clang-format on
         }
         else
         {
@@ -195,6 +184,24 @@ bool IsUsableOutfit(int OutfitType)
         static_cast<int64_t>(OutfitType) - OutfitProperties->min >= OutfitProperties->d)
         return false;
     return OutfitProperties->at(OutfitType).PatternWidth == 4;
+}
+
+void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], int MountOutfitType)
+{
+    if (OutfitType != 0 && IsUsableOutfit(OutfitType))
+    {
+        Creature.OutfitType = OutfitType;
+        std::copy(Look, Look + 5, Creature.OutfitData);
+    }
+    else if (OutfitType == 0 && (Look[0] == 0 || IsItemType(Look[0])))
+    {
+        // An object look of type 0 is the invisible creature.
+        Creature.OutfitType = 0;
+        std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
+        Creature.OutfitData[0] = Look[0];
+    }
+    if (MountOutfitType == 0 || IsUsableOutfit(MountOutfitType))
+        Creature.MountOutfitType = MountOutfitType;
 }
 
 void ReadObjectData(TObject& Object)

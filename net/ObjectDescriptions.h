@@ -34,6 +34,13 @@ bool IsColorCubeIndex(int Index);
 // An outfit type the client can draw in all four directions.
 bool IsUsableOutfit(int OutfitType);
 
+struct TCreature;
+
+// Gives a creature a look that arrived from the server: an outfit the client
+// cannot draw in four directions, or an object look outside the item types,
+// leaves the old look; likewise for the mount (0 = none).
+void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], int MountOutfitType);
+
 // Reads the tail of an object whose Type is set (InitObject); an unknown type
 // makes the rest of the message unreadable and throws.
 void ReadObjectData(TObject& Object);

@@ -1,8 +1,8 @@
 #include "platform/Faults.h"
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -49,7 +49,8 @@ uint32_t CodeOfFault(int Signal, const siginfo_t* Info, const void* Context)
 {
     switch (Signal)
     {
-    case SIGSEGV: {
+    case SIGSEGV:
+    {
         auto Address = reinterpret_cast<uintptr_t>(Info->si_addr);
         uintptr_t Stack = StackPointer(Context);
         uintptr_t Distance = Address > Stack ? Address - Stack : Stack - Address;

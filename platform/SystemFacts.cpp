@@ -51,8 +51,8 @@ std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
     while (dirent* Entry = readdir(Folder))
     {
         if (strncmp(Entry->d_name, Prefix, PrefixLength) == 0 && Entry->d_name[PrefixLength] >= '0' &&
-            Entry->d_name[PrefixLength] <= '9' && strspn(Entry->d_name + PrefixLength, "0123456789") ==
-                                                      strlen(Entry->d_name + PrefixLength))
+            Entry->d_name[PrefixLength] <= '9' &&
+            strspn(Entry->d_name + PrefixLength, "0123456789") == strlen(Entry->d_name + PrefixLength))
             Names.insert(Entry->d_name);
     }
     closedir(Folder);

@@ -310,18 +310,8 @@ void CReferenceSurface::stretchBlitKeyedClipped(int ToSurface, int X, int Y, int
                                                 int ScratchG, int ScratchB, int ClipX, int ClipY,
                                                 int ClipWidth, int ClipHeight)
 {
-    if (Width == FromWidth && Height == FromHeight)
-    {
-        blitKeyedClipped(ToSurface, X, Y, FromSurface, FromX, FromY, Width, Height, R, G, B, ClipX, ClipY,
-                         ClipWidth, ClipHeight);
-        return;
-    }
-    clear(TEMP_SURFACE, ScratchR, ScratchG, ScratchB, 0);
-    blitKeyed(TEMP_SURFACE, 0, 0, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B);
-    clear(STRETCH_SURFACE, ScratchR, ScratchG, ScratchB, 0);
-    stretchBlit(STRETCH_SURFACE, 0, 0, Width, Height, TEMP_SURFACE, 0, 0, FromWidth, FromHeight);
-    blitKeyedClipped(ToSurface, X, Y, STRETCH_SURFACE, 0, 0, Width, Height, ScratchR, ScratchG, ScratchB,
-                     ClipX, ClipY, ClipWidth, ClipHeight);
+    stretchThroughScratch(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B,
+                          ScratchR, ScratchG, ScratchB, ClipX, ClipY, ClipWidth, ClipHeight);
 }
 
 void CReferenceSurface::drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours)

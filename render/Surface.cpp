@@ -107,6 +107,25 @@ bool CSurface::clipRect(int ClipX, int ClipY, int ClipWidth, int ClipHeight, TBo
     return true;
 }
 
+void CSurface::stretchThroughScratch(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                                     int FromY, int FromWidth, int FromHeight, int R, int G, int B, int ScratchR,
+                                     int ScratchG, int ScratchB, int ClipX, int ClipY, int ClipWidth, int ClipHeight)
+{
+    if (Width == FromWidth && Height == FromHeight)
+    {
+        blitKeyedClipped(ToSurface, X, Y, FromSurface, FromX, FromY, Width, Height, R, G, B, ClipX, ClipY,
+                         ClipWidth, ClipHeight);
+        return;
+    }
+    // Clearing with alpha 0 keeps what the scratch colour covers transparent through both copies.
+    clear(TEMP_SURFACE, ScratchR, ScratchG, ScratchB, 0);
+    blitKeyed(TEMP_SURFACE, 0, 0, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B);
+    clear(STRETCH_SURFACE, ScratchR, ScratchG, ScratchB, 0);
+    stretchBlit(STRETCH_SURFACE, 0, 0, Width, Height, TEMP_SURFACE, 0, 0, FromWidth, FromHeight);
+    blitKeyedClipped(ToSurface, X, Y, STRETCH_SURFACE, 0, 0, Width, Height, ScratchR, ScratchG, ScratchB, ClipX,
+                     ClipY, ClipWidth, ClipHeight);
+}
+
 void CSurface::attachClipper() {}
 
 void CSurface::addDirtyRect(int, int, int, int) {}

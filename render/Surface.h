@@ -127,6 +127,12 @@ public:
     virtual void exit() = 0;
     virtual bool isAvailable();
 
+    // The keyed stretch through the two scratch surfaces (TEMP_SURFACE, then
+    // STRETCH_SURFACE), for engines that cannot stretch keyed in one step.
+    void stretchThroughScratch(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                               int FromY, int FromWidth, int FromHeight, int R, int G, int B, int ScratchR,
+                               int ScratchG, int ScratchB, int ClipX, int ClipY, int ClipWidth, int ClipHeight);
+
     void initFrameTiming();
     void setFrameRateLimit(int Limit);
     void waitForNextFrame();

@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace GL = Platform::GL;
 
@@ -263,24 +264,50 @@ void CSurfaceGL::blitKeyed(int ToSurface, int X, int Y, int FromSurface, int Fro
 void CSurfaceGL::blitClipped(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
                              int Height, int ClipX, int ClipY, int ClipWidth, int ClipHeight)
 {
+    // How far the blit got, for the crash report.
+    int DebuggingProgress = 0;
+    unsigned SourceTexture = 0;
     try
     {
         ASSERT(FromSurface != SCREEN_SURFACE);
+        DebuggingProgress = 1;
         TTexture& Source = texture(FromSurface);
+        SourceTexture = Source.Texture;
         TBoundRect To{X, Y, X + Width, Y + Height};
         TBoundRect From{FromX, FromY, FromX + Width, FromY + Height};
+        DebuggingProgress = 2;
         if (!clipRect(ClipX, ClipY, ClipWidth, ClipHeight, &To, &From))
             return;
+        DebuggingProgress = 3;
         ASSERT1(Source.Texture!=0, FromSurface);
         double TW = Source.TextureWidth, TH = Source.TextureHeight;
+        DebuggingProgress = 4;
         selectTarget(ToSurface);
+        DebuggingProgress = 5;
         GL::BindTexture(Source.Texture);
         GL::SetBoundFilter(false);
+        DebuggingProgress = 6;
         GL::TexturedQuad(Source.Texture, To.left, To.top, To.right, To.bottom, From.left / TW, From.top / TH,
                          From.right / TW, From.bottom / TH);
+        DebuggingProgress = 7;
         addDirtyRect(To.left, To.top, To.right - To.left, To.bottom - To.top);
     }
-    CATCH_WRAP2(ToSurface, FromSurface);
+    catch (const PROGRAM_ERROR&)
+    {
+        throw;
+    }
+    catch (const TMyException& Inner)
+    {
+        char Message[512];
+        std::snprintf(Message, sizeof(Message),
+                      "exception ocurred (ToSurface: %d FromSurface: %d Texture: %d DebuggingProgress: %d)",
+                      ToSurface, FromSurface, static_cast<int>(SourceTexture), DebuggingProgress);
+        throw TMyException(__FILE__, __LINE__, Message, "", 0, "", 0, Inner);
+    }
+    catch (...)
+    {
+        RethrowWrapped(__FILE__, __LINE__, "ToSurface", ToSurface, "FromSurface", FromSurface);
+    }
 }
 
 void CSurfaceGL::blitKeyedClipped(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY,
@@ -328,18 +355,8 @@ void CSurfaceGL::stretchBlitKeyedClipped(int ToSurface, int X, int Y, int Width,
                                          int B, int ScratchR, int ScratchG, int ScratchB, int ClipX,
                                          int ClipY, int ClipWidth, int ClipHeight)
 {
-    if (Width == FromWidth && Height == FromHeight)
-    {
-        blitKeyedClipped(ToSurface, X, Y, FromSurface, FromX, FromY, Width, Height, R, G, B, ClipX, ClipY,
-                         ClipWidth, ClipHeight);
-        return;
-    }
-    clear(TEMP_SURFACE, ScratchR, ScratchG, ScratchB, 0);
-    blitKeyed(TEMP_SURFACE, 0, 0, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B);
-    clear(STRETCH_SURFACE, ScratchR, ScratchG, ScratchB, 0);
-    stretchBlit(STRETCH_SURFACE, 0, 0, Width, Height, TEMP_SURFACE, 0, 0, FromWidth, FromHeight);
-    blitKeyedClipped(ToSurface, X, Y, STRETCH_SURFACE, 0, 0, Width, Height, ScratchR, ScratchG, ScratchB,
-                     ClipX, ClipY, ClipWidth, ClipHeight);
+    stretchThroughScratch(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B,
+                          ScratchR, ScratchG, ScratchB, ClipX, ClipY, ClipWidth, ClipHeight);
 }
 
 void CSurfaceGL::drawLightMap(int S, int Count, const TRect* Rects, const int* Colours)

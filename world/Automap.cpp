@@ -40,7 +40,10 @@ void LinkSlots()
 // The slots are usable before InitMap, which links them again.
 const bool SlotsLinked = (LinkSlots(), true);
 
-bool IsLiveMark(const TAutomapMark& Mark) { return Mark.x != 0 || Mark.y != 0; }
+bool IsLiveMark(const TAutomapMark& Mark)
+{
+    return Mark.x != 0 || Mark.y != 0;
+}
 
 void CopyMarkText(TAutomapMark& Mark, const char* Text)
 {
@@ -73,7 +76,10 @@ void ReportFileProblem(const char* Format, const std::string& FileName, bool Alw
         std::fprintf(stderr, "%s\n", Text);
 }
 
-int PlaceInBlock(int x, int y) { return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE; }
+int PlaceInBlock(int x, int y)
+{
+    return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
+}
 } // namespace
 
 void InitAutomap()
@@ -154,8 +160,8 @@ void UpdateAutomapField(int rx, int ry)
     catch (const TMyException& Inner)
     {
         std::string Message = "exception occurred (rx: " + std::to_string(rx) + " ry: " + std::to_string(ry) +
-                              " x: " + std::to_string(x) + " y: " + std::to_string(y) + " z: " + std::to_string(z) +
-                              ")";
+                              " x: " + std::to_string(x) + " y: " + std::to_string(y) +
+                              " z: " + std::to_string(z) + ")";
         throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, Inner);
     }
 }
@@ -209,8 +215,8 @@ bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text)
     {
         if (!In(Type, 0, AUTOMAP_MARK_TYPES - 1))
             Type = AUTOMAP_DEFAULT_MARK_TYPE;
-        TAutomapBlock& Block =
-            GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE, Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
+        TAutomapBlock& Block = GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE,
+                                               Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
         TAutomapMark& Mark = Block.Marks.at(Block.MarkCount);
         Mark.x = Coordinate.x;
         Mark.y = Coordinate.y;
@@ -232,8 +238,8 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate)
     int i = 0;
     try
     {
-        TAutomapBlock& Block =
-            GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE, Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
+        TAutomapBlock& Block = GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE,
+                                               Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
         for (i = 0; i < Block.MarkCount; ++i)
         {
             TAutomapMark& Mark = Block.Marks.at(i);
@@ -270,7 +276,8 @@ void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, 
     {
         std::string Message = "failed to get automap flags for automap block (x: " + std::to_string(bx) +
                               " y: " + std::to_string(by) + " Count: " + std::to_string(Count) +
-                              " i: " + std::to_string(i) + " DebugProgress: " + std::to_string(DebugProgress) + ")";
+                              " i: " + std::to_string(i) +
+                              " DebugProgress: " + std::to_string(DebugProgress) + ")";
         throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, Inner);
     }
 }
@@ -313,15 +320,17 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
                 MarkCount = static_cast<int32_t>(Reader.readQuad());
             // A negative count, or more marks than the rest of the file can
             // hold, is damage like a file that ends early.
-            std::error_code Error;
-            int64_t Size = static_cast<int64_t>(std::filesystem::file_size(FileName, Error));
-            if (Error)
-                Size = 0;
-            int64_t Room = (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES;
-            if (MarkCount < 0 || MarkCount > Room)
-                ThrowMessage(__FILE__, __LINE__, "bad automap mark count");
+            if (MarkCount < 0)
+                ThrowMessage(__FILE__, __LINE__, "negative automap mark count");
             if (MarkCount > 0)
+            {
+                std::error_code Error;
+                int64_t Size = static_cast<int64_t>(std::filesystem::file_size(FileName, Error));
+                if (Error || MarkCount > (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES)
+                    ThrowMessage(__FILE__, __LINE__, "automap file too short for its marks");
+                // One allocation for all marks instead of one per ten.
                 Block.Marks.at(MarkCount - 1);
+            }
             Block.MarkCount = MarkCount;
             for (int i = 0; i < MarkCount; ++i)
             {

@@ -174,9 +174,9 @@ int GetCreatureAnimationPhase(const TCreature* Creature, bool ForMount)
         if (Phases == 1 || Now >= Creature->StepEndTime || !Creature->Walking)
             return 1;
 
-        double NormalizedTime =
-            static_cast<double>(static_cast<int64_t>(Creature->StepDuration) - (static_cast<int64_t>(Creature->StepEndTime) - Now)) /
-            Creature->StepDuration;
+        double NormalizedTime = static_cast<double>(static_cast<int64_t>(Creature->StepDuration) -
+                                                    (static_cast<int64_t>(Creature->StepEndTime) - Now)) /
+                                Creature->StepDuration;
         if (!(NormalizedTime > 0.0))
             NormalizedTime = 0.0;
         if (Phases == 3)
@@ -192,7 +192,8 @@ bool IsCreatureVisible(const TCreature* Creature)
     ASSERT(Creature!=NULL);
     if (Creature->CreatureID == 0 || Creature->CreatureID == PlayerID || !Creature->OnMap)
         return false;
-    if (Creature->CreatureID >= FIRST_NONPLAYER_ID && Creature->OutfitType == 0 && Creature->OutfitData[0] == 0)
+    if (Creature->CreatureID >= FIRST_NONPLAYER_ID && Creature->OutfitType == 0 &&
+        Creature->OutfitData[0] == 0)
         return false;
     if (Creature->Health < 1 || Creature->Z != PlayerZ)
         return false;

@@ -74,7 +74,10 @@ extern uint32_t Trappers[MAX_TRAPPERS];
 extern int TrapperCount;
 extern uint32_t PlayerID;
 
-inline uint32_t GetPlayerID() { return PlayerID; }
+inline uint32_t GetPlayerID()
+{
+    return PlayerID;
+}
 
 // The record now holding NewCreatureID: the record of OldCreatureID, or the
 // first free one when OldCreatureID is 0, or an earlier record that already

@@ -60,9 +60,10 @@ public:
     {
         try
         {
-            ASSERT(Position > 0 && Position <= Entries);
-            Heap->at(Position).Key = Key;
-            siftUp(Position);
+            const int Pos = Position;
+            ASSERT(Pos > 0 && Pos <= Entries);
+            entries()[Pos].Key = Key;
+            siftUp(Pos);
         }
         CATCH_WRAP2(Position, Entries);
     }
@@ -328,14 +329,16 @@ int FindPath(int StartX, int StartY, int StartZ)
             PlayerStepCount = 1;
             return PATH_COMPLETE;
         }
-        return Search(StartX, StartY, StartZ, DestX, DestY, DestZ, static_cast<int>(dx), static_cast<int>(dy));
+        return Search(StartX, StartY, StartZ, DestX, DestY, DestZ, static_cast<int>(dx),
+                      static_cast<int>(dy));
     }
     catch (const TMyException& Inner)
     {
         std::string Message = std::string("Something failed ") + " StartX: " + std::to_string(StartX) +
                               " StartY: " + std::to_string(StartY) + " StartZ: " + std::to_string(StartZ) +
                               " DestX: " + std::to_string(DestX) + " DestY: " + std::to_string(DestY) +
-                              " DestZ: " + std::to_string(DestZ) + " MustReach: " + (MustReach ? "true" : "false") +
+                              " DestZ: " + std::to_string(DestZ) +
+                              " MustReach: " + (MustReach ? "true" : "false") +
                               " ForceDiagonal: " + (ForceDiagonal ? "true" : "false");
         throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, Inner);
     }

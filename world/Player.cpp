@@ -40,7 +40,8 @@ int GetPlayerStep(int Index)
 {
     if (Index < 0 || Index >= PlayerStepCount || Index >= MAX_PLAYER_STEPS)
     {
-        std::string Reason = " (Step: " + std::to_string(Index) + " Number: " + std::to_string(PlayerStepCount) +
+        std::string Reason = " (Step: " + std::to_string(Index) +
+                             " Number: " + std::to_string(PlayerStepCount) +
                              " Line: " + std::to_string(PlayerStepMarker) + ")";
         throw TMyException(__FILE__, __LINE__, "invalid player step", "", 0, "", 0, Reason.c_str());
     }
@@ -87,10 +88,14 @@ std::list<TSpellGroupDelay> SpellGroupDelays;
 
 namespace
 {
-const char* const SkillNames[SKILLS] = {"Fist Fighting",     "Club Fighting", "Sword Fighting", "Axe Fighting",
-                                        "Distance Fighting", "Shielding",     "Fishing"};
+const char* const SkillNames[SKILLS] = {"Fist Fighting", "Club Fighting",     "Sword Fighting",
+                                        "Axe Fighting",  "Distance Fighting", "Shielding",
+                                        "Fishing"};
 
-int CurrentMinute() { return static_cast<int>(WallClockSeconds() / 60); }
+int CurrentMinute()
+{
+    return static_cast<int>(WallClockSeconds() / 60);
+}
 
 void UpdateExperiencePerHour(int Minute)
 {
@@ -131,7 +136,8 @@ TCreature& GetPlayerRecord()
 {
     TCreature* Player = PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
     if (Player == nullptr) [[unlikely]]
-        ThrowAssertion(__FILE__, __LINE__, "Player != NULL", "GetPlayerID()", static_cast<int>(GetPlayerID()));
+        ThrowAssertion(__FILE__, __LINE__, "Player != NULL", "GetPlayerID()",
+                       static_cast<int>(GetPlayerID()));
     return *Player;
 }
 
@@ -247,7 +253,10 @@ const char* GetSkillName(int SkillNumber)
     return SkillNames[SkillNumber];
 }
 
-bool PlayerHasSkull() { return GetPlayerRecord().PKFlag != SKULL_NONE; }
+bool PlayerHasSkull()
+{
+    return GetPlayerRecord().PKFlag != SKULL_NONE;
+}
 
 bool IsPlayerInGuildWar()
 {
@@ -255,7 +264,10 @@ bool IsPlayerInGuildWar()
     return Flag != 0 && Flag != 4;
 }
 
-int GetPlayerPartyFlag() { return GetPlayerRecord().PARTYFlag; }
+int GetPlayerPartyFlag()
+{
+    return GetPlayerRecord().PARTYFlag;
+}
 
 bool IsPlayerPartyLeader()
 {
@@ -269,9 +281,15 @@ bool IsPlayerInParty()
     return Flag == 1 || In(Flag, 3, 10);
 }
 
-bool IsPlayerSharingExperience() { return In(GetPlayerRecord().PARTYFlag, 5, 10); }
+bool IsPlayerSharingExperience()
+{
+    return In(GetPlayerRecord().PARTYFlag, 5, 10);
+}
 
-bool IsPlayerMounted() { return GetPlayerRecord().MountOutfitType != 0; }
+bool IsPlayerMounted()
+{
+    return GetPlayerRecord().MountOutfitType != 0;
+}
 
 // ---- Cooldowns ---------------------------------------------------------------
 
@@ -360,4 +378,7 @@ void ClearCreatures()
     SpellDelays.clear();
 }
 
-void InitCreatures() { ClearCreatures(); }
+void InitCreatures()
+{
+    ClearCreatures();
+}

@@ -24,9 +24,15 @@ constexpr int PLAYER_RX = 8;
 constexpr int PLAYER_RY = 6;
 constexpr int FIELD_PIXELS = 32;
 
-TCreature* FindPlayer() { return PlayerID != 0 ? GetCreature(PlayerID) : nullptr; }
+TCreature* FindPlayer()
+{
+    return PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
+}
 
-bool IsPlayer(const TCreature* Creature) { return PlayerID != 0 && Creature->CreatureID == PlayerID; }
+bool IsPlayer(const TCreature* Creature)
+{
+    return PlayerID != 0 && Creature->CreatureID == PlayerID;
+}
 
 int ClampToInt(int64_t Value)
 {
@@ -269,8 +275,8 @@ int StartAutoWalk(int X, int Y, int Z, bool MustReach, bool ForceDiagonal)
     int ry = Y;
     int rz = Z;
     AbsoluteToRelative(rx, ry, rz);
-    if (In(rx, 1, 15) && In(ry, 1, 11) && rz == GetPlayerFloorIndex() && !(rx == PLAYER_RX && ry == PLAYER_RY) &&
-        GetFieldWalkState(rx, ry, rz, true) == 2)
+    if (In(rx, 1, 15) && In(ry, 1, 11) && rz == GetPlayerFloorIndex() &&
+        !(rx == PLAYER_RX && ry == PLAYER_RY) && GetFieldWalkState(rx, ry, rz, true) == 2)
     {
         StatusMessageHook("Sorry, not possible.");
         AutoWalkDestinationX = 0;

@@ -7,8 +7,14 @@
 namespace
 {
 void NoStatusMessage(const char*) {}
-bool NoServerMessages(const char*) { return false; }
-int64_t SystemWallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+bool NoServerMessages(const char*)
+{
+    return false;
+}
+int64_t SystemWallClockSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
 } // namespace
 
 void (*StatusMessageHook)(const char* Text) = NoStatusMessage;

@@ -16,10 +16,10 @@ TEST(Clipboard, Latin1AndUtf8)
     };
     const TCase Cases[] = {
         {"a\xc3\xa4\xc3\xbf", "a\xe4\xff"},
-        {"\xe2\x82\xac", "?"},          // the euro sign lies outside Latin-1
-        {"x\xf0\x9f\x98\x80y", "x?y"},  // as does an emoji
-        {"\xc3", "?"},                  // cut-off sequence
-        {"\x80z", "?z"},                // stray continuation byte
+        {"\xe2\x82\xac", "?"},         // the euro sign lies outside Latin-1
+        {"x\xf0\x9f\x98\x80y", "x?y"}, // as does an emoji
+        {"\xc3", "?"},                 // cut-off sequence
+        {"\x80z", "?z"},               // stray continuation byte
         {"\xc3(", "?("},
     };
     for (const TCase& Case : Cases)

@@ -1,6 +1,6 @@
+#include "foundation/ProgramErrors.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
-#include "foundation/ProgramErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +19,28 @@ TEST(ProgramErrors, MessagesAndHints)
 
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_FIND_DAT_FILE), "Cannot find file '/opt/nemra/Nemra.dat'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_OPEN_PIC_FILE), "Cannot open file '/opt/nemra/Nemra.pic'.");
-    EXPECT_STREQ(GetProgramErrorMessage(CANNOT_EXECUTE_PATCHER), "Cannot execute file '/opt/nemra/Patch.exe'.");
+    EXPECT_STREQ(GetProgramErrorMessage(CANNOT_EXECUTE_PATCHER),
+                 "Cannot execute file '/opt/nemra/Patch.exe'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_RENAME_SHOWERROR),
                  "Cannot rename file '/home/p/.local/share/nemra/common/impossible_file.txt'.");
-    EXPECT_STREQ(GetProgramErrorHint(CANNOT_CREATE_USER_FOLDER),
-                 "Please ensure you have 'write access' to your\nuser specific application data directory at\n"
-                 "'/home/p/.local/share/nemra'");
+    EXPECT_STREQ(
+        GetProgramErrorHint(CANNOT_CREATE_USER_FOLDER),
+        "Please ensure you have 'write access' to your\nuser specific application data directory at\n"
+        "'/home/p/.local/share/nemra'");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_FIND_DAT_FILE), "Please re-install the program.");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_RENAME_PATCHER),
                  "Please run Nemra with full administration rights once.");
     EXPECT_STREQ(GetProgramErrorMessage(SEGMENTATION_FAULT), "Segmentation Fault.");
-    EXPECT_STREQ(GetProgramErrorHint(SURFACES_LOST),
-                 "Please avoid changing the screen resolution of Windows\nor other programs while Nemra is running.");
+    EXPECT_STREQ(
+        GetProgramErrorHint(SURFACES_LOST),
+        "Please avoid changing the screen resolution of Windows\nor other programs while Nemra is running.");
 
     for (int Code : {0, 37, -1})
     {
         EXPECT_STREQ(GetProgramErrorMessage(Code), "Unknown error.");
         std::string Hint = GetProgramErrorHint(Code);
-        EXPECT_EQ(Hint.rfind("Please submit a detailed bugreport including the error code number to ", 0), 0u);
+        EXPECT_EQ(Hint.rfind("Please submit a detailed bugreport including the error code number to ", 0),
+                  0u);
         EXPECT_EQ(Hint.back(), '.');
     }
     for (int Code : {11, 12})

@@ -21,7 +21,8 @@ struct TReferenceIsaac
     {
         uint32_t a = aa, b = bb + (++cc), x, y;
         uint32_t *m = mem, *m2 = mem + 128, *mend = mem + 128, *r = rsl;
-        auto step = [&](uint32_t mix) {
+        auto step = [&](uint32_t mix)
+        {
             x = *m;
             a = (a ^ mix) + *(m2++);
             *(m++) = y = ind(mem, x) + a + b;
@@ -50,15 +51,32 @@ struct TReferenceIsaac
     {
         uint32_t a, b, c, d, e, f, g, h;
         a = b = c = d = e = f = g = h = 0x9e3779b9;
-        auto mix = [&] {
-            a ^= b << 11; d += a; b += c;
-            b ^= c >> 2; e += b; c += d;
-            c ^= d << 8; f += c; d += e;
-            d ^= e >> 16; g += d; e += f;
-            e ^= f << 10; h += e; f += g;
-            f ^= g >> 4; a += f; g += h;
-            g ^= h << 8; b += g; h += a;
-            h ^= a >> 9; c += h; a += b;
+        auto mix = [&]
+        {
+            a ^= b << 11;
+            d += a;
+            b += c;
+            b ^= c >> 2;
+            e += b;
+            c += d;
+            c ^= d << 8;
+            f += c;
+            d += e;
+            d ^= e >> 16;
+            g += d;
+            e += f;
+            e ^= f << 10;
+            h += e;
+            f += g;
+            f ^= g >> 4;
+            a += f;
+            g += h;
+            g ^= h << 8;
+            b += g;
+            h += a;
+            h ^= a >> 9;
+            c += h;
+            a += b;
         };
         for (int i = 0; i < 4; ++i)
             mix();
@@ -66,11 +84,23 @@ struct TReferenceIsaac
         {
             for (int i = 0; i < 256; i += 8)
             {
-                a += src[i]; b += src[i + 1]; c += src[i + 2]; d += src[i + 3];
-                e += src[i + 4]; f += src[i + 5]; g += src[i + 6]; h += src[i + 7];
+                a += src[i];
+                b += src[i + 1];
+                c += src[i + 2];
+                d += src[i + 3];
+                e += src[i + 4];
+                f += src[i + 5];
+                g += src[i + 6];
+                h += src[i + 7];
                 mix();
-                mem[i] = a; mem[i + 1] = b; mem[i + 2] = c; mem[i + 3] = d;
-                mem[i + 4] = e; mem[i + 5] = f; mem[i + 6] = g; mem[i + 7] = h;
+                mem[i] = a;
+                mem[i + 1] = b;
+                mem[i + 2] = c;
+                mem[i + 3] = d;
+                mem[i + 4] = e;
+                mem[i + 5] = f;
+                mem[i + 6] = g;
+                mem[i + 7] = h;
             }
         }
         isaac();
@@ -100,7 +130,7 @@ TEST(Random, ZeroSeedGivesThePublishedVectorsHighestIndexFirst)
     }
     // The first words of the published vector file (the second pass, index 0 up).
     const uint32_t Published[] = {0xf650e4c8, 0xe448e96d, 0x98db2fb4, 0xf5fad54f,
-                                 0x433f1afb, 0xedec154a, 0xd8370487, 0x46ca4f9a};
+                                  0x433f1afb, 0xedec154a, 0xd8370487, 0x46ca4f9a};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Expected[511 - i], Published[i]) << i;
 

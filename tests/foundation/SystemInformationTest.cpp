@@ -1,6 +1,6 @@
+#include "foundation/SystemInformation.h"
 #include "foundation/Exception.h"
 #include "foundation/SystemIdentification.h"
-#include "foundation/SystemInformation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,10 @@
 
 namespace
 {
-std::string NameOf(const char (&Name)[10]) { return std::string(Name, strnlen(Name, 10)); }
+std::string NameOf(const char (&Name)[10])
+{
+    return std::string(Name, strnlen(Name, 10));
+}
 } // namespace
 
 TEST(SystemInformation, ProcessorKeywords)
@@ -25,7 +28,8 @@ TEST(SystemInformation, ProcessorKeywords)
         {"INTEL(R) PENTIUM(R) 4 CPU 3.00GHZ", 1u << 4 | 1u << 5, "4 3.00GHZ", "Intel Pentium 4 3.00GHZ"},
         {"  AMD ATHLON(TM) 64 X2 DUAL-CORE PROCESSOR 4200+ ", 1u << 2 | 1u << 14 | 1u << 18, "64 X2 420",
          "Dual Core AMD Athlon 64 X2 420"},
-        {"INTEL(R) CORE(TM) I7-8700 CPU @ 3.20GHZ", 1u << 4 | 1u << 12, "-8700 @ 3", "Intel Core i7 -8700 @ 3"},
+        {"INTEL(R) CORE(TM) I7-8700 CPU @ 3.20GHZ", 1u << 4 | 1u << 12, "-8700 @ 3",
+         "Intel Core i7 -8700 @ 3"},
         {"", 0, "", ""},
     };
     for (const TCase& Case : Cases)
@@ -102,9 +106,9 @@ TEST(SystemInformation, WireForm)
     std::vector<uint8_t> Bytes(SYSTEM_INFORMATION_SIZE + 1, 0xEE);
     Information.serialize(Bytes.data());
     const std::vector<uint8_t> Expected = {
-        109, 'D', 'E', 'U', 0, 0, 3, 0, 0x78, 0x56, 0x34, 0x12, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',
-        0x12, 0x80, 0x80, 0x0C, 0, 0, 0x80, 0, 0, 0, '5', '6', '0', 0, 0, 0, 0, 0, 0, 0x00, 0x04, 0x80, 0x07,
-        0x38, 0x04, 60, 0xEE};
+        109, 'D', 'E', 'U', 0,   0,    3,    0,    0x78, 0x56, 0x34, 0x12, 'A',  'B',  'C', 'D',
+        'E', 'F', 'G', 'H', 'I', 0x12, 0x80, 0x80, 0x0C, 0,    0,    0x80, 0,    0,    0,   '5',
+        '6', '0', 0,   0,   0,   0,    0,    0,    0x00, 0x04, 0x80, 0x07, 0x38, 0x04, 60,  0xEE};
     EXPECT_EQ(Bytes, Expected);
 
     try
@@ -131,12 +135,12 @@ TEST(SystemIdentification, ProcessorModelsAndVendors)
         int Vendor, F, M, EF, EM, P, C, Model;
     };
     const TCase Cases[] = {
-        {4, 15, 6, 0, 0, 0, 0, 90},  {4, 15, 6, 1, 0, 1, 0, 94}, {4, 15, 6, 1, 0, 2, 0, 95},
-        {3, 6, 12, 0, 1, 0, 2, 42},  {3, 6, 12, 0, 1, 0, 3, 43}, {3, 6, 9, 0, 0, 0, 0, 35},
-        {3, 6, 2, 0, 1, 0, 0, 44},   {3, 6, 0, 0, 2, 0, 0, 45},  {3, 0, 0, 2, 0, 0, 0, 3},
-        {3, 0, 1, 2, 0, 0, 0, 5},    {3, 0, 0, 1, 0, 0, 0, 6},   {3, 15, 2, 1, 0, 0, 0, 57},
+        {4, 15, 6, 0, 0, 0, 0, 90},  {4, 15, 6, 1, 0, 1, 0, 94},  {4, 15, 6, 1, 0, 2, 0, 95},
+        {3, 6, 12, 0, 1, 0, 2, 42},  {3, 6, 12, 0, 1, 0, 3, 43},  {3, 6, 9, 0, 0, 0, 0, 35},
+        {3, 6, 2, 0, 1, 0, 0, 44},   {3, 6, 0, 0, 2, 0, 0, 45},   {3, 0, 0, 2, 0, 0, 0, 3},
+        {3, 0, 1, 2, 0, 0, 0, 5},    {3, 0, 0, 1, 0, 0, 0, 6},    {3, 15, 2, 1, 0, 0, 0, 57},
         {3, 9, 0, 0, 0, 0, 0, 60},   {5, 6, 10, 0, 0, 0, 0, 110}, {6, 15, 3, 0, 0, 0, 0, 116},
-        {6, 15, 3, 1, 0, 0, 0, 118}, {7, 1, 2, 3, 4, 5, 6, 120}, {13, 0, 0, 0, 0, 0, 0, 126},
+        {6, 15, 3, 1, 0, 0, 0, 118}, {7, 1, 2, 3, 4, 5, 6, 120},  {13, 0, 0, 0, 0, 0, 0, 126},
         {2, 6, 1, 0, 0, 0, 0, 2},
     };
     for (const TCase& c : Cases)

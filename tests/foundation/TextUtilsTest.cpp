@@ -1,5 +1,5 @@
-#include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Exception.h"
 
 #include <gtest/gtest.h>
 

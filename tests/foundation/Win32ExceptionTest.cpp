@@ -1,5 +1,5 @@
-#include "foundation/Exception.h"
 #include "foundation/Win32Exception.h"
+#include "foundation/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,12 @@ TEST(FaultTranslation, TableTexts)
 TEST(FaultTranslation, AccessViolationNamesKindAndEveryDigitOfTheAddress)
 {
     const std::string Zeros(2 * sizeof(uintptr_t) - 2, '0');
-    EXPECT_EQ(AccessViolation(1, 0x1C), "win32 exception occurred, reason:\naccess violation (write attempt at " +
-                                            Zeros + "1C)");
-    EXPECT_EQ(AccessViolation(0, 0x1C), "win32 exception occurred, reason:\naccess violation (read attempt at " +
-                                            Zeros + "1C)");
-    EXPECT_EQ(AccessViolation(8, 0x1C), "win32 exception occurred, reason:\naccess violation (read attempt at " +
-                                            Zeros + "1C)");
+    EXPECT_EQ(AccessViolation(1, 0x1C),
+              "win32 exception occurred, reason:\naccess violation (write attempt at " + Zeros + "1C)");
+    EXPECT_EQ(AccessViolation(0, 0x1C),
+              "win32 exception occurred, reason:\naccess violation (read attempt at " + Zeros + "1C)");
+    EXPECT_EQ(AccessViolation(8, 0x1C),
+              "win32 exception occurred, reason:\naccess violation (read attempt at " + Zeros + "1C)");
     if (sizeof(uintptr_t) == 8)
     {
         EXPECT_EQ(AccessViolation(1, static_cast<uintptr_t>(0xDEADBEEF12345678ull)),
@@ -118,6 +118,7 @@ TEST(FaultTranslation, NullWriteEndsAsTheClientsException)
             std::_Exit(1);
         },
         testing::ExitedWithCode(3),
-        "Win32ExceptionTest.cpp [0-9]+: exception occurred, reason:\nWin32Exception.cpp [0-9]+: win32 exception "
+        "Win32ExceptionTest.cpp [0-9]+: exception occurred, reason:\nWin32Exception.cpp [0-9]+: win32 "
+        "exception "
         "occurred, reason:\naccess violation \\(write attempt at 0+\\)\\]");
 }

@@ -141,6 +141,25 @@ TEST_F(Connection, AbortDuringLookUpTriesNoServer)
     EXPECT_FALSE(Hosts.hostsBegin()->hasAddress());
 }
 
+TEST_F(Connection, FailedLookUpsMoveOnAndEndInOneBox)
+{
+    THostManager& Hosts = THostManager::getInstance();
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+    {
+        Host->setHost(""); // answered at once, without asking a name server
+        Host->setAddress(0, 0, 0, 0);
+    }
+    Hosts.resetHosts();
+    ConnectToAdminServer();
+    RunUntil([] { return !MessageQueue.isEmpty(); }, 5000);
+    std::vector<TPosted> Posted = TakeMessages();
+    ASSERT_EQ(1u, Posted.size());
+    EXPECT_NE(std::string::npos, Posted[0].Text.find("Server name does not exist. (11001)")) << Posted[0].Text;
+    EXPECT_EQ(OFFLINE, ConnectionState);
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+        EXPECT_EQ(11001, Host->ErrorCode);
+}
+
 TEST_F(Connection, ConnectNotificationInAnUnexpectedState)
 {
     TLoopback Peer;

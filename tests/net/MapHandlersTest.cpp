@@ -28,8 +28,8 @@ namespace
 {
 constexpr int GRASS = 100;
 constexpr int STONE = 101;
-constexpr int WATER = 102;  // three phases
-constexpr int GOLD = 116;   // cumulative
+constexpr int WATER = 102; // three phases
+constexpr int GOLD = 116;  // cumulative
 constexpr int TABLE = 113;
 constexpr uint32_t HERO = 0x10000001;
 constexpr uint32_t RAT = 0x40000001;
@@ -142,9 +142,8 @@ protected:
     void StandardMap(int z = 7)
     {
         int Floor = z <= 7 ? 7 - z : 2;
-        ASSERT_TRUE(Feed(FullMap(PX, PY, z, [Floor](int rx, int ry, int rz) {
-            return StandardField(rx, ry, rz, Floor);
-        })));
+        ASSERT_TRUE(Feed(FullMap(
+            PX, PY, z, [Floor](int rx, int ry, int rz) { return StandardField(rx, ry, rz, Floor); })));
     }
 
     // A marker message behind another one proves that the first was read whole.
@@ -188,9 +187,11 @@ TEST_F(MapHandlers, FullMapFillsTheMapAndTheCreatureTable)
     EXPECT_TRUE(AutomapChanged);
 
     // A second full map elsewhere: creatures not described again leave the map.
-    ASSERT_TRUE(Feed(FullMap(PX + 100, PY, 7, [](int rx, int ry, int rz) {
-        return rz == 0 && rx == 8 && ry == 6 ? TField{Object(GRASS), KnownCreature(HERO)} : TField{};
-    })));
+    ASSERT_TRUE(Feed(FullMap(
+        PX + 100, PY, 7,
+        [](int rx, int ry, int rz) {
+            return rz == 0 && rx == 8 && ry == 6 ? TField{Object(GRASS), KnownCreature(HERO)} : TField{};
+        })));
     EXPECT_FALSE(GetCreature(RAT)->OnMap);
     EXPECT_TRUE(GetCreature(HERO)->OnMap);
     EXPECT_EQ(1, FilledFields(0));
@@ -293,7 +294,8 @@ TEST_F(MapHandlers, RowsScrollTheMapAndReadTheNewEdge)
     // East: the column that comes in is rx 17.
     TBytes e;
     e.u8(102);
-    AddArea(e, AreaFloors(7), 17, 0, 17, 13, [](int, int, int rz) { return rz == 0 ? TField{Object(STONE)} : TField{}; });
+    AddArea(e, AreaFloors(7), 17, 0, 17, 13,
+            [](int, int, int rz) { return rz == 0 ? TField{Object(STONE)} : TField{}; });
     ASSERT_TRUE(Feed(e.b));
     EXPECT_EQ(PX + 1, PlayerX);
     EXPECT_EQ((std::vector<int>{GRASS, CREATURE}), Types(9, 7, 0));
@@ -303,7 +305,8 @@ TEST_F(MapHandlers, RowsScrollTheMapAndReadTheNewEdge)
 TEST_F(MapHandlers, SingleFieldChanges)
 {
     StandardMap();
-    auto Create = [](int rx, int ry, int Stack, const std::vector<uint8_t>& Thing) {
+    auto Create = [](int rx, int ry, int Stack, const std::vector<uint8_t>& Thing)
+    {
         TBytes t;
         t.u8(106).pos(PX - 8 + rx, PY - 6 + ry, 7).u8(Stack).add(Thing);
         return t.b;
@@ -376,31 +379,45 @@ TEST_F(MapHandlers, HostileMapChangesEndTheConnection)
         const char* Name;
         std::vector<uint8_t> Bytes;
     };
-    auto Msg = [](std::function<void(TBytes&)> Fill) {
+    auto Msg = [](std::function<void(TBytes&)> Fill)
+    {
         TBytes t;
         Fill(t);
         return t.b;
     };
     const TCase Cases[] = {
-        {"create west of the kept map", Msg([](TBytes& t) { t.u8(106).pos(PX - 9, PY, 7).u8(255).add(Object(STONE)); })},
-        {"create on a floor above 15", Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 16).u8(255).add(Object(STONE)); })},
-        {"create below ground while above", Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 8).u8(255).add(Object(STONE)); })},
-        {"create at a stack position beyond the field", Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(5).add(Object(STONE)); })},
-        {"create an unknown object type", Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(255).u16(5000).u8(255); })},
-        {"create a type below the item table", Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(255).u16(50).u8(255); })},
-        {"change an empty stack position", Msg([](TBytes& t) { t.u8(107).pos(PX, PY, 7).u8(4).add(Object(STONE)); })},
+        {"create west of the kept map",
+         Msg([](TBytes& t) { t.u8(106).pos(PX - 9, PY, 7).u8(255).add(Object(STONE)); })},
+        {"create on a floor above 15",
+         Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 16).u8(255).add(Object(STONE)); })},
+        {"create below ground while above",
+         Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 8).u8(255).add(Object(STONE)); })},
+        {"create at a stack position beyond the field",
+         Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(5).add(Object(STONE)); })},
+        {"create an unknown object type",
+         Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(255).u16(5000).u8(255); })},
+        {"create a type below the item table",
+         Msg([](TBytes& t) { t.u8(106).pos(PX, PY, 7).u8(255).u16(50).u8(255); })},
+        {"change an empty stack position",
+         Msg([](TBytes& t) { t.u8(107).pos(PX, PY, 7).u8(4).add(Object(STONE)); })},
         {"delete stack position 9", Msg([](TBytes& t) { t.u8(108).pos(PX, PY, 7).u8(9); })},
         {"delete south of the kept map", Msg([](TBytes& t) { t.u8(108).pos(PX, PY + 8, 7).u8(0); })},
-        {"field data outside the kept map", Msg([](TBytes& t) { t.u8(105).pos(PX + 10, PY, 7).u16(0xFF00); })},
-        {"field with type 0 as second word", Msg([](TBytes& t) { t.u8(105).pos(PX + 1, PY, 7).u16(0).u16(0).u16(0xFF00); })},
-        {"move to a field outside", Msg([](TBytes& t) { t.u8(109).pos(PX + 2, PY, 7).u8(1).pos(PX + 20, PY, 7); })},
-        {"move from an empty position", Msg([](TBytes& t) { t.u8(109).pos(PX + 3, PY, 7).u8(1).pos(PX + 4, PY, 7); })},
+        {"field data outside the kept map",
+         Msg([](TBytes& t) { t.u8(105).pos(PX + 10, PY, 7).u16(0xFF00); })},
+        {"field with type 0 as second word",
+         Msg([](TBytes& t) { t.u8(105).pos(PX + 1, PY, 7).u16(0).u16(0).u16(0xFF00); })},
+        {"move to a field outside",
+         Msg([](TBytes& t) { t.u8(109).pos(PX + 2, PY, 7).u8(1).pos(PX + 20, PY, 7); })},
+        {"move from an empty position",
+         Msg([](TBytes& t) { t.u8(109).pos(PX + 3, PY, 7).u8(1).pos(PX + 4, PY, 7); })},
         {"move a ground", Msg([](TBytes& t) { t.u8(109).pos(PX + 2, PY, 7).u8(0).pos(PX + 3, PY, 7); })},
-        {"creature cut short", Msg([](TBytes& t) {
-             std::vector<uint8_t> C = NewCreature(0x40000077, "wolf");
-             C.resize(C.size() - 3);
-             t.u8(106).pos(PX, PY, 7).u8(255).add(C);
-         })},
+        {"creature cut short", Msg(
+                                   [](TBytes& t)
+                                   {
+                                       std::vector<uint8_t> C = NewCreature(0x40000077, "wolf");
+                                       C.resize(C.size() - 3);
+                                       t.u8(106).pos(PX, PY, 7).u8(255).add(C);
+                                   })},
     };
     for (const TCase& Case : Cases)
     {
@@ -430,51 +447,80 @@ TEST_F(MapHandlers, CreatureValuesAreCheckedBeforeTheyAreStored)
          [](const TCreature& C) { EXPECT_EQ(2, C.LookDirection); }},
         {"health above 100", [](TCreatureLook& L) { L.Health = 200; },
          [](const TCreature& C) { EXPECT_EQ(100, C.Health); }},
-        {"outfit beyond the table keeps the look", [](TCreatureLook& L) { L.Outfit = 5000; L.Look = {1, 1, 1, 1, 1}; },
-         [](const TCreature& C) {
+        {"outfit beyond the table keeps the look",
+         [](TCreatureLook& L)
+         {
+             L.Outfit = 5000;
+             L.Look = {1, 1, 1, 1, 1};
+         },
+         [](const TCreature& C)
+         {
              EXPECT_EQ(2, C.OutfitType);
              EXPECT_EQ(10, C.OutfitData[0]);
          }},
-        {"object look beyond the table keeps the look", [](TCreatureLook& L) { L.Outfit = 0; L.Look = {5000}; },
+        {"object look beyond the table keeps the look",
+         [](TCreatureLook& L)
+         {
+             L.Outfit = 0;
+             L.Look = {5000};
+         },
          [](const TCreature& C) { EXPECT_EQ(2, C.OutfitType); }},
-        {"object look", [](TCreatureLook& L) { L.Outfit = 0; L.Look = {TABLE}; },
-         [](const TCreature& C) {
+        {"object look",
+         [](TCreatureLook& L)
+         {
+             L.Outfit = 0;
+             L.Look = {TABLE};
+         },
+         [](const TCreature& C)
+         {
              EXPECT_EQ(0, C.OutfitType);
              EXPECT_EQ(TABLE, C.OutfitData[0]);
          }},
         {"mount beyond the table", [](TCreatureLook& L) { L.Mount = 4000; },
          [](const TCreature& C) { EXPECT_EQ(0, C.MountOutfitType); }},
-        {"mount", [](TCreatureLook& L) { L.Mount = 6; }, [](const TCreature& C) { EXPECT_EQ(6, C.MountOutfitType); }},
+        {"mount", [](TCreatureLook& L) { L.Mount = 6; },
+         [](const TCreature& C) { EXPECT_EQ(6, C.MountOutfitType); }},
         {"skull, party and speech beyond their ranges",
-         [](TCreatureLook& L) {
+         [](TCreatureLook& L)
+         {
              L.Skull = 7;
              L.Party = 12;
              L.Speech = 6;
          },
-         [](const TCreature& C) {
+         [](const TCreature& C)
+         {
              EXPECT_EQ(0, C.PKFlag);
              EXPECT_EQ(0, C.PARTYFlag);
              EXPECT_EQ(0, C.SpeechFlag);
          }},
         {"highest skull, party and speech",
-         [](TCreatureLook& L) {
+         [](TCreatureLook& L)
+         {
              L.Skull = 6;
              L.Party = 11;
              L.Speech = 5;
          },
-         [](const TCreature& C) {
+         [](const TCreature& C)
+         {
              EXPECT_EQ(6, C.PKFlag);
              EXPECT_EQ(11, C.PARTYFlag);
              EXPECT_EQ(5, C.SpeechFlag);
          }},
         {"light colour outside the cube gives no light",
-         [](TCreatureLook& L) {
+         [](TCreatureLook& L)
+         {
              L.LightLevel = 7;
              L.LightColor = 230;
          },
          [](const TCreature& C) { EXPECT_EQ(0, C.LightLevel); }},
-        {"light", [](TCreatureLook& L) { L.LightLevel = 7; L.LightColor = 215; },
-         [](const TCreature& C) {
+        {"light",
+         [](TCreatureLook& L)
+         {
+             L.LightLevel = 7;
+             L.LightColor = 215;
+         },
+         [](const TCreature& C)
+         {
              EXPECT_EQ(7, C.LightLevel);
              EXPECT_EQ(215, C.LightColor);
          }},
@@ -483,7 +529,8 @@ TEST_F(MapHandlers, CreatureValuesAreCheckedBeforeTheyAreStored)
         {"mark outside the cube is off", [](TCreatureLook& L) { L.Mark = 216; },
          [](const TCreature& C) { EXPECT_FALSE(C.PermanentMark); }},
         {"mark 0 is on", [](TCreatureLook& L) { L.Mark = 0; },
-         [](const TCreature& C) {
+         [](const TCreature& C)
+         {
              EXPECT_TRUE(C.PermanentMark);
              EXPECT_EQ(TRGBColor(0, 0, 0), C.PermanentMarkColor);
          }},
@@ -562,7 +609,12 @@ TEST_F(MapHandlers, CreaturesThatCannotBeKeptAreReadWhole)
 
     // Object colours: 215 is white, 255 and the invalid 216..254 are none.
     TBytes k;
-    k.u8(105).pos(PX + 1, PY + 3, 7).u16(0).add(Object(STONE, {}, 215)).add(Object(TABLE, {}, 240)).u16(0xFF00);
+    k.u8(105)
+        .pos(PX + 1, PY + 3, 7)
+        .u16(0)
+        .add(Object(STONE, {}, 215))
+        .add(Object(TABLE, {}, 240))
+        .u16(0xFF00);
     ASSERT_TRUE(Feed(k.b));
     EXPECT_TRUE(GetMapPoint(9, 9, 0).getObject(0).Marked);
     EXPECT_EQ(TRGBColor(255, 255, 255), GetMapPoint(9, 9, 0).getObject(0).MarkColor);
@@ -572,7 +624,8 @@ TEST_F(MapHandlers, CreaturesThatCannotBeKeptAreReadWhole)
 TEST_F(MapHandlers, CreatureMoves)
 {
     StandardMap();
-    auto Move = [](int x, int y, int Stack, int dx, int dy, int dz = 0) {
+    auto Move = [](int x, int y, int Stack, int dx, int dy, int dz = 0)
+    {
         TBytes t;
         t.u8(109).pos(x, y, 7).u8(Stack).pos(x + dx, y + dy, 7 + dz);
         return t.b;
@@ -658,8 +711,8 @@ struct TCatalogueEntry
 // apart from the client.
 std::vector<TCatalogueEntry> TestServerCatalogue()
 {
-    std::string Command =
-        "python3 " + std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/server_messages_map.py --x 1000 --y 1000 --z 7";
+    std::string Command = "python3 " + std::string(NEMRA_SOURCE_DIR) +
+                          "/tools/testserver/server_messages_map.py --x 1000 --y 1000 --z 7";
     std::vector<TCatalogueEntry> Entries;
     FILE* Pipe = ::popen(Command.c_str(), "r");
     if (Pipe == nullptr)

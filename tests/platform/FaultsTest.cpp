@@ -20,7 +20,8 @@ struct TFault
 
 void Throw(uint32_t Code, Platform::TExceptionPointers* pInfo)
 {
-    throw TFault{Code, pInfo->ExceptionRecord->ExceptionInformation[0], pInfo->ExceptionRecord->ExceptionInformation[1]};
+    throw TFault{Code, pInfo->ExceptionRecord->ExceptionInformation[0],
+                 pInfo->ExceptionRecord->ExceptionInformation[1]};
 }
 
 // Each fault is raised in a function of its own, left unchecked by the
@@ -31,9 +32,18 @@ volatile int* volatile NullPointer = nullptr;
 volatile int Zero = 0;
 volatile int Sink = 0;
 
-FAULTING void WriteNull() { *NullPointer = 1; }
-FAULTING int ReadNull() { return *(NullPointer + 4); }
-FAULTING void DivideByZero() { Sink = 7 / Zero; }
+FAULTING void WriteNull()
+{
+    *NullPointer = 1;
+}
+FAULTING int ReadNull()
+{
+    return *(NullPointer + 4);
+}
+FAULTING void DivideByZero()
+{
+    Sink = 7 / Zero;
+}
 FAULTING void IllegalInstruction()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -57,7 +67,8 @@ FAULTING int ReadBeyondFile()
     unlink(Name);
     long Page = sysconf(_SC_PAGE_SIZE);
     // The mapping covers a page that the empty file does not back.
-    auto* Bytes = static_cast<volatile char*>(mmap(nullptr, static_cast<size_t>(Page), PROT_READ, MAP_SHARED, File, 0));
+    auto* Bytes =
+        static_cast<volatile char*>(mmap(nullptr, static_cast<size_t>(Page), PROT_READ, MAP_SHARED, File, 0));
     return Bytes[0];
 }
 

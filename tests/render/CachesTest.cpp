@@ -46,6 +46,26 @@ public:
     size_t Capacity;
 };
 
+// Which cache entry holds which image, as the cache's answers tell.
+class TObserved
+{
+public:
+    // True when Item already held Key: the cache answered from what it had.
+    bool answer(const TKey& Key, const void* Item)
+    {
+        auto Previous = Seen.find(Key);
+        bool Hit = Previous != Seen.end() && Previous->second == Item;
+        auto Held = Holder.find(Item);
+        if (Held != Holder.end())
+            Seen.erase(Held->second);
+        Seen[Key] = Item;
+        Holder[Item] = Key;
+        return Hit;
+    }
+    std::map<TKey, const void*> Seen;
+    std::map<const void*, TKey> Holder;
+};
+
 constexpr int MANY_SPRITES = 5000;
 
 void LoadManySprites()
@@ -90,8 +110,7 @@ TEST(MemoryCache, FollowsTheModelOnARandomTrace)
     TModel Model(static_cast<size_t>(MemoryCacheSize));
     ASSERT_EQ(3413, MemoryCacheSize);
     std::mt19937 Random(42);
-    std::map<TKey, const TMemoryCacheItem*> Seen;
-    std::map<const TMemoryCacheItem*, TKey> Holder;
+    TObserved Observed;
     int Hits = 0;
     for (int Step = 0; Step < 8000; ++Step)
     {
@@ -113,24 +132,16 @@ TEST(MemoryCache, FollowsTheModelOnARandomTrace)
             Key = TKey{PICTURE_ITEM, Picture, X, Y, 0, 0, 0};
             Item = GetPictureTilePixels(Picture, X, Y);
         }
-        bool ModelHit = Model.access(Key);
         // A hit returns the entry that held the image; the entry holds the key.
-        auto Previous = Seen.find(Key);
-        bool CacheHit = Previous != Seen.end() && Previous->second == Item;
-        ASSERT_EQ(ModelHit, CacheHit) << "step " << Step;
+        bool ModelHit = Model.access(Key);
+        ASSERT_EQ(ModelHit, Observed.answer(Key, Item)) << "step " << Step;
         ASSERT_EQ(std::get<0>(Key), Item->Type);
         ASSERT_EQ(std::get<1>(Key), Item->Number);
         ASSERT_EQ(&GetMemoryCacheItems()[static_cast<size_t>(GetMemoryCacheHead())], Item);
-        // Whatever held this entry before is gone from the cache.
-        auto Held = Holder.find(Item);
-        if (Held != Holder.end())
-            Seen.erase(Held->second);
-        Seen[Key] = Item;
-        Holder[Item] = Key;
         Hits += ModelHit ? 1 : 0;
     }
     EXPECT_GT(Hits, 1000);
-    EXPECT_EQ(Model.Where.size(), Seen.size());
+    EXPECT_EQ(Model.Where.size(), Observed.Seen.size());
 
     // Emptying keeps nothing: every fetch decodes again.
     ResetMemoryCache();
@@ -148,8 +159,7 @@ TEST(VideoCache, FollowsTheModelOnARandomTrace)
     ASSERT_EQ(16 * 256, VideoCacheSize);
     TModel Model(static_cast<size_t>(VideoCacheSize));
     std::mt19937 Random(7);
-    std::map<TKey, const TVideoCacheItem*> Seen;
-    std::map<const TVideoCacheItem*, TKey> Holder;
+    TObserved Observed;
     const TRGBColor Palette[3][4] = {
         {TRGBColor(1, 2, 3), TRGBColor(4, 5, 6), TRGBColor(7, 8, 9), TRGBColor(10, 11, 12)},
         {TRGBColor(1, 2, 3), TRGBColor(4, 5, 6), TRGBColor(7, 8, 9), TRGBColor(10, 11, 13)},
@@ -196,15 +206,8 @@ TEST(VideoCache, FollowsTheModelOnARandomTrace)
             Item = GetCachedGlyphTile(Font, X, Y, Colour, Colour, Colour);
         }
         bool ModelHit = Model.access(Key);
-        auto Previous = Seen.find(Key);
-        bool CacheHit = Previous != Seen.end() && Previous->second == Item;
-        ASSERT_EQ(ModelHit, CacheHit) << "step " << Step << " kind " << Kind;
+        ASSERT_EQ(ModelHit, Observed.answer(Key, Item)) << "step " << Step << " kind " << Kind;
         ASSERT_EQ(&GetVideoCacheItems()[static_cast<size_t>(GetVideoCacheHead())], Item);
-        auto Held = Holder.find(Item);
-        if (Held != Holder.end())
-            Seen.erase(Held->second);
-        Seen[Key] = Item;
-        Holder[Item] = Key;
         Hits += ModelHit ? 1 : 0;
     }
     EXPECT_GT(Hits, 1000);

@@ -283,3 +283,26 @@ TEST_F(GLScene, ContextStateAndQueries)
     EXPECT_THROW(S->uploadPixels(TEMP_SURFACE, -1, 0, 2, 2, Pixels.data()), TMyException);
     S->present();
 }
+
+TEST_F(GLScene, OnlyDrawingReachesTheTextures)
+{
+    if (!UseSurface(CreateSurfaceGL, Window.get()))
+        GTEST_SKIP() << "OpenGL is not usable off screen here";
+    CSurface* S = GetSurface();
+    auto First = [](const std::vector<uint8_t>& View) { return std::vector<int>{View[0], View[1], View[2]}; };
+    S->fillRect(TEMP_SURFACE, 0, 0, 480, 352, 200, 0, 0, 255);
+    S->selectTarget(SCREEN_SURFACE);
+    EXPECT_EQ(std::vector<int>({200, 0, 0}), First(ReadBack(TEMP_SURFACE))) << "copied back at the switch";
+    // A clear alone marks nothing as drawn: it never reaches the texture.
+    S->clear(TEMP_SURFACE, 0, 0, 200, 255);
+    S->selectTarget(SCREEN_SURFACE);
+    EXPECT_EQ(std::vector<int>({200, 0, 0}), First(ReadBack(TEMP_SURFACE)));
+    // An unscaled keyed stretch is a keyed blit: the scratch surfaces stay as they are.
+    S->fillRect(CACHE_SURFACE, 0, 0, 32, 32, 0, 200, 0, 255);
+    S->stretchBlitKeyedClipped(SCREEN_SURFACE, 10, 10, 32, 32, CACHE_SURFACE, 0, 0, 32, 32, 0, 0, 0, 1, 2, 3, 0, 0,
+                               640, 480);
+    EXPECT_EQ(std::vector<int>({200, 0, 0}), First(ReadBack(TEMP_SURFACE)));
+    std::vector<uint8_t> Screen = ReadBack(SCREEN_SURFACE);
+    const uint8_t* P = Screen.data() + (static_cast<size_t>(20) * 640 + 20) * 4;
+    EXPECT_EQ(200, P[1]);
+}

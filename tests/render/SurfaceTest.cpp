@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 using namespace RenderTest;
 
@@ -277,4 +278,34 @@ TEST(SurfaceRules, ReferenceFillsFramesAndBlits)
                               0, 0, 200, 100);
     EXPECT_EQ(1, S.pixels(TEMP_SURFACE)[0]);
     EXPECT_EQ(200, P[(60 * 200 + 110) * 4]);
+}
+
+TEST(OpenGLModes, DisplayModesAndFullScreenFallBack)
+{
+    Platform::TFakeWindowHost Window; // offers modes, but no OpenGL context
+    Window.Desktop = Platform::TVideoMode{1280, 1024, 32, 60};
+    Window.Modes = {{800, 600, 32, 60}, {1280, 1024, 32, 75}, {640, 400, 32, 60}, {1024, 768, 16, 60},
+                    {540, 480, 32, 60}};
+    std::unique_ptr<CSurface> Surface(CreateSurfaceGL());
+    Surface->init();
+    TDisplayMode Wanted{1024, 768, 32, 60};
+    // The mode is set before the context is made; the context fails on this window.
+    EXPECT_FALSE(Surface->changeMode(&Window, FULLSCREEN_MODE, &Wanted, false));
+    EXPECT_EQ(800, Wanted.Width) << "a mode the display does not offer becomes its first one";
+    EXPECT_EQ(600, Wanted.Height);
+    EXPECT_TRUE(Window.Fullscreen);
+    TDisplayMode* Modes = nullptr;
+    int Count = Surface->enumerateDisplayModes(Modes);
+    ASSERT_EQ(2, Count) << "none below 550 x 450, none of another depth";
+    EXPECT_EQ(800, Modes[0].Width);
+    EXPECT_EQ(1280, Modes[1].Width);
+    EXPECT_EQ(75, Modes[1].RefreshRate);
+    delete[] Modes;
+
+    Window.RefuseFullscreen = true;
+    Window.Fullscreen = false;
+    TDisplayMode Other{1280, 1024, 32, 60};
+    EXPECT_FALSE(Surface->changeMode(&Window, FULLSCREEN_MODE, &Other, true));
+    EXPECT_FALSE(Window.Fullscreen) << "a refused full screen runs windowed";
+    Surface->exit();
 }

@@ -1,6 +1,6 @@
+#include "world/Automap.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
-#include "world/Automap.h"
 #include "world/WorldHooks.h"
 
 #include "AutomapTestSupport.h"
@@ -233,7 +233,8 @@ TEST_F(AutomapFiles, MarksRefuseFieldsThatCannotHoldThem)
         EXPECT_FALSE(SetAutomapMark(Field, 1, "x"));
         EXPECT_FALSE(DeleteAutomapMark(Field));
     }
-    EXPECT_NE(FailureText([] { SetAutomapMark(At(5, 5, 7), 1, nullptr); }).find("Text!=NULL"), std::string::npos);
+    EXPECT_NE(FailureText([] { SetAutomapMark(At(5, 5, 7), 1, nullptr); }).find("Text!=NULL"),
+              std::string::npos);
 
     // Deleting at (0, 0) must not wake deleted marks: the block stays clean.
     SetAutomapMark(At(5, 5, 7), 1, "x");
@@ -329,8 +330,9 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
     CutText.resize(CutText.size() - 3);
 
     int bx = 10;
-    for (const TCase& Case : {TCase{"short", Short}, TCase{"missing mark", MissingMark}, TCase{"negative", Negative},
-                              TCase{"huge count", Huge}, TCase{"cut text", CutText}})
+    for (const TCase& Case :
+         {TCase{"short", Short}, TCase{"missing mark", MissingMark}, TCase{"negative", Negative},
+          TCase{"huge count", Huge}, TCase{"cut text", CutText}})
     {
         SCOPED_TRACE(Case.What);
         ConsoleLines.clear();
@@ -361,7 +363,9 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
 
     // Make the folder unusable: a file where the folder should be.
     fs::remove_all(Root / "Automap");
-    { std::ofstream Blocker(Root / "Automap"); }
+    {
+        std::ofstream Blocker(Root / "Automap");
+    }
     SaveAutomap();
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_EQ(ConsoleLines[0], "Could not save file '" + Name + "'!");
@@ -379,6 +383,32 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     SaveAutomap();
     EXPECT_FALSE(GetAutomapBlock(2, 2, 7).Dirty);
     EXPECT_EQ(ReadFile(Name).at(0), 9);
+}
+
+TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    TAutomapBlock& Block = GetAutomapBlock(4, 4, 7);
+    Block.Colors[0] = 1;
+    Block.Dirty = true;
+    SaveAutomap();
+    const std::string Name = FileOf(4, 4, 7);
+    const std::vector<uint8_t> Saved = ReadFile(Name);
+
+    // Every write of the next save fails as on a full disk.
+    fs::create_symlink("/dev/full", Name + ".tmp");
+    SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 2, "lost?");
+    SaveAutomap();
+    ASSERT_EQ(ConsoleLines.size(), 1u);
+    EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
+    EXPECT_EQ(ReadFile(Name), Saved);
+    EXPECT_TRUE(GetAutomapBlock(4, 4, 7).Dirty);
+
+    SaveAutomap();
+    EXPECT_FALSE(GetAutomapBlock(4, 4, 7).Dirty);
+    InitAutomap();
+    EXPECT_EQ(MarksOf(4, 4, 7).size(), 1u);
 }
 
 TEST_F(AutomapFiles, ExportIsJsonThatPythonReads)

@@ -1,5 +1,5 @@
-#include "foundation/Exception.h"
 #include "world/Creatures.h"
+#include "foundation/Exception.h"
 #include "world/Map.h"
 #include "world/Player.h"
 #include "world/WorldHooks.h"

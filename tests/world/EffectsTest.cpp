@@ -15,7 +15,10 @@
 namespace
 {
 int FakeNow = 0;
-int FakeClock() { return FakeNow; }
+int FakeClock()
+{
+    return FakeNow;
+}
 
 // Effect numbers of a field's chain, newest first.
 std::vector<int> Chain(int rx, int ry, int rz)
@@ -93,8 +96,8 @@ TEST_F(MapEffects, NumberTextsOfOneTickAddUp)
 
 TEST_F(MapEffects, MergingStopsAtTheFirstFreeSlot)
 {
-    AddTextEffect(1, 1, 0, 9, "a");   // slot 0
-    AddGraphicalEffect(2, 2, 0, 1);   // slot 1
+    AddTextEffect(1, 1, 0, 9, "a");    // slot 0
+    AddGraphicalEffect(2, 2, 0, 1);    // slot 1
     AddTextEffect(3, 3, 0, 180, "15"); // slot 2
     DeleteEffect(1);
     AddTextEffect(3, 3, 0, 180, "20");
@@ -174,8 +177,8 @@ TEST_F(MapEffects, MissileDirectionsAndFlightTimes)
         int Duration;
     };
     const Case Cases[] = {
-        {5, 5, 8, 6, 2, 150}, {8, 6, 8, 6, 0, 0},   {8, 6, 8, 2, 0, 300},  {8, 6, 8, 10, 4, 300},
-        {8, 6, 12, 2, 1, 300}, {8, 6, 4, 10, 5, 300}, {8, 6, 3, 6, 6, 300}, {8, 6, 7, 1, 0, 300},
+        {5, 5, 8, 6, 2, 150},  {8, 6, 8, 6, 0, 0},     {8, 6, 8, 2, 0, 300}, {8, 6, 8, 10, 4, 300},
+        {8, 6, 12, 2, 1, 300}, {8, 6, 4, 10, 5, 300},  {8, 6, 3, 6, 6, 300}, {8, 6, 7, 1, 0, 300},
         {8, 6, 5, 3, 7, 300},  {0, 0, 17, 13, 3, 600}, {8, 6, 9, 7, 3, 150},
     };
     for (const Case& c : Cases)
@@ -255,11 +258,14 @@ TEST_F(MapEffects, DeletingChecksTheChainFirst)
     EXPECT_EQ(GetNextEffect(), -1);
     EXPECT_EQ(GetNextEffect(), -1);
 
-    EXPECT_NE(ThrownText([] { GetTextEffectColor(2); }).find("Effects[EffectNumber].Status==2"), std::string::npos);
-    EXPECT_NE(ThrownText([] { GetMissileEffectType(2); }).find("Effects[EffectNumber].Status==3"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetTextEffectColor(2); }).find("Effects[EffectNumber].Status==2"),
+              std::string::npos);
+    EXPECT_NE(ThrownText([] { GetMissileEffectType(2); }).find("Effects[EffectNumber].Status==3"),
+              std::string::npos);
     EXPECT_NE(ThrownText([] { GetGraphicalEffectType(5); }).find("Effects[EffectNumber].Status==1"),
               std::string::npos);
-    EXPECT_NE(ThrownText([] { GetEffectStatus(-1); }).find("In(EffectNumber,0,EFFECTS-1)"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetEffectStatus(-1); }).find("In(EffectNumber,0,EFFECTS-1)"),
+              std::string::npos);
 }
 
 TEST_F(MapEffects, ClearMapPointWithAndWithoutEffects)

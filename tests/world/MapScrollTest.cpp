@@ -15,7 +15,10 @@
 namespace
 {
 std::vector<uint32_t> LeftCreatures;
-void RecordLeftCreature(uint32_t CreatureID) { LeftCreatures.push_back(CreatureID); }
+void RecordLeftCreature(uint32_t CreatureID)
+{
+    LeftCreatures.push_back(CreatureID);
+}
 
 TObject MapItem(int Type, int Data = 0)
 {
@@ -25,7 +28,10 @@ TObject MapItem(int Type, int Data = 0)
 }
 
 // Marks every field with an object whose data names its position.
-int FieldCode(int rx, int ry, int rz) { return 1 + rx + 100 * ry + 10000 * rz; }
+int FieldCode(int rx, int ry, int rz)
+{
+    return 1 + rx + 100 * ry + 10000 * rz;
+}
 
 void MarkEveryField()
 {
@@ -125,10 +131,8 @@ TEST_F(MapScrolling, FloorChangesKeepTheRightFloors)
         std::vector<int> From; // former floor index now at index 0..7, -1 for empty
     };
     const Case Cases[] = {
-        {3, {-1, -1, -1, 0, 1, -1, -1, -1}},
-        {1, {-1, 0, 1, 2, 3, -1, -1, -1}},
-        {-1, {1, 2, 3, 4, 5, 6, 7, -1}},
-        {-3, {3, 4, 5, 6, 7, -1, -1, -1}},
+        {3, {-1, -1, -1, 0, 1, -1, -1, -1}}, {1, {-1, 0, 1, 2, 3, -1, -1, -1}},
+        {-1, {1, 2, 3, 4, 5, 6, 7, -1}},     {-3, {3, 4, 5, 6, 7, -1, -1, -1}},
         {0, {0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : Cases)

@@ -12,7 +12,10 @@
 namespace
 {
 std::vector<uint32_t> RemovedCreatures;
-void RecordRemovedCreature(uint32_t CreatureID) { RemovedCreatures.push_back(CreatureID); }
+void RecordRemovedCreature(uint32_t CreatureID)
+{
+    RemovedCreatures.push_back(CreatureID);
+}
 
 TObject Item(int Type, int Data = 0)
 {
@@ -21,7 +24,10 @@ TObject Item(int Type, int Data = 0)
     return Object;
 }
 
-TObject Creature(uint32_t CreatureID) { return Item(CREATURE, static_cast<int32_t>(CreatureID)); }
+TObject Creature(uint32_t CreatureID)
+{
+    return Item(CREATURE, static_cast<int32_t>(CreatureID));
+}
 
 // Objects by type (creatures by id) in stack order.
 std::vector<int> Stack(int rx, int ry, int rz)
@@ -93,14 +99,16 @@ TEST_F(MapStacks, CellsAndPointRecordsRefuseBadValues)
 {
     EXPECT_NE(ThrownText([] { GetMapPointCell(0, 0, 0) = 2016; }).find("NewValue <= MapPoint_High"),
               std::string::npos);
-    EXPECT_NE(ThrownText([] { GetMapPointCell(0, 0, 0) = -1; }).find("NewValue >= MapPoint_Low"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetMapPointCell(0, 0, 0) = -1; }).find("NewValue >= MapPoint_Low"),
+              std::string::npos);
     EXPECT_EQ(static_cast<int>(GetMapPointCell(0, 0, 0)), 0);
     EXPECT_NE(ThrownText([] { GetMapPoint(18, 0, 0); }).find("index out of range"), std::string::npos);
 
     TMapPoint& Point = GetMapPoint(0, 0, 0);
     Point.setEffectNumber(199);
     Point.setEffectNumber(-1);
-    EXPECT_NE(ThrownText([&] { Point.setEffectNumber(200); }).find("(EffectNumber = 200)"), std::string::npos);
+    EXPECT_NE(ThrownText([&] { Point.setEffectNumber(200); }).find("(EffectNumber = 200)"),
+              std::string::npos);
     EXPECT_NE(ThrownText([&] { Point.setEffectNumber(-2); }).find("(EffectNumber = -2)"), std::string::npos);
     EXPECT_EQ(Point.getEffectNumber(), -1);
 }

@@ -96,7 +96,7 @@ TEST_F(ObjectInstances, PatternRules)
         int PatternY;
     };
     // Coins and bottles have 4 x 2 patterns, the picture three hooks.
-    const Case Cumulative[] = {{GOLD_COIN, 1, 0, 1, 1},  {GOLD_COIN, 4, 0, 4, 1},  {GOLD_COIN, 7, 0, 1, 2},
+    const Case Cumulative[] = {{GOLD_COIN, 1, 0, 1, 1},   {GOLD_COIN, 4, 0, 4, 1},  {GOLD_COIN, 7, 0, 1, 2},
                                {GOLD_COIN, 100, 0, 4, 2}, {GOLD_COIN, -5, 0, 1, 1}, {GOLD_COIN, 24, 0, 2, 2}};
     for (const Case& c : Cumulative)
     {
@@ -107,7 +107,8 @@ TEST_F(ObjectInstances, PatternRules)
         EXPECT_EQ(X, c.PatternX) << c.Data;
         EXPECT_EQ(Y, c.PatternY) << c.Data;
     }
-    const Case Liquid[] = {{BOTTLE, 2, 0, 4, 2}, {BOTTLE, 30, 0, 2, 1}, {SPLASH, -1, 0, 2, 1}, {SPLASH, 6, 0, 1, 2}};
+    const Case Liquid[] = {
+        {BOTTLE, 2, 0, 4, 2}, {BOTTLE, 30, 0, 2, 1}, {SPLASH, -1, 0, 2, 1}, {SPLASH, 6, 0, 1, 2}};
     for (const Case& c : Liquid)
     {
         TObject Object;
@@ -117,7 +118,8 @@ TEST_F(ObjectInstances, PatternRules)
         EXPECT_EQ(X, c.PatternX) << c.Data;
         EXPECT_EQ(Y, c.PatternY) << c.Data;
     }
-    const Case Hang[] = {{PICTURE, 0, 0, 1, 1}, {PICTURE, 0, 19, 2, 1}, {PICTURE, 0, 20, 3, 1}, {PICTURE, 0, 7, 1, 1}};
+    const Case Hang[] = {
+        {PICTURE, 0, 0, 1, 1}, {PICTURE, 0, 19, 2, 1}, {PICTURE, 0, 20, 3, 1}, {PICTURE, 0, 7, 1, 1}};
     for (const Case& c : Hang)
     {
         TObject Object;
@@ -139,6 +141,7 @@ TEST_F(ObjectInstances, PatternRules)
     EXPECT_NE(ThrownText([&] { GetLiquidPattern(Sword, X, Y); })
                   .find("GetObjectFlag(Obj,LIQUIDPOOL) || GetObjectFlag(Obj,LIQUIDCONTAINER)"),
               std::string::npos);
-    EXPECT_NE(ThrownText([&] { GetHangPattern(Sword, X, Y); }).find("GetObjectFlag(Obj,HANG)"), std::string::npos);
+    EXPECT_NE(ThrownText([&] { GetHangPattern(Sword, X, Y); }).find("GetObjectFlag(Obj,HANG)"),
+              std::string::npos);
     EXPECT_EQ(X, 9);
 }

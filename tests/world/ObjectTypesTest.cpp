@@ -222,8 +222,9 @@ TEST_F(ObjectTypesSmall, GeometryAndSpriteIndex)
     EXPECT_NE(GetOutfitSprite(1, 1, 1, 2, 3, 1, 1, 1), 0u);
     EXPECT_EQ(GetOutfitSprite(1, 1, 1, 2, 3, 2, 1, 1), 0u);
     EXPECT_EQ(GetOutfitSprite(1, 1, 1, 1, 3, 1, 1, 1), GetOutfitSprite(1, 1, 1, 1, 2, 1, 1, 1) + 2);
-    EXPECT_NE(ThrownText([] { GetOutfitSprite(1, 1, 1, 1, 4, 1, 1, 1); }).find("In(PatternX,1,Entry.PatternWidth)"),
-              std::string::npos);
+    EXPECT_NE(
+        ThrownText([] { GetOutfitSprite(1, 1, 1, 1, 4, 1, 1, 1); }).find("In(PatternX,1,Entry.PatternWidth)"),
+        std::string::npos);
 
     // Missile directions on the 3 x 3 compass.
     uint32_t Base = GetMissileSprite(1, 7, 1, 1, 1);
@@ -231,7 +232,8 @@ TEST_F(ObjectTypesSmall, GeometryAndSpriteIndex)
     EXPECT_EQ(GetMissileSprite(1, 2, 1, 1, 1), Base + 5);
     EXPECT_EQ(GetMissileSprite(1, 5, 1, 1, 1), Base + 6);
     EXPECT_EQ(GetMissileSprite(1, 3, 1, 1, 1), Base + 8);
-    EXPECT_NE(ThrownText([] { GetMissileSprite(1, 8, 1, 1, 1); }).find("In(Direction,0,7)"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetMissileSprite(1, 8, 1, 1, 1); }).find("In(Direction,0,7)"),
+              std::string::npos);
 }
 
 TEST_F(ObjectTypesSmall, StretchedEffectsRepeatTheirLoop)
@@ -239,11 +241,13 @@ TEST_F(ObjectTypesSmall, StretchedEffectsRepeatTheirLoop)
     // Effect 56 is stored as A B A B, effect 57 as A B C.
     ASSERT_EQ(GetEffectPhases(56), 8);
     for (int Phase = 1; Phase <= 8; ++Phase)
-        EXPECT_EQ(GetEffectSprite(56, 1, 1, 1, 1, 1, Phase), GetEffectSprite(56, 1, 1, 1, 1, 1, (Phase - 1) % 2 + 1));
+        EXPECT_EQ(GetEffectSprite(56, 1, 1, 1, 1, 1, Phase),
+                  GetEffectSprite(56, 1, 1, 1, 1, 1, (Phase - 1) % 2 + 1));
     EXPECT_NE(GetEffectSprite(56, 1, 1, 1, 1, 1, 1), GetEffectSprite(56, 1, 1, 1, 1, 1, 2));
     ASSERT_EQ(GetEffectPhases(57), 6);
     for (int Phase = 1; Phase <= 6; ++Phase)
-        EXPECT_EQ(GetEffectSprite(57, 1, 1, 1, 1, 1, Phase), GetEffectSprite(57, 1, 1, 1, 1, 1, (Phase - 1) % 3 + 1));
+        EXPECT_EQ(GetEffectSprite(57, 1, 1, 1, 1, 1, Phase),
+                  GetEffectSprite(57, 1, 1, 1, 1, 1, (Phase - 1) % 3 + 1));
 }
 
 TEST_F(ObjectTypesSmall, QueriesRefuseBadNumbersAndMissingAttributes)
@@ -275,7 +279,7 @@ TEST_F(ObjectTypesSmall, QueriesRefuseBadNumbersAndMissingAttributes)
     };
     for (const Case& c : Cases)
         EXPECT_NE(ThrownText(c.Query).find(c.Expected), std::string::npos) << c.Expected << "\n"
-                                                                          << ThrownText(c.Query);
+                                                                           << ThrownText(c.Query);
     EXPECT_TRUE(GetTypeFlag(CREATURE, BLOCKPATH));
     EXPECT_FALSE(GetTypeFlag(CREATURE, UNPASS));
 }
@@ -285,10 +289,12 @@ TEST(ObjectTypesUnloaded, QueriesSayTheTypesAreNotLoaded)
     DeleteObjectTypes();
     EXPECT_TRUE(GetTypeFlag(CREATURE, BLOCKPATH));
     EXPECT_FALSE(GetTypeFlag(CREATURE, BANK));
-    EXPECT_NE(ThrownText([] { GetTypeFlag(GRASS, BANK); }).find("object types not loaded"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetTypeFlag(GRASS, BANK); }).find("object types not loaded"),
+              std::string::npos);
     EXPECT_NE(ThrownText([] { GetTypeWaypoints(GRASS); }).find("object types not loaded"), std::string::npos);
     EXPECT_NE(ThrownText([] { GetOutfitPhases(1); }).find("object types not loaded"), std::string::npos);
-    EXPECT_NE(ThrownText([] { GetMissileSprite(1, 0, 1, 1, 1); }).find("object types not loaded"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetMissileSprite(1, 0, 1, 1, 1); }).find("object types not loaded"),
+              std::string::npos);
     EXPECT_TRUE(GetMarketObjectTypes().empty());
 }
 
@@ -352,19 +358,22 @@ TEST_F(ObjectTypeFiles, DamagedFilesAreProgramError4)
     const Case Cases[] = {
         {"item count 99", [](TDatBytes& d) { d.header(99, 1, 57, 1), d.rest(); }},
         {"no outfits",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 0, 57, 1);
              d.plain(1, 1, 1, 1, 1, 1, 1);
              d.rest(0);
          }},
         {"56 effects",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 1, 56, 1);
              d.plain(1, 1, 1, 1, 1, 1, 1);
              d.rest(1, 56);
          }},
         {"market name of 30",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 1, 57, 1);
              d.byte(34), d.word(1), d.word(100), d.word(0), d.word(30);
              for (int i = 0; i < 30; ++i)
@@ -374,14 +383,16 @@ TEST_F(ObjectTypeFiles, DamagedFilesAreProgramError4)
              d.rest();
          }},
         {"too many sprites",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 1, 57, 1);
              d.byte(255);
              d.byte(1), d.byte(1), d.byte(128), d.byte(128), d.byte(1), d.byte(1), d.byte(2);
              d.rest();
          }},
         {"effect 56 without animation",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 1, 57, 1);
              d.plain(1, 1, 1, 1, 1, 1, 1);
              d.plain(1, 1, 1, 4, 1, 1, 1);
@@ -390,7 +401,8 @@ TEST_F(ObjectTypeFiles, DamagedFilesAreProgramError4)
              d.plain(1, 1, 1, 3, 3, 1, 1);
          }},
         {"effect 57 with no phases",
-         [](TDatBytes& d) {
+         [](TDatBytes& d)
+         {
              d.header(100, 1, 57, 1);
              d.plain(1, 1, 1, 1, 1, 1, 1);
              d.plain(1, 1, 1, 4, 1, 1, 1);

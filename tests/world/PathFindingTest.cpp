@@ -1,6 +1,6 @@
+#include "world/PathFinding.h"
 #include "foundation/Exception.h"
 #include "world/Automap.h"
-#include "world/PathFinding.h"
 #include "world/Player.h"
 
 #include "AutomapTestSupport.h"
@@ -261,12 +261,14 @@ TEST_F(PathFinding, AgreesWithAPlainDijkstraOnRandomGrids)
             bool AtDestination = ni == dx && nj == dy;
             EXPECT_TRUE(AtDestination || !Grid.Blocked[Grid.index(ni, nj)]);
             EXPECT_TRUE(std::abs(ni) <= 8 && std::abs(nj) <= 6);
-            int64_t StepCost = static_cast<int64_t>(Grid.Waypoints[Grid.index(ni, nj)]) * (DX[Step] && DY[Step] ? 3 : 1);
+            int64_t StepCost =
+                static_cast<int64_t>(Grid.Waypoints[Grid.index(ni, nj)]) * (DX[Step] && DY[Step] ? 3 : 1);
             ASSERT_EQ(Cost[Grid.index(i, j)], StepCost + Cost[Grid.index(ni, nj)]) << "step " << Step;
             i = ni;
             j = nj;
         }
-        bool EndsBeforeBlocked = !Must && DestinationBlocked && std::max(std::abs(dx - i), std::abs(dy - j)) == 1;
+        bool EndsBeforeBlocked =
+            !Must && DestinationBlocked && std::max(std::abs(dx - i), std::abs(dy - j)) == 1;
         if (Result == PATH_COMPLETE)
             EXPECT_TRUE((i == dx && j == dy) || EndsBeforeBlocked);
         else if (Result == PATH_PARTIAL)

@@ -1,7 +1,7 @@
+#include "world/Player.h"
 #include "foundation/Exception.h"
 #include "world/Creatures.h"
 #include "world/Map.h"
-#include "world/Player.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
@@ -164,9 +164,10 @@ TEST_F(PlayerData, QuestionsAboutThePlayersRecord)
         int Party;
         bool Leader, InParty, Sharing;
     };
-    for (const TCase& Case : {TCase{0, false, false, false}, TCase{1, true, true, false}, TCase{2, false, false, false},
-                              TCase{3, false, true, false}, TCase{4, true, true, false}, TCase{5, false, true, true},
-                              TCase{10, true, true, true}})
+    for (const TCase& Case :
+         {TCase{0, false, false, false}, TCase{1, true, true, false}, TCase{2, false, false, false},
+          TCase{3, false, true, false}, TCase{4, true, true, false}, TCase{5, false, true, true},
+          TCase{10, true, true, true}})
     {
         Player->PARTYFlag = Case.Party;
         EXPECT_EQ(IsPlayerPartyLeader(), Case.Leader) << Case.Party;

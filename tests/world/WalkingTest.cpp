@@ -1,3 +1,4 @@
+#include "world/Walking.h"
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "world/Creatures.h"
@@ -5,7 +6,6 @@
 #include "world/Map.h"
 #include "world/MapScroll.h"
 #include "world/Player.h"
-#include "world/Walking.h"
 #include "world/WorldHooks.h"
 
 #include "AutomapTestSupport.h"
@@ -87,7 +87,10 @@ protected:
         PlayerStepIndex = 0;
     }
 
-    static std::vector<int> QueuedSteps() { return std::vector<int>(PlayerSteps, PlayerSteps + PlayerStepCount); }
+    static std::vector<int> QueuedSteps()
+    {
+        return std::vector<int>(PlayerSteps, PlayerSteps + PlayerStepCount);
+    }
 
     TTemporaryAutomap Automap;
     TCreature* Player = nullptr;
@@ -167,8 +170,8 @@ TEST_F(Walking, AnimationPhases)
         int Offset;
         int Phase;
     };
-    for (const TCase& Case : {TCase{32, 2}, TCase{31, 3}, TCase{24, 3}, TCase{23, 2}, TCase{16, 2}, TCase{15, 3},
-                              TCase{8, 3}, TCase{7, 2}, TCase{1, 2}})
+    for (const TCase& Case : {TCase{32, 2}, TCase{31, 3}, TCase{24, 3}, TCase{23, 2}, TCase{16, 2},
+                              TCase{15, 3}, TCase{8, 3}, TCase{7, 2}, TCase{1, 2}})
     {
         Wolf->OffsetX = -Case.Offset;
         EXPECT_EQ(GetCreatureAnimationPhase(Wolf, false), Case.Phase) << Case.Offset;
@@ -242,17 +245,18 @@ TEST_F(Walking, StepsAreNotPredictedOntoFieldsThePlayerCannotEnter)
         for (int ry = 0; ry < MAPSIZE_Y; ++ry)
             if (!(rx == 8 && ry == 7))
                 Put(rx, ry, GRASS);
-    Put(9, 6, WATER);     // east: cannot be entered
-    Put(7, 6, SWAMP);     // west: better avoided
-    Put(8, 5, CRATE);     // north: too high
+    Put(9, 6, WATER); // east: cannot be entered
+    Put(7, 6, SWAMP); // west: better avoided
+    Put(8, 5, CRATE); // north: too high
     Put(8, 5, CRATE);
-    Put(9, 5, CRATE);     // north-east: one level up is fine
+    Put(9, 5, CRATE); // north-east: one level up is fine
     struct TCase
     {
         int Step;
         bool Predicted;
     };
-    for (const TCase& Case : {TCase{1, false}, TCase{5, false}, TCase{3, false}, TCase{7, false}, TCase{2, true}})
+    for (const TCase& Case :
+         {TCase{1, false}, TCase{5, false}, TCase{3, false}, TCase{7, false}, TCase{2, true}})
     {
         PendingStepX = 0;
         PendingStepY = 0;
@@ -318,8 +322,9 @@ TEST_F(Walking, AutoWalkTellsWhyItCannotGo)
         int X, Y, Z;
         const char* Status;
     };
-    for (const TCase& Case : {TCase{1002, 1001, 7, "Sorry, not possible."}, TCase{1200, 1000, 7, "Destination is out of range."},
-                              TCase{1005, 1000, 6, "First go upstairs."}, TCase{1005, 1000, 8, "First go downstairs."}})
+    for (const TCase& Case :
+         {TCase{1002, 1001, 7, "Sorry, not possible."}, TCase{1200, 1000, 7, "Destination is out of range."},
+          TCase{1005, 1000, 6, "First go upstairs."}, TCase{1005, 1000, 8, "First go downstairs."}})
     {
         StatusLines.clear();
         EXPECT_EQ(StartAutoWalk(Case.X, Case.Y, Case.Z, true, false), AUTOWALK_NOTHING);
@@ -335,4 +340,28 @@ TEST_F(Walking, AutoWalkTellsWhyItCannotGo)
     EXPECT_EQ(StartAutoWalk(1020, 1000, 7, true, false), AUTOWALK_SEND_PATH);
     EXPECT_EQ(QueuedSteps(), std::vector<int>(8, 1));
     EXPECT_EQ(AutoWalkDestinationX, 1020);
+}
+
+TEST_F(Walking, AutomapRecordsFieldsOfThePlayersFloor)
+{
+    Put(9, 6, TABLE);
+    InitAutomap();
+    AutomapChanged = false;
+    UpdateAutomapField(8, 5); // grass: its colour and walking cost
+    UpdateAutomapField(9, 6); // grass under a table: blocked
+    EXPECT_TRUE(AutomapChanged);
+    EXPECT_EQ(GetAutomapWaypoints(1000, 999, 7), 150);
+    EXPECT_EQ(GetAutomapColor(1000, 999, 7), TRGBColor(24));
+    EXPECT_TRUE(IsAutomapFieldBlocked(1001, 1000, 7));
+    EXPECT_TRUE(GetAutomapBlock(1000 / 256, 1000 / 256, 7).Dirty);
+
+    // Near the world's edge the fields beyond it are not recorded.
+    InitAutomap();
+    PlayerX = 5;
+    PlayerY = 5;
+    UpdateAutomapField(0, 0);
+    for (int Slot = 0; Slot < AUTOMAP_BLOCKS; ++Slot)
+        EXPECT_EQ(AutomapCache[Slot].bx, -1);
+    UpdateAutomapField(8, 6);
+    EXPECT_EQ(GetAutomapWaypoints(5, 5, 7), 150);
 }

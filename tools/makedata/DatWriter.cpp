@@ -93,8 +93,8 @@ const char* KindName(TSpriteKind Kind)
 void AssignSprites(TTypeSpec& Type, TSpriteKind Kind, int Number, std::vector<TSpriteUse>& Uses)
 {
     Type.Sprites.clear();
-    int PerPhase = Type.Width * Type.Height * Type.Layers * Type.PatternWidth * Type.PatternHeight *
-                   Type.PatternDepth;
+    int PerPhase =
+        Type.Width * Type.Height * Type.Layers * Type.PatternWidth * Type.PatternHeight * Type.PatternDepth;
     for (int Phase = 1; Phase <= Type.Phases; ++Phase)
         for (int PZ = 1; PZ <= Type.PatternDepth; ++PZ)
             for (int PY = 1; PY <= Type.PatternHeight; ++PY)
@@ -105,8 +105,8 @@ void AssignSprites(TTypeSpec& Type, TSpriteKind Kind, int Number, std::vector<TS
                             {
                                 if (Type.LoopPhases > 0 && Phase > Type.LoopPhases)
                                 {
-                                    size_t Earlier = Type.Sprites.size() -
-                                                     static_cast<size_t>(PerPhase) * Type.LoopPhases;
+                                    size_t Earlier =
+                                        Type.Sprites.size() - static_cast<size_t>(PerPhase) * Type.LoopPhases;
                                     Type.Sprites.push_back(Type.Sprites[Earlier]);
                                     continue;
                                 }
@@ -131,7 +131,10 @@ void AssignSprites(TTypeSpec& Type, TSpriteKind Kind, int Number, std::vector<TS
                             }
 }
 
-TTypeSpec Type(const char* Look) { return TTypeSpec{Look, {}, 1, 1, 32, 1, 1, 1, 1, 1, 0, false, {}}; }
+TTypeSpec Type(const char* Look)
+{
+    return TTypeSpec{Look, {}, 1, 1, 32, 1, 1, 1, 1, 1, 0, false, {}};
+}
 
 TTypeSpec Ground(const char* Look, uint32_t Waypoints, uint32_t AutomapColor)
 {
@@ -154,39 +157,50 @@ TTypeSpec Wall(const char* Look, int Hook)
 std::vector<TTypeSpec> SmallItems()
 {
     std::vector<TTypeSpec> Items;
-    Items.push_back(Ground("grass", 150, 24).patterns(2, 2));                          // 100
-    Items.push_back(Ground("stone floor", 100, 86));                                    // 101
-    Items.push_back(Ground("water", 200, 40).with(A_UNPASS).with(A_BLOCKPATH).phases(3)); // 102
-    Items.push_back(Ground("swamp", 300, 150).with(A_AVOID));                           // 103
+    Items.push_back(Ground("grass", 150, 24).patterns(2, 2));                                  // 100
+    Items.push_back(Ground("stone floor", 100, 86));                                           // 101
+    Items.push_back(Ground("water", 200, 40).with(A_UNPASS).with(A_BLOCKPATH).phases(3));      // 102
+    Items.push_back(Ground("swamp", 300, 150).with(A_AVOID));                                  // 103
     Items.push_back(Ground("lava", 120, 192).with(A_AVOID).with(A_LIGHT, {4, 198}).phases(4)); // 104
-    Items.push_back(Type("grass border").with(A_PRIORITY1));                            // 105
-    Items.push_back(Wall("wall", 1));                                                   // 106
-    Items.push_back(Wall("wall", 2));                                                   // 107
-    Items.push_back(Type("roof window").with(A_BANK, {100}).with(A_NOROOF).with(A_LIGHTTHROUGH).with(A_AUTOMAP, {86})); // 108
-    Items.push_back(Type("door frame").with(A_PRIORITY3).with(A_UNMOVABLE));            // 109
-    Items.push_back(Type("door").with(A_PRIORITY2).with(A_UNPASS).with(A_UNMOVABLE).with(A_AUTOMAP, {144})); // 110
-    Items.push_back(Type("ladder").with(A_IGNOREROOF).with(A_USEFIRST).with(A_UNMOVABLE).with(A_AUTOMAP, {210})); // 111
-    Items.push_back(Type("stairs").with(A_PRIORITY1).with(A_IGNOREROOF).with(A_AUTOMAP, {210})); // 112
-    Items.push_back(Type("table").with(A_UNPASS).with(A_HEIGHT, {8}));                  // 113
-    Items.push_back(Type("crate").with(A_CONTAINER).with(A_HEIGHT, {8}));               // 114
-    Items.push_back(Type("backpack")                                                    // 115
+    Items.push_back(Type("grass border").with(A_PRIORITY1));                                   // 105
+    Items.push_back(Wall("wall", 1));                                                          // 106
+    Items.push_back(Wall("wall", 2));                                                          // 107
+    Items.push_back(Type("roof window")
+                        .with(A_BANK, {100})
+                        .with(A_NOROOF)
+                        .with(A_LIGHTTHROUGH)
+                        .with(A_AUTOMAP, {86}));                             // 108
+    Items.push_back(Type("door frame").with(A_PRIORITY3).with(A_UNMOVABLE)); // 109
+    Items.push_back(
+        Type("door").with(A_PRIORITY2).with(A_UNPASS).with(A_UNMOVABLE).with(A_AUTOMAP, {144})); // 110
+    Items.push_back(
+        Type("ladder").with(A_IGNOREROOF).with(A_USEFIRST).with(A_UNMOVABLE).with(A_AUTOMAP, {210})); // 111
+    Items.push_back(Type("stairs").with(A_PRIORITY1).with(A_IGNOREROOF).with(A_AUTOMAP, {210}));      // 112
+    Items.push_back(Type("table").with(A_UNPASS).with(A_HEIGHT, {8}));                                // 113
+    Items.push_back(Type("crate").with(A_CONTAINER).with(A_HEIGHT, {8}));                             // 114
+    Items.push_back(Type("backpack")                                                                  // 115
                         .with(A_CONTAINER)
                         .with(A_TAKE)
                         .with(A_BODYPOSITION, {3})
                         .market(1, 115, 0, "backpack", 0, 0));
     Items.push_back(Type("gold coin").with(A_CUMULATIVE).with(A_TAKE).patterns(4, 2));   // 116
     Items.push_back(Type("silver coin").with(A_CUMULATIVE).with(A_TAKE).patterns(4, 2)); // 117
-    Items.push_back(Type("bottle").with(A_LIQUIDCONTAINER).with(A_TAKE).patterns(4, 2).market(2, 118, 0, "bottle", 0, 0)); // 118
-    Items.push_back(Type("splash").with(A_LIQUIDPOOL).patterns(4, 2));                  // 119
-    Items.push_back(Type("picture").with(A_HANG).with(A_TAKE).patterns(3, 1));          // 120
-    Items.push_back(Type("torch").with(A_TAKE).with(A_LIGHT, {7, 206}).with(A_BODYPOSITION, {6}).phases(3)); // 121
-    Items.push_back(Type("lamp post")                                                   // 122
+    Items.push_back(Type("bottle")
+                        .with(A_LIQUIDCONTAINER)
+                        .with(A_TAKE)
+                        .patterns(4, 2)
+                        .market(2, 118, 0, "bottle", 0, 0));                   // 118
+    Items.push_back(Type("splash").with(A_LIQUIDPOOL).patterns(4, 2));         // 119
+    Items.push_back(Type("picture").with(A_HANG).with(A_TAKE).patterns(3, 1)); // 120
+    Items.push_back(
+        Type("torch").with(A_TAKE).with(A_LIGHT, {7, 206}).with(A_BODYPOSITION, {6}).phases(3)); // 121
+    Items.push_back(Type("lamp post")                                                            // 122
                         .with(A_LIGHT, {8, 215})
                         .with(A_UNPASS)
                         .with(A_UNMOVABLE)
                         .with(A_REDRAW)
                         .size(1, 2, 64));
-    Items.push_back(Type("big tree")                                                    // 123
+    Items.push_back(Type("big tree") // 123
                         .with(A_UNPASS)
                         .with(A_BLOCKPATH)
                         .with(A_UNMOVABLE)
@@ -194,38 +208,43 @@ std::vector<TTypeSpec> SmallItems()
                         .with(A_AUTOMAP, {12})
                         .size(2, 2, 64));
     Items.push_back(Type("wide bench").with(A_HEIGHT, {6}).with(A_UNMOVABLE).size(2, 1, 64)); // 124
-    Items.push_back(Type("letter").with(A_WRITE, {512}).with(A_TAKE));                  // 125
-    Items.push_back(Type("book").with(A_WRITEONCE, {1024}).with(A_TAKE).market(6, 126, 0, "book", 0, 0)); // 126
-    Items.push_back(Type("sword").with(A_TAKE).with(A_BODYPOSITION, {6}).market(17, 127, 0, "sword", 6, 20)); // 127
-    Items.push_back(Type("shield").with(A_TAKE).with(A_BODYPOSITION, {5}).market(18, 128, 0, "shield", 0, 0)); // 128
-    Items.push_back(Type("helmet")                                                      // 129
+    Items.push_back(Type("letter").with(A_WRITE, {512}).with(A_TAKE));                        // 125
+    Items.push_back(
+        Type("book").with(A_WRITEONCE, {1024}).with(A_TAKE).market(6, 126, 0, "book", 0, 0)); // 126
+    Items.push_back(
+        Type("sword").with(A_TAKE).with(A_BODYPOSITION, {6}).market(17, 127, 0, "sword", 6, 20)); // 127
+    Items.push_back(
+        Type("shield").with(A_TAKE).with(A_BODYPOSITION, {5}).market(18, 128, 0, "shield", 0, 0)); // 128
+    Items.push_back(Type("helmet")                                                                 // 129
                         .with(A_TAKE)
                         .with(A_BODYPOSITION, {1})
                         .market(19, 129, 0, "helmet of the northern guards", 30, 100));
-    Items.push_back(Type("ring")                                                        // 130
+    Items.push_back(Type("ring") // 130
                         .with(A_TAKE)
                         .with(A_BODYPOSITION, {9})
                         .with(A_LIGHT, {2, 35})
                         .with(A_LENSHELP, {1101}));
-    Items.push_back(Type("dust").with(A_LOOKTHROUGH).with(A_UNMOVABLE));                // 131
-    Items.push_back(Type("rope").with(A_USEWITH).with(A_TAKE));                         // 132
-    Items.push_back(Type("energy field").with(A_AVOID).with(A_LIGHT, {3, 35}).with(A_UNMOVABLE).phases(4)); // 133
-    Items.push_back(Type("curious stone")                                               // 134
+    Items.push_back(Type("dust").with(A_LOOKTHROUGH).with(A_UNMOVABLE)); // 131
+    Items.push_back(Type("rope").with(A_USEWITH).with(A_TAKE));          // 132
+    Items.push_back(
+        Type("energy field").with(A_AVOID).with(A_LIGHT, {3, 35}).with(A_UNMOVABLE).phases(4)); // 133
+    Items.push_back(Type("curious stone")                                                       // 134
                         .with(A_DISCARDED, {7})
                         .with(40)
                         .with(200)
                         .with(254)
                         .with(A_TAKE));
-    Items.push_back(Type("chair").with(A_ROTATE).patterns(4, 1));                       // 135
+    Items.push_back(Type("chair").with(A_ROTATE).patterns(4, 1));                              // 135
     Items.push_back(Type("worn sword").with(A_TAKE).market(17, 127, 127, "worn sword", 6, 0)); // 136
-    Items.push_back(Type("apple").with(A_TAKE).with(A_CUMULATIVE).patterns(4, 2).market(5, 137, 0, "Apple", 0, 0)); // 137
-    Items.push_back(Type("apple").with(A_TAKE).market(5, 138, 0, "apple", 0, 0));      // 138
-    Items.push_back(Type("tapestry").with(A_HANG).patterns(3, 1, 2));                   // 139
-    Items.push_back(Type("sign").with(A_SHIFT, {8, 16}).with(A_UNMOVABLE));             // 140
-    Items.push_back(Type("pedestal").with(A_HEIGHT, {16}).with(A_UNMOVABLE));           // 141
-    Items.push_back(Type("plant pot").with(A_HEIGHT, {8}).with(A_TAKE));                // 142
-    Items.push_back(Type("statue").with(A_UNPASS).with(A_UNMOVABLE));                   // 143
-    Items.push_back(Ground("roof tile", 100, 121));                                     // 144
+    Items.push_back(
+        Type("apple").with(A_TAKE).with(A_CUMULATIVE).patterns(4, 2).market(5, 137, 0, "Apple", 0, 0)); // 137
+    Items.push_back(Type("apple").with(A_TAKE).market(5, 138, 0, "apple", 0, 0));                       // 138
+    Items.push_back(Type("tapestry").with(A_HANG).patterns(3, 1, 2));                                   // 139
+    Items.push_back(Type("sign").with(A_SHIFT, {8, 16}).with(A_UNMOVABLE));                             // 140
+    Items.push_back(Type("pedestal").with(A_HEIGHT, {16}).with(A_UNMOVABLE));                           // 141
+    Items.push_back(Type("plant pot").with(A_HEIGHT, {8}).with(A_TAKE));                                // 142
+    Items.push_back(Type("statue").with(A_UNPASS).with(A_UNMOVABLE));                                   // 143
+    Items.push_back(Ground("roof tile", 100, 121));                                                     // 144
     return Items;
 }
 
@@ -235,15 +254,16 @@ std::vector<TTypeSpec> SmallOutfits()
     TTypeSpec Human = Type("human").layers(2).patterns(4, 3).phases(3); // 1: two add-ons
     Human.EmptyAddOnMasks = true;
     Outfits.push_back(Human);
-    Outfits.push_back(Type("wolf").patterns(4, 1).phases(3));                                  // 2
-    Outfits.push_back(Type("bat").with(A_TIMEANIMATED).patterns(4, 1).phases(4));              // 3
-    Outfits.push_back(Type("giant").layers(2).patterns(4, 1).phases(3).size(2, 2, 64));        // 4
-    Outfits.push_back(Type("ghost").with(A_TIMEANIMATED).with(A_LIGHT, {5, 215}).patterns(4, 1).phases(2)); // 5
-    Outfits.push_back(Type("horse").layers(2).patterns(4, 1).phases(3));                       // 6
-    Outfits.push_back(Type("knight").layers(2).patterns(4, 4).phases(3));                      // 7: three add-ons
-    Outfits.push_back(Type("slime").with(A_SHIFT, {4, 4}).patterns(4, 1).phases(2));           // 8
-    Outfits.push_back(Type("statue").patterns(4, 1));                                          // 9
-    Outfits.push_back(Type("scholar").layers(2).patterns(4, 2).phases(3));                     // 10: one add-on
+    Outfits.push_back(Type("wolf").patterns(4, 1).phases(3));                           // 2
+    Outfits.push_back(Type("bat").with(A_TIMEANIMATED).patterns(4, 1).phases(4));       // 3
+    Outfits.push_back(Type("giant").layers(2).patterns(4, 1).phases(3).size(2, 2, 64)); // 4
+    Outfits.push_back(
+        Type("ghost").with(A_TIMEANIMATED).with(A_LIGHT, {5, 215}).patterns(4, 1).phases(2)); // 5
+    Outfits.push_back(Type("horse").layers(2).patterns(4, 1).phases(3));                      // 6
+    Outfits.push_back(Type("knight").layers(2).patterns(4, 4).phases(3));            // 7: three add-ons
+    Outfits.push_back(Type("slime").with(A_SHIFT, {4, 4}).patterns(4, 1).phases(2)); // 8
+    Outfits.push_back(Type("statue").patterns(4, 1));                                // 9
+    Outfits.push_back(Type("scholar").layers(2).patterns(4, 2).phases(3));           // 10: one add-on
     return Outfits;
 }
 
@@ -254,7 +274,8 @@ std::vector<TTypeSpec> SmallEffects()
     {
         TTypeSpec Effect = Type("effect").phases(2 + Number % 6);
         if (Number % 5 == 0)
-            Effect.with(A_LIGHT, {static_cast<uint32_t>(2 + Number % 4), static_cast<uint32_t>(Number * 3 % 216)});
+            Effect.with(A_LIGHT,
+                        {static_cast<uint32_t>(2 + Number % 4), static_cast<uint32_t>(Number * 3 % 216)});
         if (Number == 10)
             Effect.patterns(2, 2);
         if (Number == 20)
@@ -370,7 +391,8 @@ TDatContent BuildDatContent(bool FullSize)
         const size_t SmallItemCount = Content.Items.size();
         const size_t SmallOutfitCount = Content.Outfits.size();
         for (size_t i = SmallItemCount; i < ItemTypes; ++i)
-            Content.Items.push_back(CopyOf(Content.Items[i % SmallItemCount], static_cast<uint32_t>(100 + i)));
+            Content.Items.push_back(
+                CopyOf(Content.Items[i % SmallItemCount], static_cast<uint32_t>(100 + i)));
         for (size_t i = SmallOutfitCount; i < OutfitTypes; ++i)
             Content.Outfits.push_back(Content.Outfits[i % SmallOutfitCount]);
     }
@@ -381,7 +403,8 @@ namespace
 {
 bool EncodeType(const TTypeSpec& Type, const char* Kind, size_t Number, TByteWriter& Out)
 {
-    auto Fail = [&](const char* Why) {
+    auto Fail = [&](const char* Why)
+    {
         std::fprintf(stderr, "makedata: %s %zu: %s\n", Kind, Number, Why);
         return false;
     };
@@ -414,8 +437,8 @@ bool EncodeType(const TTypeSpec& Type, const char* Kind, size_t Number, TByteWri
     }
     Out.byte(A_END);
 
-    const int Counts[] = {Type.Width, Type.Height, Type.ExactSize, Type.Layers, Type.PatternWidth,
-                          Type.PatternHeight, Type.PatternDepth, Type.Phases};
+    const int Counts[] = {Type.Width,        Type.Height,        Type.ExactSize,    Type.Layers,
+                          Type.PatternWidth, Type.PatternHeight, Type.PatternDepth, Type.Phases};
     for (int Count : Counts)
         if (Count < 0 || Count > 255)
             return Fail("geometry count outside one byte");
@@ -441,9 +464,9 @@ bool EncodeType(const TTypeSpec& Type, const char* Kind, size_t Number, TByteWri
 bool EncodeDat(const TDatContent& Content, TByteWriter& Out)
 {
     size_t HighestItem = 99 + Content.Items.size();
-    if (Content.Items.empty() || HighestItem > 0xFFFF || Content.Outfits.empty() || Content.Outfits.size() > 0xFFFF ||
-        Content.Effects.size() < 57 || Content.Effects.size() > 0xFFFF || Content.Missiles.empty() ||
-        Content.Missiles.size() > 0xFFFF)
+    if (Content.Items.empty() || HighestItem > 0xFFFF || Content.Outfits.empty() ||
+        Content.Outfits.size() > 0xFFFF || Content.Effects.size() < 57 || Content.Effects.size() > 0xFFFF ||
+        Content.Missiles.empty() || Content.Missiles.size() > 0xFFFF)
     {
         std::fprintf(stderr, "makedata: type counts do not fit the object-type file\n");
         return false;

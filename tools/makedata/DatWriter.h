@@ -51,7 +51,10 @@ struct TTypeSpec
     TTypeSpec& patterns(int NewWidth, int NewHeight, int NewDepth = 1);
     TTypeSpec& layers(int Count);
     TTypeSpec& phases(int Count, int Loop = 0);
-    int spriteCount() const { return Width * Height * Layers * PatternWidth * PatternHeight * PatternDepth * Phases; }
+    int spriteCount() const
+    {
+        return Width * Height * Layers * PatternWidth * PatternHeight * PatternDepth * Phases;
+    }
 };
 
 struct TDatContent

@@ -43,10 +43,12 @@ int main(int argc, char** argv)
     TByteWriter Dat;
     if (!EncodeDat(Content, Dat) || !Dat.save(Directory + "/Nemra.dat"))
         return 1;
-    std::printf("makedata: %s/Nemra.dat: %zu item types, %zu outfits, %zu effects, %zu missiles, %zu sprites\n",
-                Directory.c_str(), Content.Items.size(), Content.Outfits.size(), Content.Effects.size(),
-                Content.Missiles.size(), Content.Sprites.size());
-    if (!WriteSpriteFile(Content, FullSize, Directory + "/Nemra.spr") || !WritePictureFile(Directory + "/Nemra.pic"))
+    std::printf(
+        "makedata: %s/Nemra.dat: %zu item types, %zu outfits, %zu effects, %zu missiles, %zu sprites\n",
+        Directory.c_str(), Content.Items.size(), Content.Outfits.size(), Content.Effects.size(),
+        Content.Missiles.size(), Content.Sprites.size());
+    if (!WriteSpriteFile(Content, FullSize, Directory + "/Nemra.spr") ||
+        !WritePictureFile(Directory + "/Nemra.pic"))
         return 1;
     return 0;
 }

@@ -1,0 +1,245 @@
+// What the server tells about the player besides the map: texts to edit,
+// premium state and its advertising triggers, the player's values, skills,
+// state icons, the end of an attack and the cooldowns.
+#include "foundation/Clock.h"
+#include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Utils.h"
+#include "net/ClientMessages.h"
+#include "net/InternalMessages.h"
+#include "net/ItemHandlers.h"
+#include "net/Network.h"
+#include "state/Market.h"
+#include "state/Premium.h"
+#include "world/Player.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+int MultiUseDelayEnd = 0;
+
+namespace
+{
+constexpr int VOCATION_HIGHEST = 4;
+constexpr int PREMIUM_WARNING_DAYS = 3;
+// Far beyond any reachable level; keeps the experience-per-hour sums of the
+// world model inside 64 bits.
+constexpr uint64_t MAX_EXPERIENCE = (uint64_t(1) << 53) - 1;
+
+std::unique_ptr<char[]> ReadNewString()
+{
+    return std::unique_ptr<char[]>(GetStringNew());
+}
+
+int ClampToInt(uint64_t Value)
+{
+    return Value > static_cast<uint64_t>(INT_MAX) ? INT_MAX : static_cast<int>(Value);
+}
+
+// A percent as the server sends it, held to 0..100.
+int Percent(int Value)
+{
+    return std::min(Value, 100);
+}
+
+// A delay longer than an hour is taken as an hour.
+int ClampDelay(uint32_t Delay)
+{
+    return static_cast<int>(std::min<uint32_t>(Delay, MAX_SERVER_DELAY));
+}
+} // namespace
+
+void ReceiveEditText()
+{
+    try
+    {
+        auto Record = std::make_unique<TEditTextRecord>();
+        Record->EditID = GetQuad();
+        TObject Object = ReadObject(false);
+        Record->ObjectType = static_cast<uint16_t>(Object.Type);
+        Record->MaxLength = GetWord();
+        Record->Text = ReadNewString();
+        Record->Author = ReadNewString();
+        Record->Date = ReadNewString();
+        PostNetMessage(MESSAGE_EDIT_TEXT, reinterpret_cast<intptr_t>(Record.get()), 0);
+        Record.release();
+    }
+    CATCH_WRAP();
+}
+
+void ReceiveEditList()
+{
+    try
+    {
+        auto Record = std::make_unique<TEditListRecord>();
+        Record->ListType = GetByte();
+        Record->ID = GetQuad();
+        Record->Text = ReadNewString();
+        PostNetMessage(MESSAGE_EDIT_LIST, reinterpret_cast<intptr_t>(Record.get()), 0);
+        Record.release();
+    }
+    CATCH_WRAP();
+}
+
+void ReceivePremiumTrigger()
+{
+    try
+    {
+        int Count = GetByte();
+        std::vector<int> Triggers;
+        for (int i = 0; i < Count; ++i)
+        {
+            int Trigger = GetByte();
+            // A trigger the client has no text for is not advertised.
+            if (In(Trigger, PREMIUM_TRIGGER_ALL_AREAS, PREMIUM_TRIGGER_RENEW_PREMIUM))
+                Triggers.push_back(Trigger);
+        }
+        bool Restart = GetByte() == 1;
+        TSingleton<TPremiumManager>::getInstance().setPremiumTriggers(Triggers, Restart);
+    }
+    CATCH_WRAP();
+}
+
+void ReceivePlayerDataBasic()
+{
+    try
+    {
+        int PremiumFlag = GetByte();
+        uint32_t PremiumEnd = GetQuad();
+        int Vocation = GetByte();
+        int Count = GetWord();
+        std::vector<uint8_t> Unused(static_cast<size_t>(Count));
+        if (Count > 0)
+            GetBytes(Unused.data(), Count);
+
+        PlayerIsPremium = PremiumFlag == 1;
+        PremiumUntil = static_cast<int64_t>(PremiumEnd);
+        TPremiumManager& Premium = TSingleton<TPremiumManager>::getInstance();
+        bool ScreenExists =
+            PremiumWindowHooks.GameScreenExists != nullptr && PremiumWindowHooks.GameScreenExists();
+        bool Shown = PremiumWindowHooks.ArePremiumWindowsShown != nullptr &&
+                     PremiumWindowHooks.ArePremiumWindowsShown();
+        if (ScreenExists && !Shown &&
+            ((!PlayerIsPremium && PremiumUntil == 0) ||
+             (PlayerIsPremium && Premium.getPremiumDaysLeft() <= PREMIUM_WARNING_DAYS)))
+            Premium.updatePremiumWindows();
+        PlayerVocation = In(Vocation, 1, VOCATION_HIGHEST) ? Vocation : 0;
+    }
+    CATCH_WRAP();
+}
+
+void ReceivePlayerDataCurrent()
+{
+    try
+    {
+        int HitPoints = GetWord();
+        int MaxHitPoints = GetWord();
+        int Capacity = ClampToInt(GetQuad());
+        GetQuad();
+        uint64_t Experience = GetLongQuad();
+        int Level = GetWord();
+        int LevelPercent = Percent(GetByte());
+        int Mana = GetWord();
+        int MaxMana = GetWord();
+        int MagicLevel = GetByte();
+        GetByte();
+        int MagicLevelPercent = Percent(GetByte());
+        int SoulPoints = GetByte();
+        int Stamina = GetWord();
+        GetWord();
+        GetWord();
+        int OfflineTraining = GetWord();
+
+        PlayerHitPoints = HitPoints;
+        PlayerMaxHitPoints = MaxHitPoints;
+        PlayerCapacity = Capacity;
+        PlayerMana = Mana;
+        PlayerMaxMana = MaxMana;
+        PlayerSoulPoints = SoulPoints;
+        PlayerStamina = Stamina;
+        PlayerOfflineTraining = OfflineTraining;
+        SetExperience(static_cast<int64_t>(std::min(Experience, MAX_EXPERIENCE)), Level, LevelPercent);
+        SetMagicLevel(MagicLevel, MagicLevelPercent);
+    }
+    CATCH_WRAP();
+}
+
+void ReceivePlayerSkills()
+{
+    try
+    {
+        int Levels[SKILLS];
+        int Percents[SKILLS];
+        for (int Skill = 0; Skill < SKILLS; ++Skill)
+        {
+            Levels[Skill] = GetWord();
+            GetWord();
+            Percents[Skill] = Percent(GetByte());
+        }
+        for (int Skill = 0; Skill < SKILLS; ++Skill)
+            SetSkill(Skill, Levels[Skill], Percents[Skill]);
+    }
+    CATCH_WRAP();
+}
+
+void ReceivePlayerState()
+{
+    try
+    {
+        PlayerStateFlags = GetWord();
+    }
+    CATCH_WRAP();
+}
+
+void ReceiveClearTarget()
+{
+    try
+    {
+        // An answer to an older attack or follow request leaves the newer target.
+        uint32_t SequenceNumber = GetQuad();
+        if (SequenceNumber == 0 || SequenceNumber == AttackSequenceNumber)
+        {
+            AttackedCreatureID = 0;
+            FollowedCreatureID = 0;
+        }
+    }
+    CATCH_WRAP();
+}
+
+void ReceiveSpellDelay()
+{
+    try
+    {
+        int Spell = GetByte();
+        uint32_t Delay = GetQuad();
+        if (Spell > SPELL_NONE && Spell < SPELL_BEYONDLAST && Delay > 0)
+            SetSpellDelay(Spell, ClampDelay(Delay));
+    }
+    CATCH_WRAP();
+}
+
+void ReceiveSpellGroupDelay()
+{
+    try
+    {
+        int SpellGroup = GetByte();
+        uint32_t Delay = GetQuad();
+        if (SpellGroup > SPELLGROUP_NONE && SpellGroup < SPELLGROUP_BEYONDLAST && Delay > 0)
+            SetSpellGroupDelay(SpellGroup, ClampDelay(Delay));
+    }
+    CATCH_WRAP();
+}
+
+void ReceiveMultiUseDelay()
+{
+    try
+    {
+        int Delay = ClampDelay(GetQuad());
+        int64_t End = static_cast<int64_t>(GetMillisecondsSinceStart()) + Delay;
+        MultiUseDelayEnd = End > INT_MAX ? INT_MAX : static_cast<int>(End);
+    }
+    CATCH_WRAP();
+}
