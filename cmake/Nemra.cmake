@@ -25,6 +25,9 @@ function(nemra_test_folder folder)
     endif()
     add_executable(test_${folder} ${sources})
     target_link_libraries(test_${folder} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main ZLIB::ZLIB)
+    if(TARGET nemra_data)
+        add_dependencies(test_${folder} nemra_data)
+    endif()
     target_compile_definitions(test_${folder} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     gtest_discover_tests(test_${folder}

@@ -1,9 +1,5 @@
-// The record of a dialog that the game server designs itself; the network
-// builds it, so it lives beside the message that carries it.
+// The record of a server-designed dialog. The network's handler builds it, so
+// it lives with the network; the dialogs reach it through this header.
 #pragma once
 
 #include "net/ServerDialog.h"
-
-// Lets the message queue free the record of a server dialog message that is
-// dropped before its dialog took it over. Called once at start-up.
-void InstallModalDialogDataRelease();

@@ -6,7 +6,8 @@
 
 namespace
 {
-[[noreturn]] void ThrowWithReason(int Line, const char* Message, const char* Name, int Value, const char* Reason)
+[[noreturn]] void ThrowWithReason(int Line, const char* Message, const char* Name, int Value,
+                                  const char* Reason)
 {
     throw TMyException(__FILE__, Line, Message, Name, Value, "", 0, Reason);
 }
@@ -18,7 +19,10 @@ void CheckOpen(std::FILE* File)
 }
 } // namespace
 
-TBinaryFileReader::~TBinaryFileReader() { close(); }
+TBinaryFileReader::~TBinaryFileReader()
+{
+    close();
+}
 
 void TBinaryFileReader::open(const char* FileName)
 {

@@ -23,8 +23,14 @@ const char* const CONFIGFILE = "configfile";
 
 constexpr size_t COMMAND_LINE_LENGTH = 1024;
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '"'; }
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '"';
+}
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string LowerAscii(std::string Word)
 {
@@ -100,7 +106,10 @@ void CommandLineHelper::parse(const char* CommandLine)
     }
 }
 
-bool CommandLineHelper::hasParameter(const std::string& Key) const { return Parameters.count(Key) != 0; }
+bool CommandLineHelper::hasParameter(const std::string& Key) const
+{
+    return Parameters.count(Key) != 0;
+}
 
 std::string CommandLineHelper::getParameter(const std::string& Key) const
 {

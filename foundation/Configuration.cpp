@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 bool ConfigurationLoaded = false;
 TConfigurationHooks ConfigurationHooks;
@@ -47,9 +49,15 @@ void GetBuddySortMethods(int Methods[3])
         ConfigurationHooks.GetBuddySortMethods(Methods);
 }
 
-std::string GetListText(std::string (*Hook)()) { return Hook != nullptr ? Hook() : std::string(); }
+std::string GetListText(std::string (*Hook)())
+{
+    return Hook != nullptr ? Hook() : std::string();
+}
 
-bool IsPermanent(bool (*Hook)(const char*), const char* Name) { return Hook != nullptr && Hook(Name); }
+bool IsPermanent(bool (*Hook)(const char*), const char* Name)
+{
+    return Hook != nullptr && Hook(Name);
+}
 
 bool CopyFileBytes(const char* From, const char* To)
 {
@@ -83,7 +91,10 @@ bool CopyFileBytes(const char* From, const char* To)
     return Good;
 }
 
-bool ReadFlag(TScriptReader& Script) { return std::strcmp(Script.readIdentifier(), "yes") == 0; }
+bool ReadFlag(TScriptReader& Script)
+{
+    return std::strcmp(Script.readIdentifier(), "yes") == 0;
+}
 
 // A list in braces; commas may stand anywhere between the elements.
 template <typename TElement> void ReadList(TScriptReader& Script, TElement Element)
@@ -332,19 +343,23 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
     }
     else if (Is("white"))
     {
-        ReadList(Script, [&Script] {
-            const char* Name = Script.getString();
-            if (ConfigurationHooks.AddToWhiteList != nullptr)
-                ConfigurationHooks.AddToWhiteList(Name, true);
-        });
+        ReadList(Script,
+                 [&Script]
+                 {
+                     const char* Name = Script.getString();
+                     if (ConfigurationHooks.AddToWhiteList != nullptr)
+                         ConfigurationHooks.AddToWhiteList(Name, true);
+                 });
     }
     else if (Is("ignore"))
     {
-        ReadList(Script, [&Script] {
-            const char* Name = Script.getString();
-            if (ConfigurationHooks.IgnorePlayer != nullptr)
-                ConfigurationHooks.IgnorePlayer(Name, true);
-        });
+        ReadList(Script,
+                 [&Script]
+                 {
+                     const char* Name = Script.getString();
+                     if (ConfigurationHooks.IgnorePlayer != nullptr)
+                         ConfigurationHooks.IgnorePlayer(Name, true);
+                 });
     }
     else if (Is("knownhints"))
     {
@@ -360,11 +375,13 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
     }
     else if (Is("knowntutorialhints"))
     {
-        ReadList(Script, [&Script] {
-            int Hint = Script.getNumber();
-            if (In(Hint, 1, 39))
-                KnownTutorialHints.at(Hint) = true;
-        });
+        ReadList(Script,
+                 [&Script]
+                 {
+                     int Hint = Script.getNumber();
+                     if (In(Hint, 1, 39))
+                         KnownTutorialHints.at(Hint) = true;
+                 });
     }
     else if (Is("skillbars"))
     {
@@ -400,39 +417,51 @@ void WriteFlagLine(TScriptWriter& Writer, const char* Key, bool Value)
     Writer.newLine();
 }
 
-void WriteTuple(TScriptWriter& Writer, const char* Key, std::initializer_list<int> Values)
+// Key, " = ", then the elements i in 0..Count-1 for which Take(i) holds,
+// separated by commas between the two bracket characters.
+template <typename TTake, typename TElement>
+void WriteSequence(TScriptWriter& Writer, const char* Key, const char* Brackets, int Count, TTake Take,
+                   TElement Element)
 {
     WriteKey(Writer, Key);
-    Writer.writeText("(");
+    const char Open[2] = {Brackets[0], 0};
+    const char Close[2] = {Brackets[1], 0};
+    Writer.writeText(Open);
     bool First = true;
-    for (int Value : Values)
+    for (int i = 0; i < Count; ++i)
     {
+        if (!Take(i))
+            continue;
         if (!First)
             Writer.writeText(",");
         First = false;
-        Writer.writeNumber(Value);
+        Element(i);
     }
-    Writer.writeText(")");
+    Writer.writeText(Close);
     Writer.newLine();
+}
+
+void WriteTuple(TScriptWriter& Writer, const char* Key, std::initializer_list<int> Values)
+{
+    WriteSequence(
+        Writer, Key, "()", static_cast<int>(Values.size()), [](int) { return true; },
+        [&](int i) { Writer.writeNumber(Values.begin()[i]); });
+}
+
+// The numbers 0..Count-1 for which Take holds, as a list in braces.
+template <typename TTake> void WriteNumberList(TScriptWriter& Writer, const char* Key, int Count, TTake Take)
+{
+    WriteSequence(Writer, Key, "{}", Count, Take, [&](int i) { Writer.writeNumber(i); });
 }
 
 void WriteNameList(TScriptWriter& Writer, const char* Key, const std::string& Names,
                    bool (*Permanent)(const char*))
 {
-    WriteKey(Writer, Key);
-    Writer.writeText("{");
-    bool First = true;
-    for (const std::string& Name : SplitLines(Names))
-    {
-        if (Name.empty() || !IsPermanent(Permanent, Name.c_str()))
-            continue;
-        if (!First)
-            Writer.writeText(",");
-        First = false;
-        Writer.writeString(Name.c_str());
-    }
-    Writer.writeText("}");
-    Writer.newLine();
+    std::vector<std::string> List = SplitLines(Names);
+    WriteSequence(
+        Writer, Key, "{}", static_cast<int>(List.size()),
+        [&](int i) { return !List[i].empty() && IsPermanent(Permanent, List[i].c_str()); },
+        [&](int i) { Writer.writeString(List[i].c_str()); });
 }
 
 void WriteConfiguration(TScriptWriter& Writer)
@@ -480,19 +509,16 @@ void WriteConfiguration(TScriptWriter& Writer)
         Writer.newLine();
     }
 
-    WriteKey(Writer, "WindowedMode");
-    Writer.writeText("(");
-    Writer.writeNumber(WindowedMode.x);
-    Writer.writeText(",");
-    Writer.writeNumber(WindowedMode.y);
-    Writer.writeText(",");
-    Writer.writeNumber(WindowedMode.Width);
-    Writer.writeText(",");
-    Writer.writeNumber(WindowedMode.Height);
-    Writer.writeText(",");
-    Writer.writeText(WindowedMode.Maximized ? "yes" : "no");
-    Writer.writeText(")");
-    Writer.newLine();
+    const int Placement[4] = {WindowedMode.x, WindowedMode.y, WindowedMode.Width, WindowedMode.Height};
+    WriteSequence(
+        Writer, "WindowedMode", "()", 5, [](int) { return true; },
+        [&](int i)
+        {
+            if (i < 4)
+                Writer.writeNumber(Placement[i]);
+            else
+                Writer.writeText(WindowedMode.Maximized ? "yes" : "no");
+        });
 
     WriteNumberLine(Writer, "ConsoleHeight", ConsoleHeight);
     WriteNumberLine(Writer, "AutomapZoom", AutomapZoom);
@@ -506,7 +532,8 @@ void WriteConfiguration(TScriptWriter& Writer)
     GetBuddySortMethods(Methods);
     WriteTuple(Writer, "BuddySortmethods", {Methods[0], Methods[1], Methods[2]});
     WriteFlagLine(Writer, "BuddyHideOffline",
-                  ConfigurationHooks.GetBuddyHideOffline != nullptr && ConfigurationHooks.GetBuddyHideOffline());
+                  ConfigurationHooks.GetBuddyHideOffline != nullptr &&
+                      ConfigurationHooks.GetBuddyHideOffline());
 
     for (int i = 0; i < OpenDialogCount; ++i)
         WriteNumberLine(Writer, "OpenDialogs", OpenDialogList.at(i));
@@ -532,40 +559,15 @@ void WriteConfiguration(TScriptWriter& Writer)
     WriteNameList(Writer, "Ignore", GetListText(ConfigurationHooks.GetIgnoreListText),
                   ConfigurationHooks.IsPermanentlyIgnored);
 
-    WriteKey(Writer, "KnownTutorialHints");
-    Writer.writeText("{");
-    bool First = true;
-    for (int Hint = 1; Hint <= 39; ++Hint)
-    {
-        if (!KnownTutorialHints.at(Hint))
-            continue;
-        if (!First)
-            Writer.writeText(",");
-        First = false;
-        Writer.writeNumber(Hint);
-    }
-    Writer.writeText("}");
-    Writer.newLine();
+    WriteNumberList(Writer, "KnownTutorialHints", 40,
+                    [](int Hint) { return Hint >= 1 && KnownTutorialHints.at(Hint); });
 
     WriteFlagLine(Writer, "ExperienceBar", ExperienceBar);
     WriteFlagLine(Writer, "LevelBar", LevelBar);
     WriteFlagLine(Writer, "StaminaBar", StaminaBar);
     WriteFlagLine(Writer, "MagLevelBar", MagLevelBar);
 
-    WriteKey(Writer, "SkillBars");
-    Writer.writeText("{");
-    First = true;
-    for (int Skill = 0; Skill < SKILLS; ++Skill)
-    {
-        if (!GetSkillBar(Skill))
-            continue;
-        if (!First)
-            Writer.writeText(",");
-        First = false;
-        Writer.writeNumber(Skill);
-    }
-    Writer.writeText("}");
-    Writer.newLine();
+    WriteNumberList(Writer, "SkillBars", SKILLS, [](int Skill) { return GetSkillBar(Skill); });
 
     WriteFlagLine(Writer, "OfflineTrainingBar", OfflineTrainingBar);
     WriteNumberLine(Writer, "SortOrderBuy", SortOrderBuy);

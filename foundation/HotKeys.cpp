@@ -52,7 +52,8 @@ void SetHotkey(int Number, const char* Text, bool AutoSend, int ObjectType, int 
     HotkeyLastUse[Number] = 0;
 }
 
-const char* GetHotkey(int Number, bool* AutoSend, int* ObjectType, int* ObjectData, int* UseMode, int** LastUse)
+const char* GetHotkey(int Number, bool* AutoSend, int* ObjectType, int* ObjectData, int* UseMode,
+                      int** LastUse)
 {
     ASSERT1(In(Number,0,HOTKEYS-1), Number);
     *AutoSend = HotkeyAutoSend[Number];

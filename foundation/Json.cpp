@@ -138,4 +138,7 @@ std::string EncodeBase64(const uint8_t* Bytes, size_t Count)
     return Text;
 }
 
-std::string EncodeBase64(const std::vector<uint8_t>& Bytes) { return EncodeBase64(Bytes.data(), Bytes.size()); }
+std::string EncodeBase64(const std::vector<uint8_t>& Bytes)
+{
+    return EncodeBase64(Bytes.data(), Bytes.size());
+}

@@ -72,7 +72,10 @@ char* NewMessageText(const char* Text)
     return Copy;
 }
 
-void FreeMessageData(intptr_t Data) { delete[] reinterpret_cast<char*>(Data); }
+void FreeMessageData(intptr_t Data)
+{
+    delete[] reinterpret_cast<char*>(Data);
+}
 
 void TQueuedMessage::releaseData()
 {
@@ -112,7 +115,10 @@ CMessageQueue::~CMessageQueue()
     }
 }
 
-void CMessageQueue::postMessage(const TQueuedMessage& Message) { m_Queue.push_back(new TQueuedMessage(Message)); }
+void CMessageQueue::postMessage(const TQueuedMessage& Message)
+{
+    m_Queue.push_back(new TQueuedMessage(Message));
+}
 
 void CMessageQueue::postMessage(int Type, intptr_t Data1, intptr_t Data2)
 {
@@ -129,7 +135,10 @@ void CMessageQueue::postMessageFirst(int Type, intptr_t Data1, intptr_t Data2)
     postMessageFirst(TQueuedMessage{Type, Data1, Data2});
 }
 
-bool CMessageQueue::isEmpty() const { return m_Queue.empty(); }
+bool CMessageQueue::isEmpty() const
+{
+    return m_Queue.empty();
+}
 
 TQueuedMessage* CMessageQueue::getMessage()
 {

@@ -52,7 +52,10 @@ void SetWindowedMode(int X, int Y, int Width, int Height, bool Maximized)
     WindowedMode.Maximized = Maximized;
 }
 
-int GetNPCTradeSortOrder(bool Buy) { return Buy ? SortOrderBuy : SortOrderSell; }
+int GetNPCTradeSortOrder(bool Buy)
+{
+    return Buy ? SortOrderBuy : SortOrderSell;
+}
 
 int SetBasicBrightness(int Brightness)
 {
@@ -60,7 +63,10 @@ int SetBasicBrightness(int Brightness)
     return BasicBrightness;
 }
 
-void SetFullscreenResolution(const TDisplayMode& Mode) { FullscreenMode = Mode; }
+void SetFullscreenResolution(const TDisplayMode& Mode)
+{
+    FullscreenMode = Mode;
+}
 
 void SetNoStretchingDefault(bool NoStretch)
 {

@@ -116,7 +116,10 @@ void ProvidePaths(const char* UserPath)
     RemoveTrailingSeparators(CommonDirectory);
 }
 
-bool FileExists(const char* Path) { return Platform::PathExists(Path); }
+bool FileExists(const char* Path)
+{
+    return Platform::PathExists(Path);
+}
 
 const char* GetProgramFilePath(const char* FileName)
 {

@@ -14,11 +14,20 @@ namespace
     throw TMyException(__FILE__, Line, Message, "", 0, "", 0, Reason);
 }
 
-bool IsScriptSpace(int c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsScriptSpace(int c)
+{
+    return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0;
+}
+bool IsDigit(int c)
+{
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
-TScriptReader::~TScriptReader() { close(); }
+TScriptReader::~TScriptReader()
+{
+    close();
+}
 
 void TScriptReader::open(const char* FileName)
 {
@@ -49,7 +58,10 @@ void TScriptReader::error(const char* Text)
     throw TMyException(__FILE__, __LINE__, Message, "", 0, "", 0, Text != nullptr ? Text : "(unknown)");
 }
 
-int TScriptReader::getChar() { return std::getc(File); }
+int TScriptReader::getChar()
+{
+    return std::getc(File);
+}
 
 void TScriptReader::pushBack(int c)
 {
@@ -363,7 +375,10 @@ void TScriptWriter::put(const char* Data, size_t Count)
         ThrowWithReason(__LINE__, "failed to write file", Filename.c_str());
 }
 
-void TScriptWriter::newLine() { put("\r\n", 2); }
+void TScriptWriter::newLine()
+{
+    put("\r\n", 2);
+}
 
 void TScriptWriter::writeText(const char* Text)
 {

@@ -30,10 +30,17 @@ void WriteInput(const std::string& Path, const uint8_t* Data, size_t Size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-fuzz-XXXXXX").string();
+    std::string Pattern =
+        (std::filesystem::temp_directory_path() / "nemra-configuration-fuzz-XXXXXX").string();
     if (mkdtemp(Pattern.data()) == nullptr)
         std::abort();
     Folder = Pattern;
+    std::atexit(
+        []
+        {
+            std::error_code Ignored;
+            std::filesystem::remove_all(Folder, Ignored);
+        });
     std::strcpy(UserDirectory, Folder.c_str());
     std::strcpy(CommonDirectory, Folder.c_str());
     std::strcpy(ProgramDirectory, Folder.c_str());

@@ -44,8 +44,8 @@ TModalDialogData::TModalDialogData(uint32_t DialogID, const std::string& Title, 
                                    const std::vector<TModalDialogChoice>& Buttons,
                                    const std::vector<TModalDialogChoice>& Choices, uint8_t EscapeButton,
                                    uint8_t EnterButton)
-    : DialogID(DialogID), Title(Title), Text(Text), Buttons(Buttons), Choices(Choices), EscapeButton(EscapeButton),
-      EnterButton(EnterButton)
+    : DialogID(DialogID), Title(Title), Text(Text), Buttons(Buttons), Choices(Choices),
+      EscapeButton(EscapeButton), EnterButton(EnterButton)
 {
 }
 

@@ -106,7 +106,8 @@ void ReceiveOutfit()
         for (int j = 0; j < M; ++j)
         {
             Record[9 + 2 * N + j] = Mounts[j].LookType;
-            std::memcpy(Names.get() + OUTFIT_NAME_LENGTH * (N + j), Mounts[j].Name.data(), OUTFIT_NAME_LENGTH);
+            std::memcpy(Names.get() + OUTFIT_NAME_LENGTH * (N + j), Mounts[j].Name.data(),
+                        OUTFIT_NAME_LENGTH);
         }
         // The queue frees plain blocks as char arrays.
         std::unique_ptr<char[]> Block(new char[sizeof(Record)]);

@@ -20,10 +20,21 @@
 namespace
 {
 constexpr int MARKET_DETAIL_ATTRIBUTES = 15;
-const char* const MARKET_DETAIL_NAMES[MARKET_DETAIL_ATTRIBUTES] = {
-    "Armor",      "Attack",         "Capacity",    "Defence", "Description", "Expires after",
-    "Protection", "Minimum Required Level", "Minimum Required Magic Level", "Professions",
-    "Spell",      "Skill Boost",    "Charges",     "Weapon Type", "Weight"};
+const char* const MARKET_DETAIL_NAMES[MARKET_DETAIL_ATTRIBUTES] = {"Armor",
+                                                                   "Attack",
+                                                                   "Capacity",
+                                                                   "Defence",
+                                                                   "Description",
+                                                                   "Expires after",
+                                                                   "Protection",
+                                                                   "Minimum Required Level",
+                                                                   "Minimum Required Magic Level",
+                                                                   "Professions",
+                                                                   "Spell",
+                                                                   "Skill Boost",
+                                                                   "Charges",
+                                                                   "Weapon Type",
+                                                                   "Weight"};
 constexpr int DESCRIPTION_ATTRIBUTE = 4;
 
 constexpr int HISTORY_REQUEST = 0xFFFF;
@@ -154,7 +165,8 @@ void ReceiveMarketDetail()
         for (int i = 0; i < MARKET_DETAIL_ATTRIBUTES; ++i)
             AddMarketDetailLine(MARKET_DETAIL_NAMES[i], Values[i].get(), i == DESCRIPTION_ATTRIBUTE);
         AddMarketStatistics(Buy.Lowest, Buy.Total, true, Buy.Transactions, Buy.Highest, Buy.ActiveRecords);
-        AddMarketStatistics(Sell.Lowest, Sell.Total, false, Sell.Transactions, Sell.Highest, Sell.ActiveRecords);
+        AddMarketStatistics(Sell.Lowest, Sell.Total, false, Sell.Transactions, Sell.Highest,
+                            Sell.ActiveRecords);
     }
     CATCH_WRAP();
 }
@@ -181,8 +193,9 @@ void ReceiveMarketBrowse()
         {
             bool IsBuy = Side == 0;
             for (const TReadOffer& Offer : IsBuy ? Buy : Sell)
-                AddMarketOffer(IsBuy, Offer.Amount, ListKind, Offer.Timestamp, Offer.Counter, Offer.ObjectType,
-                               Offer.Price, Offer.State, ListKind == MARKETOFFERTYPE_BROWSEOFFER ? Offer.Name : "");
+                AddMarketOffer(IsBuy, Offer.Amount, ListKind, Offer.Timestamp, Offer.Counter,
+                               Offer.ObjectType, Offer.Price, Offer.State,
+                               ListKind == MARKETOFFERTYPE_BROWSEOFFER ? Offer.Name : "");
             if (ListKind == MARKETOFFERTYPE_BROWSEOFFER)
                 SortMarketOfferList(IsBuy, MARKETOFFERTYPE_BROWSEOFFER);
         }

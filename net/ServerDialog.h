@@ -18,8 +18,9 @@ class TModalDialogData
 {
 public:
     TModalDialogData(uint32_t DialogID, const std::string& Title, const std::string& Text,
-                     const std::vector<TModalDialogChoice>& Buttons, const std::vector<TModalDialogChoice>& Choices,
-                     uint8_t EscapeButton, uint8_t EnterButton);
+                     const std::vector<TModalDialogChoice>& Buttons,
+                     const std::vector<TModalDialogChoice>& Choices, uint8_t EscapeButton,
+                     uint8_t EnterButton);
     ~TModalDialogData();
 
     uint32_t DialogID;

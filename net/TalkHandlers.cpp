@@ -71,12 +71,13 @@ bool IsAcceptedChatMessageMode(int ChatMessageMode)
 void CheckChatMessageMode(int ChatMessageMode)
 {
     if (!IsAcceptedChatMessageMode(ChatMessageMode))
-        ThrowAssertion(__FILE__, __LINE__,
-                       "(ChatMessageMode >= CHATMESSAGE_NONE) && (ChatMessageMode < CHATMESSAGE_BEYONDLAST) && "
-                       "(ChatMessageMode != CHATMESSAGE_PRIVATE_TO) && (ChatMessageMode != CHATMESSAGE_NPC_TO) && "
-                       "(ChatMessageMode != CHATMESSAGE_GAMEMASTER_PRIVATE_TO) && "
-                       "(ChatMessageMode != CHATMESSAGE_TUTORIAL_HINT)",
-                       "ChatMessageMode", ChatMessageMode);
+        ThrowAssertion(
+            __FILE__, __LINE__,
+            "(ChatMessageMode >= CHATMESSAGE_NONE) && (ChatMessageMode < CHATMESSAGE_BEYONDLAST) && "
+            "(ChatMessageMode != CHATMESSAGE_PRIVATE_TO) && (ChatMessageMode != CHATMESSAGE_NPC_TO) && "
+            "(ChatMessageMode != CHATMESSAGE_GAMEMASTER_PRIVATE_TO) && "
+            "(ChatMessageMode != CHATMESSAGE_TUTORIAL_HINT)",
+            "ChatMessageMode", ChatMessageMode);
 }
 
 // A channel id is kept only while the console has a tab for it.

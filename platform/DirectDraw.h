@@ -193,19 +193,19 @@ struct TD3DDeviceDesc
 // engine's fall-backs. ResetDirectDrawControls() brings back the defaults.
 struct TDirectDrawControls
 {
-    bool RefuseCreate = false;             // no display driver
-    bool NoDirect3D = false;               // the driver has no 3D part
-    bool NoHALDevice = false;              // no hardware device on a render target
+    bool RefuseCreate = false; // no display driver
+    bool NoDirect3D = false;   // the driver has no 3D part
+    bool NoHALDevice = false;  // no hardware device on a render target
     bool RefuseClipper = false;
     bool RefuseCooperativeLevel = false;
-    bool BrokenBlend = false;              // the device's blends leave the target unchanged
+    bool BrokenBlend = false; // the device's blends leave the target unchanged
     uint32_t FXCaps = DDFXCAPS_BLTSHRINKX | DDFXCAPS_BLTSHRINKY | DDFXCAPS_BLTSTRETCHX | DDFXCAPS_BLTSTRETCHY;
     uint32_t SrcBlendCaps = 0x3F;
     uint32_t DestBlendCaps = 0x3F;
-    int64_t VideoMemory = 64 << 20;        // bytes of off-screen video memory
-    int64_t SystemMemory = -1;             // bytes of system memory for surfaces; -1 unlimited
-    int BusyAnswers = 0;                   // so many lock, blit, flip and status calls answer busy
-    bool ExclusiveModeTaken = false;       // another program holds the display
+    int64_t VideoMemory = 64 << 20;  // bytes of off-screen video memory
+    int64_t SystemMemory = -1;       // bytes of system memory for surfaces; -1 unlimited
+    int BusyAnswers = 0;             // so many lock, blit, flip and status calls answer busy
+    bool ExclusiveModeTaken = false; // another program holds the display
 };
 TDirectDrawControls& DirectDrawControls();
 void ResetDirectDrawControls();
@@ -215,6 +215,10 @@ void TakeExclusiveMode(bool Taken);
 void LoseDirectDrawSurfaces();
 // The bytes a surface of this size and depth takes (rows padded to 4 bytes).
 int64_t DirectDrawSurfaceBytes(int Width, int Height, int BitsPerPixel);
+// A pixel value back to 8-bit R, G, B (narrow channels repeat their high bits).
+void DirectDrawPixelToRgb(const TDDPixelFormat& Format, uint32_t Value, uint8_t Rgb[3]);
+// A row of Width pixels back to RGBA with alpha 255.
+void DirectDrawRowToRgba(const TDDPixelFormat& Format, const uint8_t* Row, int Width, uint8_t* Rgba);
 
 class IDirectDraw4;
 class IDirectDrawClipper;
@@ -233,8 +237,8 @@ public:
     HRESULT SetClipper(IDirectDrawClipper* Clipper);
     HRESULT SetColorKey(uint32_t Flags, const TDDColorKey* Key);
     HRESULT GetAttachedSurface(uint32_t Caps, IDirectDrawSurface4** Out);
-    HRESULT Blt(const TDDRect* DestRect, IDirectDrawSurface4* Source, const TDDRect* SourceRect, uint32_t Flags,
-                const TDDBltFX* FX);
+    HRESULT Blt(const TDDRect* DestRect, IDirectDrawSurface4* Source, const TDDRect* SourceRect,
+                uint32_t Flags, const TDDBltFX* FX);
     HRESULT Flip(IDirectDrawSurface4* Override, uint32_t Flags);
     HRESULT GetBltStatus(uint32_t Flags);
 
@@ -243,6 +247,7 @@ public:
 
 private:
     friend class IDirectDraw4;
+    friend class IDirect3D3;
     friend class IDirect3DDevice3;
     IDirectDrawSurface4() = default;
     ~IDirectDrawSurface4();
@@ -250,8 +255,9 @@ private:
     // The windowed primary keeps only the window's client area, placed at
     // its screen position; refreshed before every use.
     void followWindow();
-    void present(int Left, int Top, int Right, int Bottom);
-    HRESULT checkUsable(bool ForLock);
+    // Shows a primary surface's pixels in its window.
+    void present();
+    HRESULT checkUsable();
     void clipToStore(TDDRect& Dest) const;
 
     IDirectDraw4* Owner = nullptr;

@@ -48,7 +48,9 @@ namespace
 {
 bool IsDirectory(const std::string& Path)
 {
-    struct stat Info{};
+    struct stat Info
+    {
+    };
     return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 } // namespace
@@ -74,7 +76,9 @@ bool MakePrivateDirectory(const std::string& Path)
 {
     if (!MakeDirectory(Path, true))
         return false;
-    struct stat Info{};
+    struct stat Info
+    {
+    };
     if (lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != getuid())
         return false;
     if ((Info.st_mode & 077) != 0 && chmod(Path.c_str(), 0700) != 0)
@@ -82,7 +86,10 @@ bool MakePrivateDirectory(const std::string& Path)
     return true;
 }
 
-bool PathExists(const char* Path) { return Path != nullptr && access(Path, F_OK) == 0; }
+bool PathExists(const char* Path)
+{
+    return Path != nullptr && access(Path, F_OK) == 0;
+}
 
 std::vector<std::string> ListDirectory(const char* Directory)
 {
@@ -124,5 +131,8 @@ bool SyncFile(std::FILE* File)
     return fsync(fileno(File)) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-bool RemoveFile(const char* Path) { return Path != nullptr && unlink(Path) == 0; }
+bool RemoveFile(const char* Path)
+{
+    return Path != nullptr && unlink(Path) == 0;
+}
 } // namespace Platform

@@ -15,7 +15,9 @@ bool DisplayChanged = false;
 int CacheSurfaceWidth = 0;
 int CacheSurfaceHeight = 0;
 
-CSurface* (*SurfaceFactories[3])() = {nullptr, CreateSurfaceGL, nullptr};
+CSurface* CreateSurfaceDX();
+CSurface* CreateSurfaceDX9();
+CSurface* (*SurfaceFactories[3])() = {CreateSurfaceDX, CreateSurfaceGL, CreateSurfaceDX9};
 
 uint64_t (*FrameClockHook)() = GetMicrosecondTick;
 void (*FrameSleepHook)(int Milliseconds) = Platform::SleepMilliseconds;
@@ -197,13 +199,6 @@ void CSurface::waitForNextFrame()
 TWindowHandle GetProbeWindow()
 {
     return ProbeWindow;
-}
-
-bool ProbeDirect3D9(TWindowHandle, bool& Usable)
-{
-    // The Direct3D-9-style layer does not exist yet: the library is "not there".
-    Usable = false;
-    return false;
 }
 
 void ChooseEngine(TWindowHandle MainWindow)

@@ -304,128 +304,117 @@ void GetObject(int rx, int ry, int rz, int Position, TObject& Object)
     CATCH_WRAP1(Position);
 }
 
-void GetMoveObject(int rx, int ry, int rz, TObject& Object, int& Position)
+namespace
 {
-    int P = 0;
+// The four choices share their frame: the checked point, the empty point, the result.
+using TChoiceRule = int (*)(TMapPoint& Point, int Count);
+
+void ChooseObject(int rx, int ry, int rz, TObject& Object, int& Chosen, TChoiceRule Rule)
+{
+    int Position = 0;
     try
     {
         TMapPoint& Point = CheckedPoint(rx, ry, rz);
         int Count = Point.getObjectCount();
-        if (Count == 0)
+        if (Count > 0)
         {
-            Object = EmptyObject();
-            Position = 0;
-            return;
+            Position = Rule(Point, Count);
+            Object = Point.m_Objects[Position];
         }
-        while (P < Count - 1 && (IsClassObject(Point.m_Objects[P]) || Point.m_Objects[P] == CREATURE))
-            ++P;
-        if (P > 0 && GetObjectFlag(Point.m_Objects[P], UNMOVABLE))
-            --P;
-        Object = Point.m_Objects[P];
-        Position = P;
+        else
+            Object = EmptyObject();
+        Chosen = Position;
     }
-    CATCH_WRAP1(P);
+    CATCH_WRAP1(Position);
+}
+
+int MoveRule(TMapPoint& Point, int Count)
+{
+    int P = 0;
+    while (P < Count - 1 && (IsClassObject(Point.m_Objects[P]) || Point.m_Objects[P] == CREATURE))
+        ++P;
+    if (P > 0 && GetObjectFlag(Point.m_Objects[P], UNMOVABLE))
+        --P;
+    return P;
+}
+
+int LookRule(TMapPoint& Point, int Count)
+{
+    int P = -1;
+    for (int i = 0; i < Count; ++i)
+    {
+        const TObject& Candidate = Point.m_Objects[i];
+        if (P == -1 || !GetObjectFlag(Candidate, LOOKTHROUGH))
+        {
+            P = i;
+            if (!IsClassObject(Candidate))
+                break;
+        }
+    }
+    return P == -1 ? 0 : P;
+}
+
+// The upward walk of both use choices; the top object is never tested for USEFIRST.
+int UseWalk(TMapPoint& Point, int Count, bool CreaturesPass, bool& UseFirst)
+{
+    int P = 0;
+    UseFirst = false;
+    while (P < Count - 1)
+    {
+        const TObject& Candidate = Point.m_Objects[P];
+        if (GetObjectFlag(Candidate, USEFIRST))
+        {
+            UseFirst = true;
+            return P;
+        }
+        if (IsClassObject(Candidate) || (CreaturesPass && Candidate == CREATURE))
+            ++P;
+        else
+            break;
+    }
+    return P;
+}
+
+int UseRule(TMapPoint& Point, int Count)
+{
+    bool UseFirst = false;
+    int P = UseWalk(Point, Count, true, UseFirst);
+    if (UseFirst)
+        return P;
+    while (P >= 1 && (Point.m_Objects[P] == CREATURE || GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL)))
+        --P;
+    return P;
+}
+
+int UseTargetRule(TMapPoint& Point, int Count)
+{
+    bool UseFirst = false;
+    int P = UseWalk(Point, Count, false, UseFirst);
+    if (!UseFirst && P > 0 && GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL))
+        --P;
+    return P;
+}
+} // namespace
+
+void GetMoveObject(int rx, int ry, int rz, TObject& Object, int& Position)
+{
+    ChooseObject(rx, ry, rz, Object, Position, MoveRule);
 }
 
 void GetLookObject(int rx, int ry, int rz, TObject& Object, int& Position)
 {
-    int P = -1;
-    try
-    {
-        TMapPoint& Point = CheckedPoint(rx, ry, rz);
-        int Count = Point.getObjectCount();
-        if (Count == 0)
-        {
-            Object = EmptyObject();
-            Position = 0;
-            return;
-        }
-        for (int i = 0; i < Count; ++i)
-        {
-            const TObject& Candidate = Point.m_Objects[i];
-            if (P == -1 || !GetObjectFlag(Candidate, LOOKTHROUGH))
-            {
-                P = i;
-                if (!IsClassObject(Candidate))
-                    break;
-            }
-        }
-        if (P == -1)
-            P = 0;
-        Object = Point.m_Objects[P];
-        Position = P;
-    }
-    CATCH_WRAP1(P);
+    ChooseObject(rx, ry, rz, Object, Position, LookRule);
 }
 
 void GetUseObject(int rx, int ry, int rz, TObject& Object, int& Position)
 {
-    int P = 0;
-    try
-    {
-        TMapPoint& Point = CheckedPoint(rx, ry, rz);
-        int Count = Point.getObjectCount();
-        if (Count == 0)
-        {
-            Object = EmptyObject();
-            Position = 0;
-            return;
-        }
-        while (P < Count - 1)
-        {
-            const TObject& Candidate = Point.m_Objects[P];
-            if (GetObjectFlag(Candidate, USEFIRST))
-            {
-                Object = Candidate;
-                Position = P;
-                return;
-            }
-            if (IsClassObject(Candidate) || Candidate == CREATURE)
-                ++P;
-            else
-                break;
-        }
-        while (P >= 1 && (Point.m_Objects[P] == CREATURE || GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL)))
-            --P;
-        Object = Point.m_Objects[P];
-        Position = P;
-    }
-    CATCH_WRAP1(P);
+    ChooseObject(rx, ry, rz, Object, Position, UseRule);
 }
 
+// Creatures stop this walk: a creature above the stacking classes is the target.
 void GetUseTargetObject(int rx, int ry, int rz, TObject& Object, int& Position)
 {
-    int P = 0;
-    try
-    {
-        TMapPoint& Point = CheckedPoint(rx, ry, rz);
-        int Count = Point.getObjectCount();
-        if (Count == 0)
-        {
-            Object = EmptyObject();
-            Position = 0;
-            return;
-        }
-        while (P < Count - 1)
-        {
-            const TObject& Candidate = Point.m_Objects[P];
-            if (GetObjectFlag(Candidate, USEFIRST))
-            {
-                Object = Candidate;
-                Position = P;
-                return;
-            }
-            if (IsClassObject(Candidate))
-                ++P;
-            else
-                break;
-        }
-        if (P > 0 && GetObjectFlag(Point.m_Objects[P], LIQUIDPOOL))
-            --P;
-        Object = Point.m_Objects[P];
-        Position = P;
-    }
-    CATCH_WRAP1(P);
+    ChooseObject(rx, ry, rz, Object, Position, UseTargetRule);
 }
 
 void UpdateObjectOrder(int rx, int ry, int rz)

@@ -44,10 +44,8 @@ void InitObjects()
 {
     try
     {
-        ObjectProperties = nullptr;
-        OutfitProperties = nullptr;
-        EffectProperties = nullptr;
-        MissileProperties = nullptr;
+        // Tables of an earlier load are freed, not forgotten.
+        DeleteObjectTypes();
         const char* FileName = GetFileName(false, DAT_FILE);
         if (!FileExists(FileName))
             throw CANNOT_FIND_DAT_FILE;

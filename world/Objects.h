@@ -130,8 +130,8 @@ int GetEntryMarketTradeAs(const TObjectType& Entry);
 int GetEntryMarketShowAs(const TObjectType& Entry);
 int GetEntryMarketProfessions(const TObjectType& Entry);
 int GetEntryMarketMinLevel(const TObjectType& Entry);
-uint32_t GetEntrySprite(const TObjectType& Entry, int X, int Y, int Layer, int PatternX, int PatternY, int PatternZ,
-                        int Phase);
+uint32_t GetEntrySprite(const TObjectType& Entry, int X, int Y, int Layer, int PatternX, int PatternY,
+                        int PatternZ, int Phase);
 
 // ---- Item types (Type 100..ItemCount) ----
 
@@ -159,7 +159,8 @@ int GetTypePatternWidth(int Type);
 int GetTypePatternHeight(int Type);
 int GetTypePatternDepth(int Type);
 int GetTypePhases(int Type);
-uint32_t GetTypeSprite(int Type, int X, int Y, int Layer, int PatternX, int PatternY, int PatternZ, int Phase);
+uint32_t GetTypeSprite(int Type, int X, int Y, int Layer, int PatternX, int PatternY, int PatternZ,
+                       int Phase);
 
 // ---- Outfits (Number 1..OutfitCount) ----
 
@@ -178,7 +179,8 @@ int GetOutfitPatternHeight(int Number);
 int GetOutfitPatternDepth(int Number);
 int GetOutfitAddOns(int Number);
 // Direction is 0-based (0..PatternWidth-1); the other arguments are 1-based.
-uint32_t GetOutfitSprite(int Number, int X, int Y, int Layer, int Direction, int PatternY, int PatternZ, int Phase);
+uint32_t GetOutfitSprite(int Number, int X, int Y, int Layer, int Direction, int PatternY, int PatternZ,
+                         int Phase);
 
 // ---- Graphical effects (Number 1..EffectCount) ----
 

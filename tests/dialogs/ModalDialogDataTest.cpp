@@ -7,7 +7,7 @@
 // leak checker of the test build sees any part left behind.
 TEST(ModalDialogData, DroppedMessageFreesTheRecord)
 {
-    InstallModalDialogDataRelease();
+    InstallServerDialogRelease();
     std::vector<TModalDialogChoice> Buttons = {{"Ok", 1}, {"Cancel", 2}};
     std::vector<TModalDialogChoice> Choices(40, TModalDialogChoice{std::string(100, 'c'), 7});
     auto* Data = new TModalDialogData(77, "Title", std::string(500, 't'), Buttons, Choices, 2, 1);

@@ -32,7 +32,8 @@ TEST(BinaryFileWriter, LittleEndianAndCallOrder)
     Writer.writeString("abc");
     Writer.writeString("");
     Writer.close();
-    EXPECT_EQ(ReadFile(Name), Bytes({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB, 3, 0, 'a', 'b', 'c', 0, 0}));
+    EXPECT_EQ(ReadFile(Name),
+              Bytes({0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 0xAA, 0xBB, 3, 0, 'a', 'b', 'c', 0, 0}));
     EXPECT_EQ(Writer.File, nullptr);
     EXPECT_EQ(Writer.m_BufferFillState, 0);
 }
@@ -60,11 +61,13 @@ TEST(BinaryFileWriter, FailuresAndStates)
     TTempDirectory Folder;
     TBinaryFileWriter Writer;
     EXPECT_TRUE(Holds(ExceptionText([&] { Writer.writeQuad(1); }), "no file open"));
-    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.open((Folder / "no/such").c_str()); }), "failed to open file"));
+    EXPECT_TRUE(
+        Holds(ExceptionText([&] { Writer.open((Folder / "no/such").c_str()); }), "failed to open file"));
     std::string Name = Folder / "out.bin";
     Writer.open(Name.c_str());
     EXPECT_TRUE(Holds(ExceptionText([&] { Writer.open(Name.c_str()); }), "file still open"));
-    EXPECT_TRUE(Holds(ExceptionText([&] { Writer.writeBytes(nullptr, -1); }), "assertion failed (Count = -1)"));
+    EXPECT_TRUE(
+        Holds(ExceptionText([&] { Writer.writeBytes(nullptr, -1); }), "assertion failed (Count = -1)"));
     Writer.close();
 
     // A full disk: the last flush fails, the writer is closed all the same.

@@ -12,8 +12,8 @@ std::string Parsed(const std::string& Line)
     CommandLineHelper& Helper = CommandLineHelper::getInstance();
     Helper.parse(Line.c_str());
     std::string Result;
-    for (const char* Name : {"configfile", "engine", "gamemaster", "host", "nodeadconnectiondetection", "path",
-                             "port", "login", "autoexit"})
+    for (const char* Name : {"configfile", "engine", "gamemaster", "host", "nodeadconnectiondetection",
+                             "path", "port", "login", "autoexit"})
     {
         if (!Helper.hasParameter(Name))
             continue;

@@ -46,25 +46,28 @@ bool PermanentIn(const std::vector<std::pair<std::string, bool>>& List, const ch
 
 void AddTo(std::vector<std::pair<std::string, bool>>& List, const char* Name, bool Permanent)
 {
-    List.erase(std::remove_if(List.begin(), List.end(), [&](const auto& Entry) { return Entry.first == Name; }),
-               List.end());
+    List.erase(
+        std::remove_if(List.begin(), List.end(), [&](const auto& Entry) { return Entry.first == Name; }),
+        List.end());
     List.emplace_back(Name, Permanent);
 }
 
 void InstallFakeHooks()
 {
     ConfigurationHooks.ClearBuddies = [] { Fake.Buddies = 0; };
-    ConfigurationHooks.GetBuddySortMethods = [](int Methods[3]) {
-        std::copy(Fake.SortMethods, Fake.SortMethods + 3, Methods);
-    };
+    ConfigurationHooks.GetBuddySortMethods = [](int Methods[3])
+    { std::copy(Fake.SortMethods, Fake.SortMethods + 3, Methods); };
     ConfigurationHooks.SetBuddySortMethod = [](int Method) {
-        std::stable_partition(Fake.SortMethods, Fake.SortMethods + 3, [Method](int m) { return m != Method; });
+        std::stable_partition(Fake.SortMethods, Fake.SortMethods + 3,
+                              [Method](int m) { return m != Method; });
     };
     ConfigurationHooks.GetBuddyHideOffline = [] { return Fake.HideOffline; };
     ConfigurationHooks.SetBuddyHideOffline = [](bool Hide) { Fake.HideOffline = Hide; };
     ConfigurationHooks.ClearIgnoreList = [] { Fake.Ignore.clear(); };
-    ConfigurationHooks.AddToWhiteList = [](const char* Name, bool Permanent) { AddTo(Fake.White, Name, Permanent); };
-    ConfigurationHooks.IgnorePlayer = [](const char* Name, bool Permanent) { AddTo(Fake.Ignore, Name, Permanent); };
+    ConfigurationHooks.AddToWhiteList = [](const char* Name, bool Permanent)
+    { AddTo(Fake.White, Name, Permanent); };
+    ConfigurationHooks.IgnorePlayer = [](const char* Name, bool Permanent)
+    { AddTo(Fake.Ignore, Name, Permanent); };
     ConfigurationHooks.GetWhiteListText = [] { return ListText(Fake.White); };
     ConfigurationHooks.GetIgnoreListText = [] { return ListText(Fake.Ignore); };
     ConfigurationHooks.IsPermanentlyAllowed = [](const char* Name) { return PermanentIn(Fake.White, Name); };
@@ -75,7 +78,8 @@ void InstallFakeHooks()
 std::string Snapshot()
 {
     std::string s;
-    auto Add = [&s](const char* Name, long long Value) { s += std::string(Name) + "=" + std::to_string(Value) + " "; };
+    auto Add = [&s](const char* Name, long long Value)
+    { s += std::string(Name) + "=" + std::to_string(Value) + " "; };
     Add("Engine", Engine);
     Add("FullscreenWidth", FullscreenMode.Width);
     Add("FullscreenHeight", FullscreenMode.Height);
@@ -249,6 +253,30 @@ TEST_F(ConfigurationTest, MissingFileGivesDefaultsAndIsWrittenOnSave)
     EXPECT_FALSE(FileExists((Folder / "xdg/nemra/Nemra.cfg.tmp").c_str()));
 }
 
+TEST_F(ConfigurationTest, DefaultsLeaveWhatTheyDoNotOwn)
+{
+    SetMessageOfTheDay("3\nold news");
+    Fake.Buddies = 4;
+    Fake.HideOffline = true;
+    Fake.White = {{"Bob", true}};
+    Fake.Ignore = {{"Eve", true}};
+    AddOpenChannel(9);
+    KnownTutorialHints.at(3) = true;
+    SetWindowedMode(1, 2, 3, 4, true);
+    SetDefaultOptions();
+    // The message of the day is freed, not leaked (the leak checker would see it).
+    EXPECT_EQ(MessageOfTheDay, nullptr);
+    EXPECT_EQ(LastMotD, 0);
+    EXPECT_EQ(Fake.Buddies, 0);
+    EXPECT_TRUE(Fake.HideOffline);
+    EXPECT_TRUE(Fake.Ignore.empty());
+    EXPECT_EQ(Fake.White.size(), 1u);
+    EXPECT_EQ(OpenChannelList, std::vector<int>{9});
+    EXPECT_TRUE(KnownTutorialHints.at(3));
+    EXPECT_EQ(WindowedMode.Width, 3);
+    EXPECT_FALSE(WindowedMode.Maximized);
+}
+
 TEST_F(ConfigurationTest, SaveBeforeLoadLeavesTheFile)
 {
     WriteFile(Live, "Version = 1038\r\n");
@@ -356,7 +384,8 @@ TEST_F(ConfigurationTest, EntriesAsRead)
         {"Hotkey = (3,\"hi\\n\")", true,
          [] { return std::string(HotkeyText[3]) == "hi" && HotkeyAutoSend[3] && HotkeyObjectType[3] == 0; }},
         {"Hotkey = (3,\"a\\nb\",1,2,3)", true,
-         [] {
+         []
+         {
              return std::string(HotkeyText[3]) == "a b" && !HotkeyAutoSend[3] && HotkeyObjectType[3] == 1 &&
                     HotkeyObjectData[3] == 2 && HotkeyUseMode[3] == 3;
          }},
@@ -383,13 +412,19 @@ TEST_F(ConfigurationTest, EntriesAsRead)
          "Buddy = (1,2,\"n\",yes) ShowNewHints = no",
          true, [] { return true; }},
         {"BuddySortmethods = (0,2,1) BuddyHideOffline = Yes", true,
-         [] { return Fake.SortMethods[0] == 0 && Fake.SortMethods[1] == 2 && Fake.SortMethods[2] == 1 &&
-                     Fake.HideOffline; }},
+         []
+         {
+             return Fake.SortMethods[0] == 0 && Fake.SortMethods[1] == 2 && Fake.SortMethods[2] == 1 &&
+                    Fake.HideOffline;
+         }},
         {"White = {\"a\" \"b\"} Ignore = {,\"c\",}", true,
          [] { return ListText(Fake.White) == "a\nb\n" && ListText(Fake.Ignore) == "c\n"; }},
         {"White = {5}", false, [] { return true; }},
         {"FullscreenMode = (800,600,16)", true,
-         [] { return FullscreenMode.Width == 800 && FullscreenMode.Height == 600 && FullscreenMode.BitsPerPixel == 16; }},
+         [] {
+             return FullscreenMode.Width == 800 && FullscreenMode.Height == 600 &&
+                    FullscreenMode.BitsPerPixel == 16;
+         }},
         {"123", false, [] { return true; }},
         {"Levels no", false, [] { return Levels; }},
     };

@@ -61,4 +61,7 @@ inline std::string ExceptionText(const std::function<void()>& Action)
 }
 
 // True when Text holds Part.
-inline bool Holds(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+inline bool Holds(const std::string& Text, const std::string& Part)
+{
+    return Text.find(Part) != std::string::npos;
+}

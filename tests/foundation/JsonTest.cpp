@@ -40,8 +40,14 @@ TEST(Json, Base64AgainstRfc4648)
     {
         const char* Input;
         const char* Output;
-    } Vectors[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                   {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"}};
+    } Vectors[] = {{"", ""},
+                   {"f", "Zg=="},
+                   {"fo", "Zm8="},
+                   {"foo", "Zm9v"},
+                   {"foob", "Zm9vYg=="},
+                   {"fooba", "Zm9vYmE="},
+                   {"foobar", "Zm9vYmFy"},
+                   {"abc", "YWJj"}};
     for (const auto& Vector : Vectors)
     {
         std::string Input = Vector.Input;

@@ -41,7 +41,9 @@ protected:
 
 int ModeOf(const std::string& Path)
 {
-    struct stat Info{};
+    struct stat Info
+    {
+    };
     stat(Path.c_str(), &Info);
     return static_cast<int>(Info.st_mode & 0777);
 }
@@ -86,7 +88,8 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
     EXPECT_EQ(std::string(UserDirectory), Folder / "Data");
     EXPECT_TRUE(std::filesystem::is_directory(Folder / "Data/Automap"));
 
-    EXPECT_EQ(ProgramErrorOf([&] { ProvidePaths((Folder / "missing/deeper").c_str()); }), CANNOT_CREATE_USER_FOLDER);
+    EXPECT_EQ(ProgramErrorOf([&] { ProvidePaths((Folder / "missing/deeper").c_str()); }),
+              CANNOT_CREATE_USER_FOLDER);
 
     char Path[] = "/a/b//\"\\";
     RemoveTrailingSeparators(Path);
@@ -103,17 +106,26 @@ TEST_F(PathsTest, FileNames)
         int Type;
         std::string Expected;
     } Cases[] = {
-        {false, CLIENT_FILE, Program + "/Nemra.exe"},  {true, CLIENT_FILE, Common + "/Nemra.bak"},
-        {false, PATCHER_FILE, Program + "/Patch.exe"}, {true, PATCHER_FILE, Common + "/Patch.bak"},
+        {false, CLIENT_FILE, Program + "/Nemra.exe"},
+        {true, CLIENT_FILE, Common + "/Nemra.bak"},
+        {false, PATCHER_FILE, Program + "/Patch.exe"},
+        {true, PATCHER_FILE, Common + "/Patch.bak"},
         {false, SHOWERROR_FILE, Common + "/impossible_file.txt"},
         {true, SHOWERROR_FILE, Common + "/Showerror.bak"},
-        {false, DAT_FILE, Program + "/Nemra.dat"},     {true, DAT_FILE, Common + "/Nemra_dat.bak"},
-        {false, SPR_FILE, Program + "/Nemra.spr"},     {true, SPR_FILE, Common + "/Nemra_spr.bak"},
-        {false, PIC_FILE, Program + "/Nemra.pic"},     {true, PIC_FILE, Common + "/Nemra_pic.bak"},
-        {false, CFG_FILE, User + "/Nemra.cfg"},        {true, CFG_FILE, User + "/Nemra.cfg.bak"},
-        {false, 7, Common + "/unknown_file.txt"},      {true, 12, Common + "/unknown_file.txt"},
-        {false, ERROR_FILE, User + "/Error.txt"},      {true, ERROR_FILE, Common + "/impossible_file.txt"},
-        {false, EXPORT_FILE, User + "/Nemra.exp"},     {true, EXPORT_FILE, User + "/Nemra.exp"},
+        {false, DAT_FILE, Program + "/Nemra.dat"},
+        {true, DAT_FILE, Common + "/Nemra_dat.bak"},
+        {false, SPR_FILE, Program + "/Nemra.spr"},
+        {true, SPR_FILE, Common + "/Nemra_spr.bak"},
+        {false, PIC_FILE, Program + "/Nemra.pic"},
+        {true, PIC_FILE, Common + "/Nemra_pic.bak"},
+        {false, CFG_FILE, User + "/Nemra.cfg"},
+        {true, CFG_FILE, User + "/Nemra.cfg.bak"},
+        {false, 7, Common + "/unknown_file.txt"},
+        {true, 12, Common + "/unknown_file.txt"},
+        {false, ERROR_FILE, User + "/Error.txt"},
+        {true, ERROR_FILE, Common + "/impossible_file.txt"},
+        {false, EXPORT_FILE, User + "/Nemra.exp"},
+        {true, EXPORT_FILE, User + "/Nemra.exp"},
         {false, -1, Common + "/unknown_file.txt"},
     };
     for (const auto& Case : Cases)
@@ -163,15 +175,16 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
     for (const auto& Case : Cases)
         EXPECT_EQ(GetChatLogFileName(Case.Chat.c_str()), User + "/" + Case.File) << Case.Chat;
     for (const char* Refused : {".", "..", "", "...."})
-        EXPECT_TRUE(Holds(ExceptionText([&] { GetChatLogFileName(Refused); }), "invalid chat name")) << Refused;
+        EXPECT_TRUE(Holds(ExceptionText([&] { GetChatLogFileName(Refused); }), "invalid chat name"))
+            << Refused;
     EXPECT_TRUE(Holds(ExceptionText([] { GetChatLogFileName(nullptr); }), "ChatName != NULL"));
 }
 
 TEST_F(PathsTest, AutomapFileList)
 {
     std::string Folder = std::string(UserDirectory) + "/Automap/";
-    for (const char* Name : {"12812707.map", "99912707.map", "12812716.map", "notes.map", "12812706.txt",
-                             "00000000.map"})
+    for (const char* Name :
+         {"12812707.map", "99912707.map", "12812716.map", "notes.map", "12812706.txt", "00000000.map"})
         WriteFile(Folder + Name, "");
     std::vector<TAutomapFileNumber> List = GetAutomapFileList();
     std::vector<std::tuple<int, int, int>> Found;
@@ -192,13 +205,15 @@ TEST_F(PathsTest, ReplaceWithBackup)
     EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
     EXPECT_EQ(ReadFile(Live), "new");
     EXPECT_FALSE(FileExists(Twin.c_str()));
-    EXPECT_TRUE(Holds(ExceptionText([] { ReplaceWithBackup(PATCHER_FILE); }), "temporary file does not exist"));
+    EXPECT_TRUE(
+        Holds(ExceptionText([] { ReplaceWithBackup(PATCHER_FILE); }), "temporary file does not exist"));
 
     // The export file is its own twin: it cannot be replaced, and stays.
     std::string Export = GetFileName(false, EXPORT_FILE);
     WriteFile(Export, "export");
     std::string Text = ExceptionText([] { ReplaceWithBackup(EXPORT_FILE); });
-    EXPECT_TRUE(Holds(Text, "cannot rename temporary file, reason:\nfrom '" + Export + "' to '" + Export + "'"))
+    EXPECT_TRUE(
+        Holds(Text, "cannot rename temporary file, reason:\nfrom '" + Export + "' to '" + Export + "'"))
         << Text;
     EXPECT_EQ(ReadFile(Export), "export");
 }

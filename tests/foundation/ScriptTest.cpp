@@ -38,7 +38,8 @@ std::string Tokens(const std::string& Input)
             case TOKEN_BYTE_SEQUENCE:
                 Result += "B:";
                 for (int i = 0; i < Script.Bytes; ++i)
-                    Result += (i > 0 ? "," : "") + std::to_string(static_cast<unsigned char>(Script.String[i]));
+                    Result +=
+                        (i > 0 ? "," : "") + std::to_string(static_cast<unsigned char>(Script.String[i]));
                 break;
             case TOKEN_COORDINATE:
                 Result += "C:" + std::to_string(Script.CoordX) + "," + std::to_string(Script.CoordY) + "," +
@@ -124,7 +125,8 @@ TEST(ScriptReader, ErrorsNameFileAndLineAndCloseTheFile)
     EXPECT_STREQ(Script.readIdentifier(), "a");
     EXPECT_STREQ(Script.readString(), "two\nlines");
     std::string Text = ExceptionText([&] { Script.readIdentifier(); });
-    EXPECT_TRUE(Holds(Text, "error in script file '" + Name + "' in line 4, reason:\nidentifier expected")) << Text;
+    EXPECT_TRUE(Holds(Text, "error in script file '" + Name + "' in line 4, reason:\nidentifier expected"))
+        << Text;
     EXPECT_EQ(Script.File, nullptr);
     EXPECT_EQ(Script.Line, 4);
     Script.open(Name.c_str());
@@ -172,7 +174,8 @@ TEST(ScriptReader, OpenAndClosedStates)
     WriteFile(Name, "a");
     TScriptReader Script;
     EXPECT_TRUE(Holds(ExceptionText([&] { Script.nextToken(); }), "no file open"));
-    EXPECT_TRUE(Holds(ExceptionText([&] { Script.open((Folder / "missing").c_str()); }), "failed to open file"));
+    EXPECT_TRUE(
+        Holds(ExceptionText([&] { Script.open((Folder / "missing").c_str()); }), "failed to open file"));
     Script.open(Name.c_str());
     std::string Text = ExceptionText([&] { Script.open(Name.c_str()); });
     EXPECT_TRUE(Holds(Text, "file still open, reason:\n" + Name)) << Text;
@@ -208,11 +211,13 @@ TEST(ScriptWriter, FailedWriteIsReported)
 {
     TScriptWriter Writer;
     Writer.open("/dev/full");
-    std::string Text = ExceptionText([&] {
-        for (int i = 0; i < 10000; ++i)
-            Writer.writeText("0123456789");
-        Writer.close();
-    });
+    std::string Text = ExceptionText(
+        [&]
+        {
+            for (int i = 0; i < 10000; ++i)
+                Writer.writeText("0123456789");
+            Writer.close();
+        });
     EXPECT_TRUE(Holds(Text, "failed to write file")) << Text;
     // The waiting bytes cannot be written either; the writer still ends closed.
     EXPECT_TRUE(Holds(ExceptionText([&] { Writer.close(); }), "failed to write file"));

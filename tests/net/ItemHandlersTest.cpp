@@ -633,6 +633,13 @@ TEST_F(ItemHandlers, PlayerTrade)
 
 TEST_F(ItemHandlers, WorldMessages)
 {
+    auto ManyEffects = [](int Count)
+    {
+        TBytes t;
+        for (int i = 0; i < Count; ++i)
+            t.u8(131).pos(PX - 8 + i % MAPSIZE_X, PY, PZ).u8(1 + i % 60);
+        return t.b;
+    };
     auto Position = [](int x, int y, int z) { return TBytes().pos(x, y, z).b; };
     const std::vector<TStep> Steps = {
         {"ambient light",
@@ -720,6 +727,11 @@ TEST_F(ItemHandlers, WorldMessages)
              EXPECT_FALSE(SecureMode);
              EXPECT_EQ(3, PvPMode);
          }},
+        {"effects beyond the free slots are dropped",
+         ManyEffects(EFFECTS + 10),
+         true,
+         {},
+         [] { EXPECT_EQ(EFFECTS, UsedEffects(EFFECT_GRAPHICAL) + UsedEffects(EFFECT_MISSILE)); }},
     };
     RunSteps(*this, Steps);
 }

@@ -3,6 +3,7 @@
 // small tolerance for filtered stretches and the light map. The frames are
 // written as PNG files into the build tree for a person to look at.
 #include "GraphicsFixture.h"
+#include "SceneScript.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
@@ -40,6 +41,11 @@ std::vector<uint8_t> ReadBack(int Surface)
 const TRGBColor OUTFIT_COLOURS[4] = {TRGBColor(255, 200, 0), TRGBColor(200, 30, 30), TRGBColor(30, 200, 30),
                                      TRGBColor(30, 30, 200)};
 
+} // namespace
+
+// The scripted scene, shared with the other engines' comparisons (SceneScript.h).
+namespace RenderTest
+{
 // Everything that draws exactly the same on every engine.
 void DrawExactScene()
 {
@@ -131,6 +137,10 @@ void DrawFilteredScene()
     const int Look[4] = {0, 50, 100, 130};
     DrawOutfit(SCREEN_SURFACE, 560, 200, 64, 1, Look, 3, 1, 2, 3, 0, 0, 640, 480, Count);
 }
+} // namespace RenderTest
+
+namespace
+{
 
 struct TComparison
 {

@@ -126,7 +126,8 @@ TEST(SurfaceObject, GetSurfaceMakesTheEngineOfCurrentEngine)
     CurrentEngine = 5;
     EXPECT_THROW(GetSurface(), TMyException);
     CurrentEngine = ENGINE_DIRECTX5;
-    EXPECT_THROW(GetSurface(), TMyException) << "engine 0 comes with the next rendering step";
+    EXPECT_NE(nullptr, GetSurface());
+    DeleteSurface();
     CurrentEngine = ENGINE_OPENGL;
     CSurface* First = GetSurface();
     EXPECT_EQ(First, GetSurface());

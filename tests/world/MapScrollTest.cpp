@@ -14,18 +14,6 @@
 
 namespace
 {
-std::vector<uint32_t> LeftCreatures;
-void RecordLeftCreature(uint32_t CreatureID)
-{
-    LeftCreatures.push_back(CreatureID);
-}
-
-TObject MapItem(int Type, int Data = 0)
-{
-    TObject Object;
-    InitObject(Object, Data, Type);
-    return Object;
-}
 
 // Marks every field with an object whose data names its position.
 int FieldCode(int rx, int ry, int rz)
@@ -38,7 +26,7 @@ void MarkEveryField()
     for (int rz = 0; rz < MAPSIZE_Z; ++rz)
         for (int ry = 0; ry < MAPSIZE_Y; ++ry)
             for (int rx = 0; rx < MAPSIZE_X; ++rx)
-                AppendObject(rx, ry, rz, MapItem(GOLD_COIN, FieldCode(rx, ry, rz)));
+                AppendObject(rx, ry, rz, MakeObject(GOLD_COIN, FieldCode(rx, ry, rz)));
 }
 
 // The code of the field's mark, 0 when the field is empty.
@@ -67,8 +55,8 @@ protected:
     {
         SmallTypes::SetUp();
         InitMap();
-        CreatureRemovedCallback = RecordLeftCreature;
-        LeftCreatures.clear();
+        CreatureRemovedCallback = RecordReportedCreature;
+        ReportedCreatures.clear();
         PlayerX = 1000, PlayerY = 1000, PlayerZ = 7;
     }
 };
@@ -156,13 +144,13 @@ TEST_F(MapScrolling, FloorChangesKeepTheRightFloors)
 
 TEST_F(MapScrolling, LeavingFieldsReportCreaturesAndDropEffects)
 {
-    AppendObject(0, 13, 3, MapItem(GRASS));
-    AppendObject(0, 13, 3, MapItem(CREATURE, 0x40000001));
-    AppendObject(0, 13, 3, MapItem(CREATURE, 5));
+    AppendObject(0, 13, 3, MakeObject(GRASS));
+    AppendObject(0, 13, 3, MakeObject(CREATURE, 0x40000001));
+    AppendObject(0, 13, 3, MakeObject(CREATURE, 5));
     AddGraphicalEffect(0, 13, 3, 1);
     AddTextEffect(0, 13, 3, 180, "x");
     ScrollMap(0, 1); // row 13 leaves and comes back as row 0
-    EXPECT_EQ(LeftCreatures, (std::vector<uint32_t>{0x40000001u, 5u}));
+    EXPECT_EQ(ReportedCreatures, (std::vector<uint32_t>{0x40000001u, 5u}));
     EXPECT_EQ(GetMapPoint(0, 0, 3).getObjectCount(), 0);
     EXPECT_EQ(GetFirstEffect(0, 0, 3), -1);
     for (const TEffect& Effect : Effects)
@@ -172,10 +160,10 @@ TEST_F(MapScrolling, LeavingFieldsReportCreaturesAndDropEffects)
 TEST_F(MapScrolling, ClearMapEmptiesEverythingSilently)
 {
     MarkEveryField();
-    AppendObject(3, 3, 3, MapItem(CREATURE, 0x40000001));
+    AppendObject(3, 3, 3, MakeObject(CREATURE, 0x40000001));
     AddGraphicalEffect(3, 3, 3, 1);
     ClearMap();
-    EXPECT_TRUE(LeftCreatures.empty());
+    EXPECT_TRUE(ReportedCreatures.empty());
     for (int i = MapPoint_Low; i <= MapPoint_High; ++i)
     {
         ASSERT_EQ(MapPointPool.at(i).getObjectCount(), 0);
@@ -188,11 +176,11 @@ TEST_F(MapScrolling, FieldQueries)
 {
     // Heights: a table, a crate and a pot raise the field.
     for (int Type : {GRASS, TABLE, CRATE, PLANT_POT})
-        AppendObject(5, 5, 6, MapItem(Type));
-    AppendObject(5, 5, 6, MapItem(CREATURE, 0x40000001));
+        AppendObject(5, 5, 6, MakeObject(Type));
+    AppendObject(5, 5, 6, MakeObject(CREATURE, 0x40000001));
     EXPECT_EQ(CountHeightObjects(5, 5, 6), 3);
     // A field without ground above three raising objects is free with the height check.
-    AppendObject(4, 4, 7, MapItem(STATUE));
+    AppendObject(4, 4, 7, MakeObject(STATUE));
     EXPECT_EQ(GetFieldWalkState(4, 4, 7, false), 2);
     EXPECT_EQ(GetFieldWalkState(4, 4, 7, true), 0);
 
@@ -213,7 +201,7 @@ TEST_F(MapScrolling, FieldQueries)
     {
         ClearMapPoint(2, 2, 7, true);
         for (int Type : c.Types)
-            AppendObject(2, 2, 7, MapItem(Type));
+            AppendObject(2, 2, 7, MakeObject(Type));
         EXPECT_EQ(GetFieldWalkState(2, 2, 7, false), c.State) << c.Types.size();
     }
 
@@ -226,21 +214,21 @@ TEST_F(MapScrolling, FieldQueries)
     Trappers[0] = 0x40000010;
     TrapperCount = 1;
     ClearMapPoint(2, 2, 7, true);
-    AppendObject(2, 2, 7, MapItem(GRASS));
-    AppendObject(2, 2, 7, MapItem(CREATURE, 0x40000010));
-    AppendObject(2, 2, 7, MapItem(CREATURE, 0x40000011));
+    AppendObject(2, 2, 7, MakeObject(GRASS));
+    AppendObject(2, 2, 7, MakeObject(CREATURE, 0x40000010));
+    AppendObject(2, 2, 7, MakeObject(CREATURE, 0x40000011));
     EXPECT_EQ(GetFieldWalkState(2, 2, 7, false), 0);
     ClearMapPoint(2, 2, 7, true);
-    AppendObject(2, 2, 7, MapItem(GRASS));
-    AppendObject(2, 2, 7, MapItem(CREATURE, 0x40000011));
+    AppendObject(2, 2, 7, MakeObject(GRASS));
+    AppendObject(2, 2, 7, MakeObject(CREATURE, 0x40000011));
     EXPECT_EQ(GetFieldWalkState(2, 2, 7, false), 2);
     ClearCreatures();
 
     // Roof and light tests.
     EXPECT_TRUE(FieldLacksIgnoreRoof(7, 7, 7));
     EXPECT_FALSE(FieldHasLightThrough(7, 7, 7));
-    AppendObject(7, 7, 7, MapItem(ROOF_WINDOW));
-    AppendObject(7, 7, 7, MapItem(LADDER));
+    AppendObject(7, 7, 7, MakeObject(ROOF_WINDOW));
+    AppendObject(7, 7, 7, MakeObject(LADDER));
     EXPECT_FALSE(FieldLacksIgnoreRoof(7, 7, 7));
     EXPECT_TRUE(FieldHasLightThrough(7, 7, 7));
     EXPECT_TRUE(FieldLacksIgnoreRoof(5, 5, 6));
@@ -268,7 +256,7 @@ TEST_F(MapScrolling, AutomapData)
     {
         ClearMapPoint(1, 1, 7, true);
         for (int Type : c.Types)
-            AppendObject(1, 1, 7, MapItem(Type, Type == CREATURE ? 0x40000001 : 0));
+            AppendObject(1, 1, 7, MakeObject(Type, Type == CREATURE ? 0x40000001 : 0));
         uint8_t Color = 1, Waypoints = 1;
         GetFieldAutomapData(1, 1, 7, Color, Waypoints);
         EXPECT_EQ(Color, c.Color) << c.Types.size();

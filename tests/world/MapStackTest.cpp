@@ -11,22 +11,14 @@
 
 namespace
 {
-std::vector<uint32_t> RemovedCreatures;
-void RecordRemovedCreature(uint32_t CreatureID)
+TObject Item(int Type)
 {
-    RemovedCreatures.push_back(CreatureID);
-}
-
-TObject Item(int Type, int Data = 0)
-{
-    TObject Object;
-    InitObject(Object, Data, Type);
-    return Object;
+    return MakeObject(Type);
 }
 
 TObject Creature(uint32_t CreatureID)
 {
-    return Item(CREATURE, static_cast<int32_t>(CreatureID));
+    return MakeObject(CREATURE, static_cast<int32_t>(CreatureID));
 }
 
 // Objects by type (creatures by id) in stack order.
@@ -69,8 +61,8 @@ protected:
     {
         SmallTypes::SetUp();
         InitMap();
-        CreatureRemovedCallback = RecordRemovedCreature;
-        RemovedCreatures.clear();
+        CreatureRemovedCallback = RecordReportedCreature;
+        ReportedCreatures.clear();
     }
     void fill(std::initializer_list<TObject> Objects)
     {
@@ -206,12 +198,12 @@ TEST_F(MapStacks, FullPointsDropTheTopOrTheNewObject)
     // Above all ten: not stored, reported once; a player's id is not reported.
     AddObject(4, 7, 2, Creature(0x40000003));
     AddObject(4, 7, 2, Creature(17));
-    EXPECT_EQ(RemovedCreatures, (std::vector<uint32_t>{0x40000003u}));
+    EXPECT_EQ(ReportedCreatures, (std::vector<uint32_t>{0x40000003u}));
 
     // Inserting at the bottom pushes creature B off the top.
-    RemovedCreatures.clear();
+    ReportedCreatures.clear();
     InsertObject(4, 7, 2, 0, Item(GRASS));
-    EXPECT_EQ(RemovedCreatures, (std::vector<uint32_t>{static_cast<uint32_t>(B)}));
+    EXPECT_EQ(ReportedCreatures, (std::vector<uint32_t>{static_cast<uint32_t>(B)}));
     EXPECT_EQ(GetMapPoint(4, 7, 2).getObjectCount(), 10);
     EXPECT_EQ(Stack(4, 7, 2)[0], GRASS);
     EXPECT_EQ(Stack(4, 7, 2)[9], A);
@@ -274,7 +266,7 @@ TEST_F(MapStacks, DeleteChangeAndHookSide)
     ChangeObject(4, 7, 2, 1, Creature(A));
     EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{WALL_HOOK1, A}));
     DeleteObject(4, 7, 2, 1);
-    EXPECT_TRUE(RemovedCreatures.empty());
+    EXPECT_TRUE(ReportedCreatures.empty());
     EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{WALL_HOOK1}));
 }
 

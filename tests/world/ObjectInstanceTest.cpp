@@ -87,8 +87,10 @@ TEST_F(ObjectInstances, PhaseCodesAndAnimation)
 
 TEST_F(ObjectInstances, PatternRules)
 {
+    using TRule = void (*)(const TObject&, int&, int&);
     struct Case
     {
+        TRule Rule;
         int Type;
         int Data;
         int HookSide;
@@ -96,39 +98,23 @@ TEST_F(ObjectInstances, PatternRules)
         int PatternY;
     };
     // Coins and bottles have 4 x 2 patterns, the picture three hooks.
-    const Case Cumulative[] = {{GOLD_COIN, 1, 0, 1, 1},   {GOLD_COIN, 4, 0, 4, 1},  {GOLD_COIN, 7, 0, 1, 2},
-                               {GOLD_COIN, 100, 0, 4, 2}, {GOLD_COIN, -5, 0, 1, 1}, {GOLD_COIN, 24, 0, 2, 2}};
-    for (const Case& c : Cumulative)
+    const Case Cases[] = {
+        {GetCumulativePattern, GOLD_COIN, 1, 0, 1, 1},  {GetCumulativePattern, GOLD_COIN, 4, 0, 4, 1},
+        {GetCumulativePattern, GOLD_COIN, 7, 0, 1, 2},  {GetCumulativePattern, GOLD_COIN, 100, 0, 4, 2},
+        {GetCumulativePattern, GOLD_COIN, -5, 0, 1, 1}, {GetCumulativePattern, GOLD_COIN, 24, 0, 2, 2},
+        {GetLiquidPattern, BOTTLE, 2, 0, 4, 2},         {GetLiquidPattern, BOTTLE, 30, 0, 2, 1},
+        {GetLiquidPattern, SPLASH, -1, 0, 2, 1},        {GetLiquidPattern, SPLASH, 6, 0, 1, 2},
+        {GetHangPattern, PICTURE, 0, 0, 1, 1},          {GetHangPattern, PICTURE, 0, 19, 2, 1},
+        {GetHangPattern, PICTURE, 0, 20, 3, 1},         {GetHangPattern, PICTURE, 0, 7, 1, 1},
+    };
+    for (const Case& c : Cases)
     {
-        TObject Object;
-        InitObject(Object, c.Data, c.Type);
-        int X = 0, Y = 0;
-        GetCumulativePattern(Object, X, Y);
-        EXPECT_EQ(X, c.PatternX) << c.Data;
-        EXPECT_EQ(Y, c.PatternY) << c.Data;
-    }
-    const Case Liquid[] = {
-        {BOTTLE, 2, 0, 4, 2}, {BOTTLE, 30, 0, 2, 1}, {SPLASH, -1, 0, 2, 1}, {SPLASH, 6, 0, 1, 2}};
-    for (const Case& c : Liquid)
-    {
-        TObject Object;
-        InitObject(Object, c.Data, c.Type);
-        int X = 0, Y = 0;
-        GetLiquidPattern(Object, X, Y);
-        EXPECT_EQ(X, c.PatternX) << c.Data;
-        EXPECT_EQ(Y, c.PatternY) << c.Data;
-    }
-    const Case Hang[] = {
-        {PICTURE, 0, 0, 1, 1}, {PICTURE, 0, 19, 2, 1}, {PICTURE, 0, 20, 3, 1}, {PICTURE, 0, 7, 1, 1}};
-    for (const Case& c : Hang)
-    {
-        TObject Object;
-        InitObject(Object, c.Data, c.Type);
+        TObject Object = MakeObject(c.Type, c.Data);
         Object.HookSide = c.HookSide;
         int X = 0, Y = 0;
-        GetHangPattern(Object, X, Y);
-        EXPECT_EQ(X, c.PatternX) << c.HookSide;
-        EXPECT_EQ(Y, c.PatternY) << c.HookSide;
+        c.Rule(Object, X, Y);
+        EXPECT_EQ(X, c.PatternX) << c.Type << " " << c.Data << " " << c.HookSide;
+        EXPECT_EQ(Y, c.PatternY) << c.Type << " " << c.Data << " " << c.HookSide;
     }
     EXPECT_EQ(GetLiquidColor(17), 3);
     EXPECT_EQ(GetLiquidColor(18), 1);

@@ -61,6 +61,16 @@ struct TDatBytes
         for (int i = 0; i < Count; ++i)
             quad(First + static_cast<uint32_t>(i));
     }
+    // A loadable file but for the phases of one effect.
+    void effectPhases(int Effect, int Phases)
+    {
+        header(100, 1, 57, 1);
+        plain(1, 1, 1, 1, 1, 1, 1);
+        plain(1, 1, 1, 4, 1, 1, 1);
+        for (int i = 1; i <= 57; ++i)
+            plain(1, 1, 1, 1, 1, 1, i == Effect ? Phases : 2);
+        plain(1, 1, 1, 3, 3, 1, 1);
+    }
     // Outfits, effects (57 with two phases each) and missiles that make a file loadable.
     void rest(int Outfits = 1, int Effects = 57, int Missiles = 1)
     {
@@ -176,6 +186,19 @@ TEST_F(ObjectTypesSmall, ValuedAttributesReachTheirFields)
     EXPECT_STREQ(Stone->Name, "unknown");
     EXPECT_EQ(GetTypeMarketCategory(CURIOUS_STONE), 21);
     EXPECT_EQ(GetTypeBodyPosition(CURIOUS_STONE), 0);
+}
+
+TEST_F(ObjectTypesSmall, EveryAttributeOccurs)
+{
+    for (int Flag = BANK; Flag <= DISCARDED; ++Flag)
+    {
+        bool Found = false;
+        for (int Type = 100; Type <= 144 && !Found; ++Type)
+            Found = GetTypeFlag(Type, Flag);
+        for (int Number = 1; Number <= 10 && !Found; ++Number)
+            Found = GetOutfitFlag(Number, Flag);
+        EXPECT_TRUE(Found) << Flag;
+    }
 }
 
 TEST_F(ObjectTypesSmall, MarketValuesAndList)
@@ -390,26 +413,8 @@ TEST_F(ObjectTypeFiles, DamagedFilesAreProgramError4)
              d.byte(1), d.byte(1), d.byte(128), d.byte(128), d.byte(1), d.byte(1), d.byte(2);
              d.rest();
          }},
-        {"effect 56 without animation",
-         [](TDatBytes& d)
-         {
-             d.header(100, 1, 57, 1);
-             d.plain(1, 1, 1, 1, 1, 1, 1);
-             d.plain(1, 1, 1, 4, 1, 1, 1);
-             for (int i = 1; i <= 57; ++i)
-                 d.plain(1, 1, 1, 1, 1, 1, i == 56 ? 1 : 2);
-             d.plain(1, 1, 1, 3, 3, 1, 1);
-         }},
-        {"effect 57 with no phases",
-         [](TDatBytes& d)
-         {
-             d.header(100, 1, 57, 1);
-             d.plain(1, 1, 1, 1, 1, 1, 1);
-             d.plain(1, 1, 1, 4, 1, 1, 1);
-             for (int i = 1; i <= 57; ++i)
-                 d.plain(1, 1, 1, 1, 1, 1, i == 57 ? 0 : 2);
-             d.plain(1, 1, 1, 3, 3, 1, 1);
-         }},
+        {"effect 56 without animation", [](TDatBytes& d) { d.effectPhases(56, 1); }},
+        {"effect 57 with no phases", [](TDatBytes& d) { d.effectPhases(57, 0); }},
     };
     for (const Case& c : Cases)
     {

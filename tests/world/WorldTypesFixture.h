@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 inline std::string SmallTypeFile()
 {
@@ -36,6 +38,21 @@ inline std::string ThrownText(const std::function<void()>& Action)
         return "program error " + std::to_string(static_cast<int>(Code));
     }
     return "<no exception>";
+}
+
+// An object as the map handlers make it; creatures carry their id as data.
+inline TObject MakeObject(int Type, int Data = 0)
+{
+    TObject Object;
+    InitObject(Object, Data, Type);
+    return Object;
+}
+
+// The creature ids the map reported as gone, for CreatureRemovedCallback.
+inline std::vector<uint32_t> ReportedCreatures;
+inline void RecordReportedCreature(uint32_t CreatureID)
+{
+    ReportedCreatures.push_back(CreatureID);
 }
 
 // Item types of the small generated file used by several tests.

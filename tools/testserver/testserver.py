@@ -353,7 +353,7 @@ def serve_login(conn, args, key):
         conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
                                       + character_list(args), xtea))
     conn.close()
-    if scenario != "normal" and scenario not in ("login_queue", "login_error", "game_garbage"):
+    if scenario != "normal" and scenario not in ("login_queue", "login_error", "game_garbage", "session"):
         say("DONE")
 
 
@@ -386,6 +386,13 @@ def serve_game(conn, args, key):
     check(len(message) == 5 and message[0] == CSETTACTICS, "CSETTACTICS after world entry")
     if scenario == "game_garbage":
         conn.send(frame_server_packet(bytes([SLOGINSUCCESS, 1, 2]), xtea))
+    if scenario == "session":
+        # The scripted game session lives in its own module, which shares this one.
+        sys.modules.setdefault("testserver", sys.modules[__name__])
+        import session
+        session.run(conn, xtea, args)
+        say("DONE")
+        return
     say("GAME_RUNNING_CONFIRMED")
     conn.wait_closed()
     say("DONE")
@@ -426,6 +433,7 @@ def main():
     parser.add_argument("--character", default="Tester")
     parser.add_argument("--signatures", type=int, nargs=3, default=[0, 0, 0])
     parser.add_argument("--patch-new", help="the new content of the patched data file")
+    parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
     args = parser.parse_args()

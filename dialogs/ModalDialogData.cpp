@@ -1,3 +1,0 @@
-#include "dialogs/ModalDialogData.h"
-
-void InstallModalDialogDataRelease() { InstallServerDialogRelease(); }

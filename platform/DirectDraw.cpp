@@ -1,0 +1,1406 @@
+#include "platform/DirectDraw.h"
+
+#include "platform/Window.h"
+
+#include <SDL2/SDL.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Platform
+{
+namespace
+{
+TDirectDrawControls Controls;
+std::vector<IDirectDraw4*> LiveObjects;
+
+// A busy or still-drawing answer, only while a test asks for them.
+bool TakeBusy()
+{
+    if (Controls.BusyAnswers <= 0)
+        return false;
+    --Controls.BusyAnswers;
+    return true;
+}
+
+TDDPixelFormat FormatFor(int Bits)
+{
+    TDDPixelFormat Format;
+    Format.RGBBitCount = Bits;
+    if (Bits <= 8)
+    {
+        Format.Flags = DDPF_PALETTEINDEXED8;
+        return Format;
+    }
+    Format.Flags = DDPF_RGB;
+    if (Bits == 15)
+    {
+        Format.RBitMask = 0x7C00;
+        Format.GBitMask = 0x03E0;
+        Format.BBitMask = 0x001F;
+    }
+    else if (Bits == 16)
+    {
+        Format.RBitMask = 0xF800;
+        Format.GBitMask = 0x07E0;
+        Format.BBitMask = 0x001F;
+    }
+    else
+    {
+        Format.RBitMask = 0xFF0000;
+        Format.GBitMask = 0x00FF00;
+        Format.BBitMask = 0x0000FF;
+    }
+    return Format;
+}
+
+int BytesOf(const TDDPixelFormat& Format)
+{
+    return (Format.RGBBitCount + 7) / 8;
+}
+
+bool SameFormat(const TDDPixelFormat& A, const TDDPixelFormat& B)
+{
+    return A.RGBBitCount == B.RGBBitCount && A.RBitMask == B.RBitMask && A.GBitMask == B.GBitMask &&
+           A.BBitMask == B.BBitMask;
+}
+
+int Shift(uint32_t Mask)
+{
+    int S = 0;
+    while (Mask != 0 && (Mask & 1) == 0)
+    {
+        Mask >>= 1;
+        ++S;
+    }
+    return S;
+}
+
+int Width(uint32_t Mask)
+{
+    int W = 0;
+    for (; Mask != 0; Mask >>= 1)
+        W += static_cast<int>(Mask & 1);
+    return W;
+}
+
+// One channel: its place in a pixel value, and the way back to 8 bits.
+struct TChannel
+{
+    uint32_t Mask = 0;
+    int Shift = 0;
+    int Width = 0;
+
+    explicit TChannel(uint32_t M) : Mask(M), Shift(Platform::Shift(M)), Width(Platform::Width(M)) {}
+
+    int expand(uint32_t Value) const
+    {
+        if (Width == 0)
+            return 0;
+        int V = static_cast<int>((Value & Mask) >> Shift) << (8 - Width);
+        return V | (V >> Width);
+    }
+    uint32_t pack(int V) const { return Width == 0 ? 0 : (static_cast<uint32_t>(V) >> (8 - Width)) << Shift; }
+};
+
+uint32_t ReadPixel(const uint8_t* P, int Bytes)
+{
+    uint32_t V = 0;
+    for (int i = 0; i < Bytes; ++i)
+        V |= static_cast<uint32_t>(P[i]) << (8 * i);
+    return V;
+}
+
+void WritePixel(uint8_t* P, int Bytes, uint32_t V)
+{
+    for (int i = 0; i < Bytes; ++i)
+        P[i] = static_cast<uint8_t>(V >> (8 * i));
+}
+
+Uint32 SDLFormatOf(const TDDPixelFormat& Format)
+{
+    switch (Format.RGBBitCount)
+    {
+    case 15:
+        return SDL_PIXELFORMAT_RGB555;
+    case 16:
+        return SDL_PIXELFORMAT_RGB565;
+    case 24:
+        return SDL_PIXELFORMAT_BGR24; // bytes B, G, R as the value's low byte comes first
+    case 32:
+        return SDL_PIXELFORMAT_RGB888;
+    default:
+        return SDL_PIXELFORMAT_UNKNOWN;
+    }
+}
+
+// Copies kept pixels into the SDL window's own surface and shows them.
+void ShowInWindow(TWindowHost* Host, const TDDPixelFormat& Format, const uint8_t* Pixels, int Pitch,
+                  int Width, int Height)
+{
+    if (Host == nullptr || Pixels == nullptr)
+        return;
+    SDL_Window* Window = Host->getSDLWindow();
+    Uint32 From = SDLFormatOf(Format);
+    if (Window == nullptr || From == SDL_PIXELFORMAT_UNKNOWN)
+        return;
+    SDL_Surface* Target = SDL_GetWindowSurface(Window);
+    if (Target == nullptr)
+        return;
+    int W = std::min(Width, Target->w);
+    int H = std::min(Height, Target->h);
+    if (W <= 0 || H <= 0)
+        return;
+    if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0)
+        return;
+    SDL_ConvertPixels(W, H, From, Pixels, Pitch, Target->format->format, Target->pixels, Target->pitch);
+    if (SDL_MUSTLOCK(Target))
+        SDL_UnlockSurface(Target);
+    SDL_UpdateWindowSurface(Window);
+}
+
+bool Intersect(TDDRect& R, int Left, int Top, int Right, int Bottom)
+{
+    R.left = std::max(R.left, Left);
+    R.top = std::max(R.top, Top);
+    R.right = std::min(R.right, Right);
+    R.bottom = std::min(R.bottom, Bottom);
+    return R.left < R.right && R.top < R.bottom;
+}
+
+bool Inside(const TDDRect& R, int Width, int Height)
+{
+    return R.left >= 0 && R.top >= 0 && R.right <= Width && R.bottom <= Height && R.left < R.right &&
+           R.top < R.bottom;
+}
+
+// Copies one row of N pixels, skipping those whose value is Key.
+template <typename T> void CopyKeyedRow(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
+{
+    T K = static_cast<T>(Key);
+    for (int i = 0; i < N; ++i)
+    {
+        T S, D;
+        std::memcpy(&S, From + i * sizeof(T), sizeof(T));
+        std::memcpy(&D, To + i * sizeof(T), sizeof(T));
+        D = S == K ? D : S;
+        std::memcpy(To + i * sizeof(T), &D, sizeof(T));
+    }
+}
+
+constexpr float MAX_VERTEX_COORDINATE = 1.0e6f;
+
+int64_t FloorDiv(int64_t A, int64_t B)
+{
+    int64_t Q = A / B;
+    if ((A % B != 0) && ((A < 0) != (B < 0)))
+        --Q;
+    return Q;
+}
+
+int64_t CeilDiv(int64_t A, int64_t B)
+{
+    return -FloorDiv(-A, B);
+}
+} // namespace
+
+TDirectDrawControls& DirectDrawControls()
+{
+    return Controls;
+}
+
+void ResetDirectDrawControls()
+{
+    Controls = TDirectDrawControls();
+}
+
+void TakeExclusiveMode(bool Taken)
+{
+    Controls.ExclusiveModeTaken = Taken;
+    if (Taken)
+        LoseDirectDrawSurfaces();
+}
+
+void LoseDirectDrawSurfaces()
+{
+    for (IDirectDraw4* Object : LiveObjects)
+        Object->loseSurfaces();
+}
+
+int64_t DirectDrawSurfaceBytes(int Width, int Height, int BitsPerPixel)
+{
+    int64_t Pitch = (static_cast<int64_t>(Width) * ((BitsPerPixel + 7) / 8) + 3) / 4 * 4;
+    return Pitch * Height;
+}
+
+void DirectDrawPixelToRgb(const TDDPixelFormat& Format, uint32_t Value, uint8_t Rgb[3])
+{
+    Rgb[0] = static_cast<uint8_t>(TChannel(Format.RBitMask).expand(Value));
+    Rgb[1] = static_cast<uint8_t>(TChannel(Format.GBitMask).expand(Value));
+    Rgb[2] = static_cast<uint8_t>(TChannel(Format.BBitMask).expand(Value));
+}
+
+void DirectDrawRowToRgba(const TDDPixelFormat& Format, const uint8_t* Row, int Width, uint8_t* Rgba)
+{
+    const TChannel Channels[3] = {TChannel(Format.RBitMask), TChannel(Format.GBitMask),
+                                  TChannel(Format.BBitMask)};
+    int Bytes = BytesOf(Format);
+    for (int x = 0; x < Width; ++x, Row += Bytes, Rgba += 4)
+    {
+        uint32_t Value = ReadPixel(Row, Bytes);
+        for (int c = 0; c < 3; ++c)
+            Rgba[c] = static_cast<uint8_t>(Channels[c].expand(Value));
+        Rgba[3] = 255;
+    }
+}
+
+// ---- Display object ----
+
+HRESULT DirectDrawCreate(void*, IDirectDraw4** Out, void*, TWindowHost* Display)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if (Controls.RefuseCreate)
+        return DDERR_NODIRECTDRAWHW;
+    IDirectDraw4* Object = new IDirectDraw4();
+    Object->Display = Display;
+    LiveObjects.push_back(Object);
+    *Out = Object;
+    return DD_OK;
+}
+
+IDirectDraw4::~IDirectDraw4()
+{
+    for (IDirectDrawSurface4* Surface : Surfaces)
+    {
+        Surface->Owner = nullptr;
+        Surface->Lost = true;
+    }
+    LiveObjects.erase(std::remove(LiveObjects.begin(), LiveObjects.end(), this), LiveObjects.end());
+}
+
+uint32_t IDirectDraw4::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+    {
+        if (ModeSet && Window != nullptr)
+            Window->leaveFullscreen();
+        delete this;
+    }
+    return Left;
+}
+
+HRESULT IDirectDraw4::QueryInterface(IDirectDraw4** Out)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    AddRef();
+    *Out = this;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::QueryInterface(IDirect3D3** Out)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if (Controls.NoDirect3D)
+        return E_NOINTERFACE;
+    *Out = new IDirect3D3();
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::GetCaps(TDDCaps* Driver, TDDCaps* Emulation)
+{
+    if (Driver != nullptr)
+    {
+        Driver->FXCaps = Controls.FXCaps;
+        Driver->VideoMemoryTotal = Controls.VideoMemory;
+        Driver->VideoMemoryFree = std::max<int64_t>(0, Controls.VideoMemory - VideoUsed);
+    }
+    if (Emulation != nullptr)
+    {
+        // The emulation stretches everything, in system memory.
+        Emulation->FXCaps =
+            DDFXCAPS_BLTSHRINKX | DDFXCAPS_BLTSHRINKY | DDFXCAPS_BLTSTRETCHX | DDFXCAPS_BLTSTRETCHY;
+        Emulation->VideoMemoryTotal = Emulation->VideoMemoryFree = 0;
+    }
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::SetCooperativeLevel(TWindowHost* NewWindow, uint32_t Flags)
+{
+    bool Exclusive = (Flags & DDSCL_EXCLUSIVE) != 0;
+    if (Flags != DDSCL_NORMAL && Flags != (DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN))
+        return DDERR_INVALIDPARAMS;
+    if (NewWindow == nullptr)
+        return DDERR_NOHWND;
+    if (Controls.RefuseCooperativeLevel)
+        return DDERR_GENERIC;
+    if (Exclusive && Controls.ExclusiveModeTaken)
+        return DDERR_EXCLUSIVEMODEALREADYSET;
+    if (!Exclusive && ModeSet)
+    {
+        // Leaving the exclusive level gives the display its own mode back.
+        if (Window != nullptr)
+            Window->leaveFullscreen();
+        ModeSet = false;
+    }
+    Window = NewWindow;
+    Level = Flags;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::TestCooperativeLevel()
+{
+    return Controls.ExclusiveModeTaken ? DDERR_EXCLUSIVEMODEALREADYSET : DD_OK;
+}
+
+HRESULT IDirectDraw4::SetDisplayMode(int NewWidth, int NewHeight, int Bits, int RefreshRate, uint32_t)
+{
+    if ((Level & DDSCL_EXCLUSIVE) == 0 || Window == nullptr)
+        return DDERR_NOEXCLUSIVEMODE;
+    if (NewWidth <= 0 || NewHeight <= 0 ||
+        (Bits != 8 && Bits != 15 && Bits != 16 && Bits != 24 && Bits != 32))
+        return DDERR_INVALIDMODE;
+    if (!Window->enterFullscreen(TVideoMode{NewWidth, NewHeight, Bits, RefreshRate}))
+        return DDERR_INVALIDMODE;
+    ModeSet = true;
+    ModeWidth = NewWidth;
+    ModeHeight = NewHeight;
+    ModeBits = Bits;
+    return DD_OK;
+}
+
+bool IDirectDraw4::currentFormat(TDDPixelFormat& Format, int& ModeW, int& ModeH)
+{
+    if (ModeSet)
+    {
+        Format = FormatFor(ModeBits);
+        ModeW = ModeWidth;
+        ModeH = ModeHeight;
+        return true;
+    }
+    TWindowHost* Host = display();
+    if (Host == nullptr)
+        return false;
+    TVideoMode Mode = Host->getDesktopMode();
+    if (Mode.Width <= 0 || Mode.Height <= 0 || Mode.BitsPerPixel <= 0)
+        return false;
+    Format = FormatFor(Mode.BitsPerPixel);
+    ModeW = Mode.Width;
+    ModeH = Mode.Height;
+    return true;
+}
+
+HRESULT IDirectDraw4::GetDisplayMode(TDDSurfaceDesc* Desc)
+{
+    if (Desc == nullptr)
+        return DDERR_INVALIDPARAMS;
+    TDDPixelFormat Format;
+    int W = 0, H = 0;
+    if (!currentFormat(Format, W, H))
+        return DDERR_GENERIC;
+    *Desc = TDDSurfaceDesc();
+    Desc->Flags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH;
+    Desc->Width = W;
+    Desc->Height = H;
+    Desc->Pitch = static_cast<int>(DirectDrawSurfaceBytes(W, 1, Format.RGBBitCount));
+    Desc->PixelFormat = Format;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::EnumDisplayModes(uint32_t, const TDDSurfaceDesc*, void* Context,
+                                       HRESULT (*Callback)(TDDSurfaceDesc* Desc, void* Context))
+{
+    TWindowHost* Host = display();
+    if (Host == nullptr || Callback == nullptr)
+        return DDERR_INVALIDPARAMS;
+    for (const TVideoMode& Mode : Host->getDisplayModes())
+    {
+        TDDSurfaceDesc Desc;
+        Desc.Flags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH;
+        Desc.Width = Mode.Width;
+        Desc.Height = Mode.Height;
+        Desc.PixelFormat = FormatFor(Mode.BitsPerPixel);
+        Desc.Pitch = static_cast<int>(DirectDrawSurfaceBytes(Mode.Width, 1, Mode.BitsPerPixel));
+        if (Mode.RefreshRate > 0)
+        {
+            Desc.Flags |= DDSD_REFRESHRATE;
+            Desc.RefreshRate = Mode.RefreshRate;
+        }
+        if (Callback(&Desc, Context) == DDENUMRET_CANCEL)
+            break;
+    }
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::charge(IDirectDrawSurface4* Surface, bool Video)
+{
+    int64_t Bytes = static_cast<int64_t>(Surface->Pitch) * Surface->StoreHeight;
+    if (Video)
+    {
+        if (VideoUsed + Bytes > Controls.VideoMemory)
+            return DDERR_OUTOFVIDEOMEMORY;
+        VideoUsed += Bytes;
+    }
+    else
+    {
+        if (Controls.SystemMemory >= 0 && SystemUsed + Bytes > Controls.SystemMemory)
+            return DDERR_OUTOFMEMORY;
+        SystemUsed += Bytes;
+    }
+    Surface->Charged = Bytes;
+    Surface->InVideoMemory = Video;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::CreateSurface(const TDDSurfaceDesc* Desc, IDirectDrawSurface4** Out, void*)
+{
+    if (Desc == nullptr || Out == nullptr || (Desc->Flags & DDSD_CAPS) == 0)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if (Window == nullptr)
+        return DDERR_NOHWND;
+    TDDPixelFormat Format;
+    int DisplayWidth = 0, DisplayHeight = 0;
+    if (!currentFormat(Format, DisplayWidth, DisplayHeight))
+        return DDERR_GENERIC;
+
+    auto Make = [&](uint32_t Caps, int W, int H)
+    {
+        IDirectDrawSurface4* Surface = new IDirectDrawSurface4();
+        Surface->Owner = this;
+        Surface->Caps = Caps;
+        Surface->Width = Surface->StoreWidth = W;
+        Surface->Height = Surface->StoreHeight = H;
+        Surface->Format = Format;
+        Surface->BytesPerPixel = BytesOf(Format);
+        Surface->Pitch = static_cast<int>(DirectDrawSurfaceBytes(W, 1, Format.RGBBitCount));
+        return Surface;
+    };
+    auto Keep = [this](IDirectDrawSurface4* Surface)
+    {
+        Surface->Pixels.assign(static_cast<size_t>(Surface->Pitch) * Surface->StoreHeight, 0);
+        Surfaces.push_back(Surface);
+    };
+
+    uint32_t Caps = Desc->Caps;
+    if ((Caps & DDSCAPS_PRIMARYSURFACE) != 0)
+    {
+        if ((Caps & DDSCAPS_FLIP) != 0)
+        {
+            if ((Level & DDSCL_EXCLUSIVE) == 0)
+                return DDERR_NOEXCLUSIVEMODE;
+            if ((Desc->Flags & DDSD_BACKBUFFERCOUNT) == 0 || Desc->BackBufferCount != 1 ||
+                (Caps & DDSCAPS_COMPLEX) == 0)
+                return DDERR_INVALIDPARAMS;
+            IDirectDrawSurface4* Front = Make(DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX |
+                                                  DDSCAPS_FRONTBUFFER | DDSCAPS_VIDEOMEMORY,
+                                              DisplayWidth, DisplayHeight);
+            IDirectDrawSurface4* Back =
+                Make(DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY, DisplayWidth,
+                     DisplayHeight);
+            HRESULT Result = charge(Front, true);
+            if (Result == DD_OK)
+            {
+                Result = charge(Back, true);
+                if (Result != DD_OK)
+                    VideoUsed -= Front->Charged;
+            }
+            if (Result != DD_OK)
+            {
+                Front->Owner = Back->Owner = nullptr;
+                delete Front;
+                delete Back;
+                return Result;
+            }
+            Keep(Front);
+            Keep(Back);
+            Front->BackBuffer = Back;
+            *Out = Front;
+            return DD_OK;
+        }
+        // The windowed primary is the display itself: it costs no budget and
+        // keeps only what the window shows.
+        IDirectDrawSurface4* Primary =
+            Make(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY, DisplayWidth, DisplayHeight);
+        Primary->WindowedPrimary = true;
+        Primary->InVideoMemory = true;
+        Primary->StoreWidth = Primary->StoreHeight = 0;
+        Surfaces.push_back(Primary);
+        Primary->followWindow();
+        *Out = Primary;
+        return DD_OK;
+    }
+
+    if ((Desc->Flags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || Desc->Width <= 0 ||
+        Desc->Height <= 0)
+        return DDERR_INVALIDPARAMS;
+    if ((Caps & DDSCAPS_VIDEOMEMORY) != 0 && (Caps & DDSCAPS_SYSTEMMEMORY) != 0)
+        return DDERR_INVALIDPARAMS;
+    bool Video = (Caps & DDSCAPS_VIDEOMEMORY) != 0;
+    IDirectDrawSurface4* Surface = Make((Caps & (DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE)) |
+                                            (Video ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY),
+                                        Desc->Width, Desc->Height);
+    HRESULT Result = charge(Surface, Video);
+    if (Result != DD_OK)
+    {
+        Surface->Owner = nullptr;
+        delete Surface;
+        return Result;
+    }
+    Keep(Surface);
+    *Out = Surface;
+    return DD_OK;
+}
+
+HRESULT IDirectDraw4::CreateClipper(uint32_t, IDirectDrawClipper** Out, void*)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if (Controls.RefuseClipper)
+        return DDERR_OUTOFMEMORY;
+    *Out = new IDirectDrawClipper();
+    return DD_OK;
+}
+
+void IDirectDraw4::loseSurfaces()
+{
+    for (IDirectDrawSurface4* Surface : Surfaces)
+        Surface->Lost = true;
+}
+
+// ---- Clipper ----
+
+uint32_t IDirectDrawClipper::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+        delete this;
+    return Left;
+}
+
+HRESULT IDirectDrawClipper::SetHWnd(uint32_t, TWindowHost* NewWindow)
+{
+    if (NewWindow == nullptr)
+        return DDERR_NOHWND;
+    Window = NewWindow;
+    return DD_OK;
+}
+
+// ---- Surfaces ----
+
+IDirectDrawSurface4::~IDirectDrawSurface4()
+{
+    if (Clipper != nullptr)
+        Clipper->Release();
+    if (BackBuffer != nullptr)
+        BackBuffer->Release();
+    if (Owner != nullptr)
+    {
+        if (Charged != 0)
+            (InVideoMemory ? Owner->VideoUsed : Owner->SystemUsed) -= Charged;
+        auto& List = Owner->Surfaces;
+        List.erase(std::remove(List.begin(), List.end(), this), List.end());
+    }
+}
+
+uint32_t IDirectDrawSurface4::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+        delete this;
+    return Left;
+}
+
+void IDirectDrawSurface4::followWindow()
+{
+    if (!WindowedPrimary)
+        return;
+    TWindowHost* Host = Clipper != nullptr && Clipper->getWindow() != nullptr ? Clipper->getWindow()
+                        : Owner != nullptr                                    ? Owner->Window
+                                                                              : nullptr;
+    int W = 0, H = 0, X = 0, Y = 0;
+    if (Host != nullptr)
+    {
+        Host->getClientSize(W, H);
+        Host->getClientOrigin(X, Y);
+    }
+    W = std::max(W, 0);
+    H = std::max(H, 0);
+    OriginX = X;
+    OriginY = Y;
+    if (W != StoreWidth || H != StoreHeight)
+    {
+        StoreWidth = W;
+        StoreHeight = H;
+        Pitch = static_cast<int>(DirectDrawSurfaceBytes(std::max(W, 1), 1, Format.RGBBitCount));
+        Pixels.assign(static_cast<size_t>(Pitch) * H, 0);
+    }
+}
+
+void IDirectDrawSurface4::clipToStore(TDDRect& Dest) const
+{
+    Intersect(Dest, OriginX, OriginY, OriginX + StoreWidth, OriginY + StoreHeight);
+}
+
+void IDirectDrawSurface4::present()
+{
+    if (Owner == nullptr)
+        return;
+    if (WindowedPrimary)
+        ShowInWindow(Clipper != nullptr && Clipper->getWindow() != nullptr ? Clipper->getWindow()
+                                                                           : Owner->Window,
+                     Format, Pixels.data(), Pitch, StoreWidth, StoreHeight);
+    else if ((Caps & DDSCAPS_PRIMARYSURFACE) != 0)
+        ShowInWindow(Owner->Window, Format, Pixels.data(), Pitch, StoreWidth, StoreHeight);
+}
+
+HRESULT IDirectDrawSurface4::checkUsable()
+{
+    if (Lost || Owner == nullptr)
+        return DDERR_SURFACELOST;
+    if (Locked)
+        return DDERR_SURFACEBUSY;
+    if (TakeBusy())
+        return DDERR_SURFACEBUSY;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::Lock(const TDDRect* Rect, TDDSurfaceDesc* Desc, uint32_t, void*)
+{
+    if (Desc == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (HRESULT Result = checkUsable(); Result != DD_OK)
+        return Result;
+    if (WindowedPrimary)
+        return DDERR_UNSUPPORTED;
+    TDDRect Area{0, 0, Width, Height};
+    if (Rect != nullptr)
+    {
+        if (!Inside(*Rect, Width, Height))
+            return DDERR_INVALIDRECT;
+        Area = *Rect;
+    }
+    *Desc = TDDSurfaceDesc();
+    Desc->Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    Desc->Width = Area.right - Area.left;
+    Desc->Height = Area.bottom - Area.top;
+    Desc->Pitch = Pitch;
+    Desc->PixelFormat = Format;
+    Desc->Caps = Caps;
+    Desc->Surface = Pixels.data() + static_cast<size_t>(Area.top) * Pitch +
+                    static_cast<size_t>(Area.left) * BytesPerPixel;
+    Locked = true;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::Unlock(const TDDRect*)
+{
+    if (!Locked)
+        return DDERR_NOTLOCKED;
+    Locked = false;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::GetPixelFormat(TDDPixelFormat* Out)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = Format;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::GetSurfaceDesc(TDDSurfaceDesc* Desc)
+{
+    if (Desc == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Desc = TDDSurfaceDesc();
+    Desc->Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    Desc->Width = Width;
+    Desc->Height = Height;
+    Desc->Pitch = Pitch;
+    Desc->PixelFormat = Format;
+    Desc->Caps = Caps;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::IsLost()
+{
+    return Lost || Owner == nullptr ? DDERR_SURFACELOST : DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::SetClipper(IDirectDrawClipper* NewClipper)
+{
+    if (NewClipper != nullptr)
+        NewClipper->AddRef();
+    if (Clipper != nullptr)
+        Clipper->Release();
+    Clipper = NewClipper;
+    followWindow();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::SetColorKey(uint32_t Flags, const TDDColorKey* NewKey)
+{
+    if ((Flags & DDCKEY_SRCBLT) == 0)
+        return DDERR_UNSUPPORTED;
+    if (Lost)
+        return DDERR_SURFACELOST;
+    HasKey = NewKey != nullptr;
+    if (NewKey != nullptr)
+        Key = *NewKey;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::GetAttachedSurface(uint32_t WantedCaps, IDirectDrawSurface4** Out)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if ((WantedCaps & DDSCAPS_BACKBUFFER) == 0 || BackBuffer == nullptr)
+        return DDERR_NOTFOUND;
+    BackBuffer->AddRef();
+    *Out = BackBuffer;
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* Source,
+                                 const TDDRect* SourceRect, uint32_t Flags, const TDDBltFX* FX)
+{
+    if (HRESULT Result = checkUsable(); Result != DD_OK)
+        return Result;
+    followWindow();
+    bool Clipped = WindowedPrimary && Clipper != nullptr;
+    TDDRect Dest = DestRect != nullptr ? *DestRect : TDDRect{0, 0, Width, Height};
+    if (Dest.left >= Dest.right || Dest.top >= Dest.bottom)
+        return DDERR_INVALIDRECT;
+    if (!Clipped && !Inside(Dest, Width, Height))
+        return DDERR_INVALIDRECT;
+
+    if ((Flags & DDBLT_COLORFILL) != 0)
+    {
+        if (FX == nullptr)
+            return DDERR_INVALIDPARAMS;
+        TDDRect Area = Dest;
+        clipToStore(Area);
+        for (int y = Area.top; y < Area.bottom; ++y)
+        {
+            uint8_t* Row = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
+                           static_cast<size_t>(Area.left - OriginX) * BytesPerPixel;
+            for (int x = Area.left; x < Area.right; ++x, Row += BytesPerPixel)
+                WritePixel(Row, BytesPerPixel, FX->FillColor);
+        }
+        if (Area.left < Area.right && Area.top < Area.bottom)
+            present();
+        return DD_OK;
+    }
+
+    if (Source == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (Source != this)
+    {
+        if (HRESULT Result = Source->checkUsable(); Result != DD_OK)
+            return Result;
+    }
+    if (Source->WindowedPrimary)
+        return DDERR_UNSUPPORTED;
+    TDDRect From = SourceRect != nullptr ? *SourceRect : TDDRect{0, 0, Source->Width, Source->Height};
+    if (!Inside(From, Source->Width, Source->Height))
+        return DDERR_INVALIDRECT;
+    if (!SameFormat(Format, Source->Format))
+        return DDERR_INVALIDPIXELFORMAT;
+    bool Keyed = (Flags & DDBLT_KEYSRC) != 0;
+    if (Keyed && !Source->HasKey)
+        return DDERR_NOCOLORKEY;
+
+    TDDRect Area = Dest;
+    clipToStore(Area);
+    if (Area.left >= Area.right || Area.top >= Area.bottom)
+        return DD_OK;
+
+    int DestW = Dest.right - Dest.left, DestH = Dest.bottom - Dest.top;
+    int FromW = From.right - From.left, FromH = From.bottom - From.top;
+    int Bytes = BytesPerPixel;
+    // A blit within one surface reads from a copy of the source area.
+    std::vector<uint8_t> Copy;
+    const uint8_t* SourceBase = Source->Pixels.data();
+    int SourcePitch = Source->Pitch;
+    int SourceLeft = 0, SourceTop = 0;
+    if (Source == this)
+    {
+        Copy.resize(static_cast<size_t>(FromW) * Bytes * FromH);
+        for (int y = 0; y < FromH; ++y)
+            std::memcpy(Copy.data() + static_cast<size_t>(y) * FromW * Bytes,
+                        Pixels.data() + static_cast<size_t>(From.top + y) * Pitch +
+                            static_cast<size_t>(From.left) * Bytes,
+                        static_cast<size_t>(FromW) * Bytes);
+        SourceBase = Copy.data();
+        SourcePitch = FromW * Bytes;
+        SourceLeft = From.left;
+        SourceTop = From.top;
+    }
+    auto SourceRow = [&](int SourceY)
+    { return SourceBase + static_cast<size_t>(SourceY - SourceTop) * SourcePitch; };
+    uint32_t Low = Source->Key.ColorSpaceLowValue, High = Source->Key.ColorSpaceHighValue;
+    int N = Area.right - Area.left;
+
+    if (DestW == FromW && DestH == FromH)
+    {
+        int SourceX = From.left + (Area.left - Dest.left) - SourceLeft;
+        for (int y = Area.top; y < Area.bottom; ++y)
+        {
+            const uint8_t* S = SourceRow(From.top + (y - Dest.top)) + static_cast<size_t>(SourceX) * Bytes;
+            uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
+                         static_cast<size_t>(Area.left - OriginX) * Bytes;
+            if (!Keyed)
+                std::memcpy(D, S, static_cast<size_t>(N) * Bytes);
+            else if (Low == High && Bytes == 4)
+                CopyKeyedRow<uint32_t>(D, S, N, Low);
+            else if (Low == High && Bytes == 2)
+                CopyKeyedRow<uint16_t>(D, S, N, Low);
+            else
+                for (int i = 0; i < N; ++i)
+                {
+                    uint32_t V = ReadPixel(S + i * Bytes, Bytes);
+                    if (V < Low || V > High)
+                        WritePixel(D + i * Bytes, Bytes, V);
+                }
+        }
+    }
+    else
+    {
+        // Nearest neighbour: each target pixel centre maps into the source area.
+        std::vector<int> Columns(static_cast<size_t>(N));
+        for (int i = 0; i < N; ++i)
+        {
+            int64_t Offset = (2 * static_cast<int64_t>(Area.left + i - Dest.left) + 1) * FromW / (2 * DestW);
+            Columns[static_cast<size_t>(i)] = (From.left + static_cast<int>(Offset) - SourceLeft) * Bytes;
+        }
+        for (int y = Area.top; y < Area.bottom; ++y)
+        {
+            int64_t Offset = (2 * static_cast<int64_t>(y - Dest.top) + 1) * FromH / (2 * DestH);
+            const uint8_t* S = SourceRow(From.top + static_cast<int>(Offset));
+            uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
+                         static_cast<size_t>(Area.left - OriginX) * Bytes;
+            for (int i = 0; i < N; ++i)
+            {
+                uint32_t V = ReadPixel(S + Columns[static_cast<size_t>(i)], Bytes);
+                if (!Keyed || V < Low || V > High)
+                    WritePixel(D + i * Bytes, Bytes, V);
+            }
+        }
+    }
+    present();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::Flip(IDirectDrawSurface4*, uint32_t)
+{
+    if (BackBuffer == nullptr)
+        return DDERR_NOTFLIPPABLE;
+    if (Lost || BackBuffer->Lost || Owner == nullptr)
+        return DDERR_SURFACELOST;
+    if (Locked || BackBuffer->Locked)
+        return DDERR_SURFACEBUSY;
+    if (TakeBusy())
+        return DDERR_WASSTILLDRAWING;
+    std::swap(Pixels, BackBuffer->Pixels);
+    present();
+    return DD_OK;
+}
+
+HRESULT IDirectDrawSurface4::GetBltStatus(uint32_t)
+{
+    if (Lost || Owner == nullptr)
+        return DDERR_SURFACELOST;
+    if (TakeBusy())
+        return DDERR_WASSTILLDRAWING;
+    return DD_OK;
+}
+
+bool IDirectDrawSurface4::readVisible(std::vector<uint8_t>& Rgba, int& OutWidth, int& OutHeight)
+{
+    if ((Caps & DDSCAPS_PRIMARYSURFACE) == 0 || (Format.Flags & DDPF_RGB) == 0)
+        return false;
+    followWindow();
+    OutWidth = StoreWidth;
+    OutHeight = StoreHeight;
+    Rgba.assign(static_cast<size_t>(StoreWidth) * StoreHeight * 4, 255);
+    for (int y = 0; y < StoreHeight; ++y)
+        DirectDrawRowToRgba(Format, Pixels.data() + static_cast<size_t>(y) * Pitch, StoreWidth,
+                            Rgba.data() + static_cast<size_t>(y) * StoreWidth * 4);
+    return true;
+}
+
+// ---- Direct3D ----
+
+uint32_t IDirect3D3::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+        delete this;
+    return Left;
+}
+
+HRESULT IDirect3D3::CreateDevice(int DeviceType, IDirectDrawSurface4* Target, IDirect3DDevice3** Out, void*)
+{
+    if (Out == nullptr || Target == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = nullptr;
+    if (DeviceType != IID_IDirect3DHALDevice || Controls.NoHALDevice)
+        return DDERR_UNSUPPORTED;
+    if ((Target->Caps & DDSCAPS_3DDEVICE) == 0 || Target->BytesPerPixel < 2)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (Target->IsLost() != DD_OK)
+        return DDERR_SURFACELOST;
+    IDirect3DDevice3* Device = new IDirect3DDevice3();
+    Target->AddRef();
+    Device->Target = Target;
+    *Out = Device;
+    return DD_OK;
+}
+
+HRESULT IDirect3D3::CreateViewport(IDirect3DViewport3** Out, void*)
+{
+    if (Out == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *Out = new IDirect3DViewport3();
+    return DD_OK;
+}
+
+uint32_t IDirect3DViewport3::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+        delete this;
+    return Left;
+}
+
+HRESULT IDirect3DViewport3::SetViewport(const TD3DViewport* NewData)
+{
+    if (NewData == nullptr || NewData->Width <= 0 || NewData->Height <= 0 || NewData->X < 0 || NewData->Y < 0)
+        return DDERR_INVALIDPARAMS;
+    Data = *NewData;
+    Set = true;
+    return DD_OK;
+}
+
+IDirect3DDevice3::~IDirect3DDevice3()
+{
+    for (IDirect3DViewport3* Viewport : Viewports)
+        Viewport->Release();
+    if (Target != nullptr)
+        Target->Release();
+}
+
+uint32_t IDirect3DDevice3::Release()
+{
+    uint32_t Left = --RefCount;
+    if (Left == 0)
+        delete this;
+    return Left;
+}
+
+HRESULT IDirect3DDevice3::GetCaps(TD3DDeviceDesc* Hardware, TD3DDeviceDesc* Emulation)
+{
+    if (Hardware != nullptr)
+    {
+        Hardware->SrcBlendCaps = Controls.SrcBlendCaps;
+        Hardware->DestBlendCaps = Controls.DestBlendCaps;
+    }
+    if (Emulation != nullptr)
+        *Emulation = TD3DDeviceDesc();
+    return DD_OK;
+}
+
+HRESULT IDirect3DDevice3::AddViewport(IDirect3DViewport3* Viewport)
+{
+    if (Viewport == nullptr)
+        return DDERR_INVALIDPARAMS;
+    if (std::find(Viewports.begin(), Viewports.end(), Viewport) == Viewports.end())
+    {
+        Viewport->AddRef();
+        Viewports.push_back(Viewport);
+    }
+    return DD_OK;
+}
+
+HRESULT IDirect3DDevice3::SetCurrentViewport(IDirect3DViewport3* Viewport)
+{
+    if (Viewport == nullptr || std::find(Viewports.begin(), Viewports.end(), Viewport) == Viewports.end())
+        return DDERR_INVALIDPARAMS;
+    Current = Viewport;
+    return DD_OK;
+}
+
+HRESULT IDirect3DDevice3::SetRenderState(uint32_t State, uint32_t Value)
+{
+    switch (State)
+    {
+    case D3DRENDERSTATE_ALPHABLENDENABLE:
+        BlendEnabled = Value != 0;
+        return DD_OK;
+    case D3DRENDERSTATE_SRCBLEND:
+    case D3DRENDERSTATE_DESTBLEND:
+        if (Value < D3DBLEND_ZERO || Value > D3DBLEND_INVSRCALPHA)
+            return DDERR_INVALIDPARAMS;
+        (State == D3DRENDERSTATE_SRCBLEND ? SrcBlend : DestBlend) = Value;
+        return DD_OK;
+    default:
+        return DDERR_UNSUPPORTED;
+    }
+}
+
+HRESULT IDirect3DDevice3::BeginScene()
+{
+    if (InScene)
+        return D3DERR_SCENE_IN_SCENE;
+    if (Target == nullptr || Target->IsLost() != DD_OK)
+        return DDERR_SURFACELOST;
+    InScene = true;
+    return DD_OK;
+}
+
+HRESULT IDirect3DDevice3::EndScene()
+{
+    if (!InScene)
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    InScene = false;
+    return DD_OK;
+}
+
+HRESULT IDirect3DDevice3::DrawPrimitive(uint32_t Type, uint32_t VertexFormat, const void* Vertices,
+                                        uint32_t Count, uint32_t)
+{
+    if (!InScene)
+        return D3DERR_SCENE_NOT_IN_SCENE;
+    if (Current == nullptr || !Current->Set)
+        return D3DERR_NOCURRENTVIEWPORT;
+    if (Vertices == nullptr || (VertexFormat & D3DFVF_XYZRHW) == 0 ||
+        (Type != D3DPT_TRIANGLESTRIP && Type != D3DPT_TRIANGLELIST))
+        return DDERR_INVALIDPARAMS;
+    if (HRESULT Result = Target->checkUsable(); Result != DD_OK)
+        return Result;
+    size_t Stride = 16 + ((VertexFormat & D3DFVF_DIFFUSE) != 0 ? 4 : 0) +
+                    ((VertexFormat & D3DFVF_SPECULAR) != 0 ? 4 : 0) +
+                    ((VertexFormat & D3DFVF_TEX1) != 0 ? 8 : 0);
+    std::vector<TVertex> List(Count);
+    const uint8_t* Bytes = static_cast<const uint8_t*>(Vertices);
+    for (uint32_t i = 0; i < Count; ++i)
+    {
+        const uint8_t* V = Bytes + i * Stride;
+        std::memcpy(&List[i].X, V, 4);
+        std::memcpy(&List[i].Y, V + 4, 4);
+        // Far beyond any surface (or not a number): refused, so the fixed-point
+        // edge arithmetic cannot overflow.
+        if (!(std::fabs(List[i].X) <= MAX_VERTEX_COORDINATE && std::fabs(List[i].Y) <= MAX_VERTEX_COORDINATE))
+            return DDERR_INVALIDPARAMS;
+        uint32_t Diffuse = 0xFFFFFFFF;
+        if ((VertexFormat & D3DFVF_DIFFUSE) != 0)
+            std::memcpy(&Diffuse, V + 16, 4);
+        List[i].Colour[0] = static_cast<float>((Diffuse >> 16) & 0xFF);
+        List[i].Colour[1] = static_cast<float>((Diffuse >> 8) & 0xFF);
+        List[i].Colour[2] = static_cast<float>(Diffuse & 0xFF);
+        List[i].Colour[3] = static_cast<float>(Diffuse >> 24);
+    }
+    if (Type == D3DPT_TRIANGLESTRIP)
+    {
+        for (uint32_t i = 0; i + 2 < Count; ++i)
+            drawTriangle(List[i], List[i + 1], List[i + 2]);
+    }
+    else
+    {
+        for (uint32_t i = 0; i + 2 < Count; i += 3)
+            drawTriangle(List[i], List[i + 1], List[i + 2]);
+    }
+    return DD_OK;
+}
+
+// Fills the pixels whose centres lie inside the triangle. Edges are evaluated
+// exactly on a 1/256 pixel grid, and a tie on an edge goes to one side only,
+// so two triangles sharing an edge never both draw a pixel on it.
+void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const TVertex& C0)
+{
+    const TVertex* V[3] = {&A, &B0, &C0};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        X[i] = std::llround(static_cast<double>(V[i]->X) * 256.0);
+        Y[i] = std::llround(static_cast<double>(V[i]->Y) * 256.0);
+    }
+    int64_t Area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+    if (Area == 0)
+        return;
+    if (Area < 0)
+    {
+        std::swap(V[1], V[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        Area = -Area;
+    }
+
+    // Colour planes c(x, y) = c0 + cx * (x - X0) + cy * (y - Y0), in pixels.
+    double Det = static_cast<double>(Area) / 65536.0;
+    double DX1 = (X[1] - X[0]) / 256.0, DY1 = (Y[1] - Y[0]) / 256.0;
+    double DX2 = (X[2] - X[0]) / 256.0, DY2 = (Y[2] - Y[0]) / 256.0;
+    double CX[4], CY[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        double D1 = V[1]->Colour[c] - V[0]->Colour[c], D2 = V[2]->Colour[c] - V[0]->Colour[c];
+        CX[c] = (D1 * DY2 - D2 * DY1) / Det;
+        CY[c] = (D2 * DX1 - D1 * DX2) / Det;
+    }
+
+    // The viewport and the surface bound the pixels drawn.
+    const TD3DViewport& View = Current->Data;
+    int Left = std::max(0, View.X), Top = std::max(0, View.Y);
+    int Right = std::min(Target->Width, View.X + View.Width);
+    int Bottom = std::min(Target->Height, View.Y + View.Height);
+    int64_t MinY = std::min({Y[0], Y[1], Y[2]}), MaxY = std::max({Y[0], Y[1], Y[2]});
+    int RowFirst = std::max<int64_t>(Top, FloorDiv(MinY - 128, 256));
+    int RowLast = std::min<int64_t>(Bottom - 1, CeilDiv(MaxY - 128, 256));
+
+    bool Multiply = BlendEnabled && SrcBlend == D3DBLEND_ZERO && DestBlend == D3DBLEND_SRCCOLOR;
+    // For the multiply: each colour's plane as value at pixel (0, 0) and steps per
+    // column and row, in 1/65536 colour units, and the column step in 1/256.
+    int64_t Plane16[3][3];
+    int32_t Step8[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        double AtOrigin = V[0]->Colour[c] + CX[c] * (0.5 - V[0]->X) + CY[c] * (0.5 - V[0]->Y);
+        Plane16[c][0] = std::llround(AtOrigin * 65536.0);
+        Plane16[c][1] = std::llround(CX[c] * 65536.0);
+        Plane16[c][2] = std::llround(CY[c] * 65536.0);
+        Step8[c] = static_cast<int32_t>((Plane16[c][1] + 128) >> 8);
+    }
+    bool Keep =
+        BlendEnabled && (Controls.BrokenBlend || (SrcBlend == D3DBLEND_ZERO && DestBlend == D3DBLEND_ONE));
+    if (Keep)
+        return;
+    TChannel Channels[3] = {TChannel(Target->Format.RBitMask), TChannel(Target->Format.GBitMask),
+                            TChannel(Target->Format.BBitMask)};
+    int Bytes = Target->BytesPerPixel;
+    bool Direct32 = Bytes == 4 && Channels[0].Shift == 16 && Channels[1].Shift == 8 && Channels[2].Shift == 0;
+    bool Direct16 = Bytes == 2 && Target->Format.RBitMask == 0xF800 && Target->Format.GBitMask == 0x07E0 &&
+                    Target->Format.BBitMask == 0x001F;
+
+    // Each edge bounds the row's pixels on one side. For a sloped edge the bound
+    // is a quotient that changes by a fixed amount per row: it is stepped with
+    // its remainder instead of divided anew on every row.
+    struct TEdge
+    {
+        bool Horizontal = false;
+        bool Ties = false;
+        bool LowerBound = false; // the edge bounds the first pixel, else the last
+        int64_t Numerator = 0;   // per row: Numerator / Divisor, Divisor > 0
+        int64_t Divisor = 1;
+        int64_t Quotient = 0;  // floor(Numerator / Divisor)
+        int64_t Remainder = 0; // Numerator - Quotient * Divisor, in [0, Divisor)
+        int64_t StepQuotient = 0;
+        int64_t StepRemainder = 0;
+        int64_t HorizontalR = 0; // a horizontal edge's R on the first row, and its change per row
+        int64_t HorizontalStep = 0;
+    } Edges[3];
+    int64_t FirstPY = 256 * static_cast<int64_t>(RowFirst) + 128;
+    for (int e = 0; e < 3; ++e)
+    {
+        int64_t X0 = X[e], Y0 = Y[e], X1 = X[(e + 1) % 3], Y1 = Y[(e + 1) % 3];
+        // Inside is E > 0 with E = (X1 - X0) (PY - Y0) - (Y1 - Y0) (PX - X0), written as
+        // Ax * PX + K; at PX = 256 x + 128 that is Ax * 256 x >= R (or > R off the tie side).
+        int64_t Ax = -(Y1 - Y0);
+        TEdge& E = Edges[e];
+        E.Ties = Ax > 0 || (Ax == 0 && (X1 - X0) < 0);
+        int64_t R = -(X0 * (Y1 - Y0) + (FirstPY - Y0) * (X1 - X0) + 128 * Ax);
+        int64_t StepR = -256 * (X1 - X0);
+        if (Ax == 0)
+        {
+            E.Horizontal = true;
+            E.HorizontalR = R;
+            E.HorizontalStep = StepR;
+            continue;
+        }
+        E.LowerBound = Ax > 0;
+        E.Divisor = 256 * (Ax > 0 ? Ax : -Ax);
+        E.Numerator = Ax > 0 ? R : -R;
+        int64_t Step = Ax > 0 ? StepR : -StepR;
+        E.Quotient = FloorDiv(E.Numerator, E.Divisor);
+        E.Remainder = E.Numerator - E.Quotient * E.Divisor;
+        E.StepQuotient = FloorDiv(Step, E.Divisor);
+        E.StepRemainder = Step - E.StepQuotient * E.Divisor;
+    }
+
+    for (int Row = RowFirst; Row <= RowLast; ++Row)
+    {
+        int64_t First = Left, Last = Right - 1;
+        for (TEdge& E : Edges)
+        {
+            if (E.Horizontal)
+            {
+                if (!(E.HorizontalR < 0 || (E.HorizontalR == 0 && E.Ties)))
+                    First = Last + 1;
+                E.HorizontalR += E.HorizontalStep;
+                continue;
+            }
+            bool Exact = E.Remainder == 0;
+            if (E.LowerBound) // x >= N / D, or x > N / D
+                First = std::max(First, E.Ties ? E.Quotient + (Exact ? 0 : 1) : E.Quotient + 1);
+            else // x <= N / D, or x < N / D
+                Last = std::min(Last, E.Ties || !Exact ? E.Quotient : E.Quotient - 1);
+            E.Quotient += E.StepQuotient;
+            E.Remainder += E.StepRemainder;
+            if (E.Remainder >= E.Divisor)
+            {
+                E.Remainder -= E.Divisor;
+                ++E.Quotient;
+            }
+        }
+        if (First > Last)
+            continue;
+        uint8_t* P = Target->Pixels.data() + static_cast<size_t>(Row) * Target->Pitch +
+                     static_cast<size_t>(First) * Bytes;
+        int N = static_cast<int>(Last - First + 1);
+        if (Multiply && (Direct32 || Direct16))
+        {
+            // The colour in 1/256 steps from the planes in 1/65536 steps; a span whose
+            // ends lie inside 0..255 needs no clamping between them.
+            int32_t C0[3], DC[3];
+            for (int c = 0; c < 3; ++c)
+            {
+                int64_t AtFirst = Plane16[c][0] + Plane16[c][1] * First + Plane16[c][2] * Row;
+                int64_t AtLast = AtFirst + Plane16[c][1] * (N - 1);
+                int64_t A = (AtFirst + 128) >> 8, B = (AtLast + 128) >> 8;
+                // The stepped end may drift from the exact one by the step's rounding.
+                int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
+                if (A >= 0 && A <= 65280 && B >= 0 && B <= 65280 && Stepped >= 0 && Stepped <= 65280)
+                {
+                    C0[c] = static_cast<int32_t>(A);
+                    DC[c] = Step8[c];
+                }
+                else
+                {
+                    A = std::clamp<int64_t>(A, 0, 65280);
+                    B = std::clamp<int64_t>(B, 0, 65280);
+                    C0[c] = static_cast<int32_t>(A);
+                    DC[c] = N > 1 ? static_cast<int32_t>((B - A) / (N - 1)) : 0;
+                }
+            }
+            const int32_t R0 = C0[0] + 128, G0 = C0[1] + 128, B0 = C0[2] + 128;
+            const int32_t DR = DC[0], DG = DC[1], DB = DC[2];
+            // round(d * c / 255) for 8-bit d and c, exactly, in 16-bit lanes.
+            auto Scale = [](uint32_t D, int32_t C256)
+            {
+                uint16_t X =
+                    static_cast<uint16_t>(static_cast<uint16_t>(D) * static_cast<uint16_t>(C256 >> 8) + 128);
+                return static_cast<uint32_t>(static_cast<uint16_t>(X + (X >> 8)) >> 8);
+            };
+            if (Direct32)
+            {
+                uint32_t* Q = reinterpret_cast<uint32_t*>(P);
+                int i = 0;
+#if defined(__SSE2__)
+                // Two pixels at a time in 16-bit lanes (B, G, R, X each); the X byte is
+                // multiplied by 255 and so kept.
+                const __m128i Zero = _mm_setzero_si128();
+                const __m128i Half = _mm_set1_epi16(128);
+                __m128i Colour =
+                    _mm_setr_epi16(static_cast<int16_t>(B0), static_cast<int16_t>(G0),
+                                   static_cast<int16_t>(R0), static_cast<int16_t>(65280 + 128),
+                                   static_cast<int16_t>(B0 + DB), static_cast<int16_t>(G0 + DG),
+                                   static_cast<int16_t>(R0 + DR), static_cast<int16_t>(65280 + 128));
+                const __m128i Step2 =
+                    _mm_setr_epi16(static_cast<int16_t>(2 * DB), static_cast<int16_t>(2 * DG),
+                                   static_cast<int16_t>(2 * DR), 0, static_cast<int16_t>(2 * DB),
+                                   static_cast<int16_t>(2 * DG), static_cast<int16_t>(2 * DR), 0);
+                for (; i + 2 <= N; i += 2)
+                {
+                    __m128i Target16 =
+                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Q + i)), Zero);
+                    __m128i X = _mm_add_epi16(_mm_mullo_epi16(Target16, _mm_srli_epi16(Colour, 8)), Half);
+                    __m128i Out = _mm_srli_epi16(_mm_add_epi16(X, _mm_srli_epi16(X, 8)), 8);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(Q + i), _mm_packus_epi16(Out, Zero));
+                    Colour = _mm_add_epi16(Colour, Step2);
+                }
+#endif
+                for (; i < N; ++i)
+                {
+                    uint32_t Value = Q[i];
+                    uint32_t R = Scale((Value >> 16) & 255, R0 + DR * i);
+                    uint32_t G = Scale((Value >> 8) & 255, G0 + DG * i);
+                    uint32_t B = Scale(Value & 255, B0 + DB * i);
+                    Q[i] = (Value & 0xFF000000u) | (R << 16) | (G << 8) | B;
+                }
+            }
+            else
+            {
+                uint16_t* Q = reinterpret_cast<uint16_t*>(P);
+                for (int i = 0; i < N; ++i)
+                {
+                    uint32_t Value = Q[i];
+                    uint32_t R5 = Value >> 11, G6 = (Value >> 5) & 63, B5 = Value & 31;
+                    uint32_t R = Scale((R5 << 3) | (R5 >> 2), R0 + DR * i);
+                    uint32_t G = Scale((G6 << 2) | (G6 >> 4), G0 + DG * i);
+                    uint32_t B = Scale((B5 << 3) | (B5 >> 2), B0 + DB * i);
+                    Q[i] = static_cast<uint16_t>(((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3));
+                }
+            }
+            continue;
+        }
+        double FY = Row + 0.5 - V[0]->Y;
+        double FX = First + 0.5 - V[0]->X;
+        float Start[4], Step[4];
+        for (int c = 0; c < 4; ++c)
+        {
+            Start[c] = static_cast<float>(V[0]->Colour[c] + CX[c] * FX + CY[c] * FY);
+            Step[c] = static_cast<float>(CX[c]);
+        }
+        for (int i = 0; i < N; ++i, P += Bytes)
+        {
+            uint32_t Value = ReadPixel(P, Bytes);
+            float Colour[4];
+            for (int c = 0; c < 4; ++c)
+                Colour[c] = std::clamp(Start[c] + Step[c] * static_cast<float>(i), 0.0f, 255.0f);
+            uint32_t Out = 0;
+            for (int c = 0; c < 3; ++c)
+            {
+                float Dst = static_cast<float>(Channels[c].expand(Value));
+                float Src = Colour[c];
+                float Result = Src;
+                if (BlendEnabled)
+                {
+                    auto Factor = [&](uint32_t Blend)
+                    {
+                        switch (Blend)
+                        {
+                        case D3DBLEND_ZERO:
+                            return 0.0f;
+                        case D3DBLEND_ONE:
+                            return 1.0f;
+                        case D3DBLEND_SRCCOLOR:
+                            return Src / 255.0f;
+                        case D3DBLEND_INVSRCCOLOR:
+                            return 1.0f - Src / 255.0f;
+                        case D3DBLEND_SRCALPHA:
+                            return Colour[3] / 255.0f;
+                        default:
+                            return 1.0f - Colour[3] / 255.0f;
+                        }
+                    };
+                    Result = Src * Factor(SrcBlend) + Dst * Factor(DestBlend);
+                }
+                Out |= Channels[c].pack(static_cast<int>(std::clamp(Result + 0.5f, 0.0f, 255.0f)));
+            }
+            WritePixel(P, Bytes, Out);
+        }
+    }
+}
+} // namespace Platform

@@ -1,0 +1,86 @@
+#include "app/Control.h"
+#include "foundation/Configuration.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
+#include "foundation/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReadAll(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+class LoadOptionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = std::filesystem::temp_directory_path() / ("nemra-loadoptions-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+        setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+        ProvidePaths("");
+        MessageQueue.clearMessages();
+        Live = GetFileName(false, CFG_FILE);
+    }
+    void TearDown() override
+    {
+        MessageQueue.clearMessages();
+        std::filesystem::remove_all(Folder);
+    }
+    void Write(const std::string& Text)
+    {
+        std::ofstream Out(Live, std::ios::binary | std::ios::trunc);
+        Out << Text;
+    }
+
+    std::filesystem::path Folder;
+    std::string Live;
+};
+} // namespace
+
+TEST_F(LoadOptionsTest, DamagedFileQueuesTheBoxKeepsDefaultsAndTheFile)
+{
+    struct
+    {
+        const char* File;
+        const char* Start;
+    } Cases[] = {
+        {"Version = 1038\r\nEngine = (1,\r\n", "Nemra could not load the configuration file.\n"},
+        {"Version = 1040\r\nGarbage\r\n", "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Write(Case.File);
+        EXPECT_FALSE(LoadOptions());
+        EXPECT_EQ(Engine, -1) << "defaults stay";
+        TQueuedMessage* Box = MessageQueue.getMessage();
+        ASSERT_NE(Box, nullptr);
+        EXPECT_EQ(Box->Type, MESSAGE_MESSAGEBOX);
+        EXPECT_STREQ(reinterpret_cast<const char*>(Box->Data1), "Loading configuration failed");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(Box->Data2)).rfind(Case.Start, 0), 0u);
+        Box->releaseData();
+        delete Box;
+        EXPECT_TRUE(MessageQueue.isEmpty());
+        EXPECT_EQ(ReadAll(Live), Case.File) << "the unreadable file is not touched";
+    }
+}
+
+TEST_F(LoadOptionsTest, ReadableFileQueuesNothing)
+{
+    Write("Version = 1038\r\nEngine = 1\r\n");
+    EXPECT_TRUE(LoadOptions());
+    EXPECT_EQ(Engine, 1);
+    EXPECT_TRUE(MessageQueue.isEmpty());
+}

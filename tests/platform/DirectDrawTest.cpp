@@ -1,0 +1,348 @@
+// The DirectDraw-style layer: surfaces and their memory, blits that refuse
+// what lies outside a surface, keys, the primary in the window, the flip
+// chain, losses, display modes and the Direct3D device's blended strips.
+#include "platform/DirectDraw.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Platform;
+
+namespace
+{
+class DirectDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetDirectDrawControls();
+        Host.Desktop = TVideoMode{800, 600, 32, 60};
+        Host.ClientWidth = 200;
+        Host.ClientHeight = 100;
+        Host.OriginX = 50;
+        Host.OriginY = 20;
+        Host.Modes = {{640, 480, 16, 60}, {800, 600, 32, 0}};
+        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &DD, nullptr, nullptr));
+        ASSERT_EQ(DD_OK, DD->SetCooperativeLevel(&Host, DDSCL_NORMAL));
+    }
+
+    void TearDown() override
+    {
+        if (DD != nullptr)
+            DD->Release();
+        ResetDirectDrawControls();
+    }
+
+    IDirectDrawSurface4* Make(int Width, int Height,
+                              uint32_t Caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY)
+    {
+        TDDSurfaceDesc Desc;
+        Desc.Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        Desc.Width = Width;
+        Desc.Height = Height;
+        Desc.Caps = Caps;
+        IDirectDrawSurface4* Surface = nullptr;
+        EXPECT_EQ(DD_OK, DD->CreateSurface(&Desc, &Surface, nullptr));
+        return Surface;
+    }
+
+    static void Fill(IDirectDrawSurface4* S, TDDRect R, uint32_t Colour)
+    {
+        TDDBltFX FX;
+        FX.FillColor = Colour;
+        EXPECT_EQ(DD_OK, S->Blt(&R, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &FX));
+    }
+
+    static uint32_t At(IDirectDrawSurface4* S, int X, int Y)
+    {
+        TDDSurfaceDesc Desc;
+        EXPECT_EQ(DD_OK, S->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
+        int Bytes = Desc.PixelFormat.RGBBitCount / 8;
+        uint32_t V = 0;
+        std::memcpy(&V, Desc.Surface + Y * Desc.Pitch + X * Bytes, static_cast<size_t>(Bytes));
+        S->Unlock(nullptr);
+        return V;
+    }
+
+    TFakeWindowHost Host;
+    IDirectDraw4* DD = nullptr;
+};
+} // namespace
+
+TEST_F(DirectDrawTest, BlitsRefuseRectanglesOutsideEitherSurface)
+{
+    IDirectDrawSurface4* A = Make(10, 10);
+    IDirectDrawSurface4* B = Make(10, 10);
+    Fill(A, {0, 0, 10, 10}, 0x111111);
+    Fill(B, {0, 0, 10, 10}, 0x222222);
+    TDDBltFX FX;
+    FX.FillColor = 0xFFFFFF;
+    const TDDRect Outside[] = {{5, 5, 11, 8}, {-1, 0, 3, 3}, {4, 4, 4, 6}, {0, 9, 2, 12}};
+    for (const TDDRect& R : Outside)
+    {
+        EXPECT_EQ(DDERR_INVALIDRECT, A->Blt(&R, nullptr, nullptr, DDBLT_COLORFILL, &FX));
+        TDDRect Inside{0, 0, 3, 3};
+        EXPECT_EQ(DDERR_INVALIDRECT, A->Blt(&R, B, &Inside, 0, nullptr));
+        EXPECT_EQ(DDERR_INVALIDRECT, A->Blt(&Inside, B, &R, 0, nullptr));
+    }
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(0x111111u, At(A, x, y));
+
+    // A keyed blit skips the key; a key range skips every value inside it.
+    Fill(B, {0, 0, 5, 10}, 0x00FF00);
+    TDDColorKey Key;
+    Key.ColorSpaceLowValue = Key.ColorSpaceHighValue = 0x00FF00;
+    EXPECT_EQ(DDERR_NOCOLORKEY, A->Blt(nullptr, B, nullptr, DDBLT_KEYSRC, nullptr));
+    ASSERT_EQ(DD_OK, B->SetColorKey(DDCKEY_SRCBLT, &Key));
+    ASSERT_EQ(DD_OK, A->Blt(nullptr, B, nullptr, DDBLT_KEYSRC, nullptr));
+    EXPECT_EQ(0x111111u, At(A, 2, 2));
+    EXPECT_EQ(0x222222u, At(A, 7, 2));
+
+    // Within one surface, overlapping areas copy as if through a copy.
+    for (int x = 0; x < 10; ++x)
+        Fill(A, {x, 0, x + 1, 1}, static_cast<uint32_t>(x));
+    TDDRect From{0, 0, 8, 1}, To{2, 0, 10, 1};
+    ASSERT_EQ(DD_OK, A->Blt(&To, A, &From, 0, nullptr));
+    for (int x = 2; x < 10; ++x)
+        EXPECT_EQ(static_cast<uint32_t>(x - 2), At(A, x, 0));
+    A->Release();
+    B->Release();
+}
+
+TEST_F(DirectDrawTest, StretchesPickTheNearestSourcePixel)
+{
+    IDirectDrawSurface4* A = Make(4, 1);
+    IDirectDrawSurface4* B = Make(10, 1);
+    for (int x = 0; x < 4; ++x)
+        Fill(A, {x, 0, x + 1, 1}, static_cast<uint32_t>(10 + x));
+    ASSERT_EQ(DD_OK, B->Blt(nullptr, A, nullptr, 0, nullptr));
+    const uint32_t Grown[10] = {10, 10, 11, 11, 11, 12, 12, 13, 13, 13};
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(Grown[x], At(B, x, 0)) << x;
+    TDDRect Half{0, 0, 2, 1};
+    ASSERT_EQ(DD_OK, A->Blt(&Half, B, nullptr, 0, nullptr));
+    EXPECT_EQ(11u, At(A, 0, 0));
+    EXPECT_EQ(13u, At(A, 1, 0));
+    A->Release();
+    B->Release();
+}
+
+TEST_F(DirectDrawTest, MemoryKindsFollowTheBudget)
+{
+    DirectDrawControls().VideoMemory =
+        DirectDrawSurfaceBytes(30, 10, 32) + DirectDrawSurfaceBytes(10, 10, 32);
+    EXPECT_EQ(DirectDrawSurfaceBytes(30, 10, 32), 30 * 4 * 10);
+    EXPECT_EQ(DirectDrawSurfaceBytes(3, 2, 24), 12 * 2) << "rows are padded to four bytes";
+    IDirectDrawSurface4* Big = Make(30, 10);
+    IDirectDrawSurface4* Small = Make(10, 10);
+    TDDSurfaceDesc Desc;
+    Desc.Flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    Desc.Width = Desc.Height = 1;
+    Desc.Caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY;
+    IDirectDrawSurface4* None = nullptr;
+    EXPECT_EQ(DDERR_OUTOFVIDEOMEMORY, DD->CreateSurface(&Desc, &None, nullptr));
+    EXPECT_EQ(nullptr, None);
+    TDDCaps Caps;
+    DD->GetCaps(&Caps, nullptr);
+    EXPECT_EQ(0, Caps.VideoMemoryFree);
+    Big->Release();
+    DD->GetCaps(&Caps, nullptr);
+    EXPECT_EQ(30 * 4 * 10, Caps.VideoMemoryFree);
+    // System memory has its own budget when a test sets one.
+    DirectDrawControls().SystemMemory = 0;
+    Desc.Caps = DDSCAPS_OFFSCREENPLAIN;
+    EXPECT_EQ(DDERR_OUTOFMEMORY, DD->CreateSurface(&Desc, &None, nullptr));
+    Small->Release();
+}
+
+TEST_F(DirectDrawTest, WindowedPrimaryKeepsOnlyTheClientArea)
+{
+    TDDSurfaceDesc Desc;
+    Desc.Flags = DDSD_CAPS;
+    Desc.Caps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface4* Primary = nullptr;
+    ASSERT_EQ(DD_OK, DD->CreateSurface(&Desc, &Primary, nullptr));
+    TDDSurfaceDesc Info;
+    Primary->GetSurfaceDesc(&Info);
+    EXPECT_EQ(800, Info.Width) << "the primary is the desktop";
+    EXPECT_EQ(DDERR_UNSUPPORTED, Primary->Lock(nullptr, &Info, 0, nullptr));
+
+    IDirectDrawSurface4* Frame = Make(200, 100);
+    Fill(Frame, {0, 0, 200, 100}, 0x0000FF);
+    // Without a clipper a rectangle beyond the desktop is refused.
+    TDDRect Beyond{700, 20, 900, 120};
+    EXPECT_EQ(DDERR_INVALIDRECT, Primary->Blt(&Beyond, Frame, nullptr, 0, nullptr));
+    IDirectDrawClipper* Clipper = nullptr;
+    ASSERT_EQ(DD_OK, DD->CreateClipper(0, &Clipper, nullptr));
+    Clipper->SetHWnd(0, &Host);
+    Primary->SetClipper(Clipper);
+    Clipper->Release();
+    // Drawn at the window's place on the screen, half of it over the client area.
+    TDDRect Half{150, 20, 350, 120};
+    ASSERT_EQ(DD_OK, Primary->Blt(&Half, Frame, nullptr, 0, nullptr));
+    std::vector<uint8_t> Shown;
+    int W = 0, H = 0;
+    ASSERT_TRUE(Primary->readVisible(Shown, W, H));
+    EXPECT_EQ(200, W);
+    EXPECT_EQ(100, H);
+    EXPECT_EQ(0, Shown[(10 * 200 + 99) * 4 + 2]);
+    EXPECT_EQ(255, Shown[(10 * 200 + 100) * 4 + 2]);
+    Frame->Release();
+    Primary->Release();
+}
+
+TEST_F(DirectDrawTest, FlipChainLossAndTheTakenDisplay)
+{
+    EXPECT_EQ(DDERR_NOEXCLUSIVEMODE, DD->SetDisplayMode(640, 480, 16, 0, 0));
+    ASSERT_EQ(DD_OK, DD->SetCooperativeLevel(&Host, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
+    EXPECT_EQ(DDERR_INVALIDMODE, DD->SetDisplayMode(1024, 768, 16, 0, 0));
+    ASSERT_EQ(DD_OK, DD->SetDisplayMode(640, 480, 16, 0, 0));
+    TDDSurfaceDesc Mode;
+    DD->GetDisplayMode(&Mode);
+    EXPECT_EQ(16, Mode.PixelFormat.RGBBitCount);
+    EXPECT_EQ(0xF800u, Mode.PixelFormat.RBitMask);
+
+    TDDSurfaceDesc Desc;
+    Desc.Flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    Desc.BackBufferCount = 1;
+    Desc.Caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    IDirectDrawSurface4 *Front = nullptr, *Back = nullptr;
+    ASSERT_EQ(DD_OK, DD->CreateSurface(&Desc, &Front, nullptr));
+    ASSERT_EQ(DD_OK, Front->GetAttachedSurface(DDSCAPS_BACKBUFFER, &Back));
+    Fill(Back, {0, 0, 640, 480}, 0xFC01);
+    ASSERT_EQ(DD_OK, Front->Flip(nullptr, 0));
+    EXPECT_EQ(0xFC01u, At(Front, 5, 5));
+    DirectDrawControls().BusyAnswers = 1;
+    EXPECT_EQ(DDERR_WASSTILLDRAWING, Front->Flip(nullptr, 0));
+
+    // Another program takes the display: everything is lost until it is given back.
+    TakeExclusiveMode(true);
+    EXPECT_EQ(DDERR_EXCLUSIVEMODEALREADYSET, DD->TestCooperativeLevel());
+    EXPECT_EQ(DDERR_SURFACELOST, Back->IsLost());
+    TDDSurfaceDesc Locked;
+    EXPECT_EQ(DDERR_SURFACELOST, Back->Lock(nullptr, &Locked, 0, nullptr));
+    EXPECT_EQ(DDERR_SURFACELOST, Front->Flip(nullptr, 0));
+    TakeExclusiveMode(false);
+    EXPECT_EQ(DD_OK, DD->TestCooperativeLevel());
+    EXPECT_EQ(DDERR_SURFACELOST, Back->IsLost()) << "lost surfaces stay lost";
+    Back->Release();
+    Front->Release();
+    ASSERT_EQ(DD_OK, DD->SetCooperativeLevel(&Host, DDSCL_NORMAL));
+    EXPECT_FALSE(Host.Fullscreen);
+}
+
+TEST_F(DirectDrawTest, DisplayModesComeFromTheWindowHost)
+{
+    std::vector<TDDSurfaceDesc> Seen;
+    auto Collect = [](TDDSurfaceDesc* Desc, void* Context) -> HRESULT
+    {
+        static_cast<std::vector<TDDSurfaceDesc>*>(Context)->push_back(*Desc);
+        return DDENUMRET_OK;
+    };
+    ASSERT_EQ(DD_OK, DD->EnumDisplayModes(0, nullptr, &Seen, Collect));
+    ASSERT_EQ(2u, Seen.size());
+    EXPECT_EQ(640, Seen[0].Width);
+    EXPECT_EQ(16, Seen[0].PixelFormat.RGBBitCount);
+    EXPECT_NE(0u, Seen[0].Flags & DDSD_REFRESHRATE);
+    EXPECT_EQ(0u, Seen[1].Flags & DDSD_REFRESHRATE);
+}
+
+TEST_F(DirectDrawTest, DeviceDrawsBlendedStripsInsideTheViewport)
+{
+    IDirectDrawSurface4* Plain = Make(64, 64);
+    IDirectDrawSurface4* Target =
+        Make(64, 64, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE);
+    IDirect3D3* D3D = nullptr;
+    ASSERT_EQ(DD_OK, DD->QueryInterface(&D3D));
+    IDirect3DDevice3* Device = nullptr;
+    EXPECT_NE(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Plain, &Device, nullptr));
+    ASSERT_EQ(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr));
+    IDirect3DViewport3* Viewport = nullptr;
+    ASSERT_EQ(DD_OK, D3D->CreateViewport(&Viewport, nullptr));
+    Device->AddViewport(Viewport);
+    TD3DViewport Data;
+    Data.Width = 32;
+    Data.Height = 64;
+    Viewport->SetViewport(&Data);
+
+    struct TVertex
+    {
+        float X, Y, Z, Rhw;
+        uint32_t Diffuse;
+    };
+    const TVertex Quad[4] = {
+        {0, 0, 0, 1, 0x808080}, {64, 0, 0, 1, 0x808080}, {0, 64, 0, 1, 0x808080}, {64, 64, 0, 1, 0x808080}};
+    const uint32_t Format = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+    EXPECT_EQ(D3DERR_SCENE_NOT_IN_SCENE, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, Format, Quad, 4, 0));
+    ASSERT_EQ(DD_OK, Device->BeginScene());
+    EXPECT_EQ(D3DERR_NOCURRENTVIEWPORT, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, Format, Quad, 4, 0));
+    Device->SetCurrentViewport(Viewport);
+    Fill(Target, {0, 0, 64, 64}, 0xC8C8C8);
+    Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
+    Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+    ASSERT_EQ(DD_OK, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, Format, Quad, 4, 0));
+    EXPECT_EQ(DD_OK, Device->EndScene());
+    // 200 x 128 / 255 = 100 inside the viewport, unchanged beyond it.
+    for (int y : {0, 31, 32, 63})
+    {
+        EXPECT_EQ(0x646464u, At(Target, 0, y)) << y;
+        EXPECT_EQ(0x646464u, At(Target, 31, y)) << y;
+        EXPECT_EQ(0xC8C8C8u, At(Target, 32, y)) << y;
+    }
+    Viewport->Release();
+    Device->Release();
+    D3D->Release();
+    Target->Release();
+    Plain->Release();
+}
+
+TEST_F(DirectDrawTest, LongNearlyWhiteSpansKeepTheirBrightness)
+{
+    IDirectDrawSurface4* Target =
+        Make(512, 4, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE);
+    IDirect3D3* D3D = nullptr;
+    ASSERT_EQ(DD_OK, DD->QueryInterface(&D3D));
+    IDirect3DDevice3* Device = nullptr;
+    ASSERT_EQ(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr));
+    IDirect3DViewport3* Viewport = nullptr;
+    ASSERT_EQ(DD_OK, D3D->CreateViewport(&Viewport, nullptr));
+    Device->AddViewport(Viewport);
+    TD3DViewport Data;
+    Data.Width = 512;
+    Data.Height = 4;
+    Viewport->SetViewport(&Data);
+    Device->SetCurrentViewport(Viewport);
+    Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
+    Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+    Fill(Target, {0, 0, 512, 4}, 0xFFFFFF);
+    struct TVertex
+    {
+        float X, Y, Z, Rhw;
+        uint32_t Diffuse;
+    };
+    // Almost white, so a step rounded up would run past 255 over a long span.
+    const TVertex Quad[4] = {
+        {0, 0, 0, 1, 0xFEFEFE}, {512, 0, 0, 1, 0xFFFFFF}, {0, 4, 0, 1, 0xFEFEFE}, {512, 4, 0, 1, 0xFFFFFF}};
+    ASSERT_EQ(DD_OK, Device->BeginScene());
+    ASSERT_EQ(DD_OK, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, Quad, 4, 0));
+    // Vertices far off every surface are refused rather than overflowing the edge arithmetic.
+    TVertex Far[4] = {Quad[0], Quad[1], Quad[2], Quad[3]};
+    Far[1].X = 3.0e9f;
+    Far[2].Y = std::nanf("");
+    EXPECT_EQ(DDERR_INVALIDPARAMS,
+              Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, Far, 4, 0));
+    Device->EndScene();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 512; ++x)
+            ASSERT_GE(At(Target, x, y) & 0xFF, 0xFEu) << x << "," << y;
+    Viewport->Release();
+    Device->Release();
+    D3D->Release();
+    Target->Release();
+}

@@ -1,0 +1,88 @@
+#include "EngineComparison.h"
+
+#include "RenderTestSupport.h"
+
+#include "platform/DirectDraw.h"
+#include "render/ReferenceSurface.h"
+#include "render/SurfaceDX.h"
+#include "render/SurfaceDX9.h"
+#include "render/SurfaceGL.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace RenderTest
+{
+std::vector<uint8_t> ReadOpaque(int Surface)
+{
+    CSurface* S = GetSurface();
+    std::vector<uint8_t> Rgba;
+    if (auto* DX9 = dynamic_cast<CSurfaceDX9*>(S))
+        Rgba = DX9->readSurface(Surface);
+    else if (auto* GL = dynamic_cast<CSurfaceGL*>(S))
+        Rgba = GL->readSurface(Surface);
+    else if (auto* DX = dynamic_cast<CSurfaceDX*>(S))
+        Rgba = DX->readSurface(Surface);
+    else if (auto* Reference = dynamic_cast<CReferenceSurface*>(S))
+        Rgba = Reference->readSurface(Surface);
+    for (size_t i = 3; i < Rgba.size(); i += 4)
+        Rgba[i] = 255;
+    return Rgba;
+}
+
+TComparison ComparePictures(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B, int Width,
+                            int Tolerance, TRect Skip)
+{
+    TComparison Result;
+    if (A.size() != B.size())
+    {
+        Result.Differing = -1;
+        return Result;
+    }
+    for (size_t i = 0; i + 3 < A.size(); i += 4)
+    {
+        int x = static_cast<int>((i / 4) % static_cast<size_t>(Width));
+        int y = static_cast<int>((i / 4) / static_cast<size_t>(Width));
+        if (Skip.width > 0 && x >= Skip.x && x < Skip.x + Skip.width && y >= Skip.y &&
+            y < Skip.y + Skip.height)
+            continue;
+        int Worst = 0;
+        for (int c = 0; c < 3; ++c)
+            Worst = std::max(Worst, std::abs(A[i + c] - B[i + c]));
+        Result.Largest = std::max(Result.Largest, Worst);
+        if (Worst > Tolerance)
+        {
+            if (Result.Differing++ == 0)
+            {
+                Result.FirstX = x;
+                Result.FirstY = y;
+            }
+        }
+    }
+    return Result;
+}
+
+std::vector<uint8_t> ReduceTo565(std::vector<uint8_t> Rgba)
+{
+    Platform::TDDPixelFormat Format;
+    Format.Flags = Platform::DDPF_RGB;
+    Format.RGBBitCount = 16;
+    Format.RBitMask = 0xF800;
+    Format.GBitMask = 0x07E0;
+    Format.BBitMask = 0x001F;
+    for (size_t i = 0; i + 3 < Rgba.size(); i += 4)
+    {
+        uint32_t Value = (static_cast<uint32_t>(Rgba[i] >> 3) << 11) |
+                         (static_cast<uint32_t>(Rgba[i + 1] >> 2) << 5) |
+                         static_cast<uint32_t>(Rgba[i + 2] >> 3);
+        Platform::DirectDrawPixelToRgb(Format, Value, Rgba.data() + i);
+    }
+    return Rgba;
+}
+
+void SaveFrame(const std::string& Name, int Width, int Height, const std::vector<uint8_t>& Rgba)
+{
+    if (Rgba.size() == static_cast<size_t>(Width) * Height * 4)
+        WritePng(std::string(NEMRA_BINARY_DIR) + "/render-" + Name + ".png", Width, Height, Rgba);
+}
+} // namespace RenderTest

@@ -1,0 +1,281 @@
+// One scene, three engines: the scripted scene drawn on the reference surface
+// and on engines 0 ("DirectX5"), 1 ("OpenGL") and 2 ("DirectX9") in one
+// off-screen window, compared exactly where drawing is exact and within a
+// stated tolerance where it filters; a lost device and lost surfaces give
+// whole frames again; switching engines at run time keeps the scene. The
+// frames are written as render-three-*.png into the build tree. (Engine 0 on a
+// 5-6-5 desktop against the reduced reference is compared in SurfaceDXTest.)
+#include "EngineComparison.h"
+#include "GraphicsFixture.h"
+#include "SceneScript.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Options.h"
+#include "platform/Direct3D9.h"
+#include "platform/DirectDraw.h"
+#include "platform/Window.h"
+#include "render/Graphics.h"
+#include "render/ReferenceSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace RenderTest;
+
+namespace
+{
+const char* const ENGINE_NAMES[3] = {"directx5", "opengl", "directx9"};
+
+// Engines 0 and 2 store a fill's colour whatever its alpha; the reference (like
+// engine 1) drops a fill with alpha 0. The scene has one such fill.
+const TRect TRANSPARENT_FILL{10, 70, 100, 50};
+
+// Filtered drawing, per channel. Engine 1 and 2 shade the light map to a unit
+// or two; engine 0 splits its quads along the other diagonal, where the
+// scene's clamped corners differ by up to 15.
+const int LIGHT_TOLERANCE[3] = {15, 3, 3};
+// Share of the frame that may lie beyond it: stretched sprite edges, where
+// the engines pick or weigh the neighbouring texel.
+const int STRETCH_ALLOWANCE[3] = {0, 640 * 480 / 1000, 640 * 480 / 100};
+
+CSurface* NewReference()
+{
+    return new CReferenceSurface(640, 480);
+}
+
+class ThreeEngines : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Engine 1 needs OpenGL: every engine draws into one off-screen window.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Driver = std::make_unique<TDriverMemory>();
+        Platform::ResetDirect3D9Controls();
+        Platform::ResetDirectDrawControls();
+        // Engine 2 on SDL's software renderer, for repeatable pixels.
+        Platform::Direct3D9Controls().SoftwareDevice = true;
+        SavedAntialiasing = Antialiasing;
+        Window = std::make_unique<Platform::TSDLWindowHost>("three engines", 640, 480, true, true);
+        if (Window->getSDLWindow() == nullptr)
+            GTEST_SKIP() << "no off-screen window: " << SDL_GetError();
+        LoadTestGraphics();
+        MakeTestWorld();
+    }
+
+    void TearDown() override
+    {
+        leave();
+        ReleaseSurface();
+        FreeTestWorld();
+        Window.reset();
+        Driver.reset();
+        Antialiasing = SavedAntialiasing;
+        Platform::ResetDirect3D9Controls();
+        Platform::ResetDirectDrawControls();
+        CurrentEngine = ENGINE_DIRECTX5;
+        // Forget the window for the probes.
+        int SavedEngine = Engine;
+        CommandLineEngine = ENGINE_DIRECTX5;
+        ChooseEngine(nullptr);
+        CommandLineEngine = -1;
+        Engine = SavedEngine;
+    }
+
+    // Ends the engine in use as the engine switch does: exit, then delete.
+    void leave()
+    {
+        ExitVideoCache();
+        if (Current >= 0)
+        {
+            try
+            {
+                GetSurface()->exit();
+            }
+            catch (...)
+            {
+            }
+        }
+        DeleteSurface();
+        Current = -1;
+    }
+
+    // Makes engine Number current in the window, windowed; false (with the
+    // reason) when its driver is not there.
+    bool use(int Number, std::string& Why)
+    {
+        leave();
+        // The probes ask the main window that the engine choice remembers.
+        int SavedEngine = Engine;
+        CommandLineEngine = Number;
+        ChooseEngine(Window.get());
+        CommandLineEngine = -1;
+        Engine = SavedEngine;
+        CurrentEngine = Number;
+        CSurface* S = GetSurface();
+        Current = Number;
+        try
+        {
+            if (!S->isAvailable())
+            {
+                Why = std::string("its probe fails: ") + SDL_GetError();
+                return false;
+            }
+            S->init();
+            TDisplayMode Mode{640, 480, 32, 60};
+            if (!S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false))
+            {
+                Why = "no OpenGL context in the off-screen window";
+                return false;
+            }
+        }
+        catch (PROGRAM_ERROR Error)
+        {
+            Why = "set-up ends with program error " + std::to_string(Error);
+            return false;
+        }
+        ResetVideoCache();
+        ResetMemoryCache();
+        return true;
+    }
+
+    // The scene on the engine in use; engine 0 cannot clear, so its screen
+    // starts with the colour the scene clears to.
+    std::vector<uint8_t> draw(void (*Scene)(), const std::string& Name)
+    {
+        if (Current == ENGINE_DIRECTX5)
+        {
+            int Grey = Scene == DrawExactScene ? 1 : 0;
+            GetSurface()->fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 20 * Grey, 30 * Grey, 40 * Grey, 255);
+        }
+        Scene();
+        std::vector<uint8_t> Screen = ReadOpaque(SCREEN_SURFACE);
+        SaveFrame("three-" + Name, 640, 480, Screen);
+        GetSurface()->setFrameRateLimit(UNLIMITED_FRAME_RATE);
+        GetSurface()->present();
+        return Screen;
+    }
+
+    std::vector<uint8_t> reference(void (*Scene)(), const std::string& Name)
+    {
+        leave();
+        EXPECT_TRUE(UseSurface(NewReference, Window.get()));
+        ResetMemoryCache();
+        Scene();
+        std::vector<uint8_t> Screen = ReadOpaque(SCREEN_SURFACE);
+        SaveFrame("three-reference-" + Name, 640, 480, Screen);
+        ReleaseSurface();
+        return Screen;
+    }
+
+    static void expectExact(int Number, const std::vector<uint8_t>& Drawn,
+                            const std::vector<uint8_t>& Reference)
+    {
+        TRect Skip = Number == ENGINE_OPENGL ? TRect{} : TRANSPARENT_FILL;
+        TComparison Result = ComparePictures(Drawn, Reference, 640, 0, Skip);
+        EXPECT_EQ(0, Result.Differing) << ENGINE_NAMES[Number] << ": largest " << Result.Largest
+                                       << " first at " << Result.FirstX << "," << Result.FirstY;
+    }
+
+    std::unique_ptr<TDriverMemory> Driver;
+    std::unique_ptr<Platform::TSDLWindowHost> Window;
+    bool SavedAntialiasing = true;
+    int Current = -1;
+};
+} // namespace
+
+TEST_F(ThreeEngines, TheSceneLooksTheSameOnEveryEngine)
+{
+    // Nearest-neighbour stretching, which every engine offers (bilinear is
+    // compared per engine in the engines' own tests).
+    Antialiasing = false;
+    std::vector<uint8_t> Exact = reference(DrawExactScene, "exact");
+    std::vector<uint8_t> Filtered = reference(DrawFilteredScene, "filtered");
+    for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9})
+    {
+        SCOPED_TRACE(ENGINE_NAMES[Number]);
+        std::string Why;
+        if (!use(Number, Why))
+        {
+            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+            continue;
+        }
+        std::string Name = ENGINE_NAMES[Number];
+        expectExact(Number, draw(DrawExactScene, Name + "-exact"), Exact);
+        TComparison Result = ComparePictures(draw(DrawFilteredScene, Name + "-filtered"), Filtered, 640,
+                                             LIGHT_TOLERANCE[Number]);
+        EXPECT_LE(Result.Differing, STRETCH_ALLOWANCE[Number]) << "largest " << Result.Largest;
+    }
+}
+
+TEST_F(ThreeEngines, LostDevicesAndSurfacesGiveWholeFramesAgain)
+{
+    std::vector<uint8_t> Reference = reference(DrawExactScene, "exact-lost");
+    // The application's frame: mode check, reload what was lost, skip while lost, draw.
+    auto Frame = [&](const char* Name) -> bool
+    {
+        CSurface* S = GetSurface();
+        TDisplayMode Mode{640, 480, 32, 60};
+        S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false);
+        if (S->checkContentLost(0) || S->checkContentLost(1) || S->checkContentLost(2))
+            ResetVideoCache();
+        if (S->getSurfacesLost())
+            return false;
+        std::vector<uint8_t> Screen = draw(DrawExactScene, Name);
+        expectExact(Current, Screen, Reference);
+        return true;
+    };
+
+    std::string Why;
+    ASSERT_TRUE(use(ENGINE_DIRECTX9, Why)) << Why;
+    EXPECT_TRUE(Frame("directx9-before-loss"));
+    // Another program takes the display, then gives it back: one frame is
+    // skipped while the device is made anew, the next is whole.
+    Platform::TakeDirect3D9Display(true);
+    Frame("directx9-while-lost");
+    Platform::TakeDirect3D9Display(false);
+    EXPECT_FALSE(Frame("directx9-skipped"));
+    EXPECT_TRUE(Frame("directx9-after-loss"));
+    // SDL resets the renderer's targets.
+    SDL_Event Reset{};
+    Reset.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&Reset);
+    SDL_FlushEvent(SDL_RENDER_TARGETS_RESET);
+    EXPECT_FALSE(Frame("directx9-skipped-after-reset"));
+    EXPECT_TRUE(Frame("directx9-after-reset"));
+
+    ASSERT_TRUE(use(ENGINE_DIRECTX5, Why)) << Why;
+    EXPECT_TRUE(Frame("directx5-before-loss"));
+    Platform::TakeExclusiveMode(true);
+    EXPECT_FALSE(Frame("directx5-skipped"));
+    Platform::TakeExclusiveMode(false);
+    EXPECT_TRUE(Frame("directx5-after-exclusive"));
+    Platform::LoseDirectDrawSurfaces();
+    EXPECT_TRUE(Frame("directx5-after-lost-surfaces"));
+}
+
+TEST_F(ThreeEngines, SwitchingEnginesKeepsTheScene)
+{
+    std::vector<uint8_t> Reference = reference(DrawExactScene, "exact-switch");
+    int Step = 0;
+    for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9, ENGINE_DIRECTX5})
+    {
+        SCOPED_TRACE(std::string("step ") + std::to_string(Step) + ", " + ENGINE_NAMES[Number]);
+        std::string Why;
+        if (!use(Number, Why))
+        {
+            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+            continue;
+        }
+        expectExact(Number,
+                    draw(DrawExactScene, "switch-" + std::to_string(Step) + "-" + ENGINE_NAMES[Number]),
+                    Reference);
+        ++Step;
+    }
+    EXPECT_GE(Step, 3);
+}
