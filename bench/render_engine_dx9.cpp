@@ -33,7 +33,7 @@ std::unique_ptr<Platform::TSDLWindowHost> Window;
 
 // Loads the small data set once and starts engine 2 windowed; null when the
 // device cannot be made.
-CSurfaceDX9* Prepare(bool Software)
+CSurfaceDX9* Prepare(bool Software, bool MesaCounts)
 {
     static bool Loaded = false;
     if (!Loaded)
@@ -55,6 +55,7 @@ CSurfaceDX9* Prepare(bool Software)
     ExitVideoCache();
     DeleteSurface();
     Platform::Direct3D9Controls().SoftwareDevice = Software;
+    Platform::Direct3D9Controls().MesaCountsAsHardware = MesaCounts;
     CurrentEngine = ENGINE_DIRECTX9;
     CSurface* S = GetSurface();
     try
@@ -86,15 +87,15 @@ void BM_MemcpyFrame(benchmark::State& State)
 }
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
 
-// Arg 1: SDL's software renderer; arg 0: an accelerated renderer.
+// Arg 0: an accelerated renderer (a GPU); 1: SDL's software renderer; 2: SDL's
+// OpenGL renderer even where Mesa draws it on the CPU.
 void BM_DirectX9Frame(benchmark::State& State)
 {
-    bool Software = State.range(0) != 0;
-    CSurfaceDX9* S = Prepare(Software);
+    int Kind = static_cast<int>(State.range(0));
+    CSurfaceDX9* S = Prepare(Kind == 1, Kind == 2);
     if (S == nullptr)
     {
-        State.SkipWithError(Software ? "data files missing (build nemra_data)"
-                                     : "no accelerated renderer here");
+        State.SkipWithError(Kind == 0 ? "no accelerated renderer here" : "no device (data files built?)");
         return;
     }
     State.SetLabel(S->getDevice()->getRendererName());
@@ -104,8 +105,10 @@ void BM_DirectX9Frame(benchmark::State& State)
         BenchFrame::DrawGameFrame(S, Frame++);
         S->present();
     }
+    // What the renderer queued is finished before the clock stops.
+    S->readSurface(AUTOMAP_SURFACE);
 }
-BENCHMARK(BM_DirectX9Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DirectX9Frame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "foundation/Container.h"
+#include "foundation/Skills.h"
 
 #include <vector>
 
 constexpr int HOTKEYS = 36;
 constexpr int HOTKEY_LENGTH = 256;
-constexpr int SKILLS = 7;
 
 extern char HotkeyText[HOTKEYS][HOTKEY_LENGTH];
 extern bool HotkeyAutoSend[HOTKEYS];

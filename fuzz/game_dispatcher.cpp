@@ -8,8 +8,8 @@
 #include "foundation/Paths.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
-#include "net/MapHandlers.h"
 #include "net/Network.h"
+#include "state/ChatHooks.h"
 #include "tests/net/MapMessageBuilder.h"
 #include "world/Automap.h"
 #include "world/Creatures.h"
@@ -101,7 +101,9 @@ bool Prepare()
     std::filesystem::create_directory(ScratchDirectory + "/Automap");
     std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Template);
     InitAutomap();
-    InstallMapHandlers();
+    // The dispatcher holds every game handler already; the chat model's
+    // hooks free the channel records that the talk handlers queue.
+    InstallChatHooks();
     Beat = 50;
     SpeedA = 857.36;
     SpeedB = 261.29;

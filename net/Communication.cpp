@@ -355,7 +355,7 @@ void ReceiveAdminError()
     try
     {
         AdminLoginAnswered = true;
-        ReceiveRefusal(NET_MESSAGE_ENTER_GAME, 0);
+        ReceiveRefusal(MESSAGE_ENTER_GAME, 0);
     }
     CATCH_WRAP();
 }
@@ -375,7 +375,7 @@ void ReceiveAdminMotd()
     {
         std::unique_ptr<char[]> Text(GetStringNew());
         if (SetMessageOfTheDay(Text.get()))
-            PostNetMessage(NET_MESSAGE_MESSAGE_OF_THE_DAY, 0, 0);
+            PostNetMessage(MESSAGE_MESSAGE_OF_THE_DAY, 0, 0);
     }
     CATCH_WRAP();
 }
@@ -439,11 +439,11 @@ void ReceiveAdminCharacterList()
         {
             Account.setActiveCharacterByName(Preselected);
             Account.setPreselectedCharacter("");
-            PostNetMessage(NET_MESSAGE_CONNECT_GAME, 0, 0);
-            PostNetMessage(NET_MESSAGE_WAIT_GAMEWORLD, 0, 0);
+            PostNetMessage(MESSAGE_CONNECT_GAME, 0, 0);
+            PostNetMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
         }
         else
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
     }
     CATCH_WRAP1(Count);
 }
@@ -467,7 +467,7 @@ void ReceiveLoginError()
 {
     try
     {
-        ReceiveRefusal(NET_MESSAGE_SELECT_CHARACTER, 300);
+        ReceiveRefusal(MESSAGE_SELECT_CHARACTER, 300);
     }
     CATCH_WRAP();
 }
@@ -487,7 +487,7 @@ void ReceiveLoginWait()
     {
         std::unique_ptr<char[]> Text(GetStringNew());
         int Seconds = GetByte();
-        PostNetMessage(NET_MESSAGE_LOGIN_QUEUE, reinterpret_cast<intptr_t>(Text.release()), Seconds);
+        PostNetMessage(MESSAGE_LOGIN_QUEUE, reinterpret_cast<intptr_t>(Text.release()), Seconds);
     }
     CATCH_WRAP();
 }
@@ -540,7 +540,7 @@ void ReceiveDead()
     try
     {
         int Value = GetByte();
-        PostNetMessage(NET_MESSAGE_DEATH, Value, 0);
+        PostNetMessage(MESSAGE_DEATH, Value, 0);
         SetConnectionState(CONNECTED_DEAD);
     }
     CATCH_WRAP();

@@ -7,6 +7,7 @@
 #include "foundation/Options.h"
 #include "foundation/Utils.h"
 #include "net/ItemHandlers.h"
+#include "net/MapHandlers.h"
 #include "net/Network.h"
 #include "net/ObjectDescriptions.h"
 #include "world/Creatures.h"
@@ -15,13 +16,9 @@
 #include "world/Map.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace
 {
-constexpr int HIGHEST_FLOOR = 15;
-constexpr int SURFACE_FLOOR = 7;
-constexpr int UNDERGROUND_FLOOR_INDICES = 5;
 constexpr int TIMED_MARK = 1;
 
 constexpr int ATTACK_MODE_OFFENSIVE = 1;
@@ -43,20 +40,6 @@ TPosition ReadPosition()
     Position.y = GetWord();
     Position.z = GetByte();
     return Position;
-}
-
-// The kept field of an absolute position; false when the client keeps no
-// such field.
-bool ToKeptField(const TPosition& Position, int& rx, int& ry, int& rz)
-{
-    if (Position.z > HIGHEST_FLOOR)
-        return false;
-    rx = Position.x;
-    ry = Position.y;
-    rz = Position.z;
-    AbsoluteToRelative(rx, ry, rz);
-    int HighestIndex = PlayerZ <= SURFACE_FLOOR ? MAPSIZE_Z - 1 : UNDERGROUND_FLOOR_INDICES - 1;
-    return In(rx, 0, MAPSIZE_X - 1) && In(ry, 0, MAPSIZE_Y - 1) && In(rz, 0, HighestIndex);
 }
 
 // The record of a creature message; none for id 0 or a creature the client
@@ -116,7 +99,7 @@ void ReceiveGraphicalEffect()
     {
         TPosition Position = ReadPosition();
         int Type = GetByte();
-        if (ToKeptField(Position, rx, ry, rz))
+        if (GetKeptField(Position.x, Position.y, Position.z, rx, ry, rz))
             AddGraphicalEffect(rx, ry, rz, Type);
     }
     CATCH_WRAP2(rx, ry);
@@ -131,7 +114,7 @@ void ReceiveMissileEffect()
         TPosition To = ReadPosition();
         int Type = GetByte();
         int dx = 0, dy = 0, dz = 0;
-        if (ToKeptField(From, sx, sy, sz) && ToKeptField(To, dx, dy, dz))
+        if (GetKeptField(From.x, From.y, From.z, sx, sy, sz) && GetKeptField(To.x, To.y, To.z, dx, dy, dz))
             AddMissileEffect(sx, sy, sz, dx, dy, dz, Type);
     }
     CATCH_WRAP2(sx, sy);
@@ -214,22 +197,7 @@ void ReceiveCreatureOutfit()
             return Outfit;
         },
         [](TCreature& Creature, const TOutfit& Outfit)
-        {
-            // A look the client cannot draw leaves the old one.
-            if (Outfit.OutfitType != 0 && IsUsableOutfit(Outfit.OutfitType))
-            {
-                Creature.OutfitType = Outfit.OutfitType;
-                std::copy(std::begin(Outfit.Look), std::end(Outfit.Look), Creature.OutfitData);
-            }
-            else if (Outfit.OutfitType == 0 && (Outfit.Look[0] == 0 || IsKnownObjectType(Outfit.Look[0])))
-            {
-                Creature.OutfitType = 0;
-                std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
-                Creature.OutfitData[0] = Outfit.Look[0];
-            }
-            if (Outfit.MountOutfitType == 0 || IsUsableOutfit(Outfit.MountOutfitType))
-                Creature.MountOutfitType = Outfit.MountOutfitType;
-        });
+        { ApplyCreatureLook(Creature, Outfit.OutfitType, Outfit.Look, Outfit.MountOutfitType); });
 }
 
 void ReceiveCreatureSpeed()

@@ -4,11 +4,16 @@
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
+#include "net/ClientMessages.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "net/InternalMessages.h"
+#include "net/ItemHandlers.h"
+#include "net/MapHandlers.h"
 #include "net/NetworkErrors.h"
+#include "net/ServerDialog.h"
+#include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
@@ -132,8 +137,8 @@ TServerHandler ServerHandlers[256];
 
 void HandleNothing(int) {}
 
-// The handlers of the login road; the rest of the table is filled by the
-// modules of the game messages.
+// The handlers of the login road; the rest of the table is filled by
+// InstallGameHandlers.
 void CallPendingStateEntered(int)
 {
     ReceivePendingStateEntered();
@@ -182,6 +187,7 @@ bool BuildTables()
     ServerHandlers[SPING] = CallPing;
     ServerHandlers[SPINGBACK] = HandleNothing;
     ServerHandlers[SDEAD] = CallDead;
+    InstallGameHandlers();
     return true;
 }
 
@@ -284,7 +290,7 @@ void DispatchGameMessage(int Type)
     }
     default:
         if (ServerHandlers[Type] == nullptr)
-            throw TMyException(__FILE__, __LINE__, "server message not yet handled", "Type", Type, "", 0, "");
+            throw TMyException(__FILE__, __LINE__, "server message without a handler", "Type", Type, "", 0, "");
         ServerHandlers[Type](Type);
         return;
     }
@@ -331,6 +337,14 @@ TServerHandler GetServerCommandHandler(int Type)
     return Type >= 0 && Type <= 255 ? ServerHandlers[Type] : nullptr;
 }
 
+void InstallGameHandlers()
+{
+    InstallMapHandlers();
+    InstallItemHandlers();
+    InstallTalkHandlers();
+    InstallServerDialogRelease();
+}
+
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature)
 {
     NetHooks::GetDataFileSignatures(ObjectSignature, SpriteSignature, PictureSignature);
@@ -363,7 +377,7 @@ void EventConnected(CPlayerSocket* /*Socket*/)
                 PostMessageBox("Connection failed",
                                NewMessageText("The login could not be sent to the login server.\n"
                                               "Please check your account name and password."));
-                PostNetMessage(NET_MESSAGE_ENTER_GAME, 0, 0);
+                PostNetMessage(MESSAGE_ENTER_GAME, 0, 0);
                 return;
             }
             WipeSecret(Password.data(), Password.size());
@@ -372,6 +386,8 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         {
             SetConnectionState(CONNECTED_GAME);
             ResetConnectionCheck();
+            // Requests of an earlier connection are never answered on this one.
+            ResetClientRequests();
             if (Account.getActiveCharacter() == Account.charactersEnd())
                 ThrowAssertion(__FILE__, __LINE__,
                                "TAccountManager::getInstance().getActiveCharacter() != "
@@ -448,7 +464,7 @@ void EventConnectionClosed()
             char* Text = new char[1024];
             GetNetworkErrorMessage(Text, ERROR_CLOSED_BY_SERVER, 2);
             PostMessageBox("Connection failed", Text);
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
             break;
         }
         case CONNECTED_ADMIN:
@@ -474,13 +490,13 @@ void EventConnectionClosed()
             ReloginPending = false;
             if (InGame && GetMillisecondsSinceStart() < ReloginDeadline)
             {
-                PostNetMessage(NET_MESSAGE_CONNECT_GAME, 0, 0);
-                PostNetMessage(NET_MESSAGE_WAIT_GAMEWORLD, 0, 0);
+                PostNetMessage(MESSAGE_CONNECT_GAME, 0, 0);
+                PostNetMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
             }
             else if (!InGame)
             {
-                PostNetMessage(NET_MESSAGE_CONNECT_LOGIN, 0, 0);
-                PostNetMessage(NET_MESSAGE_WAIT_CHARACTERLIST, 0, 0);
+                PostNetMessage(MESSAGE_CONNECT_LOGIN, 0, 0);
+                PostNetMessage(MESSAGE_WAIT_CHARACTERLIST, 0, 0);
             }
         }
     }

@@ -26,16 +26,20 @@ void EventConnectionClosed();
 const char* GetServerCommandName(int Type);
 // The name of a login-server message type, or null.
 const char* GetAdminCommandName(int Type);
-// Whether the game-server type has a handler in this client yet.
+// Whether the game-server type has a handler in the table.
 bool IsServerCommandHandled(int Type);
 
 // A game-server handler; the dispatcher passes the type (the container
 // updates share one handler).
 using TServerHandler = void (*)(int Type);
-// Installs the handler of a game-server message type; later modules fill
-// the table this way.
+// Installs the handler of a game-server message type.
 void SetServerCommandHandler(int Type, TServerHandler Handler);
 TServerHandler GetServerCommandHandler(int Type);
+// Puts the handlers of every game message after the login into the table:
+// map, items and creatures, talk, market and server dialogs. The dispatcher
+// does it when it builds its tables, so every program that links the
+// network gets the full set.
+void InstallGameHandlers();
 
 // The three data-file signatures sent at login and checked by the patcher.
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature);

@@ -4,7 +4,7 @@
 
 void PostMessageBox(const char* Caption, char* Text)
 {
-    MessageQueue.postMessage(NET_MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>(Caption),
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>(Caption),
                              reinterpret_cast<intptr_t>(Text));
 }
 

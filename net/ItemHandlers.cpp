@@ -168,12 +168,6 @@ void InstallItemHandlers()
     SetMessageReleaseHook(MESSAGE_EDIT_LIST, ReleaseEditList);
 }
 
-bool IsKnownObjectType(int Type)
-{
-    return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
-           static_cast<int64_t>(Type) - ObjectProperties->min < ObjectProperties->d;
-}
-
 TObject ReadObject(bool AllowEmpty)
 {
     TObject Object;

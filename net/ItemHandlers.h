@@ -5,6 +5,7 @@
 // CreatureUpdateHandlers.cpp and PlayerDataHandlers.cpp.
 #pragma once
 
+#include "net/ObjectDescriptions.h"
 #include "world/Objects.h"
 
 #include <cstdint>
@@ -76,8 +77,6 @@ extern void (*UpdateCombatButtons)();
 // AllowEmpty a type of 0 is an empty object without a tail; an unknown type
 // makes the rest of the message unreadable and throws.
 TObject ReadObject(bool AllowEmpty);
-// An object type of the loaded type file.
-bool IsKnownObjectType(int Type);
 
 // ---- Containers and body positions ------------------------------------------
 

@@ -181,7 +181,7 @@ void ConnectToGameServer()
         {
             PostMessageBox("Connection failed",
                            NewMessageText("Invalid character. Can't connect to gameserver."));
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
             return;
         }
         if (Host->Valid == 0)
@@ -208,7 +208,7 @@ void ConnectToGameServer()
         if (ErrorCode != 0)
         {
             PostConnectionFailed(ErrorCode, 2);
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
             return;
         }
         ConnectSocket(Address.c_str(), Port, false);
@@ -417,7 +417,7 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
         {
             Socket->m_ErrorReported = true;
             PostConnectionFailed(ErrorCode, 2);
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
             SetConnectionState(OFFLINE);
         }
         Disconnect(false);
@@ -563,7 +563,7 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
                       ErrorType == 1 ? "login" : "game", What);
         PostMessageBox("Connection failed", Text);
         if (ErrorType == 2 && !InGame)
-            PostNetMessage(NET_MESSAGE_SELECT_CHARACTER, 300, 0);
+            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
     }
     catch (const TMyException& Failure)
     {

@@ -39,12 +39,6 @@ struct TCreatureDescription
     bool Unpassable = true;
 };
 
-bool IsItemType(int Type)
-{
-    return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
-           static_cast<int64_t>(Type) - ObjectProperties->min < ObjectProperties->d;
-}
-
 bool IsCreatureKind(int Word)
 {
     return Word == UNKNOWNCREATURE || Word == OUTDATEDCREATURE || Word == CREATURE;
@@ -173,6 +167,12 @@ uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
 }
 } // namespace
 
+bool IsKnownObjectType(int Type)
+{
+    return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
+           static_cast<int64_t>(Type) - ObjectProperties->min < ObjectProperties->d;
+}
+
 bool IsColorCubeIndex(int Index)
 {
     return Index >= 0 && Index < COLOR_CUBE_ENTRIES;
@@ -193,7 +193,7 @@ void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], i
         Creature.OutfitType = OutfitType;
         std::copy(Look, Look + 5, Creature.OutfitData);
     }
-    else if (OutfitType == 0 && (Look[0] == 0 || IsItemType(Look[0])))
+    else if (OutfitType == 0 && (Look[0] == 0 || IsKnownObjectType(Look[0])))
     {
         // An object look of type 0 is the invisible creature.
         Creature.OutfitType = 0;
@@ -210,7 +210,7 @@ void ReadObjectData(TObject& Object)
     try
     {
         // The length of the tail depends on the type's flags.
-        ASSERT1(IsItemType(Type), Type);
+        ASSERT1(IsKnownObjectType(Type), Type);
         const TObjectType& Entry = ObjectProperties->at(Type);
         int Color = GetByte();
         if (IsColorCubeIndex(Color))

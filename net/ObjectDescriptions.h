@@ -29,6 +29,8 @@ constexpr int MAX_SPEECH_FLAG = 5;
 // every field read of one map message.
 extern int FieldSkipCount;
 
+// An object type of the loaded type file.
+bool IsKnownObjectType(int Type);
 // A colour index that names an entry of the colour cube.
 bool IsColorCubeIndex(int Index);
 // An outfit type the client can draw in all four directions.

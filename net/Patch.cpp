@@ -40,13 +40,13 @@ bool GetPatchTarget(int Number, TPatchTarget& Target)
     switch (Number)
     {
     case 1:
-        Target = {DAT_FILE, NET_MESSAGE_REPLACE_OBJECT_FILE, NET_MESSAGE_RELOAD_OBJECTS};
+        Target = {DAT_FILE, MESSAGE_REPLACE_OBJECT_FILE, MESSAGE_RELOAD_OBJECTS};
         return true;
     case 2:
-        Target = {SPR_FILE, NET_MESSAGE_REPLACE_SPRITE_FILE, NET_MESSAGE_RELOAD_SPRITES};
+        Target = {SPR_FILE, MESSAGE_REPLACE_SPRITE_FILE, MESSAGE_RELOAD_SPRITES};
         return true;
     case 3:
-        Target = {PIC_FILE, NET_MESSAGE_REPLACE_PICTURE_FILE, NET_MESSAGE_RELOAD_PICTURES};
+        Target = {PIC_FILE, MESSAGE_REPLACE_PICTURE_FILE, MESSAGE_RELOAD_PICTURES};
         return true;
     default:
         return false;
@@ -123,7 +123,7 @@ void AnnounceDownload(bool WholeFile)
     PatchDataCount = 0;
     PatchIsWholeFile = WholeFile;
     PatchProgress = 0;
-    PostNetMessageFirst(NET_MESSAGE_DOWNLOAD, Target.FileType, 0);
+    PostNetMessageFirst(MESSAGE_DOWNLOAD, Target.FileType, 0);
 }
 
 // Reads the patch stream with every length checked against its end.
@@ -247,9 +247,9 @@ void ReceiveAdminPatchData(uint32_t ObjectSignature, uint32_t SpriteSignature, u
         else
         {
             PostNetMessageFirst(Target.ReplaceMessage, 0, 0);
-            PostNetMessageFirst(NET_MESSAGE_WAIT_DISCONNECT, 0, 0);
+            PostNetMessageFirst(MESSAGE_WAIT_DISCONNECT, 0, 0);
             PostNetMessage(Target.ReloadMessage, 0, 0);
-            PostNetMessage(NET_MESSAGE_RECONNECT, 0, 0);
+            PostNetMessage(MESSAGE_RECONNECT, 0, 0);
         }
         PatchProgress = -1;
     }

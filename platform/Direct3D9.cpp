@@ -183,11 +183,19 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
     }
     else if (SDL_Window* SDLWindow = Window->getSDLWindow())
     {
-        Device->Renderer = SDL_CreateRenderer(SDLWindow, -1, Wanted | SDL_RENDERER_ACCELERATED);
+        // A window shown through its surface before (engine 0) may already have
+        // SDL's own renderer behind that surface; a window has only one, so
+        // the device draws with it and leaves it to SDL afterwards.
+        Device->Renderer = SDL_GetRenderer(SDLWindow);
+        Device->BorrowedRenderer = Device->Renderer != nullptr;
+        if (Device->Renderer == nullptr)
+            Device->Renderer = SDL_CreateRenderer(SDLWindow, -1, Wanted | SDL_RENDERER_ACCELERATED);
         // A hardware device needs hardware.
-        if (Device->Renderer != nullptr && RendersOnTheCPU(Device->Renderer))
+        if (Device->Renderer != nullptr && !Controls.MesaCountsAsHardware &&
+            RendersOnTheCPU(Device->Renderer))
         {
-            SDL_DestroyRenderer(Device->Renderer);
+            if (!Device->BorrowedRenderer)
+                SDL_DestroyRenderer(Device->Renderer);
             Device->Renderer = nullptr;
         }
     }
@@ -252,7 +260,9 @@ IDirect3DDevice9::~IDirect3DDevice9()
     }
     for (IDirect3DVertexBuffer9* Left : Buffers)
         Left->Device = nullptr;
-    if (Renderer != nullptr)
+    if (Renderer != nullptr && BorrowedRenderer)
+        SDL_SetRenderTarget(Renderer, nullptr);
+    else if (Renderer != nullptr)
         SDL_DestroyRenderer(Renderer);
     if (OwnSurface != nullptr)
         SDL_FreeSurface(OwnSurface);

@@ -137,10 +137,11 @@ static_assert(sizeof(TD3DVertex) == 28);
 // ResetDirect3D9Controls() brings back the defaults.
 struct TDirect3D9Controls
 {
-    bool LibraryPresent = true;      // the library and its entry point can be loaded
-    bool SoftwareDevice = false;     // HAL devices on SDL's software renderer (repeatable pixels)
-    int TextureBudget = -1;          // so many more textures can be made; -1 unlimited
-    uint32_t RefusedRenderState = 0; // a render state the device refuses; 0 none
+    bool LibraryPresent = true;        // the library and its entry point can be loaded
+    bool SoftwareDevice = false;       // HAL devices on SDL's software renderer (repeatable pixels)
+    int TextureBudget = -1;            // so many more textures can be made; -1 unlimited
+    uint32_t RefusedRenderState = 0;   // a render state the device refuses; 0 none
+    bool MesaCountsAsHardware = false; // accept OpenGL drawn by Mesa on the CPU as a HAL device
 };
 TDirect3D9Controls& Direct3D9Controls();
 void ResetDirect3D9Controls();
@@ -302,6 +303,7 @@ private:
     bool isSoftware() const;
 
     SDL_Renderer* Renderer = nullptr;
+    bool BorrowedRenderer = false;     // SDL's renderer behind the window's surface
     SDL_Surface* OwnSurface = nullptr; // the software device's output, copied into the window
     TWindowHost* Window = nullptr;
     bool Fullscreen = false;

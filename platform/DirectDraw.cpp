@@ -149,6 +149,10 @@ void ShowInWindow(TWindowHost* Host, const TDDPixelFormat& Format, const uint8_t
     Uint32 From = SDLFormatOf(Format);
     if (Window == nullptr || From == SDL_PIXELFORMAT_UNKNOWN)
         return;
+    // The window's own framebuffer, not one drawn through an SDL renderer: a
+    // renderer left on the window would keep the other engines (an SDL renderer
+    // or an OpenGL context of their own) from taking the window after a switch.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* Target = SDL_GetWindowSurface(Window);
     if (Target == nullptr)
         return;

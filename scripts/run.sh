@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNEMRA_TESTS=OFF -DNEMRA_FUZZ=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNEMRA_TESTS=OFF -DNEMRA_FUZZ=OFF
 cmake --build build -j "$(nproc)"
 if [ -x build/client/nemra ]; then
     exec build/client/nemra "$@"

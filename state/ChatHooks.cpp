@@ -72,9 +72,9 @@ void InstallChatHooks()
     ConfigurationHooks.IsPermanentlyAllowed = IsPermanentlyAllowed;
     ConfigurationHooks.IsPermanentlyIgnored = IsPermanentlyIgnored;
 
-    SetMessageReleaseHook(STATE_MESSAGE_OPEN_CHANNEL, ReleaseOpenedChannel);
-    SetMessageReleaseHook(STATE_MESSAGE_OPEN_OWN_CHANNEL, ReleaseOpenedChannel);
-    SetMessageReleaseHook(STATE_MESSAGE_SHOW_NPC_CHANNEL, ReleaseNPCsBuffer);
+    SetMessageReleaseHook(MESSAGE_OPEN_CHANNEL, ReleaseOpenedChannel);
+    SetMessageReleaseHook(MESSAGE_OPEN_OWN_CHANNEL, ReleaseOpenedChannel);
+    SetMessageReleaseHook(MESSAGE_SHOW_NPC_CHANNEL, ReleaseNPCsBuffer);
 
     StatusMessageHook = ShowStatusMessage;
     ServerMessageHook = AppendServerMessage;

@@ -19,7 +19,7 @@ int Now()
 
 void PostPacingMessage()
 {
-    MessageQueue.postMessage(STATE_MESSAGE_MESSAGE_STORAGE, 0, 0);
+    MessageQueue.postMessage(MESSAGE_MESSAGE_STORAGE, 0, 0);
 }
 } // namespace
 
@@ -32,7 +32,7 @@ void TMessageBlock::start(const std::string& Text)
 {
     Parts.push_back(Text);
     AddText(Speaker.c_str(), 0, Text.c_str(), TALK_FROM_NPC, 0, NPC_CHANNEL_ID, false);
-    MessageQueue.postMessage(STATE_MESSAGE_SHOW_NPC_CHANNEL, 0, 0);
+    MessageQueue.postMessage(MESSAGE_SHOW_NPC_CHANNEL, 0, 0);
     if (NextPart == 0 || Now() > DueTime)
         showNextPart();
     else

@@ -55,16 +55,6 @@ enum : int
     CHATMESSAGE_BEYONDLAST = 42,
 };
 
-// The internal messages the chat model posts or whose data it owns; the
-// control layer executes them.
-enum : int
-{
-    STATE_MESSAGE_MESSAGE_STORAGE = 51,
-    STATE_MESSAGE_OPEN_CHANNEL = 53,
-    STATE_MESSAGE_OPEN_OWN_CHANNEL = 54,
-    STATE_MESSAGE_SHOW_NPC_CHANNEL = 56,
-};
-
 // The channel ids with a fixed meaning in the client.
 constexpr int NPC_CHANNEL_ID = 0xFFFE;
 constexpr int HELP_CHANNEL_ID = 7;

@@ -21,11 +21,127 @@ uint32_t PlayerID = 0;
 
 namespace
 {
+// An index from id to record, so that a map full of creatures does not scan
+// the table once per creature. Open addressing with linear probing; a slot
+// holds the record number plus one (0: empty). An entry is only a hint: it
+// counts when its record still holds the id, so a record cleared elsewhere
+// (the reset of the creature module) simply drops out of the index.
+constexpr uint32_t INDEX_BITS = 12;
+constexpr uint32_t INDEX_SLOTS = 1u << INDEX_BITS;
+// Beyond this many entries stale ones are swept out by a rebuild.
+constexpr int INDEX_LIMIT = static_cast<int>(INDEX_SLOTS / 2);
+static_assert(CREATURES < INDEX_LIMIT, "the index must hold every record at once");
+
+struct TIndexSlot
+{
+    uint32_t CreatureID;
+    uint32_t RecordPlusOne;
+};
+
+TIndexSlot IdIndex[INDEX_SLOTS] = {};
+int IdIndexEntries = 0;
+
+uint32_t HomeSlot(uint32_t CreatureID)
+{
+    // Ids come in runs; the multiplicative hash spreads them over the slots.
+    return (CreatureID * 0x9E3779B1u) >> (32 - INDEX_BITS);
+}
+
+// The slot of CreatureID, or the empty slot where it would go.
+uint32_t ProbeSlot(uint32_t CreatureID)
+{
+    uint32_t Slot = HomeSlot(CreatureID);
+    while (IdIndex[Slot].RecordPlusOne != 0 && IdIndex[Slot].CreatureID != CreatureID)
+        Slot = (Slot + 1) & (INDEX_SLOTS - 1);
+    return Slot;
+}
+
+void EraseSlot(uint32_t Slot)
+{
+    // Backward shift: entries behind the hole move up unless they already
+    // sit at or after their home slot relative to the hole.
+    uint32_t Hole = Slot;
+    uint32_t Next = (Hole + 1) & (INDEX_SLOTS - 1);
+    while (IdIndex[Next].RecordPlusOne != 0)
+    {
+        uint32_t Home = HomeSlot(IdIndex[Next].CreatureID);
+        if (((Next - Home) & (INDEX_SLOTS - 1)) >= ((Next - Hole) & (INDEX_SLOTS - 1)))
+        {
+            IdIndex[Hole] = IdIndex[Next];
+            Hole = Next;
+        }
+        Next = (Next + 1) & (INDEX_SLOTS - 1);
+    }
+    IdIndex[Hole] = TIndexSlot{};
+    --IdIndexEntries;
+}
+
+void RebuildIndex();
+
+// Called once record Index holds CreatureID.
+void IndexRecord(uint32_t CreatureID, int Index)
+{
+    uint32_t Slot = ProbeSlot(CreatureID);
+    if (IdIndex[Slot].RecordPlusOne == 0)
+    {
+        // The record already holds the id, so a rebuild takes it in.
+        if (IdIndexEntries + 1 > INDEX_LIMIT)
+        {
+            RebuildIndex();
+            return;
+        }
+        ++IdIndexEntries;
+    }
+    IdIndex[Slot].CreatureID = CreatureID;
+    IdIndex[Slot].RecordPlusOne = static_cast<uint32_t>(Index) + 1;
+}
+
+void UnindexRecord(uint32_t CreatureID, int Index)
+{
+    uint32_t Slot = ProbeSlot(CreatureID);
+    if (IdIndex[Slot].RecordPlusOne == static_cast<uint32_t>(Index) + 1)
+        EraseSlot(Slot);
+}
+
+// Every held id again, the first record of an id winning as in a table scan.
+void RebuildIndex()
+{
+    std::fill(std::begin(IdIndex), std::end(IdIndex), TIndexSlot{});
+    IdIndexEntries = 0;
+    for (int i = 0; i < CREATURES; ++i)
+    {
+        uint32_t CreatureID = Creatures[i].CreatureID;
+        if (CreatureID == 0)
+            continue;
+        uint32_t Slot = ProbeSlot(CreatureID);
+        if (IdIndex[Slot].RecordPlusOne != 0)
+            continue;
+        IdIndex[Slot].CreatureID = CreatureID;
+        IdIndex[Slot].RecordPlusOne = static_cast<uint32_t>(i) + 1;
+        ++IdIndexEntries;
+    }
+}
+
+// The record holding CreatureID (not 0), or -1.
 int FindRecord(uint32_t CreatureID)
+{
+    uint32_t Slot = ProbeSlot(CreatureID);
+    uint32_t RecordPlusOne = IdIndex[Slot].RecordPlusOne;
+    if (RecordPlusOne == 0)
+        return -1;
+    int Index = static_cast<int>(RecordPlusOne) - 1;
+    if (Creatures[Index].CreatureID == CreatureID) [[likely]]
+        return Index;
+    // The record was cleared behind the table's back.
+    EraseSlot(Slot);
+    return -1;
+}
+
+int FindFreeRecord()
 {
     for (int i = 0; i < CREATURES; ++i)
     {
-        if (Creatures[i].CreatureID == CreatureID)
+        if (Creatures[i].CreatureID == 0)
             return i;
     }
     return -1;
@@ -54,7 +170,7 @@ TCreature* NewCreature(uint32_t OldCreatureID, uint32_t NewCreatureID)
         // two records ever share an id.
         int Index = FindRecord(NewCreatureID);
         if (Index < 0)
-            Index = FindRecord(OldCreatureID);
+            Index = OldCreatureID != 0 ? FindRecord(OldCreatureID) : FindFreeRecord();
         if (Index < 0)
             Index = FindExpendableRecord();
         if (Index < 0)
@@ -70,7 +186,14 @@ TCreature* NewCreature(uint32_t OldCreatureID, uint32_t NewCreatureID)
         Creature.GUILDFlag = 0;
         Creature.Unpassable = true;
         Creature.PvPHelpers = 0;
+        uint32_t PreviousID = Creature.CreatureID;
         Creature.CreatureID = NewCreatureID;
+        if (PreviousID != NewCreatureID)
+        {
+            if (PreviousID != 0)
+                UnindexRecord(PreviousID, Index);
+            IndexRecord(NewCreatureID, Index);
+        }
         return &Creature;
     }
     CATCH_WRAP2(OldCreatureID, NewCreatureID);

@@ -161,12 +161,57 @@ namespace
             ThrowAssertion(__FILE__, __LINE__, #Text " [bug0000013]", #Value, Value);                        \
     } while (0)
 
-TMapPoint& CheckedPoint(int rx, int ry, int rz)
+[[gnu::always_inline]] inline TMapPoint& CheckedPoint(int rx, int ry, int rz)
 {
     CHECK_FIELD_COORDINATE(rx, In(rx,0,MAPSIZE_X-1));
     CHECK_FIELD_COORDINATE(ry, In(ry,0,MAPSIZE_Y-1));
     CHECK_FIELD_COORDINATE(rz, In(rz,0,MAPSIZE_Z-1));
+    // A cell inside the pool leads straight to its point; any other value
+    // fails in the cell's own check.
+    // The matrix and the pool have the fixed bounds they were made with.
+    int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
+    if (Index >= 0 && Index < MAP_POINTS) [[likely]]
+        return MapPointPool.data[Index];
     return GetMapPoint(rx, ry, rz);
+}
+
+// The stacking classes of an object in one word, a creature having none of
+// them and its own bit. False when the type is no loaded item type: the
+// caller then takes the checked path, which fails where and how it always did.
+constexpr unsigned CLASS_FLAGS = 1u << BANK | 1u << STACKPRIORITY1 | 1u << STACKPRIORITY2 | 1u << STACKPRIORITY3;
+constexpr unsigned CREATURE_BIT = 1u << 31;
+
+bool GetStackFlags(const TObject& Object, unsigned& Flags)
+{
+    if (Object.Type == CREATURE)
+    {
+        Flags = CREATURE_BIT;
+        return true;
+    }
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Table == nullptr)
+        return false;
+    int64_t Offset = static_cast<int64_t>(Object.Type) - Table->min;
+    if (Offset < 0 || Offset >= Table->d)
+        return false;
+    const std::bitset<256>& Bits = Table->data[Offset].Flags;
+    Flags = unsigned(Bits[BANK]) << BANK | unsigned(Bits[STACKPRIORITY1]) << STACKPRIORITY1 |
+            unsigned(Bits[STACKPRIORITY2]) << STACKPRIORITY2 | unsigned(Bits[STACKPRIORITY3]) << STACKPRIORITY3;
+    return true;
+}
+
+// Whether the type of a new object is a loaded item type, without the cost of
+// the checked query; callers fall back to GetObjectType for its failure.
+bool IsLoadedItemType(int Type)
+{
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    return Table != nullptr && Type >= Table->min && static_cast<int64_t>(Type) - Table->min < Table->d;
+}
+
+void CheckObjectType(const TObject& Object)
+{
+    if (Object.Type != CREATURE && !IsLoadedItemType(Object.Type))
+        GetObjectType(Object.Type);
 }
 
 TObject EmptyObject()
@@ -195,7 +240,7 @@ void ReportRemovedCreature(const TObject& Object, bool OnlyNonPlayers)
         CreatureRemovedCallback(CreatureID);
 }
 
-void UpdatePointOrder(TMapPoint& Point)
+void CheckedUpdatePointOrder(TMapPoint& Point)
 {
     int i = 0;
     int Counter = 0;
@@ -234,6 +279,70 @@ void UpdatePointOrder(TMapPoint& Point)
                 GetObjectFlag(Point.m_Objects[Hook], HANGHOOK1) ? HANGHOOK1 : HANGHOOK2;
     }
     CATCH_WRAP2(i, Counter);
+}
+
+#if defined(__clang__)
+// The loops below run at most ten times; vector code only costs its set-up.
+#define SHORT_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
+#define SHORT_LOOP
+#endif
+
+// The drawing order and hook side in one pass over the objects. False, with
+// nothing written, when the count or a type is out of range: the checked
+// form then runs and fails where and how it always did.
+bool FastPointOrder(TMapPoint& Point)
+{
+    int Count = Point.m_ObjectCount;
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Count < 0 || Count > OBJECTS_PER_POINT || Table == nullptr) [[unlikely]]
+        return false;
+    const int64_t Min = Table->min;
+    const int64_t Size = Table->d;
+    const TObjectType* Types = Table->data;
+    int Run = 0;
+    bool InRun = true;
+    int Hanging = -1;
+    int Hook = -1;
+    bool HookOne = false;
+    SHORT_LOOP
+    for (int i = 0; i < Count; ++i)
+    {
+        int Type = Point.m_Objects[i].Type;
+        if (Type == CREATURE)
+        {
+            InRun = false;
+            continue;
+        }
+        int64_t Offset = Type - Min;
+        if (Offset < 0 || Offset >= Size) [[unlikely]]
+            return false;
+        const std::bitset<256>& Bits = Types[Offset].Flags;
+        InRun = InRun && (Bits[BANK] || Bits[STACKPRIORITY1] || Bits[STACKPRIORITY2]);
+        Run += InRun;
+        if (Hanging < 0 && Bits[HANG])
+            Hanging = i;
+        if (Hook < 0 && (Bits[HANGHOOK1] || Bits[HANGHOOK2]))
+        {
+            Hook = i;
+            HookOne = Bits[HANGHOOK1];
+        }
+    }
+    SHORT_LOOP
+    for (int i = 0; i < Run; ++i)
+        Point.m_Order[i] = i;
+    SHORT_LOOP
+    for (int i = Run; i < Count; ++i)
+        Point.m_Order[i] = Count - 1 - (i - Run);
+    if (Hanging >= 0 && Hook >= 0)
+        Point.m_Objects[Hanging].HookSide = HookOne ? HANGHOOK1 : HANGHOOK2;
+    return true;
+}
+
+void UpdatePointOrder(TMapPoint& Point)
+{
+    if (!FastPointOrder(Point)) [[unlikely]]
+        CheckedUpdatePointOrder(Point);
 }
 
 void InsertIntoPoint(TMapPoint& Point, int Position, const TObject& Object)
@@ -433,8 +542,7 @@ void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object)
         ASSERT1(In(Position,0,OBJECTS_PER_POINT-1), Position);
         TMapPoint& Point = CheckedPoint(rx, ry, rz);
         // A bad type must fail before the stack moves.
-        if (Object.Type != CREATURE)
-            GetObjectType(Object.Type);
+        CheckObjectType(Object);
         InsertIntoPoint(Point, Position, Object);
     }
     CATCH_WRAP1(Position);
@@ -445,12 +553,35 @@ void AddObject(int rx, int ry, int rz, const TObject& Object)
     try
     {
         TMapPoint& Point = CheckedPoint(rx, ry, rz);
-        if (Object.Type != CREATURE)
-            GetObjectType(Object.Type);
+        CheckObjectType(Object);
         static const int Classes[4] = {BANK, STACKPRIORITY1, STACKPRIORITY2, STACKPRIORITY3};
         int Count = Point.getObjectCount();
         int P = 0;
-        while (P < Count)
+        // The same search over flag words: the lowest class in which the two
+        // objects differ decides. An unknown type on the point sends the
+        // search to the checked loop below, from the start.
+        bool Found = false;
+        unsigned NewFlags = 0;
+        if (Count <= OBJECTS_PER_POINT && GetStackFlags(Object, NewFlags))
+        {
+            unsigned OldFlags = 0;
+            Found = true;
+            for (; P < Count; ++P)
+            {
+                if (!GetStackFlags(Point.m_Objects[P], OldFlags)) [[unlikely]]
+                {
+                    Found = false;
+                    P = 0;
+                    break;
+                }
+                unsigned Differ = (NewFlags ^ OldFlags) & CLASS_FLAGS;
+                unsigned Lowest = Differ & (~Differ + 1);
+                bool Above = Differ != 0 ? (OldFlags & Lowest) != 0 : OldFlags == CREATURE_BIT;
+                if (!Above)
+                    break;
+            }
+        }
+        while (!Found && P < Count)
         {
             const TObject& Current = Point.m_Objects[P];
             int Decision = 0; // 1: the new object goes here, -1: it goes above Current
@@ -498,8 +629,20 @@ void AppendObject(int rx, int ry, int rz, const TObject& Object)
             throw TMyException(__FILE__, __LINE__, "too many objects on map point", "", 0, "", 0,
                                Reason.c_str());
         }
-        if (Object.Type != CREATURE)
-            GetObjectType(Object.Type);
+        CheckObjectType(Object);
+        if (Count >= 0)
+        {
+            // The usual case, the full map and rows filling fields bottom-up:
+            // nothing moves. Should the order need the checked path, the
+            // point is put back and the insertion runs as a whole.
+            TObject Saved = Point.m_Objects[Count];
+            Point.m_Objects[Count] = Object;
+            Point.m_ObjectCount = Count + 1;
+            if (FastPointOrder(Point)) [[likely]]
+                return;
+            Point.m_Objects[Count] = Saved;
+            Point.m_ObjectCount = Count;
+        }
         InsertIntoPoint(Point, Count, Object);
     }
     CATCH_WRAP();
@@ -526,8 +669,7 @@ void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object)
     {
         TMapPoint& Point = CheckedPoint(rx, ry, rz);
         ASSERT1(In(Position,0,Point.getObjectCount()-1), Position);
-        if (Object.Type != CREATURE)
-            GetObjectType(Object.Type);
+        CheckObjectType(Object);
         Point.m_Objects[Position] = Object;
         UpdatePointOrder(Point);
     }

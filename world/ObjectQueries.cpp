@@ -143,6 +143,16 @@ ITEM_QUERY(GetObjectType, const TObjectType*, &Entry)
 
 bool GetTypeFlag(int Type, int Flag)
 {
+    // The map and the readers ask this for every object they touch: a valid
+    // question is answered straight from the record, anything else takes the
+    // checked path below with its failure texts.
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Type != CREATURE && Table != nullptr && static_cast<unsigned>(Flag) <= 255u)
+    {
+        int64_t Offset = static_cast<int64_t>(Type) - Table->min;
+        if (Offset >= 0 && Offset < Table->d) [[likely]]
+            return Table->data[Offset].Flags.test(static_cast<size_t>(Flag));
+    }
     try
     {
         if (Type == CREATURE)

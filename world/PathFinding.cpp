@@ -1,12 +1,13 @@
 #include "world/PathFinding.h"
 
-#include "foundation/Container.h"
 #include "foundation/Exception.h"
 #include "foundation/Utils.h"
 #include "world/Automap.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,129 +15,63 @@
 namespace
 {
 // The search covers offsets -110..110 around the start; the ring at 111 stays
-// blocked so that no way leaves the area.
+// closed so that no way leaves the area, and every neighbour of a field that is
+// expanded lies in the grid without a bounds check.
 constexpr int SEARCH_RANGE = 110;
-constexpr int GRID_LOW = -SEARCH_RANGE - 1;
-constexpr int GRID_EXTENT = 2 * SEARCH_RANGE + 3;
+constexpr int GRID_SIDE = 2 * SEARCH_RANGE + 3;
+constexpr int GRID_NODES = GRID_SIDE * GRID_SIDE;
 constexpr int UNREACHED = INT_MAX;
 
-// Kept small (28 bytes): a search touches tens of thousands of them.
+// Node of offset (i, j); y runs fastest, like the fields of an automap block.
+constexpr int NodeIndex(int i, int j)
+{
+    return (i + SEARCH_RANGE + 1) * GRID_SIDE + (j + SEARCH_RANGE + 1);
+}
+constexpr int NodeX(int Index)
+{
+    return Index / GRID_SIDE - SEARCH_RANGE - 1;
+}
+constexpr int NodeY(int Index)
+{
+    return Index % GRID_SIDE - SEARCH_RANGE - 1;
+}
+
+// 16 bytes: a search touches tens of thousands of them. The estimate of the
+// remaining cost is not kept; it follows from Distance and Waypoints.
 struct TPathNode
 {
-    int Sumlength = UNREACHED;
-    int Heuristic = INT_MAX;
-    int Total = INT_MAX;
-    // Offset of the predecessor node from the grid's first node, -1 none.
-    int Predecessor = -1;
-    int PosInHeap = 0;
-    int16_t X = INT16_MAX;
-    int16_t Y = INT16_MAX;
-    int16_t Waypoints = -1;
-    bool Blocked = true;
+    // Cost of the best way found so far from the destination to this field.
+    int Sumlength;
+    // 1-based position in the heap, 0 when not in it.
+    int PosInHeap;
+    // Index of the neighbour towards the destination, -1 none.
+    int Predecessor;
+    uint8_t Waypoints;
+    // |i| + |j| of the field's offset.
+    uint8_t Distance;
+    // Blocked fields, the start and the outer ring are never put into the heap.
+    bool Closed;
+    uint8_t Unused;
 };
+
+// A field not reached yet.
+TPathNode OpenNode(uint8_t Waypoints, int Distance, bool Closed)
+{
+    return TPathNode{UNREACHED, 0, -1, Waypoints, static_cast<uint8_t>(Distance), Closed, 0};
+}
 
 struct TPathHeapEntry
 {
-    int Key = 0;
-    TPathNode* Node = nullptr;
+    int Key;
+    int Node;
 };
 
-class TPathHeap
-{
-public:
-    TPathHeap(int Size, int Block) : Entries(0), Heap(makeArray(Size, Block)) {}
-
-    void insert(int Key, TPathNode* Node)
-    {
-        Entries += 1;
-        TPathHeapEntry& Entry = Heap->at(Entries);
-        Entry.Key = Key;
-        Entry.Node = Node;
-        Node->PosInHeap = Entries;
-        siftUp(Entries);
-    }
-
-    void update(int Position, int Key)
-    {
-        try
-        {
-            const int Pos = Position;
-            ASSERT(Pos > 0 && Pos <= Entries);
-            entries()[Pos].Key = Key;
-            siftUp(Pos);
-        }
-        CATCH_WRAP2(Position, Entries);
-    }
-
-    bool pop(TPathNode*& Result)
-    {
-        if (Entries <= 0)
-            return false;
-        // Positions 1..Entries are valid in the array; work on its storage.
-        TPathHeapEntry* H = entries();
-        const int Count = Entries;
-        Result = H[1].Node;
-        const TPathHeapEntry Last = H[Count];
-        int p = 1;
-        for (;;)
-        {
-            int c = 2 * p;
-            if (c >= Count)
-                break;
-            if (c + 1 < Count && H[c + 1].Key < H[c].Key)
-                c = c + 1;
-            if (H[c].Key >= Last.Key)
-                break;
-            H[p] = H[c];
-            H[p].Node->PosInHeap = p;
-            p = c;
-        }
-        H[p] = Last;
-        Last.Node->PosInHeap = p;
-        Entries = Count - 1;
-        return true;
-    }
-
-    void swap(int PosA, int PosB)
-    {
-        ASSERT(PosA > 0 && PosA <= Entries);
-        ASSERT(PosB > 0 && PosB <= Entries);
-        TPathHeapEntry* H = entries();
-        std::swap(H[PosA], H[PosB]);
-        H[PosA].Node->PosInHeap = PosA;
-        H[PosB].Node->PosInHeap = PosB;
-    }
-
-    int Entries;
-
-private:
-    static std::unique_ptr<TGrowingArray<TPathHeapEntry>> makeArray(int Size, int Block)
-    {
-        try
-        {
-            return std::make_unique<TGrowingArray<TPathHeapEntry>>(1, Size, Block);
-        }
-        CATCH_WRAP2(Size, Block);
-    }
-
-    TPathHeapEntry* entries() { return Heap->data - Heap->start; }
-
-    // An entry rises only past a strictly larger key.
-    void siftUp(int p)
-    {
-        TPathHeapEntry* H = entries();
-        while (p != 1)
-        {
-            int q = p / 2;
-            if (H[p].Key >= H[q].Key)
-                break;
-            swap(p, q);
-            p = q;
-        }
-    }
-
-    std::unique_ptr<TGrowingArray<TPathHeapEntry>> Heap;
+// Neighbours in the order in which they are improved: x offset -1, 0, 1
+// outermost, y offset -1, 0, 1 inside.
+constexpr int NEIGHBOUR[8] = {
+    -GRID_SIDE - 1, -GRID_SIDE, -GRID_SIDE + 1, -1, 1, GRID_SIDE - 1, GRID_SIDE, GRID_SIDE + 1,
 };
+constexpr unsigned DIAGONALS = 0xA5;
 
 int StepDirection(int dx, int dy)
 {
@@ -147,99 +82,175 @@ int StepDirection(int dx, int dy)
     return dx < 0 ? 6 : dx == 0 ? 7 : 8;
 }
 
-struct TSearch
+// One search: a best-first search from the destination towards the start.
+// Which of several equally cheap ways is found depends on the exact order in
+// which fields leave the heap, so the heap is a binary heap in which an entry
+// passes another only on a strictly smaller key, and an equal cost never
+// replaces a way found first.
+class TSearch
 {
-    TCheckedMatrix<TPathNode> Grid{GRID_LOW, GRID_LOW, GRID_EXTENT, GRID_EXTENT};
-    TPathHeap Heap{800, 800};
-    TPathNode* Start = nullptr;
+public:
+    TSearch() : Grid(new TPathNode[GRID_NODES]), Heap(new TPathHeapEntry[GRID_NODES + 1]) {}
+
+    void fill(int StartX, int StartY, int StartZ);
+    void run(int dx, int dy);
+    bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
+    int predecessor(int Node) const { return Grid[Node].Predecessor; }
+
+    const int Start = NodeIndex(0, 0);
+
+private:
+    std::unique_ptr<TPathNode[]> Grid;
+    // Positions 1..Entries form the heap: the parent of p is p / 2.
+    std::unique_ptr<TPathHeapEntry[]> Heap;
+    // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
-
-    // A straight step costs the waypoints of the field stepped onto in the
-    // walking direction once, a diagonal step three times.
-    void improve(TPathNode* Dest, TPathNode* Src, int Cost, bool Diagonal)
-    {
-        ASSERT(Src != NULL);
-        int c = Cost;
-        if (Diagonal)
-            c += 2 * Src->Waypoints;
-        // An equal cost never replaces the way found first.
-        if (Dest->Sumlength <= c)
-            return;
-        Dest->Sumlength = c;
-        Dest->Predecessor = static_cast<int>(Src - Grid.data);
-        if (Dest == Start || Dest->Blocked)
-            return;
-        if (Dest->Heuristic == INT_MAX)
-            Dest->Heuristic = Min * (std::abs(Dest->X) + std::abs(Dest->Y) - 1) + Dest->Waypoints;
-        Dest->Total = c + Dest->Heuristic;
-        if (Dest->PosInHeap != 0)
-            Heap.update(Dest->PosInHeap, Dest->Total);
-        else
-            Heap.insert(Dest->Total, Dest);
-    }
-
-    void expand()
-    {
-        TPathNode* CurNode = nullptr;
-        Heap.pop(CurNode);
-        ASSERT(CurNode != NULL);
-        CurNode->PosInHeap = 0;
-        int Cost = CurNode->Sumlength + CurNode->Waypoints;
-        if (Cost >= Start->Sumlength)
-            return;
-        // Expanded nodes lie inside the ring, so every neighbour is in the grid;
-        // the grid stores x fastest.
-        for (int i = -1; i <= 1; ++i)
-        {
-            for (int j = -1; j <= 1; ++j)
-            {
-                if (i == 0 && j == 0)
-                    continue;
-                if (std::abs(CurNode->X + i) > SEARCH_RANGE || std::abs(CurNode->Y + j) > SEARCH_RANGE)
-                    continue;
-                improve(CurNode + i + j * GRID_EXTENT, CurNode, Cost, i != 0 && j != 0);
-            }
-        }
-    }
 };
 
 // Fills the search area from the automap. The blocks are fetched in the same
-// order as field-by-field queries would fetch them, but once per run of fields
-// that share a block.
-void FillGrid(TSearch& S, int StartX, int StartY, int StartZ)
+// order as field-by-field queries (x outermost, y inside) would fetch them,
+// but once per run of fields that share a block.
+void TSearch::fill(int StartX, int StartY, int StartZ)
 {
     // Fails the same check as the first field query would.
     if (!In(StartZ, 0, 15))
         IsAutomapFieldBlocked(StartX - SEARCH_RANGE, StartY - SEARCH_RANGE, StartZ);
+    const TPathNode Ring = OpenNode(0, 0, true);
+    for (int Node = 0; Node < GRID_SIDE; ++Node)
+    {
+        Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
+        Grid[NodeIndex(SEARCH_RANGE + 1, -SEARCH_RANGE - 1) + Node] = Ring;
+    }
     const TAutomapBlock* Block = nullptr;
     for (int i = -SEARCH_RANGE; i <= SEARCH_RANGE; ++i)
     {
         const int x = StartX + i;
-        TPathNode* Node = &S.Grid.at(i, -SEARCH_RANGE);
-        for (int j = -SEARCH_RANGE; j <= SEARCH_RANGE; ++j, Node += GRID_EXTENT)
+        TPathNode* Column = &Grid[NodeIndex(i, 0)];
+        Column[-SEARCH_RANGE - 1] = Ring;
+        Column[SEARCH_RANGE + 1] = Ring;
+        const int AbsI = std::abs(i);
+        int j = -SEARCH_RANGE;
+        while (j <= SEARCH_RANGE)
         {
             const int y = StartY + j;
-            Node->X = static_cast<int16_t>(i);
-            Node->Y = static_cast<int16_t>(j);
             if (x < 0 || y < 0)
             {
                 // Beyond the world's edge.
-                Node->Blocked = true;
-                Node->Waypoints = 1;
+                Column[j] = OpenNode(1, AbsI + std::abs(j), true);
+                Min = std::min(Min, 1);
+                ++j;
+                continue;
             }
-            else
+            const int bx = x / AUTOMAP_BLOCK_SIZE;
+            const int by = y / AUTOMAP_BLOCK_SIZE;
+            if (Block == nullptr || Block->bx != bx || Block->by != by || Block->bz != StartZ)
+                Block = &GetAutomapBlock(bx, by, StartZ);
+            // The fields of one x lie side by side in the block.
+            const uint8_t* Waypoints = Block->Waypoints + (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE;
+            const int End = std::min(SEARCH_RANGE, (by + 1) * AUTOMAP_BLOCK_SIZE - 1 - StartY);
+            int Place = y % AUTOMAP_BLOCK_SIZE;
+            int RunMin = Min;
+            for (; j <= End; ++j, ++Place)
             {
-                const int bx = x / AUTOMAP_BLOCK_SIZE;
-                const int by = y / AUTOMAP_BLOCK_SIZE;
-                if (Block == nullptr || Block->bx != bx || Block->by != by || Block->bz != StartZ)
-                    Block = &GetAutomapBlock(bx, by, StartZ);
-                const uint8_t Waypoints =
-                    Block->Waypoints[(x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE];
-                Node->Blocked = Waypoints == AUTOMAP_BLOCKED_WAYPOINTS;
-                Node->Waypoints = static_cast<int16_t>(Waypoints);
+                const uint8_t W = Waypoints[Place];
+                Column[j] = OpenNode(W, AbsI + std::abs(j), W == AUTOMAP_BLOCKED_WAYPOINTS);
+                RunMin = std::min(RunMin, static_cast<int>(W));
             }
-            if (Node->Waypoints < S.Min)
-                S.Min = Node->Waypoints;
+            Min = RunMin;
+        }
+    }
+    Grid[Start].Closed = true;
+}
+
+// The entry rises only past strictly larger keys.
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, TPathHeapEntry* H, int p, TPathHeapEntry Entry)
+{
+    while (p != 1)
+    {
+        const int q = p / 2;
+        if (Entry.Key >= H[q].Key)
+            break;
+        H[p] = H[q];
+        Grid[H[p].Node].PosInHeap = p;
+        p = q;
+    }
+    H[p] = Entry;
+    Grid[Entry.Node].PosInHeap = p;
+}
+
+// Takes the node of the smallest key from a heap that is not empty. The last
+// entry sinks from the top and passes only strictly smaller keys; of two equal
+// children the left one is taken.
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, TPathHeapEntry* H, int Count)
+{
+    const int Result = H[1].Node;
+    const TPathHeapEntry Last = H[Count];
+    // Last leaves its place: a key that no child passes stands there while it sinks.
+    H[Count].Key = INT_MAX;
+    int p = 1;
+    int c = 2;
+    while (c < Count)
+    {
+        c += H[c + 1].Key < H[c].Key ? 1 : 0;
+        if (H[c].Key >= Last.Key)
+            break;
+        H[p] = H[c];
+        Grid[H[p].Node].PosInHeap = p;
+        p = c;
+        c = 2 * p;
+    }
+    H[p] = Last;
+    Grid[Last.Node].PosInHeap = p;
+    return Result;
+}
+
+void TSearch::run(int dx, int dy)
+{
+    TPathNode* const G = Grid.get();
+    TPathHeapEntry* const H = Heap.get();
+    const int Destination = NodeIndex(dx, dy);
+    G[Destination].Sumlength = 0;
+    // It is the only entry, so its key does not matter.
+    int Entries = 0;
+    SiftUp(G, H, ++Entries, TPathHeapEntry{(std::abs(dx) + std::abs(dy)) * Min, Destination});
+    const TPathNode& StartNode = G[Start];
+    while (Entries > 0)
+    {
+        const int Node = Pop(G, H, Entries);
+        Entries -= 1;
+        TPathNode& Current = G[Node];
+        Current.PosInHeap = 0;
+        // A straight step costs the waypoints of the field stepped onto in the
+        // walking direction (this one) once, a diagonal step three times.
+        const int Straight = Current.Sumlength + Current.Waypoints;
+        // This field cannot improve the way to the start any more.
+        if (Straight >= StartNode.Sumlength)
+            continue;
+        const int Diagonal = Straight + 2 * Current.Waypoints;
+        // Which neighbours get a cheaper way does not depend on the order in
+        // which they are improved, only the heap does.
+        unsigned Better = 0;
+        for (int k = 0; k < 8; ++k)
+        {
+            const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
+            Better |= (G[Node + NEIGHBOUR[k]].Sumlength > Cost ? 1u : 0u) << k;
+        }
+        while (Better != 0)
+        {
+            const int k = __builtin_ctz(Better);
+            Better &= Better - 1;
+            const int Next = Node + NEIGHBOUR[k];
+            TPathNode& Dest = G[Next];
+            const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
+            Dest.Sumlength = Cost;
+            Dest.Predecessor = Node;
+            if (Dest.Closed)
+                continue;
+            const int Key = Cost + Min * (Dest.Distance - 1) + Dest.Waypoints;
+            // A node in the heap rises from its place, a new one from the end.
+            const bool New = Dest.PosInHeap == 0;
+            Entries += New ? 1 : 0;
+            SiftUp(G, H, New ? Entries : Dest.PosInHeap, TPathHeapEntry{Key, Next});
         }
     }
 }
@@ -247,33 +258,13 @@ void FillGrid(TSearch& S, int StartX, int StartY, int StartZ)
 int Search(int StartX, int StartY, int StartZ, int DestX, int DestY, int DestZ, int dx, int dy)
 {
     TSearch S;
-    FillGrid(S, StartX, StartY, StartZ);
-    for (int k = GRID_LOW; k <= -GRID_LOW; ++k)
-    {
-        for (int Ring : {GRID_LOW, -GRID_LOW})
-        {
-            TPathNode& Row = S.Grid.at(k, Ring);
-            Row.X = static_cast<int16_t>(k);
-            Row.Y = static_cast<int16_t>(Ring);
-            TPathNode& Column = S.Grid.at(Ring, k);
-            Column.X = static_cast<int16_t>(Ring);
-            Column.Y = static_cast<int16_t>(k);
-        }
-    }
-
-    S.Start = &S.Grid.at(0, 0);
-    TPathNode* Destination = &S.Grid.at(dx, dy);
-    Destination->Sumlength = 0;
-    Destination->Heuristic = (std::abs(dx) + std::abs(dy)) * S.Min;
-    Destination->Total = Destination->Heuristic;
-    S.Heap.insert(Destination->Total, Destination);
-    while (S.Heap.Entries > 0)
-        S.expand();
-
-    if (S.Start->Sumlength == UNREACHED)
+    S.fill(StartX, StartY, StartZ);
+    S.run(dx, dy);
+    if (!S.reached())
         return PATH_NO_WAY;
 
-    TPathNode* r = S.Start;
+    const int Destination = NodeIndex(dx, dy);
+    int r = S.Start;
     int px = 0;
     int py = 0;
     int i = -1;
@@ -281,22 +272,22 @@ int Search(int StartX, int StartY, int StartZ, int DestX, int DestY, int DestZ, 
     {
         if (!MustReach && r == Destination && IsAutomapFieldBlocked(DestX, DestY, DestZ))
         {
-            r = nullptr;
+            r = -1;
             break;
         }
         if (i >= 0)
-            PlayerSteps[i] = StepDirection(r->X - px, r->Y - py);
-        px = r->X;
-        py = r->Y;
-        r = r->Predecessor >= 0 ? S.Grid.data + r->Predecessor : nullptr;
+            PlayerSteps[i] = StepDirection(NodeX(r) - px, NodeY(r) - py);
+        px = NodeX(r);
+        py = NodeY(r);
+        r = S.predecessor(r);
         i += 1;
-        if (i >= MAX_PLAYER_STEPS || r == nullptr || std::abs(r->X) >= 9 || std::abs(r->Y) >= 7)
+        if (i >= MAX_PLAYER_STEPS || r < 0 || std::abs(NodeX(r)) >= 9 || std::abs(NodeY(r)) >= 7)
             break;
     }
     PlayerStepCount = i;
     if (i == 0)
         return PATH_NOTHING;
-    return r != nullptr ? PATH_PARTIAL : PATH_COMPLETE;
+    return r >= 0 ? PATH_PARTIAL : PATH_COMPLETE;
 }
 } // namespace
 

@@ -97,6 +97,33 @@ int CurrentMinute()
     return static_cast<int>(WallClockSeconds() / 60);
 }
 
+// Experience values come from the server; absurd jumps hold the sums at the
+// largest value instead of wrapping.
+int64_t SaturatedAdd(int64_t a, int64_t b)
+{
+    int64_t Sum;
+    if (__builtin_add_overflow(a, b, &Sum))
+        return b < 0 ? INT64_MIN : INT64_MAX;
+    return Sum;
+}
+
+int64_t SaturatedSubtract(int64_t a, int64_t b)
+{
+    int64_t Difference;
+    if (__builtin_sub_overflow(a, b, &Difference))
+        return b > 0 ? INT64_MIN : INT64_MAX;
+    return Difference;
+}
+
+// The rate per hour of a gain over the last 15 minutes.
+int64_t HourlyRate(int64_t Gain)
+{
+    int64_t Rate;
+    if (__builtin_mul_overflow(Gain, int64_t(60 / 15), &Rate))
+        return Gain < 0 ? INT64_MIN : INT64_MAX;
+    return Rate;
+}
+
 void UpdateExperiencePerHour(int Minute)
 {
     ExperienceLastMinute = Minute;
@@ -104,9 +131,9 @@ void UpdateExperiencePerHour(int Minute)
     for (int i = 0; i < EXPERIENCE_SLOTS; ++i)
     {
         if (static_cast<int64_t>(ExperienceMinutes[i]) + 15 >= Minute)
-            Sum += ExperienceGains[i];
+            Sum = SaturatedAdd(Sum, ExperienceGains[i]);
     }
-    ExperiencePerHour = Sum * 60 / 15;
+    ExperiencePerHour = HourlyRate(Sum);
 }
 
 void AddExperienceGain(int64_t Gain)
@@ -115,8 +142,8 @@ void AddExperienceGain(int64_t Gain)
     int Slot = Minute % EXPERIENCE_SLOTS;
     if (Minute == ExperienceLastMinute && ExperienceMinutes[Slot] == Minute)
     {
-        ExperiencePerHour += Gain * 60 / 15;
-        ExperienceGains[Slot] += Gain;
+        ExperiencePerHour = SaturatedAdd(ExperiencePerHour, HourlyRate(Gain));
+        ExperienceGains[Slot] = SaturatedAdd(ExperienceGains[Slot], Gain);
     }
     else
     {
@@ -166,7 +193,7 @@ void SetExperience(int64_t Experience, int Level, int Progress)
     if (Experience < PlayerExperience)
         ResetExperienceHistory();
     else if (PlayerExperience != 0)
-        AddExperienceGain(Experience - PlayerExperience);
+        AddExperienceGain(SaturatedSubtract(Experience, PlayerExperience));
     PlayerExperience = Experience;
     PlayerLevel = Level;
     PlayerLevelPercent = Progress;
@@ -207,14 +234,14 @@ int64_t GetExperienceForLevel(int Level)
 void GetExperienceStatistics(int64_t& PerHour, int64_t& MinutesToNextLevel, int64_t& ExperienceToNextLevel)
 {
     int64_t NextLevel = static_cast<int64_t>(PlayerLevel) + 1;
-    ExperienceToNextLevel =
-        GetExperienceForLevel(NextLevel > INT_MAX ? INT_MAX : static_cast<int>(NextLevel)) - PlayerExperience;
+    ExperienceToNextLevel = SaturatedSubtract(
+        GetExperienceForLevel(NextLevel > INT_MAX ? INT_MAX : static_cast<int>(NextLevel)), PlayerExperience);
     int Minute = CurrentMinute();
     if (Minute != ExperienceLastMinute)
         UpdateExperiencePerHour(Minute);
     PerHour = ExperiencePerHour;
     MinutesToNextLevel = 0;
-    if (PerHour > 0 && ExperienceToNextLevel <= INT64_MAX / 60)
+    if (PerHour > 0 && ExperienceToNextLevel <= INT64_MAX / 60 && ExperienceToNextLevel >= INT64_MIN / 60)
         MinutesToNextLevel = ExperienceToNextLevel * 60 / PerHour;
 }
 

@@ -2,6 +2,8 @@
 // and the player's own values: hit points, experience, skills and cooldowns.
 #pragma once
 
+#include "foundation/Skills.h"
+
 #include <cstdint>
 #include <list>
 
@@ -46,8 +48,6 @@ int GetPlayerStep(int Index);
 void ResetAutoWalk();
 
 // ---- Player values ---------------------------------------------------------
-
-constexpr int SKILLS = 7;
 
 extern int PlayerHitPoints;
 extern int PlayerMaxHitPoints;

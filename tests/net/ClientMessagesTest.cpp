@@ -5,6 +5,7 @@
 #include "NetTestSupport.h"
 
 #include "foundation/Exception.h"
+#include "foundation/HotKeys.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtils.h"
 #include "net/ClientMessages.h"
@@ -27,12 +28,6 @@
 #include <vector>
 
 using namespace NetTest;
-
-// The quest list of the options (foundation/HotKeys.h, whose SKILLS clashes
-// with the world model's).
-void ClearQuestLines();
-void AddQuestLine(const char* Name, int ID, bool Completed);
-int GetNumberOfQuestLines();
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "net/ClientMessages.h"
 #include "net/Communication.h"
 #include "net/Hooks.h"
 #include "net/HostManager.h"
@@ -169,6 +170,30 @@ TEST_F(Connection, ConnectNotificationInAnUnexpectedState)
     RunUntil([] { return PlayerSocket == nullptr; }, 2000);
     EXPECT_EQ(nullptr, PlayerSocket);
     EXPECT_EQ(OFFLINE, ConnectionState);
+}
+
+TEST_F(Connection, GameConnectionForgetsUnansweredRequests)
+{
+    // Outfit and quest requests left open by a lost connection would
+    // otherwise block the same requests on the next one.
+    TAccountManager& Account = TAccountManager::getInstance();
+    Account.Characters.clear();
+    Account.addCharacter("Tester", "Zorlan", 0, THostData());
+    Account.setActiveCharacter(0);
+    OutfitRequestPending = true;
+    QuestLogRequested = true;
+    RequestedQuestID = 12;
+    TLoopback Peer;
+    ASSERT_EQ(0, CreateSocket());
+    SetConnectionState(CONNECTING_GAME);
+    ASSERT_EQ(0, ConnectSocket("127.0.0.1", Peer.Port, false));
+    RunUntil([] { return ConnectionState == CONNECTED_GAME; }, 2000);
+    EXPECT_EQ(CONNECTED_GAME, ConnectionState);
+    EXPECT_FALSE(OutfitRequestPending);
+    EXPECT_FALSE(QuestLogRequested);
+    EXPECT_EQ(-1, RequestedQuestID);
+    Account.Characters.clear();
+    Account.ActiveCharacter = -1;
 }
 
 TEST_F(Connection, AdminLoginRefusesOverlongTexts)

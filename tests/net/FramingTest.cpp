@@ -145,9 +145,13 @@ TEST_F(Framing, BadPacketsEndTheConnectionWithABox)
          [] {
              return ServerPacket({77, 1});
          }},
-        {"not yet handled",
+        {"unknown type 0",
          [] {
-             return ServerPacket({200, 1});
+             return ServerPacket({0, 1});
+         }},
+        {"unknown type 255",
+         [] {
+             return ServerPacket({255, 1});
          }},
         {"message cut short",
          [] {
@@ -265,5 +269,18 @@ TEST(Dispatcher, TablesNameEveryMessageType)
     EXPECT_EQ(7, Admin);
     EXPECT_STREQ("SSHOWMODALDIALOG", GetServerCommandName(250));
     EXPECT_STREQ("SADMINPATCHDATA", GetAdminCommandName(32));
+}
+
+TEST(Dispatcher, EveryNamedGameMessageHasAHandler)
+{
+    // The table is complete without any test installing handlers; a type
+    // without a name has none.
+    for (int Type = 0; Type < 256; ++Type)
+    {
+        bool Named = std::strcmp(GetServerCommandName(Type), "unknown packet type during game") != 0;
+        EXPECT_EQ(Named, IsServerCommandHandled(Type)) << GetServerCommandName(Type) << " " << Type;
+    }
+    EXPECT_FALSE(IsServerCommandHandled(-1));
+    EXPECT_FALSE(IsServerCommandHandled(256));
 }
 } // namespace

@@ -24,6 +24,7 @@
 #include "tests/world/AutomapTestSupport.h"
 #include "world/Creatures.h"
 #include "world/Effects.h"
+#include "world/Light.h"
 #include "world/Map.h"
 #include "world/MapScroll.h"
 #include "world/Objects.h"
@@ -166,12 +167,15 @@ protected:
         ItemWindowHooks::CloseTradeWindow = [] {};
     }
 
-    // Empties the queue; keeps the channels the console was asked to open.
+    // Empties the queue; keeps the boxes and the channels the console was
+    // asked to open.
     void Take()
     {
         while (!MessageQueue.isEmpty())
         {
             TQueuedMessage* Message = MessageQueue.getMessage();
+            if (Message->Type == MESSAGE_MESSAGEBOX)
+                Boxes.push_back(reinterpret_cast<const char*>(Message->Data1));
             if (Message->Type == MESSAGE_OPEN_CHANNEL)
             {
                 const auto* Channel = reinterpret_cast<const TOpenedChannel*>(Message->Data2);
@@ -217,6 +221,8 @@ protected:
 
     std::unique_ptr<TTestServer> Server;
     std::vector<TChannelPost> OpenedChannels;
+    // The captions of the message boxes posted.
+    std::vector<std::string> Boxes;
     TTemporaryAutomap Automap;
 };
 
@@ -242,7 +248,8 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     EXPECT_TRUE(Stack(8, 6, 1).empty()) << "the floors above are empty";
     ASSERT_NE(nullptr, GetCreature(RAT));
     EXPECT_STREQ("Rat", GetCreature(RAT)->Name) << "names are shown capitalised";
-    EXPECT_EQ(150, PlayerHitPoints);
+    EXPECT_EQ(150, PlayerHitPoints) << "the player's values came with the map";
+    EXPECT_EQ(200, AmbienteTargetBrightness);
 
     // A step east: predicted at once, confirmed by the server's move, and the
     // map scrolls west with the new column (stone floor) filled.
@@ -316,6 +323,10 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     EXPECT_EQ((std::vector<std::string>{"open container 0", "open trade", "update trade", "close trade"}),
               WindowCalls);
 
+    SendCloseContainer(0);
+    ASSERT_TRUE(Await("the closed container", [&] { return Views.getContainerView(0) == nullptr; }));
+    EXPECT_EQ("close container 0", WindowCalls.back());
+
     // The player shoots at the rat, which runs south; Sabrina steps away.
     ASSERT_TRUE(Await("the creature moves",
                       [] { return GetCreature(RAT)->Y == SY + 1 && GetCreature(PARTNER)->Y == SY + 3; }));
@@ -336,6 +347,9 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     ASSERT_TRUE(Await("the logout", [] { return ConnectionState == OFFLINE; }));
     EXPECT_EQ(nullptr, PlayerSocket);
     EXPECT_FALSE(NetHooks::IsMainWindowInGame());
+    Take();
+    EXPECT_EQ((std::vector<std::string>{"For Your Information"}), Boxes)
+        << "only the login advice; no message ended the connection";
     std::string Line;
     ASSERT_TRUE(Server->waitFor("DONE", Line));
     std::vector<std::string> Failures = Server->failures();
@@ -344,11 +358,12 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     for (const std::string& Line : Server->Lines)
         if (Line.rfind("SENT ", 0) == 0 || Line.rfind("GOT ", 0) == 0 || Line.rfind("CLOSED ", 0) == 0)
             Steps.push_back(Line);
-    EXPECT_EQ((std::vector<std::string>{
-                  "SENT full map", "GOT walk", "SENT step", "GOT join channel", "SENT channel opened",
-                  "GOT talk", "SENT channel talk", "GOT use backpack", "SENT container", "GOT trade request",
-                  "SENT own offer", "SENT counter offer", "GOT accept", "SENT trade done",
-                  "SENT effects and moves", "GOT logout", "CLOSED logout"}),
+    EXPECT_EQ((std::vector<std::string>{"SENT full map", "GOT walk", "SENT step", "GOT join channel",
+                                        "SENT channel opened", "GOT talk", "SENT channel talk",
+                                        "GOT use backpack", "SENT container", "GOT trade request",
+                                        "SENT own offer", "SENT counter offer", "GOT accept",
+                                        "SENT trade done", "GOT close backpack", "SENT container closed",
+                                        "SENT effects and moves", "GOT logout", "CLOSED logout"}),
               Steps)
         << "the whole script ran in order";
     EXPECT_GT(Server->checks(), 80u);

@@ -197,8 +197,6 @@ public:
     void SetUp() override
     {
         MillisecondClock = FixedClock;
-        InstallMapHandlers();
-        InstallItemHandlers();
         ItemWindowHooks::OpenContainerWindow = RecordOpenContainer;
         ItemWindowHooks::CloseContainerWindow = RecordCloseContainer;
         ItemWindowHooks::OpenTradeWindow = RecordOpenTrade;

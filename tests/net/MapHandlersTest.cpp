@@ -89,7 +89,6 @@ protected:
     {
         if (ObjectProperties == nullptr)
             LoadObjectTypes(SmallTypeFile().c_str());
-        InstallMapHandlers();
         ClearCreatures();
         ClearMap();
         PlayerID = HERO;

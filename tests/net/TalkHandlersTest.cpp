@@ -163,7 +163,7 @@ TEST_F(TalkHandlers, NPCStatementsBuildOneBlockAndPassTheIgnoreList)
     EXPECT_EQ(PX + 1, Block->x);
     // Both statements went into a new NPCs tab, which the console takes over.
     ASSERT_FALSE(Posted.empty());
-    EXPECT_EQ(STATE_MESSAGE_SHOW_NPC_CHANNEL, Posted[0].Type);
+    EXPECT_EQ(MESSAGE_SHOW_NPC_CHANNEL, Posted[0].Type);
     EXPECT_NE(0, Posted[0].Data1);
     EXPECT_EQ(0, IgnoreIndicatorTime);
 }

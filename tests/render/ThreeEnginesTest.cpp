@@ -146,7 +146,7 @@ protected:
 
     // The scene on the engine in use; engine 0 cannot clear, so its screen
     // starts with the colour the scene clears to.
-    std::vector<uint8_t> draw(void (*Scene)(), const std::string& Name)
+    std::vector<uint8_t> draw(void (*Scene)(), const std::string& Name, bool Save = true)
     {
         if (Current == ENGINE_DIRECTX5)
         {
@@ -155,7 +155,8 @@ protected:
         }
         Scene();
         std::vector<uint8_t> Screen = ReadOpaque(SCREEN_SURFACE);
-        SaveFrame("three-" + Name, 640, 480, Screen);
+        if (Save)
+            SaveFrame("three-" + Name, 640, 480, Screen);
         GetSurface()->setFrameRateLimit(UNLIMITED_FRAME_RATE);
         GetSurface()->present();
         return Screen;
@@ -226,7 +227,9 @@ TEST_F(ThreeEngines, LostDevicesAndSurfacesGiveWholeFramesAgain)
             ResetVideoCache();
         if (S->getSurfacesLost())
             return false;
-        std::vector<uint8_t> Screen = draw(DrawExactScene, Name);
+        // Only the frames after a loss are kept as pictures.
+        std::string Frame = Name;
+        std::vector<uint8_t> Screen = draw(DrawExactScene, Frame, Frame.find("after") != std::string::npos);
         expectExact(Current, Screen, Reference);
         return true;
     };

@@ -34,7 +34,7 @@ void DropQueue()
 {
     for (TQueuedMessage* Message : MessageQueue.m_Queue)
     {
-        if (Message->Type == STATE_MESSAGE_SHOW_NPC_CHANNEL)
+        if (Message->Type == MESSAGE_SHOW_NPC_CHANNEL)
             Message->Data1 = 0;
     }
     MessageQueue.clearMessages();
@@ -89,7 +89,7 @@ TEST_F(ChatMessageStorage, StatementsAreShownOneAfterAnother)
     // The new tab is handed over first, then the console is told to select it.
     ASSERT_EQ(MessageQueue.m_Queue.size(), 2u);
     EXPECT_EQ(MessageQueue.m_Queue.front()->Data1, reinterpret_cast<intptr_t>(NPCs));
-    EXPECT_EQ(MessageQueue.m_Queue.back()->Type, STATE_MESSAGE_SHOW_NPC_CHANNEL);
+    EXPECT_EQ(MessageQueue.m_Queue.back()->Type, MESSAGE_SHOW_NPC_CHANNEL);
     EXPECT_EQ(MessageQueue.m_Queue.back()->Data1, 0);
     DropQueue();
 
@@ -102,15 +102,15 @@ TEST_F(ChatMessageStorage, StatementsAreShownOneAfterAnother)
     Block->start("third");
     EXPECT_EQ(NPCs->NumberOfLines, 3);
     EXPECT_EQ(Block->NextPart, 1u);
-    EXPECT_EQ(QueuedOfType(STATE_MESSAGE_MESSAGE_STORAGE), 2);
-    EXPECT_EQ(QueuedOfType(STATE_MESSAGE_SHOW_NPC_CHANNEL), 2);
+    EXPECT_EQ(QueuedOfType(MESSAGE_MESSAGE_STORAGE), 2);
+    EXPECT_EQ(QueuedOfType(MESSAGE_SHOW_NPC_CHANNEL), 2);
     DropQueue();
 
     // Not yet due: the pacing message goes round again.
     TickCounter = 1042;
     Block->update();
     EXPECT_EQ(Block->NextPart, 1u);
-    EXPECT_EQ(QueuedOfType(STATE_MESSAGE_MESSAGE_STORAGE), 1);
+    EXPECT_EQ(QueuedOfType(MESSAGE_MESSAGE_STORAGE), 1);
     DropQueue();
 
     TickCounter = 1043;

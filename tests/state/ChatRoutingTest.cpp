@@ -331,7 +331,7 @@ TEST_F(ChatModel, FirstNPCStatementCreatesTheNPCsTab)
     EXPECT_EQ(GetDefaultTextBuffer()->NumberOfLines, 0);
     // The console is told at once to take the new buffer over.
     ASSERT_FALSE(MessageQueue.isEmpty());
-    EXPECT_EQ(MessageQueue.peekMessage()->Type, STATE_MESSAGE_SHOW_NPC_CHANNEL);
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_SHOW_NPC_CHANNEL);
     EXPECT_EQ(MessageQueue.peekMessage()->Data1, reinterpret_cast<intptr_t>(NPCs));
     EXPECT_EQ(MessageQueue.peekMessage()->Data2, 0);
     EXPECT_EQ(MessageQueue.m_Queue.size(), 1u);
@@ -421,8 +421,8 @@ TEST_F(ChatModel, HooksServeTheLowerLayers)
     TOpenedChannel* Opened = new TOpenedChannel("Trade", Channel3);
     Opened->setNumberOfParticipants(1);
     Opened->setNumberOfInvitees(2);
-    MessageQueue.postMessage(STATE_MESSAGE_OPEN_CHANNEL, 0, reinterpret_cast<intptr_t>(Opened));
-    MessageQueue.postMessage(STATE_MESSAGE_SHOW_NPC_CHANNEL, 0, 0);
+    MessageQueue.postMessage(MESSAGE_OPEN_CHANNEL, 0, reinterpret_cast<intptr_t>(Opened));
+    MessageQueue.postMessage(MESSAGE_SHOW_NPC_CHANNEL, 0, 0);
     MessageQueue.clearMessages();
     EXPECT_EQ(FindNPCsTab(), nullptr);
     EXPECT_NE(FindFilterByBuffer(Channel3), -1);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -275,5 +276,272 @@ TEST_F(PathFinding, AgreesWithAPlainDijkstraOnRandomGrids)
             EXPECT_TRUE(PlayerStepCount == 10 || std::abs(i) == 8 || std::abs(j) == 6);
         else
             EXPECT_TRUE(PlayerStepCount == 0 && EndsBeforeBlocked);
+    }
+}
+
+namespace
+{
+// A plain transcription of the search with every one of its tie rules: nodes
+// that carry their own offsets, a heap that swaps entries one level at a time,
+// and every field read through its own automap queries, which also gives the
+// order in which automap blocks are fetched. The client's search must find
+// exactly the same way, not merely an equally cheap one.
+class TReferenceSearch
+{
+public:
+    struct TNode
+    {
+        int X = INT_MAX;
+        int Y = INT_MAX;
+        bool Blocked = true;
+        int Sumlength = INT_MAX;
+        int Waypoints = -1;
+        int Heuristic = INT_MAX;
+        int Total = INT_MAX;
+        TNode* Predecessor = nullptr;
+        int PosInHeap = 0;
+    };
+
+    // The result, with the steps when one is found.
+    static int find(int StartX, int StartY, int StartZ, std::vector<int>& Steps)
+    {
+        const int DestX = AutoWalkDestinationX;
+        const int DestY = AutoWalkDestinationY;
+        const int DestZ = AutoWalkDestinationZ;
+        if (DestZ < StartZ)
+            return -1;
+        if (DestZ > StartZ)
+            return -2;
+        const int dx = DestX - StartX;
+        const int dy = DestY - StartY;
+        if (std::abs(dx) > RANGE || std::abs(dy) > RANGE)
+            return -3;
+        if (dx == 0 && dy == 0)
+            return 0;
+        if (std::abs(dx) + std::abs(dy) == 1 || (ForceDiagonal && std::abs(dx) == 1 && std::abs(dy) == 1))
+        {
+            Steps = {Direction(dx, dy)};
+            return 1;
+        }
+        TReferenceSearch S;
+        int Min = INT_MAX;
+        for (int i = -RANGE - 1; i <= RANGE + 1; ++i)
+        {
+            for (int j = -RANGE - 1; j <= RANGE + 1; ++j)
+            {
+                TNode& Node = S.at(i, j);
+                Node.X = i;
+                Node.Y = j;
+                if (std::abs(i) > RANGE || std::abs(j) > RANGE)
+                    continue;
+                Node.Blocked = IsAutomapFieldBlocked(StartX + i, StartY + j, StartZ);
+                Node.Waypoints = GetAutomapWaypoints(StartX + i, StartY + j, StartZ);
+                Min = std::min(Min, Node.Waypoints);
+            }
+        }
+        S.Min = Min;
+        TNode* Destination = &S.at(dx, dy);
+        Destination->Sumlength = 0;
+        Destination->Heuristic = Destination->Total = (std::abs(dx) + std::abs(dy)) * Min;
+        S.insert(Destination->Total, Destination);
+        while (S.Entries > 0)
+            S.expand();
+        TNode* r = &S.at(0, 0);
+        if (r->Sumlength == INT_MAX)
+            return -4;
+        Steps.clear();
+        int px = 0;
+        int py = 0;
+        for (int i = -1;;)
+        {
+            if (!MustReach && r == Destination && IsAutomapFieldBlocked(DestX, DestY, DestZ))
+            {
+                r = nullptr;
+                break;
+            }
+            if (i >= 0)
+                Steps.push_back(Direction(r->X - px, r->Y - py));
+            px = r->X;
+            py = r->Y;
+            r = r->Predecessor;
+            i += 1;
+            if (i >= 10 || r == nullptr || std::abs(r->X) >= 9 || std::abs(r->Y) >= 7)
+                break;
+        }
+        return Steps.empty() ? 0 : r != nullptr ? 2 : 1;
+    }
+
+private:
+    static int Direction(int dx, int dy)
+    {
+        for (int Step = 1; Step <= 8; ++Step)
+            if (DX[Step] == dx && DY[Step] == dy)
+                return Step;
+        return 0;
+    }
+
+    TNode& at(int i, int j) { return Grid[(i + RANGE + 1) * (SIDE + 2) + (j + RANGE + 1)]; }
+
+    void insert(int Key, TNode* Node)
+    {
+        Entries += 1;
+        if (Heap.size() <= static_cast<size_t>(Entries))
+            Heap.resize(Entries + 1);
+        Heap[Entries] = {Key, Node};
+        Node->PosInHeap = Entries;
+        siftUp(Entries);
+    }
+
+    void siftUp(int p)
+    {
+        while (p != 1 && Heap[p].first < Heap[p / 2].first)
+        {
+            std::swap(Heap[p], Heap[p / 2]);
+            Heap[p].second->PosInHeap = p;
+            Heap[p / 2].second->PosInHeap = p / 2;
+            p = p / 2;
+        }
+    }
+
+    TNode* pop()
+    {
+        TNode* Result = Heap[1].second;
+        std::pair<int, TNode*> Last = Heap[Entries];
+        int p = 1;
+        for (int c = 2; c < Entries; c = 2 * p)
+        {
+            if (c + 1 < Entries && Heap[c + 1].first < Heap[c].first)
+                c = c + 1;
+            if (Heap[c].first >= Last.first)
+                break;
+            Heap[p] = Heap[c];
+            Heap[p].second->PosInHeap = p;
+            p = c;
+        }
+        Heap[p] = Last;
+        Last.second->PosInHeap = p;
+        Entries -= 1;
+        return Result;
+    }
+
+    void improve(TNode* Dest, TNode* Src, int Cost, bool Diagonal)
+    {
+        int c = Cost + (Diagonal ? 2 * Src->Waypoints : 0);
+        if (Dest->Sumlength <= c)
+            return;
+        Dest->Sumlength = c;
+        Dest->Predecessor = Src;
+        if ((Dest->X == 0 && Dest->Y == 0) || Dest->Blocked)
+            return;
+        if (Dest->Heuristic == INT_MAX)
+            Dest->Heuristic = Min * (std::abs(Dest->X) + std::abs(Dest->Y) - 1) + Dest->Waypoints;
+        Dest->Total = c + Dest->Heuristic;
+        if (Dest->PosInHeap != 0)
+        {
+            Heap[Dest->PosInHeap].first = Dest->Total;
+            siftUp(Dest->PosInHeap);
+        }
+        else
+        {
+            insert(Dest->Total, Dest);
+        }
+    }
+
+    void expand()
+    {
+        TNode* Current = pop();
+        Current->PosInHeap = 0;
+        int Cost = Current->Sumlength + Current->Waypoints;
+        if (Cost >= at(0, 0).Sumlength)
+            return;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if ((i != 0 || j != 0) && std::abs(Current->X + i) <= RANGE &&
+                    std::abs(Current->Y + j) <= RANGE)
+                    improve(&at(Current->X + i, Current->Y + j), Current, Cost, i != 0 && j != 0);
+    }
+
+    std::vector<TNode> Grid = std::vector<TNode>((SIDE + 2) * (SIDE + 2));
+    std::vector<std::pair<int, TNode*>> Heap = std::vector<std::pair<int, TNode*>>(801);
+    int Entries = 0;
+    int Min = INT_MAX;
+};
+
+// The blocks of the cache from the most to the least recently used.
+std::vector<int> CacheOrder()
+{
+    std::vector<int> Order;
+    for (int Slot = AutomapCacheHead; Slot >= 0; Slot = AutomapCache[Slot].Next)
+        Order.insert(Order.end(), {AutomapCache[Slot].bx, AutomapCache[Slot].by, AutomapCache[Slot].bz});
+    Order.push_back(AutomapCacheTail);
+    return Order;
+}
+} // namespace
+
+TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
+{
+    // Few distinct costs make many equally cheap ways; which one is taken
+    // depends on every tie rule of the search.
+    const std::vector<std::vector<int>> CostSets = {
+        {100},
+        {100, 100, 100, 100, 255},
+        {1, 2, 1, 2, 255},
+        {0, 0, 0, 255, 1},
+        {250, 250, 250, 255},
+        {5, 10, 15, 255},
+        {0, 1, 40, 100, 100, 150, 250, 255, 255, 255},
+    };
+    std::mt19937 Random(31337);
+    for (int Trial = 0; Trial < 28; ++Trial)
+    {
+        SCOPED_TRACE(Trial);
+        const std::vector<int>& Costs = CostSets[Trial % CostSets.size()];
+        // Some starts lie near the world's edge and some areas reach into four automap blocks.
+        const int StartX =
+            Trial % 4 == 0 ? static_cast<int>(Random() % 100) : 150 + static_cast<int>(Random() % 200);
+        const int StartY =
+            Trial % 3 == 0 ? static_cast<int>(Random() % 100) : 150 + static_cast<int>(Random() % 200);
+        const int StartZ = static_cast<int>(Random() % 16);
+        const int Reach = Trial % 7 == 3 ? RANGE : 2 + static_cast<int>(Random() % 25);
+        const int dx = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
+        const int dy = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
+        AutoWalkDestinationX = StartX + dx;
+        AutoWalkDestinationY = StartY + dy;
+        AutoWalkDestinationZ = StartZ;
+        MustReach = Random() % 2 == 0;
+        ForceDiagonal = Random() % 2 == 0;
+        const unsigned Seed = static_cast<unsigned>(Random());
+
+        // The same automap for both searches, with unrelated blocks in the
+        // cache so that the search replaces some of them.
+        auto Prepare = [&]
+        {
+            std::mt19937 Ground(Seed);
+            InitAutomap();
+            for (int k = 0; k < 8; ++k)
+                GetAutomapBlock(20 + k, 30, StartZ);
+            for (int i = -Reach - 4; i <= Reach + 4; ++i)
+                for (int j = -Reach - 4; j <= Reach + 4; ++j)
+                    if (StartX + i >= 0 && StartY + j >= 0 && std::abs(i) <= RANGE && std::abs(j) <= RANGE)
+                        TTemporaryAutomap::SetWaypoints(StartX + i, StartY + j, StartZ,
+                                                        Costs[Ground() % Costs.size()]);
+            GetAutomapBlock(40, 50, StartZ);
+        };
+
+        Prepare();
+        std::vector<int> ExpectedSteps;
+        const int Expected = TReferenceSearch::find(StartX, StartY, StartZ, ExpectedSteps);
+        const std::vector<int> ExpectedCache = CacheOrder();
+
+        Prepare();
+        PlayerStepCount = 0;
+        EXPECT_EQ(Find(StartX, StartY, StartZ, AutoWalkDestinationX, AutoWalkDestinationY, StartZ, MustReach,
+                       ForceDiagonal),
+                  Expected);
+        if (Expected >= 0)
+        {
+            EXPECT_EQ(Steps(), ExpectedSteps);
+        }
+        EXPECT_EQ(CacheOrder(), ExpectedCache);
     }
 }

@@ -127,6 +127,38 @@ TEST_F(PlayerData, TimeToNextLevel)
     EXPECT_EQ(Minutes, ToNext * 60 / 12000000000);
 }
 
+TEST_F(PlayerData, AbsurdExperienceJumpsHoldTheRateAtItsLargestValue)
+{
+    // Updates close to the 64-bit limit: the rate and the experience to the
+    // next level are held at the largest value instead of wrapping.
+    struct TUpdate
+    {
+        int Minute;
+        int64_t Experience;
+    };
+    const std::vector<std::vector<TUpdate>> Cases = {
+        {{0, 1}, {0, INT64_MAX}},                         // one jump of almost 2^63
+        {{0, 1}, {0, INT64_MAX / 2}, {0, INT64_MAX}},     // two jumps within one minute
+        {{0, -100}, {0, INT64_MAX}},                      // a jump from below zero
+        {{0, 1}, {0, INT64_MAX / 5}, {1, INT64_MAX / 5 * 2}}, // two minutes that only together overflow
+    };
+    for (size_t i = 0; i < Cases.size(); ++i)
+    {
+        ResetExperienceHistory();
+        PlayerExperience = 0;
+        for (const TUpdate& Update : Cases[i])
+        {
+            AtMinute(MINUTE + Update.Minute);
+            SetExperience(Update.Experience, 2000, 0);
+        }
+        EXPECT_EQ(RateNow(), INT64_MAX) << i;
+    }
+    SetExperience(-100, 2147483647, 0);
+    int64_t PerHour = 0, Minutes = 0, ToNext = 0;
+    GetExperienceStatistics(PerHour, Minutes, ToNext);
+    EXPECT_EQ(ToNext, INT64_MAX);
+}
+
 TEST_F(PlayerData, SkillsBandsAndChecks)
 {
     SetSkill(2, 55, 40);

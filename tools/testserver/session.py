@@ -9,8 +9,8 @@ is out, an expect step "GOT <step>" once its messages were read.
 
 The scenario "session" plays SESSION: the first full map of a small world
 made of the types of the generated data files, a step east with its map
-column, a chat channel, a container, a player trade, effects and creature
-moves, and the logout. Other tests can build their own scripts from Send,
+column, a chat channel, a container opened and closed again, a player trade,
+effects and creature moves, and the logout. Other tests can build their own scripts from Send,
 Expect and Close and run them with play().
 """
 
@@ -182,6 +182,8 @@ SESSION = [
          items.u8(items.SCLOSETRADE),
          items.container_update(items.SCHANGEINCONTAINER, 0, 1, items.obj(SHIELD)),
          items.container_update(items.SCHANGEINCONTAINER, 0, 0, items.obj(GOLD_COIN, items.u8(35)))),
+    Expect("close backpack", {"type": "CCLOSECONTAINER", "Container": 0}),
+    Send("container closed", items.close_container(0)),
     # The player shoots at the rat, which runs south; Sabrina steps away.
     Send("effects and moves",
          items.missile((X + 1, Y, Z), (X + 2, Y, Z), ARROW),
