@@ -1,15 +1,16 @@
-// The game server's messages through the dispatcher, against the live world
-// model and game state. Every input starts from the same full map (the player
-// on a patch of grass, a rat beside it) and is then dispatched as one packet of game
-// messages. The packets travel as in the first state of a game connection,
-// not enciphered: the cipher has its own target, and here every cycle goes to
-// the handlers.
+// The game server's messages through the dispatcher with every game handler,
+// against the live world model and game state (the chat model included).
+// Every input starts from the same full map (the player on a patch of grass,
+// a rat beside it) and is then dispatched as one packet of game messages. The
+// packets travel as in the first state of a game connection, not enciphered:
+// the cipher has its own target, and here every cycle goes to the handlers.
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
 #include "state/ChatHooks.h"
+#include "state/Talk.h"
 #include "tests/net/MapMessageBuilder.h"
 #include "world/Automap.h"
 #include "world/Creatures.h"
@@ -83,6 +84,17 @@ void Dispatch(const std::vector<uint8_t>& Bytes)
     EventPacketReceived();
 }
 
+// Closes the channel tabs that the input opened and empties the console, as
+// when the player leaves the game, so that every input meets the same chat
+// model and nothing of it is left at exit.
+void ResetChat()
+{
+    for (int i = ConsoleFilterList.min; i <= ConsoleFilterList.max; ++i)
+        if (TConsoleFilter* Entry = ConsoleFilterList.at(i))
+            DeleteTextBuffer(Entry->TextBuffer);
+    ClearTalk();
+}
+
 void Connect()
 {
     if (PlayerSocket == nullptr)
@@ -104,6 +116,7 @@ bool Prepare()
     // The dispatcher holds every game handler already; the chat model's
     // hooks free the channel records that the talk handlers queue.
     InstallChatHooks();
+    InitTalk();
     Beat = 50;
     SpeedA = 857.36;
     SpeedB = 261.29;
@@ -143,5 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort(); // the start map itself must always be understood
     Dispatch(Packet(std::vector<uint8_t>(Data, Data + Size)));
     MessageQueue.clearMessages();
+    ResetChat();
     return 0;
 }

@@ -220,8 +220,7 @@ void ReadObjectData(TObject& Object)
         }
         else
             Object.Marked = false;
-        if (GetEntryFlag(Entry, LIQUIDCONTAINER) || GetEntryFlag(Entry, LIQUIDPOOL) ||
-            GetEntryFlag(Entry, CUMULATIVE))
+        if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
             Object.Data = GetByte();
         if (Entry.Phases > 1)
             SetObjectPhase(Object, GetByte());

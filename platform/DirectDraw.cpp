@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -72,21 +73,12 @@ bool SameFormat(const TDDPixelFormat& A, const TDDPixelFormat& B)
 
 int Shift(uint32_t Mask)
 {
-    int S = 0;
-    while (Mask != 0 && (Mask & 1) == 0)
-    {
-        Mask >>= 1;
-        ++S;
-    }
-    return S;
+    return Mask == 0 ? 0 : std::countr_zero(Mask);
 }
 
 int Width(uint32_t Mask)
 {
-    int W = 0;
-    for (; Mask != 0; Mask >>= 1)
-        W += static_cast<int>(Mask & 1);
-    return W;
+    return std::popcount(Mask);
 }
 
 // One channel: its place in a pixel value, and the way back to 8 bits.
@@ -183,18 +175,53 @@ bool Inside(const TDDRect& R, int Width, int Height)
            R.top < R.bottom;
 }
 
-// Copies one row of N pixels, skipping those whose value is Key.
-template <typename T> void CopyKeyedRow(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
+// Copies one row of N pixels, skipping those whose value is Key. Source and
+// target never overlap (a blit within one surface reads from a copy).
+template <typename T> void CopyKeyedTail(uint8_t* To, const uint8_t* From, int First, int N, uint32_t Key)
 {
     T K = static_cast<T>(Key);
-    for (int i = 0; i < N; ++i)
+    for (int i = First; i < N; ++i)
     {
-        T S, D;
+        T S;
         std::memcpy(&S, From + i * sizeof(T), sizeof(T));
-        std::memcpy(&D, To + i * sizeof(T), sizeof(T));
-        D = S == K ? D : S;
-        std::memcpy(To + i * sizeof(T), &D, sizeof(T));
+        if (S != K)
+            std::memcpy(To + i * sizeof(T), &S, sizeof(T));
     }
+}
+
+void CopyKeyedRow32(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step: the target keeps its pixel where the source shows the key.
+    const __m128i K = _mm_set1_epi32(static_cast<int>(Key));
+    for (; i + 4 <= N; i += 4)
+    {
+        __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + 4 * i));
+        __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(To + 4 * i));
+        __m128i IsKey = _mm_cmpeq_epi32(S, K);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 4 * i),
+                         _mm_or_si128(_mm_and_si128(IsKey, D), _mm_andnot_si128(IsKey, S)));
+    }
+#endif
+    CopyKeyedTail<uint32_t>(To, From, i, N, Key);
+}
+
+void CopyKeyedRow16(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i K = _mm_set1_epi16(static_cast<int16_t>(Key));
+    for (; i + 8 <= N; i += 8)
+    {
+        __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(From + 2 * i));
+        __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(To + 2 * i));
+        __m128i IsKey = _mm_cmpeq_epi16(S, K);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(To + 2 * i),
+                         _mm_or_si128(_mm_and_si128(IsKey, D), _mm_andnot_si128(IsKey, S)));
+    }
+#endif
+    CopyKeyedTail<uint16_t>(To, From, i, N, Key);
 }
 
 constexpr float MAX_VERTEX_COORDINATE = 1.0e6f;
@@ -210,6 +237,151 @@ int64_t FloorDiv(int64_t A, int64_t B)
 int64_t CeilDiv(int64_t A, int64_t B)
 {
     return -FloorDiv(-A, B);
+}
+
+// std::llround, without the library call for every value that a double holds
+// with room to spare (the rasterizer's coordinates and colour planes).
+int64_t RoundToInteger(double Value)
+{
+    if (!(std::fabs(Value) < 4503599627370496.0)) // 2^52, or not a number
+        return std::llround(Value);
+    int64_t Whole = static_cast<int64_t>(Value); // towards zero; Value - Whole is exact
+    double Rest = Value - static_cast<double>(Whole);
+    if (Rest >= 0.5)
+        return Whole + 1;
+    if (Rest <= -0.5)
+        return Whole - 1;
+    return Whole;
+}
+
+// round(D * C / 255) for 8-bit D and C: X = D * C + 128, then (X + X / 256) / 256,
+// which is X * 257 / 65536 (the form the vector code uses).
+uint32_t ScaleChannel(uint32_t D, int32_t Colour256)
+{
+    uint32_t X = D * static_cast<uint16_t>(Colour256 >> 8) + 128;
+    return (X + (X >> 8)) >> 8;
+}
+
+// Multiplies N pixels of a span by the colour (R, G, B) + i * (DR, DG, DB) at
+// pixel i; the colours are 8.8 fixed point with the rounding half (128) added,
+// and stay inside 0 .. 255.5 over the span.
+void MultiplySpan32(uint32_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG, int32_t DB)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Pixels as B, G, R, X bytes widened to 16-bit lanes, two to a register; the
+    // X byte is multiplied by 255 and so kept. Lane arithmetic wraps at 16 bits,
+    // which the colours never reach.
+    auto Lane = [](int32_t V) { return static_cast<int16_t>(V); };
+    const __m128i Zero = _mm_setzero_si128();
+    const __m128i Half = _mm_set1_epi16(128);
+    const __m128i By257 = _mm_set1_epi16(257);
+    const int16_t Opaque = Lane(65280 + 128);
+    __m128i Low = _mm_setr_epi16(Lane(B0), Lane(G0), Lane(R0), Opaque, Lane(B0 + DB), Lane(G0 + DG),
+                                 Lane(R0 + DR), Opaque);
+    const __m128i Step2 =
+        _mm_setr_epi16(Lane(2 * DB), Lane(2 * DG), Lane(2 * DR), 0, Lane(2 * DB), Lane(2 * DG), Lane(2 * DR), 0);
+    const __m128i Step4 = _mm_add_epi16(Step2, Step2);
+    __m128i High = _mm_add_epi16(Low, Step2);
+    auto Scale = [&](__m128i Pixels, __m128i Colour)
+    {
+        __m128i X = _mm_add_epi16(_mm_mullo_epi16(Pixels, _mm_srli_epi16(Colour, 8)), Half);
+        return _mm_mulhi_epu16(X, By257);
+    };
+    for (; i + 4 <= N; i += 4)
+    {
+        __m128i P = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q + i));
+        __m128i Out =
+            _mm_packus_epi16(Scale(_mm_unpacklo_epi8(P, Zero), Low), Scale(_mm_unpackhi_epi8(P, Zero), High));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Q + i), Out);
+        Low = _mm_add_epi16(Low, Step4);
+        High = _mm_add_epi16(High, Step4);
+    }
+    if (i + 2 <= N)
+    {
+        __m128i P = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Q + i)), Zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Q + i), _mm_packus_epi16(Scale(P, Low), Zero));
+        Low = High;
+        i += 2;
+    }
+    if (i < N)
+    {
+        __m128i P = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(Q[i])), Zero);
+        Q[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Scale(P, Low), Zero)));
+        ++i;
+    }
+#endif
+    for (; i < N; ++i)
+    {
+        uint32_t Value = Q[i];
+        uint32_t R = ScaleChannel((Value >> 16) & 255, R0 + DR * i);
+        uint32_t G = ScaleChannel((Value >> 8) & 255, G0 + DG * i);
+        uint32_t B = ScaleChannel(Value & 255, B0 + DB * i);
+        Q[i] = (Value & 0xFF000000u) | (R << 16) | (G << 8) | B;
+    }
+}
+
+// The same on 5-6-5 pixels: each channel widened to 8 bits, multiplied, and cut
+// back to its top bits.
+void MultiplySpan16(uint16_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG, int32_t DB)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight pixels a step, one channel of each to a register.
+    auto Lanes = [](int32_t V, int32_t D)
+    {
+        auto L = [&](int k) { return static_cast<int16_t>(V + k * D); };
+        return _mm_setr_epi16(L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7));
+    };
+    const __m128i Half = _mm_set1_epi16(128);
+    const __m128i By257 = _mm_set1_epi16(257);
+    const __m128i Five = _mm_set1_epi16(31);
+    const __m128i Six = _mm_set1_epi16(63);
+    __m128i CR = Lanes(R0, DR), CG = Lanes(G0, DG), CB = Lanes(B0, DB);
+    const __m128i SR = _mm_set1_epi16(static_cast<int16_t>(8 * DR));
+    const __m128i SG = _mm_set1_epi16(static_cast<int16_t>(8 * DG));
+    const __m128i SB = _mm_set1_epi16(static_cast<int16_t>(8 * DB));
+    auto Scale = [&](__m128i Channel, __m128i Colour)
+    {
+        __m128i X = _mm_add_epi16(_mm_mullo_epi16(Channel, _mm_srli_epi16(Colour, 8)), Half);
+        return _mm_mulhi_epu16(X, By257);
+    };
+    auto Multiply = [&](__m128i P)
+    {
+        __m128i R5 = _mm_srli_epi16(P, 11);
+        __m128i G6 = _mm_and_si128(_mm_srli_epi16(P, 5), Six);
+        __m128i B5 = _mm_and_si128(P, Five);
+        __m128i R = Scale(_mm_or_si128(_mm_slli_epi16(R5, 3), _mm_srli_epi16(R5, 2)), CR);
+        __m128i G = Scale(_mm_or_si128(_mm_slli_epi16(G6, 2), _mm_srli_epi16(G6, 4)), CG);
+        __m128i B = Scale(_mm_or_si128(_mm_slli_epi16(B5, 3), _mm_srli_epi16(B5, 2)), CB);
+        return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(R, 3), 11),
+                                         _mm_slli_epi16(_mm_srli_epi16(G, 2), 5)),
+                            _mm_srli_epi16(B, 3));
+    };
+    for (; i + 8 <= N; i += 8)
+    {
+        __m128i P = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Q + i), Multiply(P));
+        CR = _mm_add_epi16(CR, SR);
+        CG = _mm_add_epi16(CG, SG);
+        CB = _mm_add_epi16(CB, SB);
+    }
+    if (i + 4 <= N)
+    {
+        __m128i P = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Q + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Q + i), Multiply(P));
+        i += 4;
+    }
+#endif
+    for (; i < N; ++i)
+    {
+        uint32_t Value = Q[i];
+        uint32_t R5 = Value >> 11, G6 = (Value >> 5) & 63, B5 = Value & 31;
+        uint32_t R = ScaleChannel((R5 << 3) | (R5 >> 2), R0 + DR * i);
+        uint32_t G = ScaleChannel((G6 << 2) | (G6 >> 4), G0 + DG * i);
+        uint32_t B = ScaleChannel((B5 << 3) | (B5 >> 2), B0 + DB * i);
+        Q[i] = static_cast<uint16_t>(((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3));
+    }
 }
 } // namespace
 
@@ -869,9 +1041,9 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
             if (!Keyed)
                 std::memcpy(D, S, static_cast<size_t>(N) * Bytes);
             else if (Low == High && Bytes == 4)
-                CopyKeyedRow<uint32_t>(D, S, N, Low);
+                CopyKeyedRow32(D, S, N, Low);
             else if (Low == High && Bytes == 2)
-                CopyKeyedRow<uint16_t>(D, S, N, Low);
+                CopyKeyedRow16(D, S, N, Low);
             else
                 for (int i = 0; i < N; ++i)
                 {
@@ -1139,8 +1311,8 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
     int64_t X[3], Y[3];
     for (int i = 0; i < 3; ++i)
     {
-        X[i] = std::llround(static_cast<double>(V[i]->X) * 256.0);
-        Y[i] = std::llround(static_cast<double>(V[i]->Y) * 256.0);
+        X[i] = RoundToInteger(static_cast<double>(V[i]->X) * 256.0);
+        Y[i] = RoundToInteger(static_cast<double>(V[i]->Y) * 256.0);
     }
     int64_t Area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
     if (Area == 0)
@@ -1182,9 +1354,9 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
     for (int c = 0; c < 3; ++c)
     {
         double AtOrigin = V[0]->Colour[c] + CX[c] * (0.5 - V[0]->X) + CY[c] * (0.5 - V[0]->Y);
-        Plane16[c][0] = std::llround(AtOrigin * 65536.0);
-        Plane16[c][1] = std::llround(CX[c] * 65536.0);
-        Plane16[c][2] = std::llround(CY[c] * 65536.0);
+        Plane16[c][0] = RoundToInteger(AtOrigin * 65536.0);
+        Plane16[c][1] = RoundToInteger(CX[c] * 65536.0);
+        Plane16[c][2] = RoundToInteger(CY[c] * 65536.0);
         Step8[c] = static_cast<int32_t>((Plane16[c][1] + 128) >> 8);
     }
     bool Keep =
@@ -1285,7 +1457,8 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
                 int64_t A = (AtFirst + 128) >> 8, B = (AtLast + 128) >> 8;
                 // The stepped end may drift from the exact one by the step's rounding.
                 int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
-                if (A >= 0 && A <= 65280 && B >= 0 && B <= 65280 && Stepped >= 0 && Stepped <= 65280)
+                auto InRange = [](int64_t V) { return static_cast<uint64_t>(V) <= 65280; };
+                if (InRange(A) && InRange(B) && InRange(Stepped))
                 {
                     C0[c] = static_cast<int32_t>(A);
                     DC[c] = Step8[c];
@@ -1299,64 +1472,10 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
                 }
             }
             const int32_t R0 = C0[0] + 128, G0 = C0[1] + 128, B0 = C0[2] + 128;
-            const int32_t DR = DC[0], DG = DC[1], DB = DC[2];
-            // round(d * c / 255) for 8-bit d and c, exactly, in 16-bit lanes.
-            auto Scale = [](uint32_t D, int32_t C256)
-            {
-                uint16_t X =
-                    static_cast<uint16_t>(static_cast<uint16_t>(D) * static_cast<uint16_t>(C256 >> 8) + 128);
-                return static_cast<uint32_t>(static_cast<uint16_t>(X + (X >> 8)) >> 8);
-            };
             if (Direct32)
-            {
-                uint32_t* Q = reinterpret_cast<uint32_t*>(P);
-                int i = 0;
-#if defined(__SSE2__)
-                // Two pixels at a time in 16-bit lanes (B, G, R, X each); the X byte is
-                // multiplied by 255 and so kept.
-                const __m128i Zero = _mm_setzero_si128();
-                const __m128i Half = _mm_set1_epi16(128);
-                __m128i Colour =
-                    _mm_setr_epi16(static_cast<int16_t>(B0), static_cast<int16_t>(G0),
-                                   static_cast<int16_t>(R0), static_cast<int16_t>(65280 + 128),
-                                   static_cast<int16_t>(B0 + DB), static_cast<int16_t>(G0 + DG),
-                                   static_cast<int16_t>(R0 + DR), static_cast<int16_t>(65280 + 128));
-                const __m128i Step2 =
-                    _mm_setr_epi16(static_cast<int16_t>(2 * DB), static_cast<int16_t>(2 * DG),
-                                   static_cast<int16_t>(2 * DR), 0, static_cast<int16_t>(2 * DB),
-                                   static_cast<int16_t>(2 * DG), static_cast<int16_t>(2 * DR), 0);
-                for (; i + 2 <= N; i += 2)
-                {
-                    __m128i Target16 =
-                        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Q + i)), Zero);
-                    __m128i X = _mm_add_epi16(_mm_mullo_epi16(Target16, _mm_srli_epi16(Colour, 8)), Half);
-                    __m128i Out = _mm_srli_epi16(_mm_add_epi16(X, _mm_srli_epi16(X, 8)), 8);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(Q + i), _mm_packus_epi16(Out, Zero));
-                    Colour = _mm_add_epi16(Colour, Step2);
-                }
-#endif
-                for (; i < N; ++i)
-                {
-                    uint32_t Value = Q[i];
-                    uint32_t R = Scale((Value >> 16) & 255, R0 + DR * i);
-                    uint32_t G = Scale((Value >> 8) & 255, G0 + DG * i);
-                    uint32_t B = Scale(Value & 255, B0 + DB * i);
-                    Q[i] = (Value & 0xFF000000u) | (R << 16) | (G << 8) | B;
-                }
-            }
+                MultiplySpan32(reinterpret_cast<uint32_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
             else
-            {
-                uint16_t* Q = reinterpret_cast<uint16_t*>(P);
-                for (int i = 0; i < N; ++i)
-                {
-                    uint32_t Value = Q[i];
-                    uint32_t R5 = Value >> 11, G6 = (Value >> 5) & 63, B5 = Value & 31;
-                    uint32_t R = Scale((R5 << 3) | (R5 >> 2), R0 + DR * i);
-                    uint32_t G = Scale((G6 << 2) | (G6 >> 4), G0 + DG * i);
-                    uint32_t B = Scale((B5 << 3) | (B5 >> 2), B0 + DB * i);
-                    Q[i] = static_cast<uint16_t>(((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3));
-                }
-            }
+                MultiplySpan16(reinterpret_cast<uint16_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
             continue;
         }
         double FY = Row + 0.5 - V[0]->Y;

@@ -52,6 +52,26 @@ void CopyMarkText(TAutomapMark& Mark, const char* Text)
     Mark.Text[Length] = 0;
 }
 
+// The mark dialog and the server replace a field's mark by deleting it and
+// adding a new one; dropping the deleted entries before a mark is added keeps
+// a block from growing with every replacement. The live marks keep their
+// order, which the block file and the export store.
+void DropDeletedMarks(TAutomapBlock& Block)
+{
+    int Kept = 0;
+    for (int i = 0; i < Block.MarkCount; ++i)
+    {
+        if (!IsLiveMark(Block.Marks.at(i)))
+            continue;
+        if (Kept != i)
+            Block.Marks.at(Kept) = Block.Marks.at(i);
+        ++Kept;
+    }
+    for (int i = Kept; i < Block.MarkCount; ++i)
+        Block.Marks.at(i) = TAutomapMark();
+    Block.MarkCount = Kept;
+}
+
 void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
 {
     Block.bx = bx;
@@ -217,6 +237,7 @@ bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text)
             Type = AUTOMAP_DEFAULT_MARK_TYPE;
         TAutomapBlock& Block = GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE,
                                                Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
+        DropDeletedMarks(Block);
         TAutomapMark& Mark = Block.Marks.at(Block.MarkCount);
         Mark.x = Coordinate.x;
         Mark.y = Coordinate.y;

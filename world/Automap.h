@@ -39,7 +39,7 @@ struct TAutomapBlock
     uint8_t Waypoints[AUTOMAP_FIELDS] = {};
     bool Dirty = false;
     TGrowingArray<TAutomapMark> Marks{0, 0, 10};
-    // Used entries of Marks, deleted ones (x and y 0) included.
+    // Used entries of Marks: deleted ones (x and y 0) stay until the next mark is added.
     int MarkCount = 0;
 };
 

@@ -3,6 +3,9 @@
 #include "foundation/Exception.h"
 #include "foundation/Utils.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 // The pool comes first, then the matrix, then the bounds read from the pool.
@@ -283,59 +286,128 @@ void CheckedUpdatePointOrder(TMapPoint& Point)
 
 #if defined(__clang__)
 // The loops below run at most ten times; vector code only costs its set-up.
-#define SHORT_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#define SHORT_LOOP _Pragma("clang loop vectorize(disable) interleave(disable) unroll(disable)")
 #else
 #define SHORT_LOOP
 #endif
 
-// The drawing order and hook side in one pass over the objects. False, with
-// nothing written, when the count or a type is out of range: the checked
-// form then runs and fails where and how it always did.
-bool FastPointOrder(TMapPoint& Point)
+// The flags the order needs, packed: bits 0-2 BANK, STACKPRIORITY1 and
+// STACKPRIORITY2, bit 3 HANG, bits 4-5 HANGHOOK1 and HANGHOOK2.
+constexpr int CODE_BITS = 6;
+constexpr uint64_t LANES = []
 {
-    int Count = Point.m_ObjectCount;
+    uint64_t Lanes = 0;
+    for (int i = 0; i < OBJECTS_PER_POINT; ++i)
+        Lanes |= uint64_t(1) << (CODE_BITS * i);
+    return Lanes;
+}();
+static_assert(BANK == 0 && STACKPRIORITY1 == 1 && STACKPRIORITY2 == 2 && HANG + 1 == HANGHOOK1 &&
+                  HANGHOOK1 + 1 == HANGHOOK2,
+              "the packed code follows the flag numbers");
+static_assert(CODE_BITS * OBJECTS_PER_POINT <= 64, "the codes of a full point fit one word");
+
+// Whether the first word of a flag set holds flags 0..63 in bit order, as the
+// usual libraries store it; if not, the flags are tested one by one.
+bool FlagWordsInOrder()
+{
+    std::bitset<256> Probe;
+    Probe.set(BANK);
+    Probe.set(HANGHOOK2);
+    Probe.set(64);
+    uint64_t Word = 0;
+    if (sizeof(Probe) < sizeof(Word))
+        return false;
+    std::memcpy(&Word, &Probe, sizeof(Word));
+    return Word == (uint64_t(1) << BANK | uint64_t(1) << HANGHOOK2);
+}
+const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
+
+unsigned StackCode(const std::bitset<256>& Bits)
+{
+    if (FLAG_WORDS_IN_ORDER) [[likely]]
+    {
+        uint64_t Word;
+        std::memcpy(&Word, &Bits, sizeof(Word));
+        return static_cast<unsigned>((Word & 7u) | (Word >> (HANG - 3) & 0x38u));
+    }
+    return unsigned(Bits[BANK]) | unsigned(Bits[STACKPRIORITY1]) << 1 | unsigned(Bits[STACKPRIORITY2]) << 2 |
+           unsigned(Bits[HANG]) << 3 | unsigned(Bits[HANGHOOK1]) << 4 | unsigned(Bits[HANGHOOK2]) << 5;
+}
+
+// What one pass over a stack yields: the length of the bottom run, and the
+// hanging object with the side it takes (-1: no side changes).
+struct TPointOrder
+{
+    int Count = 0;
+    int Run = 0;
+    int Hanging = -1;
+    int HookSide = 0;
+};
+
+// The drawing order and hook side of the point's objects, with Top (when
+// given) as one more object on top. False when the count or a type is out of
+// range: the checked form then runs and fails where and how it always did.
+bool ComputePointOrder(const TMapPoint& Point, const TObject* Top, TPointOrder& Result)
+{
+    int Stored = Point.m_ObjectCount;
+    int Count = Stored + (Top != nullptr ? 1 : 0);
     const TCheckedVector<TObjectType>* Table = ObjectProperties;
-    if (Count < 0 || Count > OBJECTS_PER_POINT || Table == nullptr) [[unlikely]]
+    if (Stored < 0 || Count > OBJECTS_PER_POINT || Table == nullptr) [[unlikely]]
         return false;
     const int64_t Min = Table->min;
     const int64_t Size = Table->d;
     const TObjectType* Types = Table->data;
-    int Run = 0;
-    bool InRun = true;
-    int Hanging = -1;
-    int Hook = -1;
-    bool HookOne = false;
+    // Six bits per stack position (see StackCode), position i at bit 6 i.
+    uint64_t Codes = 0;
     SHORT_LOOP
     for (int i = 0; i < Count; ++i)
     {
-        int Type = Point.m_Objects[i].Type;
+        int Type = i < Stored ? Point.m_Objects[i].Type : Top->Type;
         if (Type == CREATURE)
-        {
-            InRun = false;
             continue;
-        }
         int64_t Offset = Type - Min;
         if (Offset < 0 || Offset >= Size) [[unlikely]]
             return false;
-        const std::bitset<256>& Bits = Types[Offset].Flags;
-        InRun = InRun && (Bits[BANK] || Bits[STACKPRIORITY1] || Bits[STACKPRIORITY2]);
-        Run += InRun;
-        if (Hanging < 0 && Bits[HANG])
-            Hanging = i;
-        if (Hook < 0 && (Bits[HANGHOOK1] || Bits[HANGHOOK2]))
-        {
-            Hook = i;
-            HookOne = Bits[HANGHOOK1];
-        }
+        Codes |= static_cast<uint64_t>(StackCode(Types[Offset].Flags)) << (CODE_BITS * i);
     }
+    const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
+    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
+    const uint64_t OutOfRun = ~InRun & LANES & Valid;
+    const uint64_t Hanging = Codes >> 3 & LANES;
+    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
+    Result.Count = Count;
+    // The run ends at the first position outside it.
+    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / CODE_BITS : Count;
+    Result.Hanging = -1;
+    if (Hanging != 0 && Hooks != 0)
+    {
+        Result.Hanging = std::countr_zero(Hanging) / CODE_BITS;
+        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
+    }
+    return true;
+}
+
+void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
+{
+    // The run bottom-up, then the rest from the top down.
+    const int Count = Order.Count;
+    const int Run = Order.Run;
     SHORT_LOOP
     for (int i = 0; i < Run; ++i)
         Point.m_Order[i] = i;
     SHORT_LOOP
     for (int i = Run; i < Count; ++i)
         Point.m_Order[i] = Count - 1 - (i - Run);
-    if (Hanging >= 0 && Hook >= 0)
-        Point.m_Objects[Hanging].HookSide = HookOne ? HANGHOOK1 : HANGHOOK2;
+    if (Order.Hanging >= 0)
+        Point.m_Objects[Order.Hanging].HookSide = Order.HookSide;
+}
+
+bool FastPointOrder(TMapPoint& Point)
+{
+    TPointOrder Order;
+    if (!ComputePointOrder(Point, nullptr, Order))
+        return false;
+    ApplyPointOrder(Point, Order);
     return true;
 }
 
@@ -630,18 +702,16 @@ void AppendObject(int rx, int ry, int rz, const TObject& Object)
                                Reason.c_str());
         }
         CheckObjectType(Object);
-        if (Count >= 0)
+        // The usual case, the full map and rows filling fields bottom-up:
+        // nothing moves, and the new order is known before the point changes.
+        // Should it need the checked path, the insertion runs as a whole.
+        TPointOrder Order;
+        if (ComputePointOrder(Point, &Object, Order)) [[likely]]
         {
-            // The usual case, the full map and rows filling fields bottom-up:
-            // nothing moves. Should the order need the checked path, the
-            // point is put back and the insertion runs as a whole.
-            TObject Saved = Point.m_Objects[Count];
             Point.m_Objects[Count] = Object;
             Point.m_ObjectCount = Count + 1;
-            if (FastPointOrder(Point)) [[likely]]
-                return;
-            Point.m_Objects[Count] = Saved;
-            Point.m_ObjectCount = Count;
+            ApplyPointOrder(Point, Order);
+            return;
         }
         InsertIntoPoint(Point, Count, Object);
     }

@@ -36,29 +36,50 @@ constexpr int NodeY(int Index)
     return Index % GRID_SIDE - SEARCH_RANGE - 1;
 }
 
-// 16 bytes: a search touches tens of thousands of them. The estimate of the
-// remaining cost is not kept; it follows from Distance and Waypoints.
+// 8 bytes: a search touches tens of thousands of them. The estimate of the
+// remaining cost is not kept; it follows from the field's distance to the
+// start (DISTANCES) and its waypoints.
 struct TPathNode
 {
     // Cost of the best way found so far from the destination to this field.
     int Sumlength;
-    // 1-based position in the heap, 0 when not in it.
-    int PosInHeap;
-    // Index of the neighbour towards the destination, -1 none.
-    int Predecessor;
+    // 1-based position in the heap, 0 when not in it; the heap never holds
+    // more entries than the grid has nodes.
+    uint16_t PosInHeap;
     uint8_t Waypoints;
-    // |i| + |j| of the field's offset.
-    uint8_t Distance;
-    // Blocked fields, the start and the outer ring are never put into the heap.
-    bool Closed;
-    uint8_t Unused;
+    // CLOSED, and the neighbour towards the destination: 1 + its number in
+    // NEIGHBOUR, 0 none.
+    uint8_t Link;
 };
+static_assert(GRID_NODES < 65536);
+
+// Blocked fields, the start and the outer ring are never put into the heap.
+constexpr uint8_t CLOSED = 0x80;
+// Fields whose link the steps written to the queue may follow (offsets
+// -8..8 by -6..6).
+constexpr uint8_t NEAR_START = 0x40;
+constexpr uint8_t DIRECTION_BITS = 0x0F;
 
 // A field not reached yet.
-TPathNode OpenNode(uint8_t Waypoints, int Distance, bool Closed)
+TPathNode OpenNode(uint8_t Waypoints, bool Closed)
 {
-    return TPathNode{UNREACHED, 0, -1, Waypoints, static_cast<uint8_t>(Distance), Closed, 0};
+    return TPathNode{UNREACHED, 0, Waypoints, Closed ? CLOSED : uint8_t{0}};
 }
+
+// |i| + |j| of every node of the grid.
+struct TDistances
+{
+    uint8_t Of[GRID_NODES];
+};
+constexpr TDistances MakeDistances()
+{
+    TDistances Result{};
+    for (int i = -SEARCH_RANGE - 1; i <= SEARCH_RANGE + 1; ++i)
+        for (int j = -SEARCH_RANGE - 1; j <= SEARCH_RANGE + 1; ++j)
+            Result.Of[NodeIndex(i, j)] = static_cast<uint8_t>((i < 0 ? -i : i) + (j < 0 ? -j : j));
+    return Result;
+}
+constexpr TDistances DISTANCES = MakeDistances();
 
 struct TPathHeapEntry
 {
@@ -90,19 +111,32 @@ int StepDirection(int dx, int dy)
 class TSearch
 {
 public:
-    TSearch() : Grid(new TPathNode[GRID_NODES]), Heap(new TPathHeapEntry[GRID_NODES + 1]) {}
+    TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap(Storage->Heap) {}
 
     void fill(int StartX, int StartY, int StartZ);
     void run(int dx, int dy);
     bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
-    int predecessor(int Node) const { return Grid[Node].Predecessor; }
+    bool settled(int Key, int Destination) const;
+    int predecessor(int Node) const
+    {
+        const int Direction = Grid[Node].Link & DIRECTION_BITS;
+        return Direction == 0 ? -1 : Node - NEIGHBOUR[Direction - 1];
+    }
 
     const int Start = NodeIndex(0, 0);
 
 private:
-    std::unique_ptr<TPathNode[]> Grid;
+    // One block for both, left uninitialised: the search writes every node
+    // before it reads it and reads no heap entry beyond the end.
+    struct TStorage
+    {
+        TPathNode Grid[GRID_NODES];
+        TPathHeapEntry Heap[GRID_NODES + 1];
+    };
+    std::unique_ptr<TStorage> Storage;
+    TPathNode* const Grid;
     // Positions 1..Entries form the heap: the parent of p is p / 2.
-    std::unique_ptr<TPathHeapEntry[]> Heap;
+    TPathHeapEntry* const Heap;
     // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
 };
@@ -115,7 +149,11 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
     // Fails the same check as the first field query would.
     if (!In(StartZ, 0, 15))
         IsAutomapFieldBlocked(StartX - SEARCH_RANGE, StartY - SEARCH_RANGE, StartZ);
-    const TPathNode Ring = OpenNode(0, 0, true);
+    const TPathNode Ring = OpenNode(0, true);
+    // A field of each walking cost the automap may give.
+    TPathNode Fresh[256];
+    for (int W = 0; W < 256; ++W)
+        Fresh[W] = OpenNode(static_cast<uint8_t>(W), W == AUTOMAP_BLOCKED_WAYPOINTS);
     for (int Node = 0; Node < GRID_SIDE; ++Node)
     {
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
@@ -128,7 +166,6 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         TPathNode* Column = &Grid[NodeIndex(i, 0)];
         Column[-SEARCH_RANGE - 1] = Ring;
         Column[SEARCH_RANGE + 1] = Ring;
-        const int AbsI = std::abs(i);
         int j = -SEARCH_RANGE;
         while (j <= SEARCH_RANGE)
         {
@@ -136,7 +173,7 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             if (x < 0 || y < 0)
             {
                 // Beyond the world's edge.
-                Column[j] = OpenNode(1, AbsI + std::abs(j), true);
+                Column[j] = OpenNode(1, true);
                 Min = std::min(Min, 1);
                 ++j;
                 continue;
@@ -153,13 +190,16 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             for (; j <= End; ++j, ++Place)
             {
                 const uint8_t W = Waypoints[Place];
-                Column[j] = OpenNode(W, AbsI + std::abs(j), W == AUTOMAP_BLOCKED_WAYPOINTS);
+                Column[j] = Fresh[W];
                 RunMin = std::min(RunMin, static_cast<int>(W));
             }
             Min = RunMin;
         }
     }
-    Grid[Start].Closed = true;
+    for (int i = -8; i <= 8; ++i)
+        for (int j = -6; j <= 6; ++j)
+            Grid[NodeIndex(i, j)].Link |= NEAR_START;
+    Grid[Start].Link |= CLOSED;
 }
 
 // The entry rises only past strictly larger keys.
@@ -171,11 +211,11 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         if (Entry.Key >= H[q].Key)
             break;
         H[p] = H[q];
-        Grid[H[p].Node].PosInHeap = p;
+        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
         p = q;
     }
     H[p] = Entry;
-    Grid[Entry.Node].PosInHeap = p;
+    Grid[Entry.Node].PosInHeap = static_cast<uint16_t>(p);
 }
 
 // Takes the node of the smallest key from a heap that is not empty. The last
@@ -195,19 +235,48 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         if (H[c].Key >= Last.Key)
             break;
         H[p] = H[c];
-        Grid[H[p].Node].PosInHeap = p;
+        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
         p = c;
         c = 2 * p;
     }
     H[p] = Last;
-    Grid[Last.Node].PosInHeap = p;
+    Grid[Last.Node].PosInHeap = static_cast<uint16_t>(p);
     return Result;
+}
+
+// Whether the way the steps are taken from can no longer change, once Key,
+// the key of the entry just taken, is the smallest one left.
+//
+// Every field's waypoints are at least Min, so the estimate of a field never
+// exceeds the cost of a step from it plus the estimate of the field stepped
+// to: no key set from now on lies below Key, and entries leave the heap in
+// rising order. A field whose cost plus estimate is at most Key can then get
+// no cheaper way, and neither can the start once its cost is at most Key (its
+// estimate is 0). When this holds for the start and for every field whose
+// link the steps follow, the steps are fixed; the rest of the search would
+// change costs and links elsewhere only, so it can stop.
+bool TSearch::settled(int Key, int Destination) const
+{
+    const TPathNode& StartNode = Grid[Start];
+    if (StartNode.Sumlength > Key)
+        return false;
+    int r = predecessor(Start);
+    for (int Step = 1; Step < MAX_PLAYER_STEPS && r >= 0 && r != Destination; ++Step)
+    {
+        const TPathNode& Node = Grid[r];
+        if ((Node.Link & NEAR_START) == 0)
+            break;
+        if (Node.Sumlength + Min * (DISTANCES.Of[r] - 1) + Node.Waypoints > Key)
+            return false;
+        r = predecessor(r);
+    }
+    return true;
 }
 
 void TSearch::run(int dx, int dy)
 {
-    TPathNode* const G = Grid.get();
-    TPathHeapEntry* const H = Heap.get();
+    TPathNode* const G = Grid;
+    TPathHeapEntry* const H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
     // It is the only entry, so its key does not matter.
@@ -216,37 +285,41 @@ void TSearch::run(int dx, int dy)
     const TPathNode& StartNode = G[Start];
     while (Entries > 0)
     {
+        const int Key = H[1].Key;
         const int Node = Pop(G, H, Entries);
         Entries -= 1;
-        TPathNode& Current = G[Node];
-        Current.PosInHeap = 0;
+        // Only the way to the start matters, and it is found.
+        if (StartNode.Sumlength != UNREACHED && settled(Key, Destination))
+            break;
+        TPathNode* const Current = G + Node;
+        Current->PosInHeap = 0;
         // A straight step costs the waypoints of the field stepped onto in the
         // walking direction (this one) once, a diagonal step three times.
-        const int Straight = Current.Sumlength + Current.Waypoints;
+        const int Straight = Current->Sumlength + Current->Waypoints;
         // This field cannot improve the way to the start any more.
         if (Straight >= StartNode.Sumlength)
             continue;
-        const int Diagonal = Straight + 2 * Current.Waypoints;
+        const int Diagonal = Straight + 2 * Current->Waypoints;
         // Which neighbours get a cheaper way does not depend on the order in
         // which they are improved, only the heap does.
         unsigned Better = 0;
         for (int k = 0; k < 8; ++k)
         {
             const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
-            Better |= (G[Node + NEIGHBOUR[k]].Sumlength > Cost ? 1u : 0u) << k;
+            Better |= (Current[NEIGHBOUR[k]].Sumlength > Cost ? 1u : 0u) << k;
         }
         while (Better != 0)
         {
             const int k = __builtin_ctz(Better);
             Better &= Better - 1;
+            TPathNode& Dest = Current[NEIGHBOUR[k]];
             const int Next = Node + NEIGHBOUR[k];
-            TPathNode& Dest = G[Next];
             const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
             Dest.Sumlength = Cost;
-            Dest.Predecessor = Node;
-            if (Dest.Closed)
+            Dest.Link = static_cast<uint8_t>((Dest.Link & (CLOSED | NEAR_START)) | (k + 1));
+            if (Dest.Link & CLOSED)
                 continue;
-            const int Key = Cost + Min * (Dest.Distance - 1) + Dest.Waypoints;
+            const int Key = Cost + Min * (DISTANCES.Of[Next] - 1) + Dest.Waypoints;
             // A node in the heap rises from its place, a new one from the end.
             const bool New = Dest.PosInHeap == 0;
             Entries += New ? 1 : 0;

@@ -229,6 +229,7 @@ TEST_F(InfoHandlers, TutorialHintsAndAutomapMarks)
     EXPECT_GT(AutomapMarkHighlightTime, GetMillisecondsSinceStart());
     ASSERT_TRUE(Feed(Join({Mark(PX + 300, PY - 40, 7, 5, "shop"), MARKER})));
     EXPECT_EQ(std::vector<std::string>{"5:shop"}, MarksAt(PX + 300, PY - 40, 7));
+    EXPECT_EQ(1, GetAutomapBlock((PX + 300) / 256, (PY - 40) / 256, 7).MarkCount);
 
     AutomapMarkHighlightTime = 0;
     ASSERT_TRUE(Feed(Join({Mark(PX, PY, 7, AUTOMAP_MARK_TYPES, "?"), Mark(PX, PY, 16, 1, "?"),

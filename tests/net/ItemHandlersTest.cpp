@@ -3,6 +3,7 @@
 // case feeds server bytes and looks at the model (or the posted internal
 // message) afterwards. A marker message behind every case proves that the
 // case was read whole; hostile cases must end the connection without a crash.
+#include "CatalogueSupport.h"
 #include "MapMessageBuilder.h"
 #include "NetTestSupport.h"
 
@@ -1141,45 +1142,9 @@ TEST_F(ItemHandlers, PlayerValues)
 
 // ---- The test server's catalogue -------------------------------------------------------
 
-namespace
-{
-std::vector<uint8_t> FromHex(const std::string& Hex)
-{
-    std::vector<uint8_t> Bytes;
-    for (size_t i = 0; i + 1 < Hex.size(); i += 2)
-        Bytes.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-    return Bytes;
-}
-
-struct TCatalogueEntry
-{
-    std::string Kind;
-    std::string Name;
-    std::vector<uint8_t> Bytes;
-};
-
-// The test server's own messages, built from the protocol description apart
-// from the client.
-std::vector<TCatalogueEntry> TestServerCatalogue()
-{
-    std::string Command = "python3 " + std::string(NEMRA_SOURCE_DIR) +
-                          "/tools/testserver/server_messages_items.py --x 1000 --y 1000 --z 7";
-    std::vector<TCatalogueEntry> Entries;
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr)
-        return Entries;
-    char Kind[32], Name[128];
-    static char Hex[65536];
-    while (std::fscanf(Pipe, "%31s %127s %65535s", Kind, Name, Hex) == 3)
-        Entries.push_back({Kind, Name, FromHex(Hex)});
-    ::pclose(Pipe);
-    return Entries;
-}
-} // namespace
-
 TEST_F(ItemHandlers, TestServerCatalogue)
 {
-    std::vector<TCatalogueEntry> Entries = TestServerCatalogue();
+    std::vector<TCatalogueEntry> Entries = TestServerCatalogue("server_messages_items.py");
     ASSERT_GT(Entries.size(), 90u);
     // The valid messages run in order against one world; every other one
     // against a fresh one.

@@ -2,6 +2,7 @@
 // into the receive buffer and looks at the kept map and the creature table
 // afterwards. Hostile messages must end the connection or be dropped as the
 // client promises, and never leave a half-read creature behind.
+#include "CatalogueSupport.h"
 #include "MapMessageBuilder.h"
 #include "NetTestSupport.h"
 
@@ -691,42 +692,9 @@ TEST_F(MapHandlers, CreatingThePlayerEndsAutoWalk)
 
 namespace
 {
-std::vector<uint8_t> FromHex(const std::string& Hex)
-{
-    std::vector<uint8_t> Bytes;
-    for (size_t i = 0; i + 1 < Hex.size(); i += 2)
-        Bytes.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-    return Bytes;
-}
-
-struct TCatalogueEntry
-{
-    std::string Kind;
-    std::string Name;
-    std::vector<uint8_t> Bytes;
-};
-
-// The test server's own map messages, built from the protocol description
-// apart from the client.
-std::vector<TCatalogueEntry> TestServerCatalogue()
-{
-    std::string Command = "python3 " + std::string(NEMRA_SOURCE_DIR) +
-                          "/tools/testserver/server_messages_map.py --x 1000 --y 1000 --z 7";
-    std::vector<TCatalogueEntry> Entries;
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr)
-        return Entries;
-    char Kind[32], Name[128];
-    static char Hex[65536];
-    while (std::fscanf(Pipe, "%31s %127s %65535s", Kind, Name, Hex) == 3)
-        Entries.push_back({Kind, Name, FromHex(Hex)});
-    ::pclose(Pipe);
-    return Entries;
-}
-
 TEST_F(MapHandlers, TestServerCatalogue)
 {
-    std::vector<TCatalogueEntry> Entries = TestServerCatalogue();
+    std::vector<TCatalogueEntry> Entries = TestServerCatalogue("server_messages_map.py");
     ASSERT_GT(Entries.size(), 20u);
     ASSERT_EQ("full_map", Entries[0].Name);
     // Behind each message: the player's health changes, by id, wherever the

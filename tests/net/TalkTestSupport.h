@@ -4,6 +4,7 @@
 // buffers, and the queue's messages copied out before they are released.
 #pragma once
 
+#include "CatalogueSupport.h"
 #include "NetTestSupport.h"
 
 #include "net/Hooks.h"
@@ -92,14 +93,6 @@ inline std::string Hex(const std::vector<uint8_t>& Bytes)
     return Text;
 }
 
-inline std::vector<uint8_t> FromHex(const std::string& Hex)
-{
-    std::vector<uint8_t> Bytes;
-    for (size_t i = 0; i + 1 < Hex.size(); i += 2)
-        Bytes.push_back(uint8_t(std::stoi(Hex.substr(i, 2), nullptr, 16)));
-    return Bytes;
-}
-
 inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Parts)
 {
     std::vector<uint8_t> All;
@@ -108,29 +101,12 @@ inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Par
     return All;
 }
 
-struct TCatalogueEntry
-{
-    std::string Kind;
-    std::string Name;
-    std::vector<uint8_t> Bytes;
-};
+using NetTest::TCatalogueEntry;
 
-// The test server's own messages of one catalogue script, built from the
-// protocol description apart from the client.
+// The talk catalogue of the test server, or another script's.
 inline std::vector<TCatalogueEntry> TestServerCatalogue(const char* Script = "server_messages_talk.py")
 {
-    std::string Command = "python3 " + std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/" + Script +
-                          " --x 1000 --y 1000 --z 7";
-    std::vector<TCatalogueEntry> Entries;
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (Pipe == nullptr)
-        return Entries;
-    char Kind[32], Name[128];
-    static char HexText[65536];
-    while (std::fscanf(Pipe, "%31s %127s %65535s", Kind, Name, HexText) == 3)
-        Entries.push_back({Kind, Name, FromHex(HexText)});
-    ::pclose(Pipe);
-    return Entries;
+    return NetTest::TestServerCatalogue(Script);
 }
 
 class TTalkFixture : public ::testing::Test

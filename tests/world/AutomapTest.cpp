@@ -226,6 +226,39 @@ TEST_F(AutomapFiles, MarksAreAddedBesideEachOtherAndDeletedInPlace)
     EXPECT_EQ(Marks[0].y, 2000);
 }
 
+TEST_F(AutomapFiles, ReplacingAMarkKeepsTheBlockSmall)
+{
+    // The server and the mark dialog replace a field's mark: delete, then add.
+    const TCoordinate Field = At(1002, 2001, 7);
+    const int bx = 1002 / 256, by = 2001 / 256;
+    for (int i = 0; i < 10000; ++i)
+    {
+        ASSERT_TRUE(DeleteAutomapMark(Field));
+        ASSERT_TRUE(SetAutomapMark(Field, 2, ("mark " + std::to_string(i)).c_str()));
+        ASSERT_EQ(GetAutomapBlock(bx, by, 7).MarkCount, 1);
+    }
+    SaveAutomap();
+    EXPECT_EQ(ReadFile(FileOf(bx, by, 7)).size(), 131072u + 4 + 14 + std::string("mark 9999").size());
+
+    // With marks around it, the replaced mark goes last and the others keep their order.
+    ASSERT_TRUE(SetAutomapMark(At(1000, 2000, 7), 1, "west"));
+    ASSERT_TRUE(SetAutomapMark(At(1004, 2003, 7), 3, "east"));
+    ASSERT_TRUE(DeleteAutomapMark(Field));
+    ASSERT_TRUE(SetAutomapMark(Field, 4, "again"));
+    std::vector<TAutomapMark> Marks = MarksOf(bx, by, 7);
+    ASSERT_EQ(Marks.size(), 3u);
+    EXPECT_STREQ(Marks[0].Text, "west");
+    EXPECT_STREQ(Marks[1].Text, "east");
+    EXPECT_STREQ(Marks[2].Text, "again");
+    EXPECT_EQ(Marks[2].Type, 4);
+    SaveAutomap();
+    InitAutomap();
+    Marks = MarksOf(bx, by, 7);
+    ASSERT_EQ(Marks.size(), 3u);
+    EXPECT_STREQ(Marks[0].Text, "west");
+    EXPECT_STREQ(Marks[2].Text, "again");
+}
+
 TEST_F(AutomapFiles, MarksRefuseFieldsThatCannotHoldThem)
 {
     for (const TCoordinate& Field : {At(0, 5, 7), At(5, 0, 7), At(-3, 5, 7), At(5, 5, 16), At(5, 5, -1)})

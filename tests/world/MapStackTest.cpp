@@ -3,10 +3,15 @@
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
+#include "world/MapScroll.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -310,4 +315,180 @@ TEST_F(MapStacks, ChoiceOperations)
         else
             EXPECT_EQ(Result.Type, c.Objects[static_cast<size_t>(c.Position)].Type) << c.What;
     }
+}
+
+namespace
+{
+// The stack rules written out plainly, one flag query at a time, to hold the
+// map's own stacks against.
+struct TModelStack
+{
+    std::vector<TObject> Objects;
+
+    static bool Flag(const TObject& Object, int Flag) { return GetTypeFlag(Object.Type, Flag); }
+
+    std::vector<int> order() const
+    {
+        std::vector<int> Order;
+        int Count = static_cast<int>(Objects.size());
+        int i = 0;
+        while (i < Count && Objects[i].Type != CREATURE &&
+               (Flag(Objects[i], BANK) || Flag(Objects[i], STACKPRIORITY1) || Flag(Objects[i], STACKPRIORITY2)))
+            Order.push_back(i++);
+        for (int j = Count - 1; static_cast<int>(Order.size()) < Count; --j)
+            Order.push_back(j);
+        return Order;
+    }
+
+    void update()
+    {
+        int Hanging = -1, Hook = -1;
+        for (int i = 0; i < static_cast<int>(Objects.size()); ++i)
+        {
+            if (Objects[i].Type == CREATURE)
+                continue;
+            if (Hanging < 0 && Flag(Objects[i], HANG))
+                Hanging = i;
+            if (Hook < 0 && (Flag(Objects[i], HANGHOOK1) || Flag(Objects[i], HANGHOOK2)))
+                Hook = i;
+        }
+        if (Hanging >= 0 && Hook >= 0)
+            Objects[Hanging].HookSide = Flag(Objects[Hook], HANGHOOK1) ? HANGHOOK1 : HANGHOOK2;
+    }
+
+    void insert(int Position, const TObject& Object)
+    {
+        if (Objects.size() == OBJECTS_PER_POINT)
+            Objects.pop_back();
+        Objects.insert(Objects.begin() + Position, Object);
+        update();
+    }
+
+    int addPosition(const TObject& Object) const
+    {
+        int P = 0;
+        for (; P < static_cast<int>(Objects.size()); ++P)
+        {
+            const TObject& Current = Objects[P];
+            int Decision = 0;
+            for (int Class : {BANK, STACKPRIORITY1, STACKPRIORITY2, STACKPRIORITY3})
+            {
+                bool New = Flag(Object, Class), Old = Flag(Current, Class);
+                if (New != Old)
+                {
+                    Decision = New ? 1 : -1;
+                    break;
+                }
+            }
+            if (Decision == 0)
+                Decision = Current.Type == CREATURE ? -1 : 1;
+            if (Decision == 1)
+                break;
+        }
+        return P;
+    }
+};
+} // namespace
+
+// Random changes to one field, held against the plain rules after each step:
+// the stack, the drawing order and every hook side.
+TEST_F(MapStacks, RandomChangesFollowThePlainRules)
+{
+    const int Types[] = {GRASS,      STONE_FLOOR, GRASS_BORDER, WALL_HOOK1, WALL_HOOK2, ROOF_WINDOW,
+                         DOOR_FRAME, DOOR,        PICTURE,      TAPESTRY,   SWORD,      SPLASH,
+                         GOLD_COIN,  TORCH,       CREATURE,     CREATURE};
+    std::mt19937 Random(20261212);
+    auto Pick = [&](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Random); };
+    auto RandomObject = [&]
+    {
+        int Type = Types[Pick(0, static_cast<int>(std::size(Types)) - 1)];
+        return Type == CREATURE ? Creature(static_cast<uint32_t>(Pick(1, 5))) : Item(Type);
+    };
+
+    TModelStack Model;
+    for (int Step = 0; Step < 4000; ++Step)
+    {
+        int Count = static_cast<int>(Model.Objects.size());
+        TObject Object = RandomObject();
+        switch (Pick(0, Count == 0 ? 2 : 5))
+        {
+        case 0:
+            if (Count < OBJECTS_PER_POINT)
+            {
+                AppendObject(4, 7, 2, Object);
+                Model.insert(Count, Object);
+            }
+            else
+                EXPECT_NE(ThrownText([&] { AppendObject(4, 7, 2, Object); }), "<no exception>");
+            break;
+        case 1:
+        {
+            AddObject(4, 7, 2, Object);
+            int P = Model.addPosition(Object);
+            if (P < OBJECTS_PER_POINT)
+                Model.insert(P, Object);
+            break;
+        }
+        case 2:
+        {
+            int P = Pick(0, std::min(Count, OBJECTS_PER_POINT - 1));
+            InsertObject(4, 7, 2, P, Object);
+            Model.insert(P, Object);
+            break;
+        }
+        case 3:
+        {
+            int P = Pick(0, Count - 1);
+            DeleteObject(4, 7, 2, P);
+            Model.Objects.erase(Model.Objects.begin() + P);
+            Model.update();
+            break;
+        }
+        default:
+        {
+            int P = Pick(0, Count - 1);
+            ChangeObject(4, 7, 2, P, Object);
+            Model.Objects[static_cast<size_t>(P)] = Object;
+            Model.update();
+            break;
+        }
+        }
+        if (Pick(0, 30) == 0)
+        {
+            ClearMap();
+            Model.Objects.clear();
+        }
+
+        TMapPoint& Point = GetMapPoint(4, 7, 2);
+        ASSERT_EQ(Point.getObjectCount(), static_cast<int>(Model.Objects.size())) << "step " << Step;
+        std::vector<int> Order = Model.order();
+        for (int i = 0; i < Point.getObjectCount(); ++i)
+        {
+            const TObject& Mine = Point.getObject(i);
+            const TObject& Expected = Model.Objects[static_cast<size_t>(i)];
+            ASSERT_EQ(Mine.Type, Expected.Type) << "step " << Step << " position " << i;
+            ASSERT_EQ(Mine.Data, Expected.Data) << "step " << Step << " position " << i;
+            ASSERT_EQ(Mine.HookSide, Expected.HookSide) << "step " << Step << " position " << i;
+            ASSERT_EQ(Point.getOrder(i), Order[static_cast<size_t>(i)]) << "step " << Step << " entry " << i;
+        }
+    }
+}
+
+// A type the loaded file no longer has, left on a field by a reload, still
+// fails the order's flag query, and the object appended before it stays.
+TEST_F(MapStacks, UnknownTypeOnAFieldFailsTheOrderAfterTheChange)
+{
+    LoadObjectTypes(FullTypeFile().c_str());
+    const int Beyond = ObjectProperties->min + ObjectProperties->d - 1;
+    fill({Item(GRASS), Item(Beyond)});
+    LoadObjectTypes(SmallTypeFile().c_str());
+    std::string Text = ThrownText([] { AppendObject(4, 7, 2, Item(SWORD)); });
+    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("Counter"), std::string::npos) << Text;
+    EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{GRASS, Beyond, SWORD}));
+    // The search of AddObject meets it too, before anything moves.
+    Text = ThrownText([] { AddObject(4, 7, 2, Item(SWORD)); });
+    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos) << Text;
+    EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{GRASS, Beyond, SWORD}));
+    ClearMap();
 }

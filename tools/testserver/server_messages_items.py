@@ -17,8 +17,7 @@ NAME HEX", for the player at 1000, 1000, 7 (or at --x, --y, --z):
     server_messages_items.py [--x X] [--y Y] [--z Z]
 """
 
-import argparse
-import struct
+from wire import catalogue_main, obj, position, string, u8, u16, u32, u64
 
 SCONTAINER, SCLOSECONTAINER = 110, 111
 SCREATEINCONTAINER, SCHANGEINCONTAINER, SDELETEINCONTAINER = 112, 113, 114
@@ -44,36 +43,6 @@ RAT_ID = 0x40000001
 
 # Body positions: 1 head .. 11 ammunition.
 HEAD, BACKPACK_SLOT, RIGHT_HAND, LEFT_HAND = 1, 3, 6, 5
-
-
-def u8(v):
-    return struct.pack("<B", v)
-
-
-def u16(v):
-    return struct.pack("<H", v)
-
-
-def u32(v):
-    return struct.pack("<I", v)
-
-
-def u64(v):
-    return struct.pack("<Q", v)
-
-
-def string(text):
-    data = text.encode("latin-1") if isinstance(text, str) else text
-    return u16(len(data)) + data
-
-
-def position(x, y, z):
-    return u16(x) + u16(y) + u8(z)
-
-
-def obj(type_, extra=b"", colour=255):
-    """An object: type, colour index, then count/liquid and phase bytes."""
-    return u16(type_) + u8(colour) + extra
 
 
 def no_object():
@@ -388,16 +357,5 @@ READ_AROUND = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--x", type=int, default=1000)
-    parser.add_argument("--y", type=int, default=1000)
-    parser.add_argument("--z", type=int, default=7)
-    args = parser.parse_args()
-    for kind, table in (("valid", CATALOGUE), ("hostile", HOSTILE), ("readaround", READ_AROUND)):
-        for name, build in table.items():
-            print(kind, name.replace(" ", "_"), build(args.x, args.y, args.z).hex())
-
-
 if __name__ == "__main__":
-    main()
+    catalogue_main(__doc__, CATALOGUE, HOSTILE, READ_AROUND)

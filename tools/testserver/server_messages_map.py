@@ -17,8 +17,7 @@ NAME HEX", for the player at 1000, 1000, 7 (or at --x, --y, --z):
     server_messages_map.py [--x X] [--y Y] [--z Z]
 """
 
-import argparse
-import struct
+from wire import catalogue_main, obj, position, string, u8, u16, u32
 
 SFULLMAP, STOPROW, SRIGHTROW, SBOTTOMROW, SLEFTROW = 100, 101, 102, 103, 104
 SFIELDDATA, SCREATEONMAP, SCHANGEONMAP, SDELETEONMAP, SMOVECREATURE = 105, 106, 107, 108, 109
@@ -36,33 +35,7 @@ PLAYER_ID = 0x10000001
 MAP_WIDTH, MAP_HEIGHT = 18, 14
 
 
-def u8(v):
-    return struct.pack("<B", v)
-
-
-def u16(v):
-    return struct.pack("<H", v)
-
-
-def u32(v):
-    return struct.pack("<I", v)
-
-
-def string(text):
-    data = text.encode("latin-1")
-    return u16(len(data)) + data
-
-
-def position(x, y, z):
-    return u16(x) + u16(y) + u8(z)
-
-
 # ---------------------------------------------------------------- descriptions
-
-def obj(type_, extra=b"", colour=255):
-    """An object: type, colour index, then count/liquid and phase bytes."""
-    return u16(type_) + u8(colour) + extra
-
 
 def look(health=100, direction=2, outfit=2, colours=(10, 20, 30, 40, 0), object_look=0, mount=0,
          light=(0, 0), speed=220, skull=0, party=0, guild=None, creature_type=1, speech=0, mark=255,
@@ -252,16 +225,5 @@ READ_AROUND = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--x", type=int, default=1000)
-    parser.add_argument("--y", type=int, default=1000)
-    parser.add_argument("--z", type=int, default=7)
-    args = parser.parse_args()
-    for kind, table in (("valid", CATALOGUE), ("hostile", HOSTILE), ("readaround", READ_AROUND)):
-        for name, build in table.items():
-            print(kind, name.replace(" ", "_"), build(args.x, args.y, args.z).hex())
-
-
 if __name__ == "__main__":
-    main()
+    catalogue_main(__doc__, CATALOGUE, HOSTILE, READ_AROUND)

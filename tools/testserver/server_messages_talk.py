@@ -15,8 +15,7 @@ NAME HEX", for the player at 1000, 1000, 7 (or at --x, --y, --z):
     server_messages_talk.py [--x X] [--y Y] [--z Z]
 """
 
-import argparse
-import struct
+from wire import catalogue_main, position, string, u8, u16, u32, u64
 
 STALK, SCHANNELS, SOPENCHANNEL, SPRIVATECHANNEL = 170, 171, 172, 173
 SOPENOWNCHANNEL, SCLOSECHANNEL, SMESSAGE, SSNAPBACK, SWAIT = 178, 179, 180, 181, 182
@@ -42,31 +41,6 @@ HUMAN, WOLF, HORSE, KNIGHT = 1, 2, 6, 7
 DETAIL_NAMES = ("Armor", "Attack", "Capacity", "Defence", "Description", "Expires after", "Protection",
                 "Minimum Required Level", "Minimum Required Magic Level", "Professions", "Spell",
                 "Skill Boost", "Charges", "Weapon Type", "Weight")
-
-
-def u8(v):
-    return struct.pack("<B", v)
-
-
-def u16(v):
-    return struct.pack("<H", v)
-
-
-def u32(v):
-    return struct.pack("<I", v)
-
-
-def u64(v):
-    return struct.pack("<Q", v)
-
-
-def string(text):
-    data = text.encode("latin-1") if isinstance(text, str) else text
-    return u16(len(data)) + data
-
-
-def position(x, y, z):
-    return u16(x) + u16(y) + u8(z)
 
 
 # ---------------------------------------------------------------- talk and channels
@@ -310,16 +284,5 @@ READ_AROUND = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--x", type=int, default=1000)
-    parser.add_argument("--y", type=int, default=1000)
-    parser.add_argument("--z", type=int, default=7)
-    args = parser.parse_args()
-    for kind, table in (("valid", CATALOGUE), ("hostile", HOSTILE), ("readaround", READ_AROUND)):
-        for name, build in table.items():
-            print(kind, name.replace(" ", "_"), build(args.x, args.y, args.z).hex())
-
-
 if __name__ == "__main__":
-    main()
+    catalogue_main(__doc__, CATALOGUE, HOSTILE, READ_AROUND)

@@ -24,6 +24,7 @@ import server_messages_map as world  # noqa: E402
 import server_messages_talk as talk  # noqa: E402
 from client_messages import read_decoded  # noqa: E402
 from testserver import check, frame_server_packet, say  # noqa: E402
+from wire import obj, u8  # noqa: E402
 
 
 # ---------------------------------------------------------------- script steps
@@ -130,11 +131,11 @@ def first_field(rx, ry, rz):
     west of it, a rat two fields east and the trade partner two fields south."""
     if rz != world.player_floor(Z):
         return []
-    things = [world.obj(GRASS)]
+    things = [obj(GRASS)]
     if (rx, ry) == (8, 6):
         things.append(creature(PLAYER_ID, "Tester", HUMAN))
     elif (rx, ry) == (7, 6):
-        things.append(world.obj(BACKPACK))
+        things.append(obj(BACKPACK))
     elif (rx, ry) == (10, 6):
         things.append(creature(RAT_ID, "rat", WOLF))
     elif (rx, ry) == (8, 8):
@@ -143,7 +144,7 @@ def first_field(rx, ry, rz):
 
 
 def stone_field(rx, ry, rz):
-    return [world.obj(STONE_FLOOR)] if rz == world.player_floor(Z) else []
+    return [obj(STONE_FLOOR)] if rz == world.player_floor(Z) else []
 
 
 def channel_talk(speaker, level, statement, text):
@@ -170,18 +171,17 @@ SESSION = [
     Expect("use backpack", {"type": "CUSEOBJECT", "X": X - 1, "Y": Y, "Z": Z, "ObjectType": BACKPACK,
                             "StackPosition": 1, "ContainerID": 0}),
     Send("container",
-         items.container(0, "backpack", [items.obj(GOLD_COIN, items.u8(30)), items.obj(SWORD),
-                                         items.obj(BOTTLE, items.u8(2))])),
+         items.container(0, "backpack", [obj(GOLD_COIN, u8(30)), obj(SWORD), obj(BOTTLE, u8(2))])),
     # The sword of the backpack is offered to Sabrina.
     Expect("trade request", {"type": "CTRADEOBJECT", "X": CONTAINER_X, "Y": 0x40, "Z": 1, "ObjectType": SWORD,
                              "StackPosition": 1, "CreatureID": PARTNER_ID}),
-    Send("own offer", items.own_offer("Tester", [items.obj(SWORD)])),
-    Send("counter offer", items.counter_offer("Sabrina", [items.obj(SHIELD), items.obj(GOLD_COIN, items.u8(5))])),
+    Send("own offer", items.own_offer("Tester", [obj(SWORD)])),
+    Send("counter offer", items.counter_offer("Sabrina", [obj(SHIELD), obj(GOLD_COIN, u8(5))])),
     Expect("accept", {"type": "CACCEPTTRADE"}),
     Send("trade done",
-         items.u8(items.SCLOSETRADE),
-         items.container_update(items.SCHANGEINCONTAINER, 0, 1, items.obj(SHIELD)),
-         items.container_update(items.SCHANGEINCONTAINER, 0, 0, items.obj(GOLD_COIN, items.u8(35)))),
+         u8(items.SCLOSETRADE),
+         items.container_update(items.SCHANGEINCONTAINER, 0, 1, obj(SHIELD)),
+         items.container_update(items.SCHANGEINCONTAINER, 0, 0, obj(GOLD_COIN, u8(35)))),
     Expect("close backpack", {"type": "CCLOSECONTAINER", "Container": 0}),
     Send("container closed", items.close_container(0)),
     # The player shoots at the rat, which runs south; Sabrina steps away.

@@ -23,6 +23,8 @@ import threading
 import time
 import zlib
 
+from wire import string as s_string
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 CLIENT_OS = 2
@@ -146,11 +148,6 @@ class Reader:
 
     def rest(self):
         return len(self.data) - self.pos
-
-
-def s_string(text):
-    raw = text.encode("latin-1")
-    return struct.pack("<H", len(raw)) + raw
 
 
 def s_double(value, precision=3):
