@@ -1,7 +1,8 @@
 // Reading a full map of a busy place (every field of every floor with a
 // ground, a border, a stack of coins and two creatures) into the kept map,
 // beside a plain copy of the same bytes, and one creature step.
-#include "foundation/Paths.h"
+#include "BenchSupport.h"
+
 #include "net/MapHandlers.h"
 #include "net/Network.h"
 #include "tests/net/MapMessageBuilder.h"
@@ -14,10 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 using namespace MapBytes;
@@ -38,14 +36,9 @@ void PrepareWorld()
     if (Done)
         return;
     Done = true;
-    LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
+    LoadObjectTypes(BenchSupport::DataFile("Nemra.dat").c_str());
     // The automap writes changed blocks into the user directory.
-    char Pattern[] = "/tmp/nemra-bench-XXXXXX";
-    if (mkdtemp(Pattern) != nullptr)
-    {
-        std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
-        std::strncpy(UserDirectory, Pattern, PATH_LENGTH - 1);
-    }
+    BenchSupport::UseTemporaryUserDirectory();
     InitAutomap();
     Beat = 50;
     SpeedA = 857.36;

@@ -3,134 +3,44 @@
 // beside a memcpy of one 480 x 352 frame in the same run, then the frame's
 // parts on their own, a 16-bit desktop, and present into an SDL window. The
 // data files come from tools/makedata in the build tree.
-#include "foundation/Options.h"
+#include "BenchSupport.h"
+#include "GameFrame.h"
+
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/SurfaceDX.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace
 {
-std::string DataFile(const char* Name)
-{
-    return std::string(NEMRA_BINARY_DIR) + "/data/" + Name;
-}
-
 Platform::TFakeWindowHost Fake;
-std::unique_ptr<Platform::TSDLWindowHost> Window;
 
-// Loads the small data set once and starts engine 0 windowed on Host.
+// Starts engine 0 windowed on Host with the small data set, on a desktop of
+// DesktopBits; null when the data files are missing.
 CSurfaceDX* Prepare(TWindowHandle Host, int DesktopBits = 32)
 {
-    static bool Loaded = false;
-    if (!Loaded)
-    {
-        if (!std::filesystem::exists(DataFile("Nemra.spr")))
-            return nullptr;
-        LoadSpriteFile(DataFile("Nemra.spr").c_str());
-        LoadPictureFile(DataFile("Nemra.pic").c_str());
-        InitMemoryCache();
-        InitFonts();
-        Loaded = true;
-    }
-    ExitVideoCache();
+    if (!BenchSupport::PrepareGraphicsData())
+        return nullptr;
+    // The engine before gives its display object back.
     static CSurface* Previous = nullptr;
     if (Previous != nullptr)
         Previous->exit();
-    DeleteSurface();
+    BenchSupport::StopSurface();
     Fake.Desktop = Platform::TVideoMode{1024, 768, DesktopBits, 60};
     Fake.ClientWidth = 640;
     Fake.ClientHeight = 480;
-    CurrentEngine = ENGINE_DIRECTX5;
-    CSurface* S = GetSurface();
-    S->init();
-    S->setFrameRateLimit(65535);
-    S->changeMode(Host, WINDOWED_MODE, nullptr, false);
-    Previous = S;
-    ResetVideoCache();
-    return dynamic_cast<CSurfaceDX*>(S);
+    Previous = BenchSupport::StartSurface(ENGINE_DIRECTX5, Host, nullptr);
+    return dynamic_cast<CSurfaceDX*>(Previous);
 }
 
-const TRGBColor COLOURS[4] = {TRGBColor(255, 200, 0), TRGBColor(200, 30, 30), TRGBColor(30, 200, 30),
-                              TRGBColor(30, 30, 200)};
+using BenchFrame::CopyToScreen;
+using BenchFrame::DrawFields;
+using BenchFrame::DrawGameFrame;
+using BenchFrame::DrawLight;
+using BenchFrame::DrawTexts;
 
-void DrawFields(int Frame)
-{
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 15; ++x)
-        {
-            DrawSprite(1 + (x + y * 3) % 4, x * 32, y * 32);
-            if ((x * 7 + y * 5) % 4 == 0)
-                DrawSprite(40 + (x + y) % 60, x * 32, y * 32);
-        }
-    for (int c = 0; c < 6; ++c)
-        DrawMaskedSprite(300 + 2 * c, 64 + c * 48, 128 + (Frame % 4) * 2, 301 + 2 * c, COLOURS);
-}
-
-struct TLight
-{
-    std::vector<TRect> Rects;
-    std::vector<int> Colours;
-};
-
-const TLight& Light()
-{
-    static TLight L;
-    if (L.Rects.empty())
-        for (int y = 0; y < 11; ++y)
-            for (int x = 0; x < 15; ++x)
-            {
-                L.Rects.push_back(TRect{x * 32, y * 32, 32, 32});
-                for (int Corner = 0; Corner < 4; ++Corner)
-                {
-                    int V = 120 + ((x + y + Corner) % 5) * 25;
-                    L.Colours.insert(L.Colours.end(), {V, V, std::max(0, V - 30)});
-                }
-            }
-    return L;
-}
-
-void DrawLight(CSurface* S)
-{
-    const TLight& L = Light();
-    S->drawLightMap(TEMP_SURFACE, static_cast<int>(L.Rects.size()), L.Rects.data(), L.Colours.data());
-}
-
-void DrawTexts()
-{
-    PrintMapText("Player", TEMP_SURFACE, 240, 150, 0, 220, 0, WHOLE_TEXT);
-    PrintText("You see a wooden chair.", TEMP_SURFACE, 10, 330, FONT_NORMAL, 255, 255, 255, LEFT_ALIGN);
-}
-
-// One frame of the game view as the map view draws it.
-void DrawGameFrame(CSurface* S, int Frame)
-{
-    DrawFields(Frame);
-    DrawLight(S);
-    DrawTexts();
-    S->blit(SCREEN_SURFACE, 0, 0, TEMP_SURFACE, 0, 0, 480, 352);
-}
-
-void BM_MemcpyFrame(benchmark::State& State)
-{
-    std::vector<uint8_t> From(480 * 352 * 4, 7), To(480 * 352 * 4);
-    for (auto _ : State)
-    {
-        std::memcpy(To.data(), From.data(), From.size());
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-    }
-    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(From.size()));
-}
-BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BenchFrame::MemcpyFrame)->Name("BM_MemcpyFrame")->Unit(benchmark::kMicrosecond);
 
 void BM_DirectX5Frame(benchmark::State& State)
 {
@@ -170,7 +80,7 @@ void BM_DirectX5FramePart(benchmark::State& State)
         else if (Part == 2)
             DrawTexts();
         else
-            S->blit(SCREEN_SURFACE, 0, 0, TEMP_SURFACE, 0, 0, 480, 352);
+            CopyToScreen(S);
     }
 }
 BENCHMARK(BM_DirectX5FramePart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
@@ -178,12 +88,8 @@ BENCHMARK(BM_DirectX5FramePart)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)
 // present: the client area copied into the SDL window's surface (dummy driver).
 void BM_DirectX5Present(benchmark::State& State)
 {
-    if (Window == nullptr)
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        Window = std::make_unique<Platform::TSDLWindowHost>("bench", 640, 480, false, true);
-    }
-    CSurfaceDX* S = Window->getSDLWindow() != nullptr ? Prepare(Window.get()) : nullptr;
+    Platform::TSDLWindowHost* Window = BenchSupport::HiddenWindow("dummy", false);
+    CSurfaceDX* S = Window->getSDLWindow() != nullptr ? Prepare(Window) : nullptr;
     if (S == nullptr)
     {
         State.SkipWithError("no SDL window or data files missing");

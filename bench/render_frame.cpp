@@ -3,6 +3,9 @@
 // surface beside a plain memcpy of one frame; cache hits and misses; the
 // start-up of the graphics with the full-size data files; frame pacing with
 // the real clock. The data files come from tools/makedata in the build tree.
+#include "BenchSupport.h"
+#include "GameFrame.h"
+
 #include "foundation/Clock.h"
 #include "foundation/Options.h"
 #include "platform/GLHost.h"
@@ -14,23 +17,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
-std::string DataFile(const char* Name, bool Full = false)
-{
-    return std::string(NEMRA_BINARY_DIR) + (Full ? "/data/full/" : "/data/") + Name;
-}
+using BenchFrame::TLightMap;
+using BenchSupport::DataFile;
 
-std::unique_ptr<Platform::TSDLWindowHost> Window;
+// The window of the OpenGL engine, made when it first starts.
+Platform::TSDLWindowHost* Window = nullptr;
 
 CSurface* NewReference()
 {
@@ -40,81 +36,17 @@ CSurface* NewReference()
 // Loads the small (or full-size) data set and makes the surface of Factory current.
 bool Prepare(CSurface* (*Factory)(), bool Full = false)
 {
-    static int Loaded = -1;
-    if (Loaded != static_cast<int>(Full))
-    {
-        if (!std::filesystem::exists(DataFile("Nemra.spr", Full)))
-            return false;
-        LoadSpriteFile(DataFile("Nemra.spr", Full).c_str());
-        LoadPictureFile(DataFile("Nemra.pic", Full).c_str());
-        InitMemoryCache();
-        InitFonts();
-        Loaded = static_cast<int>(Full);
-    }
-    ExitVideoCache();
-    DeleteSurface();
-    SurfaceFactories[ENGINE_OPENGL] = Factory;
-    CurrentEngine = ENGINE_OPENGL;
-    if (Factory == CreateSurfaceGL && Window == nullptr)
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        Window = std::make_unique<Platform::TSDLWindowHost>("bench", 640, 480, true, true);
-    }
-    CSurface* S = GetSurface();
-    S->init();
-    S->setFrameRateLimit(65535);
-    TDisplayMode Mode{640, 480, 32, 60};
-    if (!S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false))
+    if (!BenchSupport::PrepareGraphicsData(Full))
         return false;
-    ResetVideoCache();
-    return true;
+    BenchSupport::StopSurface();
+    SurfaceFactories[ENGINE_OPENGL] = Factory;
+    if (Factory == CreateSurfaceGL)
+        Window = BenchSupport::HiddenWindow("offscreen", true);
+    TDisplayMode Mode{640, 480, 32, 60};
+    return BenchSupport::StartSurface(ENGINE_OPENGL, Window, &Mode) != nullptr;
 }
 
-const TRGBColor COLOURS[4] = {TRGBColor(255, 200, 0), TRGBColor(200, 30, 30), TRGBColor(30, 200, 30),
-                              TRGBColor(30, 30, 200)};
-
-// One frame of the game view as the map view draws it.
-void DrawGameFrame(CSurface* S, int Frame)
-{
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 15; ++x)
-        {
-            DrawSprite(1 + (x + y * 3) % 4, x * 32, y * 32);
-            if ((x * 7 + y * 5) % 4 == 0)
-                DrawSprite(40 + (x + y) % 60, x * 32, y * 32);
-        }
-    // A few creatures with their colour masks (outfit sprites follow the items).
-    for (int c = 0; c < 6; ++c)
-        DrawMaskedSprite(300 + 2 * c, 64 + c * 48, 128 + (Frame % 4) * 2, 301 + 2 * c, COLOURS);
-    std::vector<TRect> Rects;
-    std::vector<int> Light;
-    for (int y = 0; y < 11; ++y)
-        for (int x = 0; x < 15; ++x)
-        {
-            Rects.push_back(TRect{x * 32, y * 32, 32, 32});
-            for (int Corner = 0; Corner < 4; ++Corner)
-            {
-                int V = 120 + ((x + y + Corner) % 5) * 25;
-                Light.insert(Light.end(), {V, V, std::max(0, V - 30)});
-            }
-        }
-    S->drawLightMap(TEMP_SURFACE, static_cast<int>(Rects.size()), Rects.data(), Light.data());
-    PrintMapText("Player", TEMP_SURFACE, 240, 150, 0, 220, 0, WHOLE_TEXT);
-    PrintText("You see a wooden chair.", TEMP_SURFACE, 10, 330, FONT_NORMAL, 255, 255, 255, LEFT_ALIGN);
-    S->blit(SCREEN_SURFACE, 0, 0, TEMP_SURFACE, 0, 0, 480, 352);
-}
-
-void BM_MemcpyFrame(benchmark::State& State)
-{
-    std::vector<uint8_t> From(480 * 352 * 4, 7), To(480 * 352 * 4);
-    for (auto _ : State)
-    {
-        std::memcpy(To.data(), From.data(), From.size());
-        benchmark::DoNotOptimize(To.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemcpyFrame);
+BENCHMARK(BenchFrame::MemcpyFrame)->Name("BM_MemcpyFrame");
 
 void BM_ReferenceFrame(benchmark::State& State)
 {
@@ -126,7 +58,7 @@ void BM_ReferenceFrame(benchmark::State& State)
     CSurface* S = GetSurface();
     int Frame = 0;
     for (auto _ : State)
-        DrawGameFrame(S, Frame++);
+        BenchFrame::DrawGameFrame(S, Frame++, TLightMap::BuiltEachFrame);
 }
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond);
 
@@ -142,7 +74,7 @@ void BM_OpenGLFrame(benchmark::State& State)
     int Frame = 0;
     for (auto _ : State)
     {
-        DrawGameFrame(S, Frame++);
+        BenchFrame::DrawGameFrame(S, Frame++, TLightMap::BuiltEachFrame);
         S->present();
         Platform::GL::Finish();
     }
@@ -210,10 +142,7 @@ void BM_GraphicsStartupFullSize(benchmark::State& State)
     std::string Sprites = DataFile("Nemra.spr", true), Pictures = DataFile("Nemra.pic", true);
     for (auto _ : State)
     {
-        LoadSpriteFile(Sprites.c_str());
-        LoadPictureFile(Pictures.c_str());
-        InitMemoryCache();
-        InitFonts();
+        BenchSupport::LoadGraphicsData(Sprites, Pictures);
         State.PauseTiming();
         ExitMemoryCache();
         State.ResumeTiming();

@@ -1,5 +1,7 @@
 // Loading the full-size object-type file, refilling the whole kept map as a
 // full-map message does, and scrolling the map by one field.
+#include "BenchSupport.h"
+
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
@@ -12,8 +14,8 @@
 
 namespace
 {
-const std::string FullTypeFile = std::string(NEMRA_BINARY_DIR) + "/data/full/Nemra.dat";
-const std::string SmallTypeFile = std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat";
+const std::string FullTypeFile = BenchSupport::DataFile("Nemra.dat", true);
+const std::string SmallTypeFile = BenchSupport::DataFile("Nemra.dat");
 
 TObject Make(int Type, int Data = 0)
 {

@@ -1,14 +1,12 @@
 // Path finding over the automap at the far end of its range.
-#include "foundation/Paths.h"
+#include "BenchSupport.h"
+
 #include "world/Automap.h"
 #include "world/PathFinding.h"
 #include "world/Player.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <random>
 
 namespace
@@ -30,12 +28,7 @@ void PrepareAutomap()
     static bool Done = false;
     if (!Done)
     {
-        char Pattern[] = "/tmp/nemra-bench-XXXXXX";
-        if (mkdtemp(Pattern) != nullptr)
-        {
-            std::strcpy(UserDirectory, Pattern);
-            std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
-        }
+        BenchSupport::UseTemporaryUserDirectory();
         Done = true;
     }
     InitAutomap();

@@ -78,7 +78,7 @@ bool ReplaceFirst(std::string& Text, const char* Search, const char* Replacement
     size_t Position = Text.find(Search);
     if (Position == std::string::npos)
         return false;
-    Text.replace(Position, strlen(Search), Replacement);
+    Text = Text.substr(0, Position) + Replacement + Text.substr(Position + strlen(Search));
     return true;
 }
 

@@ -191,6 +191,9 @@ bool BuildTables()
     return true;
 }
 
+// Built during static initialisation, so that every program has the full
+// table before its first packet; the installers may only fill tables of plain
+// function pointers, which are ready before any constructor runs.
 const bool TablesBuilt = BuildTables();
 
 void DispatchAdminMessage(int Type)
@@ -290,7 +293,8 @@ void DispatchGameMessage(int Type)
     }
     default:
         if (ServerHandlers[Type] == nullptr)
-            throw TMyException(__FILE__, __LINE__, "server message without a handler", "Type", Type, "", 0, "");
+            throw TMyException(__FILE__, __LINE__, "server message without a handler", "Type", Type, "", 0,
+                               "");
         ServerHandlers[Type](Type);
         return;
     }

@@ -40,6 +40,18 @@ void ToKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
                            ("z: " + std::to_string(z)).c_str());
 }
 
+// Reads the rest of a field address whose x was read, then the stack
+// position, which it returns; a field the client does not keep ends the
+// message.
+int ReadStackAddress(int x, int& rx, int& ry, int& rz)
+{
+    int y = GetWord();
+    int z = GetByte();
+    int StackPosition = GetByte();
+    ToKeptField(x, y, z, rx, ry, rz);
+    return StackPosition;
+}
+
 void RecordAutomapField(int rx, int ry, int rz)
 {
     if (rz == GetPlayerFloorIndex())
@@ -517,10 +529,7 @@ void ReceiveCreateOnMap()
     try
     {
         int x = GetWord();
-        int y = GetWord();
-        int z = GetByte();
-        int StackPosition = GetByte();
-        ToKeptField(x, y, z, rx, ry, rz);
+        int StackPosition = ReadStackAddress(x, rx, ry, rz);
         if (StackPosition != STACK_POSITION_ANY)
         {
             int Count = GetMapPoint(rx, ry, rz).getObjectCount();
@@ -558,10 +567,7 @@ void ReceiveChangeOnMap()
             ReadCreatureDataInPlace(Type);
             return;
         }
-        int y = GetWord();
-        int z = GetByte();
-        int StackPosition = GetByte();
-        ToKeptField(x, y, z, rx, ry, rz);
+        int StackPosition = ReadStackAddress(x, rx, ry, rz);
         TObject Old = ThingAt(rx, ry, rz, StackPosition);
         TObject Thing;
         if (!ReadThing(rx, ry, rz, Thing))
@@ -589,10 +595,7 @@ void ReceiveDeleteOnMap()
                     Creature->OnMap = false;
             return;
         }
-        int y = GetWord();
-        int z = GetByte();
-        int StackPosition = GetByte();
-        ToKeptField(x, y, z, rx, ry, rz);
+        int StackPosition = ReadStackAddress(x, rx, ry, rz);
         TObject Old = ThingAt(rx, ry, rz, StackPosition);
         if (TCreature* Creature = CreatureOf(Old))
             Creature->OnMap = false;

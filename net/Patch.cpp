@@ -225,8 +225,9 @@ void ReceiveAdminPatchData(uint32_t ObjectSignature, uint32_t SpriteSignature, u
         if (static_cast<uint32_t>(PatchDataCount) != PatchDataSize)
             return;
 
-        TPatchTarget Target;
-        GetPatchTarget(PatchFileNumber, Target);
+        TPatchTarget Target{};
+        if (!GetPatchTarget(PatchFileNumber, Target))
+            ThrowMessage(__FILE__, __LINE__, "unknown patch file number");
         uint32_t Signature = Target.FileType == DAT_FILE   ? ObjectSignature
                              : Target.FileType == SPR_FILE ? SpriteSignature
                                                            : PictureSignature;

@@ -13,6 +13,7 @@
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/InternalMessages.h"
+#include "net/MapHandlers.h"
 #include "net/Network.h"
 #include "net/ObjectDescriptions.h"
 #include "net/ServerDialog.h"
@@ -136,8 +137,8 @@ void ShowAnimatedNumbers(int x, int y, int z, const uint32_t Values[2], const in
 {
     if (Values[0] == 0 && Values[1] == 0)
         return;
-    AbsoluteToRelative(x, y, z);
-    if (!In(x, 0, MAPSIZE_X - 1) || !In(y, 0, MAPSIZE_Y - 1) || !In(z, 0, MAPSIZE_Z - 1))
+    int rx = 0, ry = 0, rz = 0;
+    if (!GetKeptField(x, y, z, rx, ry, rz))
         return;
     for (int i = 0; i < 2; ++i)
     {
@@ -145,7 +146,7 @@ void ShowAnimatedNumbers(int x, int y, int z, const uint32_t Values[2], const in
             continue;
         char Number[ANIMATED_NUMBER_LENGTH];
         FormatText(Number, sizeof(Number), "%d", static_cast<int32_t>(Values[i]));
-        AddTextEffect(x, y, z, Colors[i], Number);
+        AddTextEffect(rx, ry, rz, Colors[i], Number);
     }
 }
 } // namespace

@@ -88,6 +88,7 @@ struct TChannel
     int Shift = 0;
     int Width = 0;
 
+    TChannel() = default;
     explicit TChannel(uint32_t M) : Mask(M), Shift(Platform::Shift(M)), Width(Platform::Width(M)) {}
 
     int expand(uint32_t Value) const
@@ -265,37 +266,56 @@ uint32_t ScaleChannel(uint32_t D, int32_t Colour256)
 // Multiplies N pixels of a span by the colour (R, G, B) + i * (DR, DG, DB) at
 // pixel i; the colours are 8.8 fixed point with the rounding half (128) added,
 // and stay inside 0 .. 255.5 over the span.
-void MultiplySpan32(uint32_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG, int32_t DB)
+void MultiplySpan32(uint32_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG,
+                    int32_t DB)
 {
     int i = 0;
 #if defined(__SSE2__)
     // Pixels as B, G, R, X bytes widened to 16-bit lanes, two to a register; the
     // X byte is multiplied by 255 and so kept. Lane arithmetic wraps at 16 bits,
     // which the colours never reach.
-    auto Lane = [](int32_t V) { return static_cast<int16_t>(V); };
+    // Four 16-bit lanes in the low half of a register.
+    auto Lanes = [](int32_t B, int32_t G, int32_t R, int32_t X)
+    {
+        auto Pair = [](int32_t Low, int32_t High)
+        {
+            return _mm_cvtsi32_si128(static_cast<int>((static_cast<uint32_t>(Low) & 0xFFFF) |
+                                                      (static_cast<uint32_t>(High) << 16)));
+        };
+        return _mm_unpacklo_epi32(Pair(B, G), Pair(R, X));
+    };
     const __m128i Zero = _mm_setzero_si128();
     const __m128i Half = _mm_set1_epi16(128);
     const __m128i By257 = _mm_set1_epi16(257);
-    const int16_t Opaque = Lane(65280 + 128);
-    __m128i Low = _mm_setr_epi16(Lane(B0), Lane(G0), Lane(R0), Opaque, Lane(B0 + DB), Lane(G0 + DG),
-                                 Lane(R0 + DR), Opaque);
-    const __m128i Step2 =
-        _mm_setr_epi16(Lane(2 * DB), Lane(2 * DG), Lane(2 * DR), 0, Lane(2 * DB), Lane(2 * DG), Lane(2 * DR), 0);
+    const __m128i Step = Lanes(DB, DG, DR, 0);
+    const __m128i Step2 = _mm_unpacklo_epi64(_mm_add_epi16(Step, Step), _mm_add_epi16(Step, Step));
     const __m128i Step4 = _mm_add_epi16(Step2, Step2);
+    const __m128i Start = Lanes(B0, G0, R0, 65280 + 128);
+    __m128i Low = _mm_unpacklo_epi64(Start, _mm_add_epi16(Start, Step));
     __m128i High = _mm_add_epi16(Low, Step2);
     auto Scale = [&](__m128i Pixels, __m128i Colour)
     {
         __m128i X = _mm_add_epi16(_mm_mullo_epi16(Pixels, _mm_srli_epi16(Colour, 8)), Half);
         return _mm_mulhi_epu16(X, By257);
     };
-    for (; i + 4 <= N; i += 4)
+    auto Four = [&](uint32_t* At)
     {
-        __m128i P = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Q + i));
+        __m128i P = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At));
         __m128i Out =
             _mm_packus_epi16(Scale(_mm_unpacklo_epi8(P, Zero), Low), Scale(_mm_unpackhi_epi8(P, Zero), High));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Q + i), Out);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(At), Out);
         Low = _mm_add_epi16(Low, Step4);
         High = _mm_add_epi16(High, Step4);
+    };
+    for (; i + 8 <= N; i += 8)
+    {
+        Four(Q + i);
+        Four(Q + i + 4);
+    }
+    if (i + 4 <= N)
+    {
+        Four(Q + i);
+        i += 4;
     }
     if (i + 2 <= N)
     {
@@ -323,15 +343,17 @@ void MultiplySpan32(uint32_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int3
 
 // The same on 5-6-5 pixels: each channel widened to 8 bits, multiplied, and cut
 // back to its top bits.
-void MultiplySpan16(uint16_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG, int32_t DB)
+void MultiplySpan16(uint16_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG,
+                    int32_t DB)
 {
     int i = 0;
 #if defined(__SSE2__)
     // Eight pixels a step, one channel of each to a register.
-    auto Lanes = [](int32_t V, int32_t D)
+    const __m128i Counts = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    auto Lanes = [&](int32_t V, int32_t D)
     {
-        auto L = [&](int k) { return static_cast<int16_t>(V + k * D); };
-        return _mm_setr_epi16(L(0), L(1), L(2), L(3), L(4), L(5), L(6), L(7));
+        return _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(V)),
+                             _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(D)), Counts));
     };
     const __m128i Half = _mm_set1_epi16(128);
     const __m128i By257 = _mm_set1_epi16(257);
@@ -354,9 +376,9 @@ void MultiplySpan16(uint16_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int3
         __m128i R = Scale(_mm_or_si128(_mm_slli_epi16(R5, 3), _mm_srli_epi16(R5, 2)), CR);
         __m128i G = Scale(_mm_or_si128(_mm_slli_epi16(G6, 2), _mm_srli_epi16(G6, 4)), CG);
         __m128i B = Scale(_mm_or_si128(_mm_slli_epi16(B5, 3), _mm_srli_epi16(B5, 2)), CB);
-        return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(R, 3), 11),
-                                         _mm_slli_epi16(_mm_srli_epi16(G, 2), 5)),
-                            _mm_srli_epi16(B, 3));
+        return _mm_or_si128(
+            _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(R, 3), 11), _mm_slli_epi16(_mm_srli_epi16(G, 2), 5)),
+            _mm_srli_epi16(B, 3));
     };
     for (; i + 8 <= N; i += 8)
     {
@@ -1033,25 +1055,32 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
     if (DestW == FromW && DestH == FromH)
     {
         int SourceX = From.left + (Area.left - Dest.left) - SourceLeft;
-        for (int y = Area.top; y < Area.bottom; ++y)
+        const uint8_t* S = SourceRow(From.top + (Area.top - Dest.top)) + static_cast<size_t>(SourceX) * Bytes;
+        uint8_t* D = Pixels.data() + static_cast<size_t>(Area.top - OriginY) * Pitch +
+                     static_cast<size_t>(Area.left - OriginX) * Bytes;
+        auto EachRow = [&](auto CopyRow)
         {
-            const uint8_t* S = SourceRow(From.top + (y - Dest.top)) + static_cast<size_t>(SourceX) * Bytes;
-            uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
-                         static_cast<size_t>(Area.left - OriginX) * Bytes;
-            if (!Keyed)
-                std::memcpy(D, S, static_cast<size_t>(N) * Bytes);
-            else if (Low == High && Bytes == 4)
-                CopyKeyedRow32(D, S, N, Low);
-            else if (Low == High && Bytes == 2)
-                CopyKeyedRow16(D, S, N, Low);
-            else
-                for (int i = 0; i < N; ++i)
+            for (int y = Area.top; y < Area.bottom; ++y, S += SourcePitch, D += Pitch)
+                CopyRow(D, S);
+        };
+        if (!Keyed)
+            EachRow([&](uint8_t* To, const uint8_t* Row)
+                    { std::memcpy(To, Row, static_cast<size_t>(N) * Bytes); });
+        else if (Low == High && Bytes == 4)
+            EachRow([&](uint8_t* To, const uint8_t* Row) { CopyKeyedRow32(To, Row, N, Low); });
+        else if (Low == High && Bytes == 2)
+            EachRow([&](uint8_t* To, const uint8_t* Row) { CopyKeyedRow16(To, Row, N, Low); });
+        else
+            EachRow(
+                [&](uint8_t* To, const uint8_t* Row)
                 {
-                    uint32_t V = ReadPixel(S + i * Bytes, Bytes);
-                    if (V < Low || V > High)
-                        WritePixel(D + i * Bytes, Bytes, V);
-                }
-        }
+                    for (int i = 0; i < N; ++i)
+                    {
+                        uint32_t V = ReadPixel(Row + i * Bytes, Bytes);
+                        if (V < Low || V > High)
+                            WritePixel(To + i * Bytes, Bytes, V);
+                    }
+                });
     }
     else
     {
@@ -1270,7 +1299,15 @@ HRESULT IDirect3DDevice3::DrawPrimitive(uint32_t Type, uint32_t VertexFormat, co
     size_t Stride = 16 + ((VertexFormat & D3DFVF_DIFFUSE) != 0 ? 4 : 0) +
                     ((VertexFormat & D3DFVF_SPECULAR) != 0 ? 4 : 0) +
                     ((VertexFormat & D3DFVF_TEX1) != 0 ? 8 : 0);
-    std::vector<TVertex> List(Count);
+    // The light map sends four vertices at a time: those need no allocation.
+    TVertex Few[8];
+    std::vector<TVertex> Many;
+    TVertex* List = Few;
+    if (Count > 8)
+    {
+        Many.resize(Count);
+        List = Many.data();
+    }
     const uint8_t* Bytes = static_cast<const uint8_t*>(Vertices);
     for (uint32_t i = 0; i < Count; ++i)
     {
@@ -1363,112 +1400,167 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         BlendEnabled && (Controls.BrokenBlend || (SrcBlend == D3DBLEND_ZERO && DestBlend == D3DBLEND_ONE));
     if (Keep)
         return;
-    TChannel Channels[3] = {TChannel(Target->Format.RBitMask), TChannel(Target->Format.GBitMask),
-                            TChannel(Target->Format.BBitMask)};
+    const TDDPixelFormat& Format = Target->Format;
     int Bytes = Target->BytesPerPixel;
-    bool Direct32 = Bytes == 4 && Channels[0].Shift == 16 && Channels[1].Shift == 8 && Channels[2].Shift == 0;
-    bool Direct16 = Bytes == 2 && Target->Format.RBitMask == 0xF800 && Target->Format.GBitMask == 0x07E0 &&
-                    Target->Format.BBitMask == 0x001F;
+    bool Direct32 = Bytes == 4 && Shift(Format.RBitMask) == 16 && Shift(Format.GBitMask) == 8 &&
+                    Shift(Format.BBitMask) == 0;
+    bool Direct16 =
+        Bytes == 2 && Format.RBitMask == 0xF800 && Format.GBitMask == 0x07E0 && Format.BBitMask == 0x001F;
+    bool Fast = Multiply && (Direct32 || Direct16);
+    TChannel Channels[3];
+    if (!Fast)
+    {
+        Channels[0] = TChannel(Format.RBitMask);
+        Channels[1] = TChannel(Format.GBitMask);
+        Channels[2] = TChannel(Format.BBitMask);
+    }
 
-    // Each edge bounds the row's pixels on one side. For a sloped edge the bound
-    // is a quotient that changes by a fixed amount per row: it is stepped with
-    // its remainder instead of divided anew on every row.
+    // A horizontal edge admits the rows on its inner side: those whose centres
+    // lie below it (it runs to the right) or on or above it (it runs to the left).
+    for (int e = 0; e < 3; ++e)
+    {
+        int64_t X0 = X[e], Y0 = Y[e], X1 = X[(e + 1) % 3], Y1 = Y[(e + 1) % 3];
+        if (Y1 != Y0)
+            continue;
+        int64_t LastAbove = FloorDiv(Y0 - 128, 256); // the last row whose centre is not below the edge
+        if (X1 > X0)
+            RowFirst = static_cast<int>(std::max<int64_t>(RowFirst, LastAbove + 1));
+        else
+            RowLast = static_cast<int>(std::min<int64_t>(RowLast, LastAbove));
+    }
+    if (RowFirst > RowLast)
+        return;
+
+    // Each sloped edge bounds the row's pixels on one side: x >= N / D for an edge
+    // on the left (a pixel centre on it is drawn), x < N / D for one on the right,
+    // so two triangles sharing an edge never both draw a pixel on it. N / D
+    // changes by a fixed amount per row: it is stepped with its remainder
+    // instead of divided anew on every row.
     struct TEdge
     {
-        bool Horizontal = false;
-        bool Ties = false;
-        bool LowerBound = false; // the edge bounds the first pixel, else the last
-        int64_t Numerator = 0;   // per row: Numerator / Divisor, Divisor > 0
-        int64_t Divisor = 1;
-        int64_t Quotient = 0;  // floor(Numerator / Divisor)
-        int64_t Remainder = 0; // Numerator - Quotient * Divisor, in [0, Divisor)
+        int64_t Divisor = 1;   // D > 0
+        int64_t Quotient = 0;  // floor(N / D)
+        int64_t Remainder = 0; // N - Quotient * D, in [0, D)
         int64_t StepQuotient = 0;
         int64_t StepRemainder = 0;
-        int64_t HorizontalR = 0; // a horizontal edge's R on the first row, and its change per row
-        int64_t HorizontalStep = 0;
-    } Edges[3];
+
+        // ceil(N / D), then on to the next row.
+        int64_t ceilingAndStep()
+        {
+            int64_t Ceiling = Quotient + (Remainder != 0 ? 1 : 0);
+            Quotient += StepQuotient;
+            Remainder += StepRemainder;
+            if (Remainder >= Divisor)
+            {
+                Remainder -= Divisor;
+                ++Quotient;
+            }
+            return Ceiling;
+        }
+    } LeftEdges[3], RightEdges[3];
+    int LeftCount = 0, RightCount = 0;
     int64_t FirstPY = 256 * static_cast<int64_t>(RowFirst) + 128;
     for (int e = 0; e < 3; ++e)
     {
         int64_t X0 = X[e], Y0 = Y[e], X1 = X[(e + 1) % 3], Y1 = Y[(e + 1) % 3];
         // Inside is E > 0 with E = (X1 - X0) (PY - Y0) - (Y1 - Y0) (PX - X0), written as
-        // Ax * PX + K; at PX = 256 x + 128 that is Ax * 256 x >= R (or > R off the tie side).
+        // Ax * PX + K; at PX = 256 x + 128 that is Ax * 256 x >= R (or > R on the right).
         int64_t Ax = -(Y1 - Y0);
-        TEdge& E = Edges[e];
-        E.Ties = Ax > 0 || (Ax == 0 && (X1 - X0) < 0);
+        if (Ax == 0)
+            continue;
         int64_t R = -(X0 * (Y1 - Y0) + (FirstPY - Y0) * (X1 - X0) + 128 * Ax);
         int64_t StepR = -256 * (X1 - X0);
-        if (Ax == 0)
-        {
-            E.Horizontal = true;
-            E.HorizontalR = R;
-            E.HorizontalStep = StepR;
-            continue;
-        }
-        E.LowerBound = Ax > 0;
+        TEdge& E = Ax > 0 ? LeftEdges[LeftCount++] : RightEdges[RightCount++];
         E.Divisor = 256 * (Ax > 0 ? Ax : -Ax);
-        E.Numerator = Ax > 0 ? R : -R;
+        int64_t Numerator = Ax > 0 ? R : -R;
         int64_t Step = Ax > 0 ? StepR : -StepR;
-        E.Quotient = FloorDiv(E.Numerator, E.Divisor);
-        E.Remainder = E.Numerator - E.Quotient * E.Divisor;
+        E.Quotient = FloorDiv(Numerator, E.Divisor);
+        E.Remainder = Numerator - E.Quotient * E.Divisor;
         E.StepQuotient = FloorDiv(Step, E.Divisor);
         E.StepRemainder = Step - E.StepQuotient * E.Divisor;
     }
 
+    // The multiply needs no clamping in a triangle whose colour planes stay well
+    // inside 0 .. 255 over it: each plane is linear, so over the pixel centres
+    // drawn it lies between its values at the corners, and a span's stepped
+    // colour strays from the plane by at most half a 1/256 step per pixel.
+    bool Unclamped = Fast;
+    if (Fast)
+    {
+        int64_t MinX = std::min({X[0], X[1], X[2]}), MaxX = std::max({X[0], X[1], X[2]});
+        double Columns = std::min<double>(Right - Left, static_cast<double>(MaxX - MinX) / 256.0 + 2.0);
+        double Margin = 128.0 * (std::max(Columns, 0.0) + 2.0) + 1024.0;
+        for (int c = 0; c < 3 && Unclamped; ++c)
+            for (int i = 0; i < 3; ++i)
+            {
+                double PX = X[i] / 256.0 - 0.5, PY = Y[i] / 256.0 - 0.5;
+                double Terms[3] = {static_cast<double>(Plane16[c][0]),
+                                   static_cast<double>(Plane16[c][1]) * PX,
+                                   static_cast<double>(Plane16[c][2]) * PY};
+                double Value = Terms[0] + Terms[1] + Terms[2];
+                double Error = (std::fabs(Terms[0]) + std::fabs(Terms[1]) + std::fabs(Terms[2])) * 0x1p-48;
+                if (!(Value - Error >= Margin && Value + Error <= 65280.0 * 256.0 - Margin))
+                {
+                    Unclamped = false;
+                    break;
+                }
+            }
+    }
+
+    uint8_t* const Pixels = Target->Pixels.data();
+    const ptrdiff_t Pitch = Target->Pitch;
     for (int Row = RowFirst; Row <= RowLast; ++Row)
     {
         int64_t First = Left, Last = Right - 1;
-        for (TEdge& E : Edges)
-        {
-            if (E.Horizontal)
-            {
-                if (!(E.HorizontalR < 0 || (E.HorizontalR == 0 && E.Ties)))
-                    First = Last + 1;
-                E.HorizontalR += E.HorizontalStep;
-                continue;
-            }
-            bool Exact = E.Remainder == 0;
-            if (E.LowerBound) // x >= N / D, or x > N / D
-                First = std::max(First, E.Ties ? E.Quotient + (Exact ? 0 : 1) : E.Quotient + 1);
-            else // x <= N / D, or x < N / D
-                Last = std::min(Last, E.Ties || !Exact ? E.Quotient : E.Quotient - 1);
-            E.Quotient += E.StepQuotient;
-            E.Remainder += E.StepRemainder;
-            if (E.Remainder >= E.Divisor)
-            {
-                E.Remainder -= E.Divisor;
-                ++E.Quotient;
-            }
-        }
+        for (int e = 0; e < LeftCount; ++e)
+            First = std::max(First, LeftEdges[e].ceilingAndStep());
+        for (int e = 0; e < RightCount; ++e)
+            Last = std::min(Last, RightEdges[e].ceilingAndStep() - 1);
         if (First > Last)
             continue;
-        uint8_t* P = Target->Pixels.data() + static_cast<size_t>(Row) * Target->Pitch +
-                     static_cast<size_t>(First) * Bytes;
+        uint8_t* P = Pixels + static_cast<ptrdiff_t>(Row) * Pitch + static_cast<ptrdiff_t>(First) * Bytes;
         int N = static_cast<int>(Last - First + 1);
-        if (Multiply && (Direct32 || Direct16))
+        if (Fast)
         {
-            // The colour in 1/256 steps from the planes in 1/65536 steps; a span whose
-            // ends lie inside 0..255 needs no clamping between them.
+            // The colour in 1/256 steps from the planes in 1/65536 steps: the span's
+            // first pixel rounded, then the column step.
             int32_t C0[3], DC[3];
-            for (int c = 0; c < 3; ++c)
+            auto AtFirst = [&](int c)
             {
-                int64_t AtFirst = Plane16[c][0] + Plane16[c][1] * First + Plane16[c][2] * Row;
-                int64_t AtLast = AtFirst + Plane16[c][1] * (N - 1);
-                int64_t A = (AtFirst + 128) >> 8, B = (AtLast + 128) >> 8;
-                // The stepped end may drift from the exact one by the step's rounding.
-                int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
-                auto InRange = [](int64_t V) { return static_cast<uint64_t>(V) <= 65280; };
-                if (InRange(A) && InRange(B) && InRange(Stepped))
+                return static_cast<int64_t>(static_cast<uint64_t>(Plane16[c][0]) +
+                                            static_cast<uint64_t>(Plane16[c][1]) * First +
+                                            static_cast<uint64_t>(Plane16[c][2]) * Row);
+            };
+            if (Unclamped)
+            {
+                for (int c = 0; c < 3; ++c)
                 {
-                    C0[c] = static_cast<int32_t>(A);
+                    C0[c] = static_cast<int32_t>((AtFirst(c) + 128) >> 8);
                     DC[c] = Step8[c];
                 }
-                else
+            }
+            else
+            {
+                for (int c = 0; c < 3; ++c)
                 {
-                    A = std::clamp<int64_t>(A, 0, 65280);
-                    B = std::clamp<int64_t>(B, 0, 65280);
-                    C0[c] = static_cast<int32_t>(A);
-                    DC[c] = N > 1 ? static_cast<int32_t>((B - A) / (N - 1)) : 0;
+                    // A span whose ends lie inside 0..255 needs no clamping between them;
+                    // the stepped end may drift from the exact one by the step's rounding.
+                    int64_t A = (AtFirst(c) + 128) >> 8;
+                    int64_t B = (AtFirst(c) + Plane16[c][1] * (N - 1) + 128) >> 8;
+                    int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
+                    auto InRange = [](int64_t Value) { return static_cast<uint64_t>(Value) <= 65280; };
+                    if (InRange(A) && InRange(B) && InRange(Stepped))
+                    {
+                        C0[c] = static_cast<int32_t>(A);
+                        DC[c] = Step8[c];
+                    }
+                    else
+                    {
+                        A = std::clamp<int64_t>(A, 0, 65280);
+                        B = std::clamp<int64_t>(B, 0, 65280);
+                        C0[c] = static_cast<int32_t>(A);
+                        DC[c] = N > 1 ? static_cast<int32_t>((B - A) / (N - 1)) : 0;
+                    }
                 }
             }
             const int32_t R0 = C0[0] + 128, G0 = C0[1] + 128, B0 = C0[2] + 128;

@@ -310,8 +310,8 @@ void CReferenceSurface::stretchBlitKeyedClipped(int ToSurface, int X, int Y, int
                                                 int ScratchG, int ScratchB, int ClipX, int ClipY,
                                                 int ClipWidth, int ClipHeight)
 {
-    stretchThroughScratch(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G, B,
-                          ScratchR, ScratchG, ScratchB, ClipX, ClipY, ClipWidth, ClipHeight);
+    stretchThroughScratch(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R,
+                          G, B, ScratchR, ScratchG, ScratchB, ClipX, ClipY, ClipWidth, ClipHeight);
 }
 
 void CReferenceSurface::drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours)
@@ -323,8 +323,9 @@ void CReferenceSurface::drawLightMap(int Surface, int Count, const TRect* Rects,
         const int* C = Colours + 12 * i;
         if (Q.width <= 0 || Q.height <= 0)
             continue;
-        // The quad is shaded as two triangles split along the diagonal from its
-        // top-left to its bottom-right corner, as the OpenGL drivers do.
+        // The quad is shaded as two triangles split along one of its diagonals;
+        // on the diagonal both give the same colour.
+        const bool Falling = QuadSplit == TQuadSplit::TOP_LEFT_TO_BOTTOM_RIGHT;
         for (int y = std::max(Q.y, 0); y < std::min(Q.y + Q.height, P.StoreHeight); ++y)
         {
             double v = (y + 0.5 - Q.y) / Q.height;
@@ -336,10 +337,12 @@ void CReferenceSurface::drawLightMap(int Surface, int Count, const TRect* Rects,
                 {
                     double TL = C[c], TR = C[3 + c], BL = C[6 + c], BR = C[9 + c];
                     double Value;
-                    if (v > u)
-                        Value = TL + u * (BR - BL) + v * (BL - TL);
+                    if (Falling)
+                        Value =
+                            v > u ? TL + u * (BR - BL) + v * (BL - TL) : TL + u * (TR - TL) + v * (BR - TR);
                     else
-                        Value = TL + u * (TR - TL) + v * (BR - TR);
+                        Value = u + v < 1.0 ? TL + u * (TR - TL) + v * (BL - TL)
+                                            : BR + (1.0 - u) * (BL - BR) + (1.0 - v) * (TR - BR);
                     D[c] = static_cast<uint8_t>(std::clamp(std::lround(D[c] * Value / 255.0), 0L, 255L));
                 }
             }

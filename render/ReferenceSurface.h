@@ -12,9 +12,24 @@
 class CReferenceSurface : public CSurface
 {
 public:
+    // The diagonal along which a light-map quad is cut into the two triangles
+    // whose colours are interpolated: from its top-left to its bottom-right
+    // corner (as the OpenGL drivers cut a quad), or from its top-right to its
+    // bottom-left corner (a strip of top-left, top-right, bottom-left,
+    // bottom-right). Where a quad's corner colours are not bilinear the two
+    // shadings differ.
+    enum class TQuadSplit
+    {
+        TOP_LEFT_TO_BOTTOM_RIGHT,
+        TOP_RIGHT_TO_BOTTOM_LEFT,
+    };
+
     // ScreenWidth x ScreenHeight is the client area (surfaces 0 and 1).
     CReferenceSurface(int ScreenWidth = 640, int ScreenHeight = 480);
     ~CReferenceSurface() override = default;
+
+    void setQuadSplit(TQuadSplit Split) { QuadSplit = Split; }
+    TQuadSplit getQuadSplit() const { return QuadSplit; }
 
     void clear(int Surface, int R, int G, int B, int A) override;
     void putPixel(int Surface, int X, int Y, int R, int G, int B) override;
@@ -94,6 +109,7 @@ private:
     int ScreenWidth;
     int ScreenHeight;
     bool Smoothing = true;
+    TQuadSplit QuadSplit = TQuadSplit::TOP_LEFT_TO_BOTTOM_RIGHT;
     bool ContentLost[3] = {false, false, false};
     int PresentCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 using namespace Platform;
@@ -100,11 +101,9 @@ uint32_t ChannelBits(uint32_t Mask, int Value)
 {
     if (Mask == 0)
         return 0;
-    int Shift = 0, Width = 0;
-    while ((Mask >> Shift & 1) == 0)
-        ++Shift;
-    while (Shift + Width < 32 && (Mask >> (Shift + Width) & 1) != 0)
-        ++Width;
+    // The mask's lowest run of one bits: where the channel starts and how wide it is.
+    int Shift = std::countr_zero(Mask);
+    int Width = std::countr_one(Mask >> Shift);
     return (static_cast<uint32_t>(Value & 255) >> (8 - std::min(Width, 8))) << Shift;
 }
 

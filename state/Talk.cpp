@@ -95,8 +95,7 @@ void EnsureNPCsTab()
         // The console takes the buffer over; should the message be dropped
         // unhandled, its release deletes the buffer again.
         if (Buffer != nullptr)
-            MessageQueue.postMessageFirst(MESSAGE_SHOW_NPC_CHANNEL, reinterpret_cast<intptr_t>(Buffer),
-                                          0);
+            MessageQueue.postMessageFirst(MESSAGE_SHOW_NPC_CHANNEL, reinterpret_cast<intptr_t>(Buffer), 0);
     }
     catch (PROGRAM_ERROR)
     {

@@ -169,19 +169,31 @@ namespace
     CHECK_FIELD_COORDINATE(rx, In(rx,0,MAPSIZE_X-1));
     CHECK_FIELD_COORDINATE(ry, In(ry,0,MAPSIZE_Y-1));
     CHECK_FIELD_COORDINATE(rz, In(rz,0,MAPSIZE_Z-1));
-    // A cell inside the pool leads straight to its point; any other value
-    // fails in the cell's own check.
-    // The matrix and the pool have the fixed bounds they were made with.
+    // The matrix and the pool keep the bounds they were made with; a cell
+    // inside the pool leads straight to its point, any other value fails in
+    // the cell's own check.
     int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
     if (Index >= 0 && Index < MAP_POINTS) [[likely]]
         return MapPointPool.data[Index];
     return GetMapPoint(rx, ry, rz);
 }
 
+// The record of a loaded item type, or null; the quick form of the checks
+// that GetObjectType and GetTypeFlag make.
+[[gnu::always_inline]] inline const TObjectType* FindItemType(int Type)
+{
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Table == nullptr)
+        return nullptr;
+    int64_t Offset = static_cast<int64_t>(Type) - Table->min;
+    return Offset >= 0 && Offset < Table->d ? &Table->data[Offset] : nullptr;
+}
+
 // The stacking classes of an object in one word, a creature having none of
 // them and its own bit. False when the type is no loaded item type: the
 // caller then takes the checked path, which fails where and how it always did.
-constexpr unsigned CLASS_FLAGS = 1u << BANK | 1u << STACKPRIORITY1 | 1u << STACKPRIORITY2 | 1u << STACKPRIORITY3;
+constexpr unsigned CLASS_FLAGS =
+    1u << BANK | 1u << STACKPRIORITY1 | 1u << STACKPRIORITY2 | 1u << STACKPRIORITY3;
 constexpr unsigned CREATURE_BIT = 1u << 31;
 
 bool GetStackFlags(const TObject& Object, unsigned& Flags)
@@ -191,29 +203,20 @@ bool GetStackFlags(const TObject& Object, unsigned& Flags)
         Flags = CREATURE_BIT;
         return true;
     }
-    const TCheckedVector<TObjectType>* Table = ObjectProperties;
-    if (Table == nullptr)
+    const TObjectType* Entry = FindItemType(Object.Type);
+    if (Entry == nullptr)
         return false;
-    int64_t Offset = static_cast<int64_t>(Object.Type) - Table->min;
-    if (Offset < 0 || Offset >= Table->d)
-        return false;
-    const std::bitset<256>& Bits = Table->data[Offset].Flags;
+    const std::bitset<256>& Bits = Entry->Flags;
     Flags = unsigned(Bits[BANK]) << BANK | unsigned(Bits[STACKPRIORITY1]) << STACKPRIORITY1 |
-            unsigned(Bits[STACKPRIORITY2]) << STACKPRIORITY2 | unsigned(Bits[STACKPRIORITY3]) << STACKPRIORITY3;
+            unsigned(Bits[STACKPRIORITY2]) << STACKPRIORITY2 |
+            unsigned(Bits[STACKPRIORITY3]) << STACKPRIORITY3;
     return true;
 }
 
-// Whether the type of a new object is a loaded item type, without the cost of
-// the checked query; callers fall back to GetObjectType for its failure.
-bool IsLoadedItemType(int Type)
-{
-    const TCheckedVector<TObjectType>* Table = ObjectProperties;
-    return Table != nullptr && Type >= Table->min && static_cast<int64_t>(Type) - Table->min < Table->d;
-}
-
+// A bad type must fail in GetObjectType, with its texts, before the stack moves.
 void CheckObjectType(const TObject& Object)
 {
-    if (Object.Type != CREATURE && !IsLoadedItemType(Object.Type))
+    if (Object.Type != CREATURE && FindItemType(Object.Type) == nullptr)
         GetObjectType(Object.Type);
 }
 
@@ -322,7 +325,7 @@ bool FlagWordsInOrder()
 }
 const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
 
-unsigned StackCode(const std::bitset<256>& Bits)
+[[gnu::always_inline]] inline unsigned StackCode(const std::bitset<256>& Bits)
 {
     if (FLAG_WORDS_IN_ORDER) [[likely]]
     {
@@ -347,29 +350,38 @@ struct TPointOrder
 // The drawing order and hook side of the point's objects, with Top (when
 // given) as one more object on top. False when the count or a type is out of
 // range: the checked form then runs and fails where and how it always did.
-bool ComputePointOrder(const TMapPoint& Point, const TObject* Top, TPointOrder& Result)
+[[gnu::always_inline]] inline bool ComputePointOrder(const TMapPoint& Point, const TObject* Top,
+                                                     TPointOrder& Result)
 {
     int Stored = Point.m_ObjectCount;
     int Count = Stored + (Top != nullptr ? 1 : 0);
+    if (Stored < 0 || Count > OBJECTS_PER_POINT) [[unlikely]]
+        return false;
+    // The table's bounds are read once for the whole stack.
     const TCheckedVector<TObjectType>* Table = ObjectProperties;
-    if (Stored < 0 || Count > OBJECTS_PER_POINT || Table == nullptr) [[unlikely]]
+    if (Table == nullptr) [[unlikely]]
         return false;
     const int64_t Min = Table->min;
     const int64_t Size = Table->d;
     const TObjectType* Types = Table->data;
     // Six bits per stack position (see StackCode), position i at bit 6 i.
     uint64_t Codes = 0;
-    SHORT_LOOP
-    for (int i = 0; i < Count; ++i)
+    auto Add = [&](int Type, int Position)
     {
-        int Type = i < Stored ? Point.m_Objects[i].Type : Top->Type;
         if (Type == CREATURE)
-            continue;
+            return true;
         int64_t Offset = Type - Min;
         if (Offset < 0 || Offset >= Size) [[unlikely]]
             return false;
-        Codes |= static_cast<uint64_t>(StackCode(Types[Offset].Flags)) << (CODE_BITS * i);
-    }
+        Codes |= static_cast<uint64_t>(StackCode(Types[Offset].Flags)) << (CODE_BITS * Position);
+        return true;
+    };
+    SHORT_LOOP
+    for (int i = 0; i < Stored; ++i)
+        if (!Add(Point.m_Objects[i].Type, i)) [[unlikely]]
+            return false;
+    if (Top != nullptr && !Add(Top->Type, Stored)) [[unlikely]]
+        return false;
     const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
     const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
     const uint64_t OutOfRun = ~InRun & LANES & Valid;
@@ -387,7 +399,7 @@ bool ComputePointOrder(const TMapPoint& Point, const TObject* Top, TPointOrder& 
     return true;
 }
 
-void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
+[[gnu::always_inline]] inline void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
 {
     // The run bottom-up, then the rest from the top down.
     const int Count = Order.Count;

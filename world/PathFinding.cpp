@@ -55,9 +55,6 @@ static_assert(GRID_NODES < 65536);
 
 // Blocked fields, the start and the outer ring are never put into the heap.
 constexpr uint8_t CLOSED = 0x80;
-// Fields whose link the steps written to the queue may follow (offsets
-// -8..8 by -6..6).
-constexpr uint8_t NEAR_START = 0x40;
 constexpr uint8_t DIRECTION_BITS = 0x0F;
 
 // A field not reached yet.
@@ -116,7 +113,6 @@ public:
     void fill(int StartX, int StartY, int StartZ);
     void run(int dx, int dy);
     bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
-    bool settled(int Key, int Destination) const;
     int predecessor(int Node) const
     {
         const int Direction = Grid[Node].Link & DIRECTION_BITS;
@@ -196,10 +192,7 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             Min = RunMin;
         }
     }
-    for (int i = -8; i <= 8; ++i)
-        for (int j = -6; j <= 6; ++j)
-            Grid[NodeIndex(i, j)].Link |= NEAR_START;
-    Grid[Start].Link |= CLOSED;
+    Grid[Start].Link = CLOSED;
 }
 
 // The entry rises only past strictly larger keys.
@@ -244,35 +237,6 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
     return Result;
 }
 
-// Whether the way the steps are taken from can no longer change, once Key,
-// the key of the entry just taken, is the smallest one left.
-//
-// Every field's waypoints are at least Min, so the estimate of a field never
-// exceeds the cost of a step from it plus the estimate of the field stepped
-// to: no key set from now on lies below Key, and entries leave the heap in
-// rising order. A field whose cost plus estimate is at most Key can then get
-// no cheaper way, and neither can the start once its cost is at most Key (its
-// estimate is 0). When this holds for the start and for every field whose
-// link the steps follow, the steps are fixed; the rest of the search would
-// change costs and links elsewhere only, so it can stop.
-bool TSearch::settled(int Key, int Destination) const
-{
-    const TPathNode& StartNode = Grid[Start];
-    if (StartNode.Sumlength > Key)
-        return false;
-    int r = predecessor(Start);
-    for (int Step = 1; Step < MAX_PLAYER_STEPS && r >= 0 && r != Destination; ++Step)
-    {
-        const TPathNode& Node = Grid[r];
-        if ((Node.Link & NEAR_START) == 0)
-            break;
-        if (Node.Sumlength + Min * (DISTANCES.Of[r] - 1) + Node.Waypoints > Key)
-            return false;
-        r = predecessor(r);
-    }
-    return true;
-}
-
 void TSearch::run(int dx, int dy)
 {
     TPathNode* const G = Grid;
@@ -285,11 +249,19 @@ void TSearch::run(int dx, int dy)
     const TPathNode& StartNode = G[Start];
     while (Entries > 0)
     {
-        const int Key = H[1].Key;
+        const int Smallest = H[1].Key;
         const int Node = Pop(G, H, Entries);
         Entries -= 1;
-        // Only the way to the start matters, and it is found.
-        if (StartNode.Sumlength != UNREACHED && settled(Key, Destination))
+        // Every field's waypoints are at least Min, so the estimate of a field
+        // never exceeds the cost of a step from it plus the estimate of the
+        // field stepped to. Hence no key set from now on lies below Smallest,
+        // and a field whose cost plus estimate is at most Smallest can get no
+        // cheaper way and keeps its link. Once the start's cost is at most
+        // Smallest, this holds for the start (estimate 0) and, link by link,
+        // for every field of its way to the destination: the way is final,
+        // and what the search would still do changes costs and links
+        // elsewhere only.
+        if (StartNode.Sumlength <= Smallest)
             break;
         TPathNode* const Current = G + Node;
         Current->PosInHeap = 0;
@@ -316,7 +288,7 @@ void TSearch::run(int dx, int dy)
             const int Next = Node + NEIGHBOUR[k];
             const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
             Dest.Sumlength = Cost;
-            Dest.Link = static_cast<uint8_t>((Dest.Link & (CLOSED | NEAR_START)) | (k + 1));
+            Dest.Link = static_cast<uint8_t>((Dest.Link & CLOSED) | (k + 1));
             if (Dest.Link & CLOSED)
                 continue;
             const int Key = Cost + Min * (DISTANCES.Of[Next] - 1) + Dest.Waypoints;

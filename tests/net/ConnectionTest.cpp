@@ -155,7 +155,8 @@ TEST_F(Connection, FailedLookUpsMoveOnAndEndInOneBox)
     RunUntil([] { return !MessageQueue.isEmpty(); }, 5000);
     std::vector<TPosted> Posted = TakeMessages();
     ASSERT_EQ(1u, Posted.size());
-    EXPECT_NE(std::string::npos, Posted[0].Text.find("Server name does not exist. (11001)")) << Posted[0].Text;
+    EXPECT_NE(std::string::npos, Posted[0].Text.find("Server name does not exist. (11001)"))
+        << Posted[0].Text;
     EXPECT_EQ(OFFLINE, ConnectionState);
     for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
         EXPECT_EQ(11001, Host->ErrorCode);

@@ -25,6 +25,7 @@
 #include "world/Map.h"
 #include "world/MapScroll.h"
 #include "world/Objects.h"
+#include "world/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-// Declared here because world/Player.h and foundation/HotKeys.h cannot meet
-// in one file (both name SKILLS).
-void ClearCreatures();
 
 namespace TalkTest
 {

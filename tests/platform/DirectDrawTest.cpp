@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace Platform;
 
@@ -111,6 +113,44 @@ TEST_F(DirectDrawTest, BlitsRefuseRectanglesOutsideEitherSurface)
         EXPECT_EQ(static_cast<uint32_t>(x - 2), At(A, x, 0));
     A->Release();
     B->Release();
+}
+
+// Rows of every width up to a few vector steps, on both depths: each pixel
+// keeps the target where the source shows the key, and nothing beside the
+// row changes.
+TEST_F(DirectDrawTest, KeyedRowsSkipTheKeyAtEveryWidth)
+{
+    for (int Bits : {32, 16})
+    {
+        SCOPED_TRACE(Bits);
+        Host.Desktop.BitsPerPixel = Bits;
+        const uint32_t Key = Bits == 32 ? 0xFF00FFu : 0xF81Fu;
+        IDirectDrawSurface4* From = Make(40, 1);
+        IDirectDrawSurface4* To = Make(42, 1);
+        for (int x = 0; x < 40; ++x)
+            Fill(From, {x, 0, x + 1, 1}, x % 3 == 1 || x % 7 == 0 ? Key : 0x1000u + static_cast<uint32_t>(x));
+        TDDColorKey K;
+        K.ColorSpaceLowValue = K.ColorSpaceHighValue = Key;
+        ASSERT_EQ(DD_OK, From->SetColorKey(DDCKEY_SRCBLT, &K));
+        for (int Width = 1; Width <= 40; ++Width)
+        {
+            Fill(To, {0, 0, 42, 1}, 0x0777u);
+            int Start = Width % 5; // the source row starts at every offset of a step
+            TDDRect FromRect{Start, 0, std::min(40, Start + Width), 1};
+            int N = FromRect.right - FromRect.left;
+            TDDRect ToRect{1, 0, 1 + N, 1};
+            ASSERT_EQ(DD_OK, To->Blt(&ToRect, From, &FromRect, DDBLT_KEYSRC | DDBLT_WAIT, nullptr));
+            for (int x = 0; x < 42; ++x)
+            {
+                int Source = x - 1 + Start;
+                bool Inside = x >= 1 && x < 1 + N;
+                uint32_t Value = Inside ? At(From, Source, 0) : Key;
+                EXPECT_EQ(Value == Key ? 0x0777u : Value, At(To, x, 0)) << Width << " at " << x;
+            }
+        }
+        From->Release();
+        To->Release();
+    }
 }
 
 TEST_F(DirectDrawTest, StretchesPickTheNearestSourcePixel)
@@ -299,6 +339,94 @@ TEST_F(DirectDrawTest, DeviceDrawsBlendedStripsInsideTheViewport)
     D3D->Release();
     Target->Release();
     Plain->Release();
+}
+
+// A flat colour multiplies every pixel to round(d x c / 255), whatever the
+// span's length and start, on both depths (5-6-5 channels widened first and
+// cut back after).
+TEST_F(DirectDrawTest, MultipliedSpansRoundEveryPixelAlike)
+{
+    for (int Bits : {32, 16})
+    {
+        SCOPED_TRACE(Bits);
+        Host.Desktop.BitsPerPixel = Bits;
+        IDirectDrawSurface4* Target = Make(64, 24, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
+        IDirect3D3* D3D = nullptr;
+        ASSERT_EQ(DD_OK, DD->QueryInterface(&D3D));
+        IDirect3DDevice3* Device = nullptr;
+        ASSERT_EQ(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr));
+        IDirect3DViewport3* Viewport = nullptr;
+        ASSERT_EQ(DD_OK, D3D->CreateViewport(&Viewport, nullptr));
+        Device->AddViewport(Viewport);
+        TD3DViewport Data;
+        Data.Width = 64;
+        Data.Height = 24;
+        Viewport->SetViewport(&Data);
+        Device->SetCurrentViewport(Viewport);
+        Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
+        Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+        // Every pixel a colour of its own.
+        TDDSurfaceDesc Desc;
+        ASSERT_EQ(DD_OK, Target->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                uint32_t V = static_cast<uint32_t>(x * 2654435761u + y * 40503u) >> 7;
+                std::memcpy(Desc.Surface + y * Desc.Pitch + x * (Bits / 8), &V,
+                            static_cast<size_t>(Bits / 8));
+            }
+        Target->Unlock(nullptr);
+        std::vector<uint32_t> Before(64 * 24);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 64; ++x)
+                Before[static_cast<size_t>(y) * 64 + x] = At(Target, x, y);
+
+        struct TVertex
+        {
+            float X, Y, Z, Rhw;
+            uint32_t Diffuse;
+        };
+        const int Colour[3] = {201, 77, 254};
+        const uint32_t Diffuse = (201u << 16) | (77u << 8) | 254u;
+        ASSERT_EQ(DD_OK, Device->BeginScene());
+        // Row y spans y + 1 pixels from column y % 5.
+        for (int y = 0; y < 24; ++y)
+        {
+            float L = static_cast<float>(y % 5), R = L + static_cast<float>(y + 1);
+            float T = static_cast<float>(y), B = T + 1;
+            const TVertex Quad[4] = {
+                {L, T, 0, 1, Diffuse}, {R, T, 0, 1, Diffuse}, {L, B, 0, 1, Diffuse}, {R, B, 0, 1, Diffuse}};
+            ASSERT_EQ(DD_OK,
+                      Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, Quad, 4, 0));
+        }
+        Device->EndScene();
+        TDDPixelFormat Format;
+        Target->GetPixelFormat(&Format);
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                uint32_t Old = Before[static_cast<size_t>(y) * 64 + x];
+                uint32_t Expected = Old;
+                if (x >= y % 5 && x < y % 5 + y + 1)
+                {
+                    uint8_t Rgb[3];
+                    DirectDrawPixelToRgb(Format, Old, Rgb);
+                    int Out[3];
+                    for (int c = 0; c < 3; ++c)
+                        Out[c] = static_cast<int>(std::lround(Rgb[c] * Colour[c] / 255.0));
+                    Expected =
+                        Bits == 32
+                            ? (Old & 0xFF000000u) | static_cast<uint32_t>(Out[0] << 16 | Out[1] << 8 | Out[2])
+                            : static_cast<uint32_t>((Out[0] >> 3) << 11 | (Out[1] >> 2) << 5 | Out[2] >> 3);
+                }
+                ASSERT_EQ(Expected, At(Target, x, y)) << x << "," << y;
+            }
+        Viewport->Release();
+        Device->Release();
+        D3D->Release();
+        Target->Release();
+    }
 }
 
 TEST_F(DirectDrawTest, LongNearlyWhiteSpansKeepTheirBrightness)

@@ -13,6 +13,15 @@
 
 namespace RenderTest
 {
+CSurface* NewReferenceFor(int Engine, int Width, int Height)
+{
+    auto* Reference = new CReferenceSurface(Width, Height);
+    Reference->setQuadSplit(Engine == ENGINE_DIRECTX5
+                                ? CReferenceSurface::TQuadSplit::TOP_RIGHT_TO_BOTTOM_LEFT
+                                : CReferenceSurface::TQuadSplit::TOP_LEFT_TO_BOTTOM_RIGHT);
+    return Reference;
+}
+
 std::vector<uint8_t> ReadOpaque(int Surface)
 {
     CSurface* S = GetSurface();

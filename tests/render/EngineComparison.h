@@ -11,6 +11,13 @@
 
 namespace RenderTest
 {
+// A reference surface of the client-area size that shades light-map quads the
+// way engine Number cuts them into triangles, so that the comparison with that
+// engine is left with rounding only: engine 0 draws each quad as a strip of
+// top-left, top-right, bottom-left and bottom-right corners, which cuts it from
+// top right to bottom left; engines 1 and 2 cut from top left to bottom right.
+CSurface* NewReferenceFor(int Engine, int Width = 640, int Height = 480);
+
 // The used area of a surface of the current engine as RGBA rows, alpha set to 255.
 std::vector<uint8_t> ReadOpaque(int Surface);
 

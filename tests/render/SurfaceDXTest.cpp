@@ -586,17 +586,20 @@ namespace
 {
 using namespace RenderTest;
 
+// The reference cutting its light-map quads as engine 0 does.
 CSurface* NewReference()
 {
-    return new CReferenceSurface(640, 480);
+    return NewReferenceFor(ENGINE_DIRECTX5);
 }
 
 // The fill the scene draws with alpha 0: the reference drops it, engine 0
 // ignores alpha and draws it.
 const TRect TRANSPARENT_FILL{10, 70, 100, 50};
 
-// Per channel, for the light map (see the filtered comparison).
-constexpr int LIGHT_MAP_TOLERANCE = 15;
+// Per channel, for the light map against a reference that cuts its quads as
+// engine 0 does: the engine rounds the interpolated colour to whole steps
+// before it multiplies, the reference multiplies by the exact colour.
+constexpr int LIGHT_MAP_TOLERANCE = 1;
 
 class SurfaceDXScene : public ::testing::Test
 {
@@ -735,14 +738,15 @@ TEST_F(SurfaceDXScene, FilteredDrawingIsCloseToTheNearestReference)
     std::vector<uint8_t> Engine0 = OnEngine0(DrawFilteredScene, window(), 0, 0, 0);
     SaveFrame("filtered-reference-nearest", 640, 480, Reference);
     SaveFrame("filtered-directx5", 640, 480, Engine0);
-    // The strip splits each quad along its top-right to bottom-left diagonal, the
-    // reference along the other one. Where the scene's red corners clamp at 255
-    // they are not bilinear, and the two splits differ by up to half the corners'
-    // mismatch (30 / 2) times the picture's own red / 255; elsewhere they agree
-    // to a unit of rounding.
     TComparison Result = ComparePictures(Engine0, Reference, 640, LIGHT_MAP_TOLERANCE);
     EXPECT_EQ(0, Result.Differing) << "largest " << Result.Largest << " first at " << Result.FirstX << ","
                                    << Result.FirstY;
+    // The scene's red corners clamp at 255, so its quads are not bilinear and the
+    // cut shows: shaded along the other diagonal the view is visibly off.
+    EXPECT_TRUE(UseSurface([] { return NewReferenceFor(ENGINE_OPENGL); }, window()));
+    ResetMemoryCache();
+    DrawFilteredScene();
+    EXPECT_GT(ComparePictures(Engine0, ReadOpaque(SCREEN_SURFACE), 640, LIGHT_MAP_TOLERANCE).Largest, 8);
     // Outside the game view and its stretched copies everything is exact, the
     // keyed stretches of objects and outfits included.
     EXPECT_EQ(0, ComparePictures(Engine0, Reference, 640, 0, TRect{0, 0, 640, 352}).Differing);

@@ -35,10 +35,9 @@ const char* const ENGINE_NAMES[3] = {"directx5", "opengl", "directx9"};
 // engine 1) drops a fill with alpha 0. The scene has one such fill.
 const TRect TRANSPARENT_FILL{10, 70, 100, 50};
 
-// Filtered drawing, per channel. Engine 1 and 2 shade the light map to a unit
-// or two; engine 0 splits its quads along the other diagonal, where the
-// scene's clamped corners differ by up to 15.
-const int LIGHT_TOLERANCE[3] = {15, 3, 3};
+// Filtered drawing, per channel, against a reference that cuts the light map's
+// quads as the engine does: each engine shades to a unit or so of rounding.
+const int LIGHT_TOLERANCE[3] = {1, 3, 3};
 // Share of the frame that may lie beyond it: stretched sprite edges, where
 // the engines pick or weigh the neighbouring texel.
 const int STRETCH_ALLOWANCE[3] = {0, 640 * 480 / 1000, 640 * 480 / 100};
@@ -46,6 +45,11 @@ const int STRETCH_ALLOWANCE[3] = {0, 640 * 480 / 1000, 640 * 480 / 100};
 CSurface* NewReference()
 {
     return new CReferenceSurface(640, 480);
+}
+
+CSurface* NewReferenceForDirectX5()
+{
+    return NewReferenceFor(ENGINE_DIRECTX5);
 }
 
 class ThreeEngines : public ::testing::Test
@@ -162,10 +166,11 @@ protected:
         return Screen;
     }
 
-    std::vector<uint8_t> reference(void (*Scene)(), const std::string& Name)
+    std::vector<uint8_t> reference(void (*Scene)(), const std::string& Name,
+                                   CSurface* (*Factory)() = NewReference)
     {
         leave();
-        EXPECT_TRUE(UseSurface(NewReference, Window.get()));
+        EXPECT_TRUE(UseSurface(Factory, Window.get()));
         ResetMemoryCache();
         Scene();
         std::vector<uint8_t> Screen = ReadOpaque(SCREEN_SURFACE);
@@ -197,6 +202,9 @@ TEST_F(ThreeEngines, TheSceneLooksTheSameOnEveryEngine)
     Antialiasing = false;
     std::vector<uint8_t> Exact = reference(DrawExactScene, "exact");
     std::vector<uint8_t> Filtered = reference(DrawFilteredScene, "filtered");
+    // Engine 0 cuts its light-map quads along the other diagonal.
+    std::vector<uint8_t> FilteredDirectX5 =
+        reference(DrawFilteredScene, "filtered-directx5", NewReferenceForDirectX5);
     for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9})
     {
         SCOPED_TRACE(ENGINE_NAMES[Number]);
@@ -208,7 +216,8 @@ TEST_F(ThreeEngines, TheSceneLooksTheSameOnEveryEngine)
         }
         std::string Name = ENGINE_NAMES[Number];
         expectExact(Number, draw(DrawExactScene, Name + "-exact"), Exact);
-        TComparison Result = ComparePictures(draw(DrawFilteredScene, Name + "-filtered"), Filtered, 640,
+        TComparison Result = ComparePictures(draw(DrawFilteredScene, Name + "-filtered"),
+                                             Number == ENGINE_DIRECTX5 ? FilteredDirectX5 : Filtered, 640,
                                              LIGHT_TOLERANCE[Number]);
         EXPECT_LE(Result.Differing, STRETCH_ALLOWANCE[Number]) << "largest " << Result.Largest;
     }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,4 +228,98 @@ TEST_F(CreatureTable, TrappersAndRiskiness)
     EXPECT_EQ(Creature.getRiskinessFlag(), 0);
     Creature.PvPHelpers = 5;
     EXPECT_EQ(Creature.getRiskinessFlag(), 1);
+}
+
+namespace
+{
+// The table searched record by record, as the client always did.
+int ScanFor(uint32_t CreatureID)
+{
+    for (int i = 0; i < CREATURES; ++i)
+        if (Creatures[i].CreatureID == CreatureID)
+            return i;
+    return -1;
+}
+
+int ExpectedRecord(uint32_t OldCreatureID, uint32_t NewCreatureID)
+{
+    int Index = ScanFor(NewCreatureID);
+    if (Index < 0)
+        Index = ScanFor(OldCreatureID);
+    for (int i = 0; Index < 0 && i < CREATURES; ++i)
+        if (Creatures[i].CreatureID == 0 || (Creatures[i].CreatureID != PlayerID && !Creatures[i].OnMap))
+            Index = i;
+    return Index;
+}
+
+void ExpectLookupsMatchScan(uint32_t LowestID, uint32_t HighestID, const std::string& When)
+{
+    for (uint32_t CreatureID = LowestID; CreatureID <= HighestID; ++CreatureID)
+    {
+        int Index = ScanFor(CreatureID);
+        ASSERT_EQ(GetCreature(CreatureID), Index >= 0 ? &Creatures[Index] : nullptr)
+            << When << ", id " << CreatureID;
+    }
+}
+} // namespace
+
+// Ids reused, records given up, records cleared by the reset and the whole
+// table reset: every lookup and every record chosen stays the one a plain
+// search of the table gives.
+TEST_F(CreatureTable, LookupsAndChoicesMatchAPlainSearch)
+{
+    std::mt19937 Random(1212);
+    auto Pick = [&](uint32_t Low, uint32_t High)
+    { return std::uniform_int_distribution<uint32_t>(Low, High)(Random); };
+    const uint32_t HIGHEST_ID = 4000;
+    for (int Step = 0; Step < 4000; ++Step)
+    {
+        uint32_t Choice = Pick(0, 99);
+        if (Choice < 70)
+        {
+            uint32_t NewCreatureID = Pick(1, HIGHEST_ID);
+            uint32_t OldCreatureID = Choice < 40 ? 0 : Choice < 60 ? Pick(1, HIGHEST_ID) : NewCreatureID + 1;
+            int Expected = ExpectedRecord(OldCreatureID, NewCreatureID);
+            if (Expected < 0)
+            {
+                std::string Text = ThrownBy([&] { NewCreature(OldCreatureID, NewCreatureID); });
+                EXPECT_NE(Text.find("no creature record left"), std::string::npos);
+                continue;
+            }
+            TCreature* Creature = NewCreature(OldCreatureID, NewCreatureID);
+            ASSERT_EQ(Creature, &Creatures[Expected]) << "step " << Step;
+            Creature->OnMap = Pick(0, 3) != 0;
+        }
+        else if (Choice < 80)
+            Creatures[Pick(0, CREATURES - 1)].OnMap = false;
+        else if (Choice < 85)
+            PlayerID = Creatures[Pick(0, CREATURES - 1)].CreatureID;
+        else if (Choice < 95)
+            CreatureLeftMap(Pick(1, HIGHEST_ID));
+        else if (Choice < 99)
+            // What the reset of the creature module does to a record.
+            Creatures[Pick(0, CREATURES - 1)] = TCreature{};
+        else if (Pick(0, 20) == 0)
+            ClearCreatures();
+
+        for (int k = 0; k < 2; ++k)
+        {
+            uint32_t CreatureID = Pick(1, HIGHEST_ID);
+            int Index = ScanFor(CreatureID);
+            ASSERT_EQ(GetCreature(CreatureID), Index >= 0 ? &Creatures[Index] : nullptr)
+                << "step " << Step << ", id " << CreatureID;
+        }
+        if (Step % 2000 == 0)
+            ExpectLookupsMatchScan(1, HIGHEST_ID, "step " + std::to_string(Step));
+    }
+
+    // Whole tables of fresh ids after each reset leave many old entries behind.
+    for (uint32_t Round = 1; Round <= 3; ++Round)
+    {
+        ClearCreatures();
+        uint32_t First = 10000 + Round * CREATURES;
+        for (int i = 0; i < CREATURES; ++i)
+            ASSERT_EQ(NewCreature(0, First + uint32_t(i)), &Creatures[i]);
+        ExpectLookupsMatchScan(First - CREATURES, First + CREATURES, "round " + std::to_string(Round));
+    }
 }

@@ -332,8 +332,12 @@ struct TModelStack
         std::vector<int> Order;
         int Count = static_cast<int>(Objects.size());
         int i = 0;
-        while (i < Count && Objects[i].Type != CREATURE &&
-               (Flag(Objects[i], BANK) || Flag(Objects[i], STACKPRIORITY1) || Flag(Objects[i], STACKPRIORITY2)))
+        auto InRun = [](const TObject& Object)
+        {
+            return Object.Type != CREATURE &&
+                   (Flag(Object, BANK) || Flag(Object, STACKPRIORITY1) || Flag(Object, STACKPRIORITY2));
+        };
+        while (i < Count && InRun(Objects[i]))
             Order.push_back(i++);
         for (int j = Count - 1; static_cast<int>(Order.size()) < Count; --j)
             Order.push_back(j);
@@ -483,12 +487,14 @@ TEST_F(MapStacks, UnknownTypeOnAFieldFailsTheOrderAfterTheChange)
     fill({Item(GRASS), Item(Beyond)});
     LoadObjectTypes(SmallTypeFile().c_str());
     std::string Text = ThrownText([] { AppendObject(4, 7, 2, Item(SWORD)); });
-    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos)
+        << Text;
     EXPECT_NE(Text.find("Counter"), std::string::npos) << Text;
     EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{GRASS, Beyond, SWORD}));
     // The search of AddObject meets it too, before anything moves.
     Text = ThrownText([] { AddObject(4, 7, 2, Item(SWORD)); });
-    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("In(Type,ObjectProperties->low(),ObjectProperties->high())"), std::string::npos)
+        << Text;
     EXPECT_EQ(Stack(4, 7, 2), (std::vector<int>{GRASS, Beyond, SWORD}));
     ClearMap();
 }

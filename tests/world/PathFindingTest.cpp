@@ -502,7 +502,7 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
         const int StartY =
             Trial % 3 == 0 ? static_cast<int>(Random() % 100) : 150 + static_cast<int>(Random() % 200);
         const int StartZ = static_cast<int>(Random() % 16);
-        const int Reach = Trial % 7 == 3 ? RANGE : 2 + static_cast<int>(Random() % 25);
+        const int Reach = Trial % 4 == 1 ? RANGE : 2 + static_cast<int>(Random() % 25);
         const int dx = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
         const int dy = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
         AutoWalkDestinationX = StartX + dx;

@@ -137,9 +137,9 @@ TEST_F(PlayerData, AbsurdExperienceJumpsHoldTheRateAtItsLargestValue)
         int64_t Experience;
     };
     const std::vector<std::vector<TUpdate>> Cases = {
-        {{0, 1}, {0, INT64_MAX}},                         // one jump of almost 2^63
-        {{0, 1}, {0, INT64_MAX / 2}, {0, INT64_MAX}},     // two jumps within one minute
-        {{0, -100}, {0, INT64_MAX}},                      // a jump from below zero
+        {{0, 1}, {0, INT64_MAX}},                             // one jump of almost 2^63
+        {{0, 1}, {0, INT64_MAX / 2}, {0, INT64_MAX}},         // two jumps within one minute
+        {{0, -100}, {0, INT64_MAX}},                          // a jump from below zero
         {{0, 1}, {0, INT64_MAX / 5}, {1, INT64_MAX / 5 * 2}}, // two minutes that only together overflow
     };
     for (size_t i = 0; i < Cases.size(); ++i)
