@@ -60,7 +60,7 @@ void BM_FindPathOpenGround(benchmark::State& State)
     Run(State, START_X + 110, START_Y + 110, PATH_PARTIAL);
 }
 
-// The destination is walled in: every reachable field of the area is searched.
+// The destination is walled in: the search ends after the few fields inside.
 void BM_FindPathNoWay(benchmark::State& State)
 {
     PrepareAutomap();
@@ -75,6 +75,39 @@ void BM_FindPathNoWay(benchmark::State& State)
         SetWaypoints(START_X + 107, START_Y + 105 + k, 255);
     }
     Run(State, START_X + 105, START_Y + 105, PATH_NO_WAY);
+}
+
+// The player is walled in and the destination lies in the far corner: without
+// a check of its own, the search covers every field of the area.
+void BM_FindPathPlayerWalledIn(benchmark::State& State)
+{
+    PrepareAutomap();
+    for (int x = START_X - 110; x <= START_X + 110; ++x)
+        for (int y = START_Y - 110; y <= START_Y + 110; ++y)
+            SetWaypoints(x, y, 100);
+    for (int k = -2; k <= 2; ++k)
+    {
+        SetWaypoints(START_X + k, START_Y - 2, 255);
+        SetWaypoints(START_X + k, START_Y + 2, 255);
+        SetWaypoints(START_X - 2, START_Y + k, 255);
+        SetWaypoints(START_X + 2, START_Y + k, 255);
+    }
+    Run(State, START_X + 110, START_Y + 110, PATH_NO_WAY);
+}
+
+// A wall across the whole area parts the player from the destination: both
+// sides are large.
+void BM_FindPathBehindAWall(benchmark::State& State)
+{
+    PrepareAutomap();
+    std::mt19937 Random(11);
+    const int Costs[] = {70, 90, 100, 100, 120, 150, 250, 255};
+    for (int x = START_X - 110; x <= START_X + 110; ++x)
+        for (int y = START_Y - 110; y <= START_Y + 110; ++y)
+            SetWaypoints(x, y, Costs[Random() % 8]);
+    for (int y = START_Y - 110; y <= START_Y + 110; ++y)
+        SetWaypoints(START_X + 3, y, 255);
+    Run(State, START_X + 100, START_Y - 100, PATH_NO_WAY);
 }
 
 // Mixed ground with walls: the way to the far corner winds.
@@ -98,6 +131,8 @@ void BM_FindPathRoughGround(benchmark::State& State)
 
 BENCHMARK(BM_FindPathOpenGround)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathNoWay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindPathPlayerWalledIn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindPathBehindAWall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathRoughGround)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

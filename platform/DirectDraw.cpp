@@ -263,34 +263,37 @@ uint32_t ScaleChannel(uint32_t D, int32_t Colour256)
     return (X + (X >> 8)) >> 8;
 }
 
-// Multiplies N pixels of a span by the colour (R, G, B) + i * (DR, DG, DB) at
-// pixel i; the colours are 8.8 fixed point with the rounding half (128) added,
-// and stay inside 0 .. 255.5 over the span.
+#if defined(__SSE2__)
+// Four 16-bit lanes in the low half of a register.
+__m128i FourLanes(int32_t A, int32_t B, int32_t C, int32_t D)
+{
+    auto Pair = [](int32_t Low, int32_t High)
+    {
+        return _mm_cvtsi32_si128(
+            static_cast<int>((static_cast<uint32_t>(Low) & 0xFFFF) | (static_cast<uint32_t>(High) << 16)));
+    };
+    return _mm_unpacklo_epi32(Pair(A, B), Pair(C, D));
+}
+#endif
+
+// Multiplies N pixels of a span by the colour (R0, G0, B0) + i * (DR, DG, DB)
+// at pixel i; the colours are 8.8 fixed point with the rounding half (128)
+// added, and stay inside 0 .. 255.5 over the span. Lane arithmetic wraps at 16
+// bits, which the colours never reach.
 void MultiplySpan32(uint32_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int32_t DR, int32_t DG,
                     int32_t DB)
 {
     int i = 0;
 #if defined(__SSE2__)
     // Pixels as B, G, R, X bytes widened to 16-bit lanes, two to a register; the
-    // X byte is multiplied by 255 and so kept. Lane arithmetic wraps at 16 bits,
-    // which the colours never reach.
-    // Four 16-bit lanes in the low half of a register.
-    auto Lanes = [](int32_t B, int32_t G, int32_t R, int32_t X)
-    {
-        auto Pair = [](int32_t Low, int32_t High)
-        {
-            return _mm_cvtsi32_si128(static_cast<int>((static_cast<uint32_t>(Low) & 0xFFFF) |
-                                                      (static_cast<uint32_t>(High) << 16)));
-        };
-        return _mm_unpacklo_epi32(Pair(B, G), Pair(R, X));
-    };
+    // X byte is multiplied by 255 and so kept.
     const __m128i Zero = _mm_setzero_si128();
     const __m128i Half = _mm_set1_epi16(128);
     const __m128i By257 = _mm_set1_epi16(257);
-    const __m128i Step = Lanes(DB, DG, DR, 0);
+    const __m128i Step = FourLanes(DB, DG, DR, 0);
     const __m128i Step2 = _mm_unpacklo_epi64(_mm_add_epi16(Step, Step), _mm_add_epi16(Step, Step));
     const __m128i Step4 = _mm_add_epi16(Step2, Step2);
-    const __m128i Start = Lanes(B0, G0, R0, 65280 + 128);
+    const __m128i Start = FourLanes(B0, G0, R0, 65280 + 128);
     __m128i Low = _mm_unpacklo_epi64(Start, _mm_add_epi16(Start, Step));
     __m128i High = _mm_add_epi16(Low, Step2);
     auto Scale = [&](__m128i Pixels, __m128i Colour)
@@ -1459,6 +1462,7 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         }
     } LeftEdges[3], RightEdges[3];
     int LeftCount = 0, RightCount = 0;
+    int64_t LeftBound = Left, RightBound = Right - 1;
     int64_t FirstPY = 256 * static_cast<int64_t>(RowFirst) + 128;
     for (int e = 0; e < 3; ++e)
     {
@@ -1470,7 +1474,7 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
             continue;
         int64_t R = -(X0 * (Y1 - Y0) + (FirstPY - Y0) * (X1 - X0) + 128 * Ax);
         int64_t StepR = -256 * (X1 - X0);
-        TEdge& E = Ax > 0 ? LeftEdges[LeftCount++] : RightEdges[RightCount++];
+        TEdge E;
         E.Divisor = 256 * (Ax > 0 ? Ax : -Ax);
         int64_t Numerator = Ax > 0 ? R : -R;
         int64_t Step = Ax > 0 ? StepR : -StepR;
@@ -1478,6 +1482,15 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         E.Remainder = Numerator - E.Quotient * E.Divisor;
         E.StepQuotient = FloorDiv(Step, E.Divisor);
         E.StepRemainder = Step - E.StepQuotient * E.Divisor;
+        if (Step == 0) // a vertical edge bounds every row alike
+        {
+            if (Ax > 0)
+                LeftBound = std::max(LeftBound, E.ceilingAndStep());
+            else
+                RightBound = std::min(RightBound, E.ceilingAndStep() - 1);
+        }
+        else
+            (Ax > 0 ? LeftEdges[LeftCount++] : RightEdges[RightCount++]) = E;
     }
 
     // The multiply needs no clamping in a triangle whose colour planes stay well
@@ -1511,7 +1524,7 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
     const ptrdiff_t Pitch = Target->Pitch;
     for (int Row = RowFirst; Row <= RowLast; ++Row)
     {
-        int64_t First = Left, Last = Right - 1;
+        int64_t First = LeftBound, Last = RightBound;
         for (int e = 0; e < LeftCount; ++e)
             First = std::max(First, LeftEdges[e].ceilingAndStep());
         for (int e = 0; e < RightCount; ++e)

@@ -67,6 +67,8 @@ struct TCreature
     int getRiskinessFlag() const { return PvPHelpers >= 5 ? 1 : 0; }
 };
 
+// Give a record a new id only through NewCreature: look-ups by id go through an
+// index that NewCreature keeps (clearing a record directly is fine).
 extern TCreature Creatures[CREATURES];
 extern int VisibleCreaturesHead;
 extern int VisibleCreaturesTail;

@@ -21,6 +21,10 @@ constexpr int SEARCH_RANGE = 110;
 constexpr int GRID_SIDE = 2 * SEARCH_RANGE + 3;
 constexpr int GRID_NODES = GRID_SIDE * GRID_SIDE;
 constexpr int UNREACHED = INT_MAX;
+constexpr int COLUMN_WORDS = (GRID_SIDE + 63) / 64;
+// Runs of open fields are parted by at least one closed field.
+constexpr int MAX_RUNS = GRID_SIDE * ((GRID_SIDE + 1) / 2);
+static_assert(GRID_SIDE <= 256 && MAX_RUNS < 65536);
 
 // Node of offset (i, j); y runs fastest, like the fields of an automap block.
 constexpr int NodeIndex(int i, int j)
@@ -111,6 +115,7 @@ public:
     TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap(Storage->Heap) {}
 
     void fill(int StartX, int StartY, int StartZ);
+    bool connected(int dx, int dy);
     void run(int dx, int dy);
     bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
     int predecessor(int Node) const
@@ -128,6 +133,14 @@ private:
     {
         TPathNode Grid[GRID_NODES];
         TPathHeapEntry Heap[GRID_NODES + 1];
+        // Per column, bit j + SEARCH_RANGE + 1: the field can be walked
+        // through (neither blocked nor outside the area).
+        uint64_t Open[GRID_SIDE][COLUMN_WORDS];
+        // The runs of open fields of every column, column by column: first
+        // and last bit, and the run they are joined with (union-find).
+        uint8_t RunFirst[MAX_RUNS];
+        uint8_t RunLast[MAX_RUNS];
+        uint16_t Joined[MAX_RUNS];
     };
     std::unique_ptr<TStorage> Storage;
     TPathNode* const Grid;
@@ -155,6 +168,8 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
         Grid[NodeIndex(SEARCH_RANGE + 1, -SEARCH_RANGE - 1) + Node] = Ring;
     }
+    std::fill(Storage->Open[0], Storage->Open[0] + COLUMN_WORDS, 0);
+    std::fill(Storage->Open[GRID_SIDE - 1], Storage->Open[GRID_SIDE - 1] + COLUMN_WORDS, 0);
     const TAutomapBlock* Block = nullptr;
     for (int i = -SEARCH_RANGE; i <= SEARCH_RANGE; ++i)
     {
@@ -162,6 +177,8 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         TPathNode* Column = &Grid[NodeIndex(i, 0)];
         Column[-SEARCH_RANGE - 1] = Ring;
         Column[SEARCH_RANGE + 1] = Ring;
+        uint64_t* Open = Storage->Open[i + SEARCH_RANGE + 1];
+        std::fill(Open, Open + COLUMN_WORDS, 0);
         int j = -SEARCH_RANGE;
         while (j <= SEARCH_RANGE)
         {
@@ -183,16 +200,120 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const int End = std::min(SEARCH_RANGE, (by + 1) * AUTOMAP_BLOCK_SIZE - 1 - StartY);
             int Place = y % AUTOMAP_BLOCK_SIZE;
             int RunMin = Min;
-            for (; j <= End; ++j, ++Place)
+            // The open bits gather in a word of their own until it is full.
+            unsigned Bit = static_cast<unsigned>(j + SEARCH_RANGE + 1);
+            uint64_t Bits = 0;
+            for (; j <= End; ++j, ++Place, ++Bit)
             {
                 const uint8_t W = Waypoints[Place];
                 Column[j] = Fresh[W];
                 RunMin = std::min(RunMin, static_cast<int>(W));
+                Bits |= static_cast<uint64_t>(W != AUTOMAP_BLOCKED_WAYPOINTS) << (Bit % 64);
+                if (Bit % 64 == 63)
+                {
+                    Open[Bit / 64] |= Bits;
+                    Bits = 0;
+                }
             }
+            Open[(Bit - 1) / 64] |= Bits;
             Min = RunMin;
         }
     }
     Grid[Start].Link = CLOSED;
+}
+
+// The first bit at or after Bit that is set (Set) or clear (!Set) in Column,
+// GRID_SIDE when there is none.
+int NextBit(const uint64_t* Column, int Bit, bool Set)
+{
+    while (Bit < GRID_SIDE)
+    {
+        uint64_t Word = Column[Bit / 64];
+        if (!Set)
+            Word = ~Word;
+        Word &= ~uint64_t{0} << (Bit % 64);
+        if (Word != 0)
+            return std::min(GRID_SIDE, (Bit & ~63) + __builtin_ctzll(Word));
+        Bit = (Bit & ~63) + 64;
+    }
+    return GRID_SIDE;
+}
+
+int Root(uint16_t* Joined, int Run)
+{
+    while (Joined[Run] != Run)
+    {
+        Joined[Run] = Joined[Joined[Run]];
+        Run = Joined[Run];
+    }
+    return Run;
+}
+
+// Whether the search will reach the start. It does exactly when a chain of
+// neighbouring fields leads from the destination to the start in which every
+// field between them is open: the destination is expanded even when blocked,
+// every open field it reaches is expanded in turn, whatever its cost (no cost
+// comes near INT_MAX), and the start is reached from any neighbour. So the
+// two ends count as open, and the question is whether they lie in one group
+// of touching runs of open fields.
+bool TSearch::connected(int dx, int dy)
+{
+    auto& Open = Storage->Open;
+    uint8_t* const First = Storage->RunFirst;
+    uint8_t* const Last = Storage->RunLast;
+    uint16_t* const Joined = Storage->Joined;
+    const int StartColumn = Start / GRID_SIDE;
+    const int StartBit = Start % GRID_SIDE;
+    const int DestinationColumn = NodeIndex(dx, dy) / GRID_SIDE;
+    const int DestinationBit = NodeIndex(dx, dy) % GRID_SIDE;
+    Open[StartColumn][StartBit / 64] |= uint64_t{1} << (StartBit % 64);
+    Open[DestinationColumn][DestinationBit / 64] |= uint64_t{1} << (DestinationBit % 64);
+    int StartRun = -1;
+    int DestinationRun = -1;
+    int Runs = 0;
+    int PreviousBegin = 0;
+    int PreviousEnd = 0;
+    // The ring columns hold no open field.
+    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
+    {
+        const int Begin = Runs;
+        for (int Bit = NextBit(Open[Column], 0, true); Bit < GRID_SIDE;)
+        {
+            const int End = NextBit(Open[Column], Bit, false);
+            First[Runs] = static_cast<uint8_t>(Bit);
+            Last[Runs] = static_cast<uint8_t>(End - 1);
+            Joined[Runs] = static_cast<uint16_t>(Runs);
+            ++Runs;
+            Bit = NextBit(Open[Column], End, true);
+        }
+        // A run touches a run of the column before when they overlap or meet
+        // at a corner.
+        int p = PreviousBegin;
+        int c = Begin;
+        while (p < PreviousEnd && c < Runs)
+        {
+            if (First[p] <= Last[c] + 1 && First[c] <= Last[p] + 1)
+            {
+                const int A = Root(Joined, p);
+                const int B = Root(Joined, c);
+                Joined[std::max(A, B)] = static_cast<uint16_t>(std::min(A, B));
+            }
+            if (Last[p] <= Last[c])
+                ++p;
+            else
+                ++c;
+        }
+        for (int Run = Begin; Run < Runs && (Column == StartColumn || Column == DestinationColumn); ++Run)
+        {
+            if (Column == StartColumn && First[Run] <= StartBit && StartBit <= Last[Run])
+                StartRun = Run;
+            if (Column == DestinationColumn && First[Run] <= DestinationBit && DestinationBit <= Last[Run])
+                DestinationRun = Run;
+        }
+        PreviousBegin = Begin;
+        PreviousEnd = Runs;
+    }
+    return Root(Joined, StartRun) == Root(Joined, DestinationRun);
 }
 
 // The entry rises only past strictly larger keys.
@@ -304,6 +425,8 @@ int Search(int StartX, int StartY, int StartZ, int DestX, int DestY, int DestZ, 
 {
     TSearch S;
     S.fill(StartX, StartY, StartZ);
+    if (!S.connected(dx, dy))
+        return PATH_NO_WAY;
     S.run(dx, dy);
     if (!S.reached())
         return PATH_NO_WAY;

@@ -72,6 +72,46 @@ protected:
     TFakeWindowHost Host;
     IDirectDraw4* DD = nullptr;
 };
+
+// A device on Target whose viewport covers Width x Height and whose blend
+// multiplies the target by the drawn colour, as the light map sets it up.
+struct TMultiplyingDevice
+{
+    TMultiplyingDevice(IDirectDraw4* DD, IDirectDrawSurface4* Target, int Width, int Height)
+    {
+        if (DD->QueryInterface(&D3D) != DD_OK ||
+            D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr) != DD_OK ||
+            D3D->CreateViewport(&Viewport, nullptr) != DD_OK)
+            return;
+        Device->AddViewport(Viewport);
+        TD3DViewport Data;
+        Data.Width = Width;
+        Data.Height = Height;
+        Viewport->SetViewport(&Data);
+        Device->SetCurrentViewport(Viewport);
+        Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
+        Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+    }
+    ~TMultiplyingDevice() { release(); }
+
+    void release()
+    {
+        if (Viewport != nullptr)
+            Viewport->Release();
+        if (Device != nullptr)
+            Device->Release();
+        if (D3D != nullptr)
+            D3D->Release();
+        Viewport = nullptr;
+        Device = nullptr;
+        D3D = nullptr;
+    }
+
+    IDirect3D3* D3D = nullptr;
+    IDirect3DDevice3* Device = nullptr;
+    IDirect3DViewport3* Viewport = nullptr;
+};
 } // namespace
 
 TEST_F(DirectDrawTest, BlitsRefuseRectanglesOutsideEitherSurface)
@@ -351,21 +391,9 @@ TEST_F(DirectDrawTest, MultipliedSpansRoundEveryPixelAlike)
         SCOPED_TRACE(Bits);
         Host.Desktop.BitsPerPixel = Bits;
         IDirectDrawSurface4* Target = Make(64, 24, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
-        IDirect3D3* D3D = nullptr;
-        ASSERT_EQ(DD_OK, DD->QueryInterface(&D3D));
-        IDirect3DDevice3* Device = nullptr;
-        ASSERT_EQ(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr));
-        IDirect3DViewport3* Viewport = nullptr;
-        ASSERT_EQ(DD_OK, D3D->CreateViewport(&Viewport, nullptr));
-        Device->AddViewport(Viewport);
-        TD3DViewport Data;
-        Data.Width = 64;
-        Data.Height = 24;
-        Viewport->SetViewport(&Data);
-        Device->SetCurrentViewport(Viewport);
-        Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-        Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
-        Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+        TMultiplyingDevice Multiplier(DD, Target, 64, 24);
+        IDirect3DDevice3* Device = Multiplier.Device;
+        ASSERT_NE(nullptr, Device);
         // Every pixel a colour of its own.
         TDDSurfaceDesc Desc;
         ASSERT_EQ(DD_OK, Target->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
@@ -422,9 +450,7 @@ TEST_F(DirectDrawTest, MultipliedSpansRoundEveryPixelAlike)
                 }
                 ASSERT_EQ(Expected, At(Target, x, y)) << x << "," << y;
             }
-        Viewport->Release();
-        Device->Release();
-        D3D->Release();
+        Multiplier.release();
         Target->Release();
     }
 }
@@ -433,21 +459,9 @@ TEST_F(DirectDrawTest, LongNearlyWhiteSpansKeepTheirBrightness)
 {
     IDirectDrawSurface4* Target =
         Make(512, 4, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE);
-    IDirect3D3* D3D = nullptr;
-    ASSERT_EQ(DD_OK, DD->QueryInterface(&D3D));
-    IDirect3DDevice3* Device = nullptr;
-    ASSERT_EQ(DD_OK, D3D->CreateDevice(IID_IDirect3DHALDevice, Target, &Device, nullptr));
-    IDirect3DViewport3* Viewport = nullptr;
-    ASSERT_EQ(DD_OK, D3D->CreateViewport(&Viewport, nullptr));
-    Device->AddViewport(Viewport);
-    TD3DViewport Data;
-    Data.Width = 512;
-    Data.Height = 4;
-    Viewport->SetViewport(&Data);
-    Device->SetCurrentViewport(Viewport);
-    Device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-    Device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ZERO);
-    Device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_SRCCOLOR);
+    TMultiplyingDevice Multiplier(DD, Target, 512, 4);
+    IDirect3DDevice3* Device = Multiplier.Device;
+    ASSERT_NE(nullptr, Device);
     Fill(Target, {0, 0, 512, 4}, 0xFFFFFF);
     struct TVertex
     {
@@ -469,8 +483,6 @@ TEST_F(DirectDrawTest, LongNearlyWhiteSpansKeepTheirBrightness)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 512; ++x)
             ASSERT_GE(At(Target, x, y) & 0xFF, 0xFEu) << x << "," << y;
-    Viewport->Release();
-    Device->Release();
-    D3D->Release();
+    Multiplier.release();
     Target->Release();
 }
