@@ -5,6 +5,7 @@
 #include "foundation/Options.h"
 #include "foundation/Stopwatch.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 
@@ -126,6 +127,91 @@ void CSurface::stretchThroughScratch(int ToSurface, int X, int Y, int Width, int
     stretchBlit(STRETCH_SURFACE, 0, 0, Width, Height, TEMP_SURFACE, 0, 0, FromWidth, FromHeight);
     blitKeyedClipped(ToSurface, X, Y, STRETCH_SURFACE, 0, 0, Width, Height, ScratchR, ScratchG, ScratchB, ClipX,
                      ClipY, ClipWidth, ClipHeight);
+}
+
+bool CSurface::createOrRelease(int VMode, TDisplayMode* GMode)
+{
+    try
+    {
+        setVideoMode(VMode, GMode);
+        return createSurfaces();
+    }
+    catch (const PROGRAM_ERROR&)
+    {
+        try
+        {
+            releaseSurfaces();
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+}
+
+void CSurface::changeModeAnew(TWindowHandle Window, int VMode, TDisplayMode* GMode, bool Force)
+{
+    if (Force)
+    {
+        releaseSurfaces();
+        hWindow = Window;
+        create(VMode, GMode);
+    }
+    else if (VMode == WINDOWED_MODE)
+    {
+        if (ViewMode == 0)
+        {
+            hWindow = Window;
+            create(WINDOWED_MODE, nullptr);
+        }
+        else if (ViewMode == WINDOWED_MODE)
+        {
+            if (Window != hWindow)
+            {
+                hWindow = Window;
+                attachClipper();
+            }
+            updateWindowRect();
+        }
+        else
+        {
+            releaseSurfaces();
+            hWindow = Window;
+            create(WINDOWED_MODE, nullptr);
+        }
+    }
+    else if (VMode == FULLSCREEN_MODE)
+    {
+        ASSERT(GMode!=NULL);
+        // Only another size or depth needs new surfaces; the refresh rate is the display's.
+        if (ViewMode != FULLSCREEN_MODE || GMode->Width != FullscreenWidth ||
+            GMode->Height != FullscreenHeight || GMode->BitsPerPixel != FullscreenBitsPerPixel)
+        {
+            releaseSurfaces();
+            hWindow = Window;
+            create(FULLSCREEN_MODE, GMode);
+        }
+    }
+    restoreSurfaces(VMode, GMode);
+}
+
+void CSurface::readClientRect(TBoundRect* Rect)
+{
+    int Width = 0, Height = 0, Left = 0, Top = 0;
+    hWindow->getClientSize(Width, Height);
+    hWindow->getClientOrigin(Left, Top);
+    Rect[PRIMARY_SURFACE] = Rect[SCREEN_SURFACE] = TBoundRect{0, 0, Width, Height};
+    WindowRect = TBoundRect{Left, Top, Left + Width, Top + Height};
+}
+
+void CSurface::setFixedSurfaceRects(TBoundRect* Rect)
+{
+    Rect[TEMP_SURFACE] = TBoundRect{0, 0, 480, 352};
+    Rect[STRETCH_SURFACE] = TBoundRect{0, 0, 550, 440};
+    Rect[CACHE_SURFACE] = TBoundRect{0, 0, 512, 384};
+    Rect[AUTOMAP_SURFACE] = TBoundRect{0, 0, 106, 106};
+    for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
+        Rect[SPRITE_SURFACE + i] = TBoundRect{0, 0, CacheSurfaceWidth, CacheSurfaceHeight};
 }
 
 void CSurface::attachClipper() {}

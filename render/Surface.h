@@ -146,6 +146,22 @@ public:
     TWindowHandle getWindow() const { return hWindow; }
 
 protected:
+    // The body of create for engines that make everything in one go:
+    // setVideoMode, then createSurfaces; a PROGRAM_ERROR of either first
+    // releases whatever was made, so the client can try another engine or mode.
+    bool createOrRelease(int VMode, TDisplayMode* GMode);
+    // The body of changeMode for engines that make every surface anew when the
+    // mode changes: a new mode (or Force) releases and creates, the same
+    // windowed mode only takes a new window (with attachClipper) and re-reads
+    // its rectangle, the same full-screen size and depth keeps everything;
+    // restoreSurfaces runs in every case.
+    void changeModeAnew(TWindowHandle Window, int VMode, TDisplayMode* GMode, bool Force);
+    // Windowed: the primary and screen rectangles become hWindow's client
+    // area, and WindowRect the same area in screen coordinates.
+    void readClientRect(TBoundRect* Rect);
+    // The fixed sizes of the scratch, automap and sprite cache surfaces.
+    static void setFixedSurfaceRects(TBoundRect* Rect);
+
     TWindowHandle hWindow = nullptr;
     int ViewMode = 0;
     TBoundRect WindowRect;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
+#include "render/DirectDrawDisplay.h"
 
 #include <algorithm>
 #include <bit>
@@ -115,33 +116,6 @@ uint32_t ColorValue(const TDDPixelFormat& Format, int R, int G, int B)
            ChannelBits(Format.BBitMask, B);
 }
 
-struct TModeCollection
-{
-    TDisplayMode** List;
-    int* Count;
-};
-
-HRESULT CollectDisplayMode(TDDSurfaceDesc* Desc, void* Context)
-{
-    TModeCollection& Collection = *static_cast<TModeCollection*>(Context);
-    TDisplayMode Mode{};
-    Mode.Width = (Desc->Flags & DDSD_WIDTH) != 0 ? Desc->Width : 0;
-    Mode.Height = (Desc->Flags & DDSD_HEIGHT) != 0 ? Desc->Height : 0;
-    Mode.BitsPerPixel = (Desc->PixelFormat.Flags & DDPF_RGB) != 0 ? Desc->PixelFormat.RGBBitCount : 0;
-    Mode.RefreshRate = (Desc->Flags & DDSD_REFRESHRATE) != 0 ? Desc->RefreshRate : 0;
-    if (Mode.Width > 639 && Mode.Height > 479 && Mode.BitsPerPixel > 15)
-    {
-        int Count = *Collection.Count;
-        TDisplayMode* Grown = new TDisplayMode[static_cast<size_t>(Count) + 1];
-        if (*Collection.List != nullptr)
-            std::copy_n(*Collection.List, Count, Grown);
-        delete[] * Collection.List;
-        Grown[Count] = Mode;
-        *Collection.List = Grown;
-        *Collection.Count = Count + 1;
-    }
-    return DDENUMRET_OK;
-}
 } // namespace
 
 CSurface* CreateSurfaceDX()
@@ -178,31 +152,9 @@ void CSurfaceDX::init()
             SurfaceMemoryKind[S] = MEMORY_NONE;
             Rect[S] = TBoundRect{};
         }
-        Rect[TEMP_SURFACE] = TBoundRect{0, 0, 480, 352};
-        Rect[STRETCH_SURFACE] = TBoundRect{0, 0, 550, 440};
-        Rect[CACHE_SURFACE] = TBoundRect{0, 0, 512, 384};
-        Rect[AUTOMAP_SURFACE] = TBoundRect{0, 0, 106, 106};
-        for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
-            Rect[SPRITE_SURFACE + i] = TBoundRect{0, 0, CacheSurfaceWidth, CacheSurfaceHeight};
+        setFixedSurfaceRects(Rect);
 
-        IDirectDraw4* First = nullptr;
-        if (DirectDrawCreate(nullptr, &First, nullptr, GetProbeWindow()) != DD_OK)
-            throw CANNOT_INIT_DIRECTX;
-        HRESULT Result = First->QueryInterface(&DirectDraw);
-        First->Release();
-        if (Result != DD_OK)
-        {
-            DirectDraw = nullptr;
-            throw CANNOT_INIT_DIRECTX;
-        }
-
-        TDDCaps Driver, Emulation;
-        const uint32_t Stretching =
-            DDFXCAPS_BLTSHRINKX | DDFXCAPS_BLTSTRETCHX | DDFXCAPS_BLTSHRINKY | DDFXCAPS_BLTSTRETCHY;
-        bool CanStretch =
-            DirectDraw->GetCaps(&Driver, &Emulation) == DD_OK && (Driver.FXCaps & Stretching) == Stretching;
-        SetNoStretchingDefault(!CanStretch);
-
+        DirectDraw = OpenDirectDraw();
         initFrameTiming();
         setFrameRateLimit(ConfineFramerate);
     }
@@ -226,21 +178,12 @@ bool CSurfaceDX::isAvailable()
     return true;
 }
 
-void CSurfaceDX::readClientRect()
-{
-    int Width = 0, Height = 0, X = 0, Y = 0;
-    hWindow->getClientSize(Width, Height);
-    hWindow->getClientOrigin(X, Y);
-    Rect[PRIMARY_SURFACE] = Rect[SCREEN_SURFACE] = TBoundRect{0, 0, Width, Height};
-    WindowRect = TBoundRect{X, Y, X + Width, Y + Height};
-}
-
 void CSurfaceDX::updateWindowRect()
 {
     try
     {
         if (ViewMode == WINDOWED_MODE && hWindow != nullptr)
-            readClientRect();
+            readClientRect(Rect);
     }
     CATCH_WRAP();
 }
@@ -257,7 +200,7 @@ void CSurfaceDX::setVideoMode(int VMode, TDisplayMode* GMode)
         {
             if (DirectDraw->SetCooperativeLevel(hWindow, DDSCL_NORMAL) != DD_OK)
                 throw CANNOT_SET_COOPERATIVE_LEVEL;
-            readClientRect();
+            readClientRect(Rect);
         }
         else
         {
@@ -354,9 +297,7 @@ bool CSurfaceDX::createSurfaces()
         ASSERT1(ViewMode==WINDOWED_MODE || ViewMode==FULLSCREEN_MODE, ViewMode);
 
         CreatedSurfaceCount = 0;
-        TDDSurfaceDesc Display;
-        if (DirectDraw->GetDisplayMode(&Display) == DD_OK && Display.PixelFormat.RGBBitCount < 16)
-            throw COLOR_DEPTH_TOO_LOW;
+        CheckDisplayColorDepth(DirectDraw);
 
         if (ViewMode == WINDOWED_MODE)
         {
@@ -494,19 +435,7 @@ bool CSurfaceDX::create(int VMode, TDisplayMode* GMode)
 {
     try
     {
-        setVideoMode(VMode, GMode);
-        return createSurfaces();
-    }
-    catch (const PROGRAM_ERROR&)
-    {
-        try
-        {
-            releaseSurfaces();
-        }
-        catch (...)
-        {
-        }
-        throw;
+        return createOrRelease(VMode, GMode);
     }
     CATCH_WRAP1(VMode);
 }
@@ -540,48 +469,9 @@ bool CSurfaceDX::changeMode(TWindowHandle Window, int VMode, TDisplayMode* GMode
 {
     try
     {
+        // True exactly during the frame whose mode switch made the surfaces anew.
         ContentLost = false;
-        if (Force)
-        {
-            releaseSurfaces();
-            hWindow = Window;
-            create(VMode, GMode);
-        }
-        else if (VMode == WINDOWED_MODE)
-        {
-            if (ViewMode == 0)
-            {
-                hWindow = Window;
-                create(WINDOWED_MODE, nullptr);
-            }
-            else if (ViewMode == WINDOWED_MODE)
-            {
-                if (Window != hWindow)
-                {
-                    hWindow = Window;
-                    attachClipper();
-                }
-                updateWindowRect();
-            }
-            else
-            {
-                releaseSurfaces();
-                hWindow = Window;
-                create(WINDOWED_MODE, nullptr);
-            }
-        }
-        else if (VMode == FULLSCREEN_MODE)
-        {
-            ASSERT(GMode!=NULL);
-            if (ViewMode != FULLSCREEN_MODE || GMode->Width != FullscreenWidth ||
-                GMode->Height != FullscreenHeight || GMode->BitsPerPixel != FullscreenBitsPerPixel)
-            {
-                releaseSurfaces();
-                hWindow = Window;
-                create(FULLSCREEN_MODE, GMode);
-            }
-        }
-        restoreSurfaces(VMode, GMode);
+        changeModeAnew(Window, VMode, GMode, Force);
         return true;
     }
     CATCH_WRAP2(VMode, Force);
@@ -609,18 +499,7 @@ int CSurfaceDX::enumerateDisplayModes(TDisplayMode*& Modes)
     try
     {
         ASSERT(DirectDraw!=NULL);
-        Modes = nullptr;
-        // Counted from zero even when the display offers no mode at all, so the
-        // count never describes an array that is not there.
-        DisplayModeCount = 0;
-        TModeCollection Collection{&Modes, &DisplayModeCount};
-        if (DirectDraw->EnumDisplayModes(0, nullptr, &Collection, CollectDisplayMode) != DD_OK)
-        {
-            delete[] Modes;
-            Modes = nullptr;
-            DisplayModeCount = 0;
-            return 0;
-        }
+        DisplayModeCount = ListDisplayModes(DirectDraw, Modes);
         return DisplayModeCount;
     }
     CATCH_WRAP1(DisplayModeCount);

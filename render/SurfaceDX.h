@@ -91,7 +91,6 @@ private:
     bool testLightEffects();
     void giveUpDirect3D(bool TempMade);
     void releaseDirect3D();
-    void readClientRect();
     uint32_t pixelFromColor(Platform::IDirectDrawSurface4* Target, int R, int G, int B);
     // Blits with the busy retries; false when nothing was drawn.
     bool bltWithRetries(int ToSurface, const TBoundRect& To, int FromSurface, const TBoundRect* From,

@@ -6,6 +6,7 @@
 #include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
+#include "render/DirectDrawDisplay.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,28 +73,24 @@ void KeyOf(int Surface, int Key[3])
     Key[2] = static_cast<int>(C & 255);
 }
 
-struct TModeList
+// The presentation parameters of the device (and of the probe's test device).
+D3DPRESENT_PARAMETERS PresentParametersFor(TWindowHost* Window, int Width, int Height, D3DFORMAT Format,
+                                           bool Windowed)
 {
-    TDisplayMode* Modes = nullptr;
-    int Count = 0;
-};
-
-HRESULT CollectDisplayMode9(TDDSurfaceDesc* Desc, void* Context)
-{
-    auto* List = static_cast<TModeList*>(Context);
-    int Width = (Desc->Flags & DDSD_WIDTH) != 0 ? Desc->Width : 0;
-    int Height = (Desc->Flags & DDSD_HEIGHT) != 0 ? Desc->Height : 0;
-    int Bits = (Desc->PixelFormat.Flags & DDPF_RGB) != 0 ? Desc->PixelFormat.RGBBitCount : 0;
-    int Refresh = (Desc->Flags & DDSD_REFRESHRATE) != 0 ? Desc->RefreshRate : 0;
-    if (Width > 639 && Height > 479 && Bits > 15)
-    {
-        auto* Grown = new TDisplayMode[static_cast<size_t>(List->Count) + 1];
-        std::copy_n(List->Modes, List->Count, Grown);
-        delete[] List->Modes;
-        List->Modes = Grown;
-        List->Modes[List->Count++] = TDisplayMode{Width, Height, Bits, Refresh};
-    }
-    return DDENUMRET_OK;
+    D3DPRESENT_PARAMETERS Parameters;
+    Parameters.BackBufferWidth = Width;
+    Parameters.BackBufferHeight = Height;
+    Parameters.BackBufferFormat = Format;
+    Parameters.BackBufferCount = 1;
+    Parameters.MultiSampleType = D3DMULTISAMPLE_NONE;
+    Parameters.SwapEffect = D3DSWAPEFFECT_COPY;
+    Parameters.hDeviceWindow = Window;
+    Parameters.Windowed = Windowed;
+    Parameters.EnableAutoDepthStencil = false;
+    Parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    Parameters.FullScreen_RefreshRateInHz = 0;
+    Parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return Parameters;
 }
 
 uint8_t Component(int Value)
@@ -151,19 +148,8 @@ bool CSurfaceDX9::isAvailable()
         if (Direct3D == nullptr)
             return false;
         TVideoMode Desktop = hWindow != nullptr ? hWindow->getDesktopMode() : TVideoMode{};
-        D3DPRESENT_PARAMETERS Test;
-        Test.BackBufferWidth = Desktop.Width;
-        Test.BackBufferHeight = Desktop.Height;
-        Test.BackBufferFormat = D3DFMT_UNKNOWN;
-        Test.BackBufferCount = 1;
-        Test.MultiSampleType = D3DMULTISAMPLE_NONE;
-        Test.SwapEffect = D3DSWAPEFFECT_COPY;
-        Test.hDeviceWindow = hWindow;
-        Test.Windowed = true;
-        Test.EnableAutoDepthStencil = false;
-        Test.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        Test.FullScreen_RefreshRateInHz = 0;
-        Test.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS Test =
+            PresentParametersFor(hWindow, Desktop.Width, Desktop.Height, D3DFMT_UNKNOWN, true);
         IDirect3DDevice9* TestDevice = nullptr;
         HRESULT Result = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWindow,
                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
@@ -195,29 +181,8 @@ void CSurfaceDX9::init()
             SurfaceColorKey[S] = 0;
         }
         CacheSurfaceWidth = CacheSurfaceHeight = 512;
-        Rect[TEMP_SURFACE] = TBoundRect{0, 0, 480, 352};
-        Rect[STRETCH_SURFACE] = TBoundRect{0, 0, 550, 440};
-        Rect[CACHE_SURFACE] = TBoundRect{0, 0, 512, 384};
-        Rect[AUTOMAP_SURFACE] = TBoundRect{0, 0, AUTOMAP_SIZE, AUTOMAP_SIZE};
-        for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
-            Rect[SPRITE_SURFACE + i] = TBoundRect{0, 0, CacheSurfaceWidth, CacheSurfaceHeight};
-
-        IDirectDraw4* Created = nullptr;
-        if (DirectDrawCreate(nullptr, &Created, nullptr, GetProbeWindow()) != DD_OK || Created == nullptr)
-            throw CANNOT_INIT_DIRECTX;
-        HRESULT Query = Created->QueryInterface(&DirectDraw);
-        Created->Release();
-        if (Query != DD_OK || DirectDraw == nullptr)
-        {
-            DirectDraw = nullptr;
-            throw CANNOT_INIT_DIRECTX;
-        }
-        TDDCaps Driver, Emulation;
-        const uint32_t Stretching =
-            DDFXCAPS_BLTSHRINKX | DDFXCAPS_BLTSTRETCHX | DDFXCAPS_BLTSHRINKY | DDFXCAPS_BLTSTRETCHY;
-        bool CanStretch =
-            DirectDraw->GetCaps(&Driver, &Emulation) == DD_OK && (Driver.FXCaps & Stretching) == Stretching;
-        SetNoStretchingDefault(!CanStretch);
+        setFixedSurfaceRects(Rect);
+        DirectDraw = OpenDirectDraw();
         initFrameTiming();
         setFrameRateLimit(ConfineFramerate);
     }
@@ -238,11 +203,7 @@ void CSurfaceDX9::updateWindowRect()
 {
     if (ViewMode != WINDOWED_MODE || hWindow == nullptr)
         return;
-    int Width = 0, Height = 0, Left = 0, Top = 0;
-    hWindow->getClientSize(Width, Height);
-    hWindow->getClientOrigin(Left, Top);
-    Rect[PRIMARY_SURFACE] = Rect[SCREEN_SURFACE] = TBoundRect{0, 0, Width, Height};
-    WindowRect = TBoundRect{Left, Top, Left + Width, Top + Height};
+    readClientRect(Rect);
 }
 
 void CSurfaceDX9::setVideoMode(int VMode, TDisplayMode* GMode)
@@ -317,9 +278,7 @@ bool CSurfaceDX9::createSurfaces()
         ASSERT1(ViewMode==WINDOWED_MODE || ViewMode==FULLSCREEN_MODE, ViewMode);
 
         CreatedSurfaceCount = 0;
-        TDDSurfaceDesc Display;
-        if (DirectDraw->GetDisplayMode(&Display) == DD_OK && Display.PixelFormat.RGBBitCount < 16)
-            throw COLOR_DEPTH_TOO_LOW;
+        CheckDisplayColorDepth(DirectDraw);
 
         if (Direct3DCreate9Entry == nullptr && !LoadDirect3D9())
             throw SURFACE_ERROR_13;
@@ -327,33 +286,22 @@ bool CSurfaceDX9::createSurfaces()
         if (Direct3D == nullptr)
             throw SURFACE_ERROR_13;
 
-        PresentParameters = D3DPRESENT_PARAMETERS();
         if (ViewMode == WINDOWED_MODE)
         {
             TVideoMode Desktop = hWindow->getDesktopMode();
             int ClientWidth = 0, ClientHeight = 0;
             hWindow->getClientSize(ClientWidth, ClientHeight);
             // A back buffer as large as the desktop serves every window size.
-            PresentParameters.BackBufferWidth = std::max(Desktop.Width, ClientWidth);
-            PresentParameters.BackBufferHeight = std::max(Desktop.Height, ClientHeight);
-            PresentParameters.BackBufferFormat = D3DFMT_UNKNOWN;
-            PresentParameters.Windowed = true;
+            PresentParameters = PresentParametersFor(hWindow, std::max(Desktop.Width, ClientWidth),
+                                                     std::max(Desktop.Height, ClientHeight), D3DFMT_UNKNOWN,
+                                                     true);
         }
         else
         {
-            PresentParameters.BackBufferWidth = FullscreenWidth;
-            PresentParameters.BackBufferHeight = FullscreenHeight;
-            PresentParameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-            PresentParameters.Windowed = false;
+            // Always 32 bits, whatever depth the mode record names.
+            PresentParameters =
+                PresentParametersFor(hWindow, FullscreenWidth, FullscreenHeight, D3DFMT_A8R8G8B8, false);
         }
-        PresentParameters.BackBufferCount = 1;
-        PresentParameters.MultiSampleType = D3DMULTISAMPLE_NONE;
-        PresentParameters.SwapEffect = D3DSWAPEFFECT_COPY;
-        PresentParameters.hDeviceWindow = hWindow;
-        PresentParameters.EnableAutoDepthStencil = false;
-        PresentParameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        PresentParameters.FullScreen_RefreshRateInHz = 0;
-        PresentParameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
 
         HRESULT Result = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hWindow,
                                                 D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
@@ -449,19 +397,7 @@ bool CSurfaceDX9::create(int VMode, TDisplayMode* GMode)
 {
     try
     {
-        setVideoMode(VMode, GMode);
-        return createSurfaces();
-    }
-    catch (const PROGRAM_ERROR& Error)
-    {
-        try
-        {
-            releaseSurfaces();
-        }
-        catch (...)
-        {
-        }
-        throw Error;
+        return createOrRelease(VMode, GMode);
     }
     CATCH_WRAP1(VMode);
 }
@@ -488,45 +424,10 @@ bool CSurfaceDX9::changeMode(TWindowHandle Window, int VMode, TDisplayMode* GMod
 {
     try
     {
+        // A new window in the same windowed mode only takes the handle: this
+        // engine has no clipper (attachClipper is the base's, which does nothing).
         ContentLost = false;
-        if (Force)
-        {
-            releaseSurfaces();
-            hWindow = Window;
-            create(VMode, GMode);
-        }
-        else if (VMode == WINDOWED_MODE)
-        {
-            if (ViewMode == 0)
-            {
-                hWindow = Window;
-                create(WINDOWED_MODE, nullptr);
-            }
-            else if (ViewMode == WINDOWED_MODE)
-            {
-                if (Window != hWindow)
-                    hWindow = Window;
-            }
-            else
-            {
-                releaseSurfaces();
-                hWindow = Window;
-                create(WINDOWED_MODE, nullptr);
-            }
-        }
-        else
-        {
-            ASSERT(GMode!=NULL);
-            if (ViewMode != FULLSCREEN_MODE || GMode->Width != FullscreenWidth ||
-                GMode->Height != FullscreenHeight || GMode->BitsPerPixel != FullscreenBitsPerPixel)
-            {
-                releaseSurfaces();
-                hWindow = Window;
-                create(FULLSCREEN_MODE, GMode);
-            }
-        }
-        updateWindowRect();
-        restoreSurfaces(VMode, GMode);
+        changeModeAnew(Window, VMode, GMode, Force);
         return true;
     }
     CATCH_WRAP1(VMode);
@@ -538,15 +439,7 @@ int CSurfaceDX9::enumerateDisplayModes(TDisplayMode*& Modes)
     {
         Modes = nullptr;
         ASSERT(DirectDraw!=NULL);
-        TModeList List;
-        DisplayModeCount = 0;
-        if (DirectDraw->EnumDisplayModes(0, nullptr, &List, CollectDisplayMode9) != DD_OK)
-        {
-            delete[] List.Modes;
-            return 0;
-        }
-        Modes = List.Modes;
-        DisplayModeCount = List.Count;
+        DisplayModeCount = ListDisplayModes(DirectDraw, Modes);
         return DisplayModeCount;
     }
     CATCH_WRAP();

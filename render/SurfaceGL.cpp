@@ -636,12 +636,7 @@ void CSurfaceGL::init()
         hasContext = false;
         CacheSurfaceWidth = CacheSurfaceHeight = 512;
         Rect[SCREEN_SURFACE] = TBoundRect{0, 0, 0, 0};
-        Rect[TEMP_SURFACE] = TBoundRect{0, 0, 480, 352};
-        Rect[STRETCH_SURFACE] = TBoundRect{0, 0, 550, 440};
-        Rect[CACHE_SURFACE] = TBoundRect{0, 0, 512, 384};
-        Rect[AUTOMAP_SURFACE] = TBoundRect{0, 0, 106, 106};
-        for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
-            Rect[SPRITE_SURFACE + i] = TBoundRect{0, 0, CacheSurfaceWidth, CacheSurfaceHeight};
+        setFixedSurfaceRects(Rect);
         for (TTexture& T : Textures)
             T.Texture = 0;
         if (NoStretching == 2)

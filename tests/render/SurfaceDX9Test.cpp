@@ -513,6 +513,38 @@ TEST_F(SurfaceDX9Test, FullScreenTakesAnOfferedMode)
     EXPECT_EQ(nullptr, S->getDevice());
 }
 
+TEST_F(SurfaceDX9Test, SameWindowedModeFollowsTheWindowWithoutNewSurfaces)
+{
+    Platform::TFakeWindowHost Host, Other;
+    Other.ClientWidth = 700;
+    Other.ClientHeight = 500;
+    ASSERT_TRUE(UseSurface(CreateSurfaceDX9, &Host));
+    CSurfaceDX9* S = EngineDX9();
+    Platform::IDirect3DDevice9* Device = S->getDevice();
+    ASSERT_NE(nullptr, Device);
+    TDisplayMode Mode{640, 480, 32, 60};
+    TRect Screen;
+
+    // A resized window: its new client area, the same device and textures.
+    Host.ClientWidth = 720;
+    Host.ClientHeight = 400;
+    EXPECT_TRUE(S->changeMode(&Host, WINDOWED_MODE, &Mode, false));
+    EXPECT_FALSE(S->checkContentLost(0));
+    EXPECT_EQ(Device, S->getDevice());
+    S->getSurfaceRect(SCREEN_SURFACE, &Screen);
+    EXPECT_EQ(720, Screen.width);
+    EXPECT_EQ(400, Screen.height);
+
+    // Another window in the same mode is only taken over.
+    EXPECT_TRUE(S->changeMode(&Other, WINDOWED_MODE, &Mode, false));
+    EXPECT_FALSE(S->checkContentLost(0));
+    EXPECT_EQ(Device, S->getDevice());
+    EXPECT_EQ(&Other, S->getWindow());
+    S->getSurfaceRect(SCREEN_SURFACE, &Screen);
+    EXPECT_EQ(700, Screen.width);
+    EXPECT_EQ(500, Screen.height);
+}
+
 TEST_F(SurfaceDX9Test, ProbeAndEngineChoice)
 {
     ReleaseSurface();
