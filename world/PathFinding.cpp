@@ -6,9 +6,11 @@
 #include "world/Player.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,9 +24,12 @@ constexpr int GRID_SIDE = 2 * SEARCH_RANGE + 3;
 constexpr int GRID_NODES = GRID_SIDE * GRID_SIDE;
 constexpr int UNREACHED = INT_MAX;
 constexpr int COLUMN_WORDS = (GRID_SIDE + 63) / 64;
+constexpr int COLUMN_BYTES = (GRID_SIDE + 7) / 8 * 8;
 // Runs of open fields are parted by at least one closed field.
 constexpr int MAX_RUNS = GRID_SIDE * ((GRID_SIDE + 1) / 2);
 static_assert(GRID_SIDE <= 256 && MAX_RUNS < 65536);
+// Fields expanded before a search asks whether it can reach the start at all.
+constexpr int CHECK_AFTER = 2048;
 
 // Node of offset (i, j); y runs fastest, like the fields of an automap block.
 constexpr int NodeIndex(int i, int j)
@@ -127,12 +132,16 @@ public:
     const int Start = NodeIndex(0, 0);
 
 private:
-    // One block for both, left uninitialised: the search writes every node
-    // before it reads it and reads no heap entry beyond the end.
+    // One block for all, left uninitialised: the search writes every node
+    // before it reads it and reads no heap entry beyond the end, and the check
+    // whether a way exists reads only what the fill and the check write.
     struct TStorage
     {
         TPathNode Grid[GRID_NODES];
         TPathHeapEntry Heap[GRID_NODES + 1];
+        // The walking costs of the area as the automap has them, 255 for
+        // the fields beyond the world's edge and around the area.
+        uint8_t Costs[GRID_SIDE][COLUMN_BYTES];
         // Per column, bit j + SEARCH_RANGE + 1: the field can be walked
         // through (neither blocked nor outside the area).
         uint64_t Open[GRID_SIDE][COLUMN_WORDS];
@@ -168,8 +177,6 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
         Grid[NodeIndex(SEARCH_RANGE + 1, -SEARCH_RANGE - 1) + Node] = Ring;
     }
-    std::fill(Storage->Open[0], Storage->Open[0] + COLUMN_WORDS, 0);
-    std::fill(Storage->Open[GRID_SIDE - 1], Storage->Open[GRID_SIDE - 1] + COLUMN_WORDS, 0);
     const TAutomapBlock* Block = nullptr;
     for (int i = -SEARCH_RANGE; i <= SEARCH_RANGE; ++i)
     {
@@ -177,8 +184,9 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         TPathNode* Column = &Grid[NodeIndex(i, 0)];
         Column[-SEARCH_RANGE - 1] = Ring;
         Column[SEARCH_RANGE + 1] = Ring;
-        uint64_t* Open = Storage->Open[i + SEARCH_RANGE + 1];
-        std::fill(Open, Open + COLUMN_WORDS, 0);
+        uint8_t* Costs = Storage->Costs[i + SEARCH_RANGE + 1] + SEARCH_RANGE + 1;
+        std::fill(Costs - SEARCH_RANGE - 1, Costs - SEARCH_RANGE - 1 + COLUMN_BYTES,
+                  AUTOMAP_BLOCKED_WAYPOINTS);
         int j = -SEARCH_RANGE;
         while (j <= SEARCH_RANGE)
         {
@@ -199,44 +207,38 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Waypoints = Block->Waypoints + (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE;
             const int End = std::min(SEARCH_RANGE, (by + 1) * AUTOMAP_BLOCK_SIZE - 1 - StartY);
             int Place = y % AUTOMAP_BLOCK_SIZE;
+            std::memcpy(Costs + j, Waypoints + Place, End - j + 1);
             int RunMin = Min;
-            // The open bits gather in a word of their own until it is full.
-            unsigned Bit = static_cast<unsigned>(j + SEARCH_RANGE + 1);
-            uint64_t Bits = 0;
-            for (; j <= End; ++j, ++Place, ++Bit)
+            for (; j <= End; ++j, ++Place)
             {
                 const uint8_t W = Waypoints[Place];
                 Column[j] = Fresh[W];
                 RunMin = std::min(RunMin, static_cast<int>(W));
-                Bits |= static_cast<uint64_t>(W != AUTOMAP_BLOCKED_WAYPOINTS) << (Bit % 64);
-                if (Bit % 64 == 63)
-                {
-                    Open[Bit / 64] |= Bits;
-                    Bits = 0;
-                }
             }
-            Open[(Bit - 1) / 64] |= Bits;
             Min = RunMin;
         }
     }
     Grid[Start].Link = CLOSED;
 }
 
-// The first bit at or after Bit that is set (Set) or clear (!Set) in Column,
-// GRID_SIDE when there is none.
-int NextBit(const uint64_t* Column, int Bit, bool Set)
+// Open (bit k) when Costs[k] is not 255, eight fields at a time.
+void OpenBits(const uint8_t* Costs, uint64_t* Open)
 {
-    while (Bit < GRID_SIDE)
+    static_assert(std::endian::native == std::endian::little && AUTOMAP_BLOCKED_WAYPOINTS == 0xFF);
+    constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
+    constexpr uint64_t HIGH = 0x8080808080808080;
+    // Gathers the lowest bit of each byte into the top byte, the first byte lowest.
+    constexpr uint64_t GATHER = 0x0102040810204080;
+    std::fill(Open, Open + COLUMN_WORDS, 0);
+    for (int Byte = 0; Byte < COLUMN_BYTES; Byte += 8)
     {
-        uint64_t Word = Column[Bit / 64];
-        if (!Set)
-            Word = ~Word;
-        Word &= ~uint64_t{0} << (Bit % 64);
-        if (Word != 0)
-            return std::min(GRID_SIDE, (Bit & ~63) + __builtin_ctzll(Word));
-        Bit = (Bit & ~63) + 64;
+        uint64_t Eight;
+        std::memcpy(&Eight, Costs + Byte, sizeof Eight);
+        // A byte of Blocked is 0 exactly where the cost is 255.
+        const uint64_t Blocked = ~Eight;
+        const uint64_t Bytes = (((Blocked & LOW_SEVEN) + LOW_SEVEN) | Blocked) & HIGH;
+        Open[Byte / 64] |= (((Bytes >> 7) * GATHER) >> 56) << (Byte % 64);
     }
-    return GRID_SIDE;
 }
 
 int Root(uint16_t* Joined, int Run)
@@ -256,9 +258,12 @@ int Root(uint16_t* Joined, int Run)
 // comes near INT_MAX), and the start is reached from any neighbour. So the
 // two ends count as open, and the question is whether they lie in one group
 // of touching runs of open fields.
-bool TSearch::connected(int dx, int dy)
+[[gnu::noinline]] bool TSearch::connected(int dx, int dy)
 {
     auto& Open = Storage->Open;
+    // The ring columns hold no open field and are left out.
+    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
+        OpenBits(Storage->Costs[Column], Open[Column]);
     uint8_t* const First = Storage->RunFirst;
     uint8_t* const Last = Storage->RunLast;
     uint16_t* const Joined = Storage->Joined;
@@ -273,18 +278,26 @@ bool TSearch::connected(int dx, int dy)
     int Runs = 0;
     int PreviousBegin = 0;
     int PreviousEnd = 0;
-    // The ring columns hold no open field.
     for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
     {
         const int Begin = Runs;
-        for (int Bit = NextBit(Open[Column], 0, true); Bit < GRID_SIDE;)
+        // A run begins at an open field below which the field is closed and
+        // ends at one above which it is closed; they come in pairs.
+        int Ends = Runs;
+        uint64_t Below = 0;
+        for (int Word = 0; Word < COLUMN_WORDS; ++Word)
         {
-            const int End = NextBit(Open[Column], Bit, false);
-            First[Runs] = static_cast<uint8_t>(Bit);
-            Last[Runs] = static_cast<uint8_t>(End - 1);
-            Joined[Runs] = static_cast<uint16_t>(Runs);
-            ++Runs;
-            Bit = NextBit(Open[Column], End, true);
+            const uint64_t Bits = Open[Column][Word];
+            const uint64_t Above = Word + 1 < COLUMN_WORDS ? Open[Column][Word + 1] << 63 : 0;
+            for (uint64_t Firsts = Bits & ~((Bits << 1) | Below); Firsts != 0; Firsts &= Firsts - 1)
+            {
+                First[Runs] = static_cast<uint8_t>(Word * 64 + __builtin_ctzll(Firsts));
+                Joined[Runs] = static_cast<uint16_t>(Runs);
+                ++Runs;
+            }
+            for (uint64_t Lasts = Bits & ~((Bits >> 1) | Above); Lasts != 0; Lasts &= Lasts - 1)
+                Last[Ends++] = static_cast<uint8_t>(Word * 64 + __builtin_ctzll(Lasts));
+            Below = Bits >> 63;
         }
         // A run touches a run of the column before when they overlap or meet
         // at a corner.
@@ -298,10 +311,10 @@ bool TSearch::connected(int dx, int dy)
                 const int B = Root(Joined, c);
                 Joined[std::max(A, B)] = static_cast<uint16_t>(std::min(A, B));
             }
-            if (Last[p] <= Last[c])
-                ++p;
-            else
-                ++c;
+            // The run that ends first touches no later run of the other column.
+            const bool Next = Last[p] <= Last[c];
+            p += Next ? 1 : 0;
+            c += Next ? 0 : 1;
         }
         for (int Run = Begin; Run < Runs && (Column == StartColumn || Column == DestinationColumn); ++Run)
         {
@@ -313,7 +326,7 @@ bool TSearch::connected(int dx, int dy)
         PreviousBegin = Begin;
         PreviousEnd = Runs;
     }
-    return Root(Joined, StartRun) == Root(Joined, DestinationRun);
+    return StartRun >= 0 && DestinationRun >= 0 && Root(Joined, StartRun) == Root(Joined, DestinationRun);
 }
 
 // The entry rises only past strictly larger keys.
@@ -368,8 +381,13 @@ void TSearch::run(int dx, int dy)
     int Entries = 0;
     SiftUp(G, H, ++Entries, TPathHeapEntry{(std::abs(dx) + std::abs(dy)) * Min, Destination});
     const TPathNode& StartNode = G[Start];
-    while (Entries > 0)
+    for (int Expanded = 0; Entries > 0; ++Expanded)
     {
+        // A long search may be one that covers all it can reach without
+        // finding the start: once it has run about as long as the check whether
+        // a way exists takes, that check answers instead.
+        if (Expanded == CHECK_AFTER && StartNode.Sumlength == UNREACHED && !connected(dx, dy))
+            return;
         const int Smallest = H[1].Key;
         const int Node = Pop(G, H, Entries);
         Entries -= 1;
@@ -425,8 +443,6 @@ int Search(int StartX, int StartY, int StartZ, int DestX, int DestY, int DestZ, 
 {
     TSearch S;
     S.fill(StartX, StartY, StartZ);
-    if (!S.connected(dx, dy))
-        return PATH_NO_WAY;
     S.run(dx, dy);
     if (!S.reached())
         return PATH_NO_WAY;

@@ -119,6 +119,12 @@ TEST_F(PathFinding, BlockedFieldsAreNeverCrossedButMayBeTheDestination)
     EXPECT_EQ(Find(1000, 1000, 7, 1004, 1000, 7), PATH_NO_WAY);
     EXPECT_EQ(PlayerStepCount, 3);
 
+    // The player's own field is often recorded as blocked.
+    Fill(1000, 1000, 1003, 1000, 7, 10);
+    TTemporaryAutomap::SetWaypoints(1000, 1000, 7, 255);
+    EXPECT_EQ(Find(1000, 1000, 7, 1003, 1000, 7), 1);
+    EXPECT_EQ(Steps(), (std::vector<int>{1, 1, 1}));
+
     // Next to a blocked destination that need not be reached there is nothing to walk.
     Fill(1000, 1000, 1001, 1001, 7, 255);
     TTemporaryAutomap::SetWaypoints(1000, 1000, 7, 10);
@@ -478,6 +484,87 @@ std::vector<int> CacheOrder()
 }
 } // namespace
 
+namespace
+{
+// Walls that may part the start from the destination, drawn into the automap
+// of the area around (StartX, StartY, StartZ).
+class TWalls
+{
+public:
+    TWalls(std::mt19937& Random, int StartX, int StartY, int StartZ)
+        : Random(Random), StartX(StartX), StartY(StartY), StartZ(StartZ)
+    {
+    }
+
+    // A field of the area at offset (i, j); fields outside it are closed anyway.
+    void set(int i, int j, int Waypoints)
+    {
+        if (std::abs(i) <= RANGE && std::abs(j) <= RANGE && StartX + i >= 0 && StartY + j >= 0)
+            TTemporaryAutomap::SetWaypoints(StartX + i, StartY + j, StartZ, Waypoints);
+    }
+
+    // A square ring around (ci, cj), closed even for diagonal steps.
+    void square(int ci, int cj, int Radius)
+    {
+        for (int k = -Radius; k <= Radius; ++k)
+        {
+            wall(ci + k, cj - Radius);
+            wall(ci + k, cj + Radius);
+            wall(ci - Radius, cj + k);
+            wall(ci + Radius, cj + k);
+        }
+    }
+
+    // A diamond ring around (ci, cj). One field thick, it lets diagonal
+    // steps through; two fields thick, it is closed.
+    void diamond(int ci, int cj, int Radius, int Thickness)
+    {
+        for (int r = Radius; r < Radius + Thickness; ++r)
+        {
+            for (int k = 0; k < r; ++k)
+            {
+                wall(ci + k, cj - r + k);
+                wall(ci + r - k, cj + k);
+                wall(ci - k, cj + r - k);
+                wall(ci - r + k, cj - k);
+            }
+        }
+    }
+
+    // A wall across the whole area at x offset i; with Step it moves one field
+    // further beyond y offset 0 (Step 1) or before it (Step -1), where
+    // diagonal steps pass it.
+    void across(int i, int Step)
+    {
+        for (int j = -RANGE; j <= RANGE; ++j)
+            wall(Step * j > 0 ? i + 1 : i, j);
+    }
+
+    // Opens one field of the walls drawn so far, half of the time.
+    void perhapsOpenOne()
+    {
+        if (Random() % 2 == 0 && !Drawn.empty())
+        {
+            const std::pair<int, int> Gap = Drawn[Random() % Drawn.size()];
+            set(Gap.first, Gap.second, 100);
+        }
+    }
+
+private:
+    void wall(int i, int j)
+    {
+        set(i, j, AUTOMAP_BLOCKED_WAYPOINTS);
+        Drawn.emplace_back(i, j);
+    }
+
+    std::mt19937& Random;
+    const int StartX;
+    const int StartY;
+    const int StartZ;
+    std::vector<std::pair<int, int>> Drawn;
+};
+} // namespace
+
 TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
 {
     // Few distinct costs make many equally cheap ways; which one is taken
@@ -492,7 +579,8 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
         {0, 1, 40, 100, 100, 150, 250, 255, 255, 255},
     };
     std::mt19937 Random(31337);
-    for (int Trial = 0; Trial < 28; ++Trial)
+    int Unreachable = 0;
+    for (int Trial = 0; Trial < 56; ++Trial)
     {
         SCOPED_TRACE(Trial);
         const std::vector<int>& Costs = CostSets[Trial % CostSets.size()];
@@ -503,7 +591,8 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
             Trial % 3 == 0 ? static_cast<int>(Random() % 100) : 150 + static_cast<int>(Random() % 200);
         const int StartZ = static_cast<int>(Random() % 16);
         const int Reach = Trial % 4 == 1 ? RANGE : 2 + static_cast<int>(Random() % 25);
-        const int dx = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
+        // Some destinations lie on the area's edge.
+        const int dx = Trial % 8 == 5 ? RANGE : static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
         const int dy = static_cast<int>(Random() % (2 * Reach + 1)) - Reach;
         AutoWalkDestinationX = StartX + dx;
         AutoWalkDestinationY = StartY + dy;
@@ -525,6 +614,34 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
                     if (StartX + i >= 0 && StartY + j >= 0 && std::abs(i) <= RANGE && std::abs(j) <= RANGE)
                         TTemporaryAutomap::SetWaypoints(StartX + i, StartY + j, StartZ,
                                                         Costs[Ground() % Costs.size()]);
+            // From the second half on, walls around the start or the
+            // destination or across the area, tight or with a gap, often
+            // leave no way; the ends themselves are sometimes blocked.
+            if (Trial >= 28)
+            {
+                TWalls Walls(Ground, StartX, StartY, StartZ);
+                const int Kind = Trial % 4;
+                if (Kind == 0 || Kind == 3)
+                {
+                    const int ci = Kind == 0 ? 0 : dx;
+                    const int cj = Kind == 0 ? 0 : dy;
+                    const int Radius = 1 + static_cast<int>(Ground() % 4);
+                    if (Ground() % 2 == 0)
+                        Walls.square(ci, cj, Radius);
+                    else
+                        Walls.diamond(ci, cj, Radius, 1 + static_cast<int>(Ground() % 2));
+                }
+                else if (dx != 0)
+                {
+                    const int Between = 1 + static_cast<int>(Ground() % std::max(1, std::abs(dx) - 1));
+                    Walls.across(dx > 0 ? Between : -Between, Kind == 2 ? (Ground() % 2 == 0 ? 1 : -1) : 0);
+                }
+                Walls.perhapsOpenOne();
+                if (Ground() % 3 == 0)
+                    Walls.set(0, 0, AUTOMAP_BLOCKED_WAYPOINTS);
+                if (Ground() % 3 == 0)
+                    Walls.set(dx, dy, AUTOMAP_BLOCKED_WAYPOINTS);
+            }
             GetAutomapBlock(40, 50, StartZ);
         };
 
@@ -534,7 +651,9 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
         const std::vector<int> ExpectedCache = CacheOrder();
 
         Prepare();
-        PlayerStepCount = 0;
+        for (int k = 0; k < MAX_PLAYER_STEPS; ++k)
+            PlayerSteps[k] = k + 1;
+        PlayerStepCount = 7;
         EXPECT_EQ(Find(StartX, StartY, StartZ, AutoWalkDestinationX, AutoWalkDestinationY, StartZ, MustReach,
                        ForceDiagonal),
                   Expected);
@@ -542,6 +661,16 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
         {
             EXPECT_EQ(Steps(), ExpectedSteps);
         }
+        else
+        {
+            // Nothing of the step queue is touched.
+            EXPECT_EQ(Steps(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+            EXPECT_EQ(PlayerSteps[MAX_PLAYER_STEPS - 1], MAX_PLAYER_STEPS);
+        }
         EXPECT_EQ(CacheOrder(), ExpectedCache);
+        Unreachable += Expected == PATH_NO_WAY ? 1 : 0;
     }
+    // The walls leave no way in a good part of the cases, not in all.
+    EXPECT_GE(Unreachable, 8);
+    EXPECT_LE(Unreachable, 40);
 }
