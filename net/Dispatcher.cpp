@@ -12,7 +12,6 @@
 #include "net/ItemHandlers.h"
 #include "net/MapHandlers.h"
 #include "net/NetworkErrors.h"
-#include "net/ServerDialog.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Account.h"
@@ -346,7 +345,6 @@ void InstallGameHandlers()
     InstallMapHandlers();
     InstallItemHandlers();
     InstallTalkHandlers();
-    InstallServerDialogRelease();
 }
 
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature)
