@@ -72,18 +72,6 @@ template <typename T> T* Put(CGUIComposite& Parent, T* Child, int x, int y, int 
     return Child;
 }
 
-void ExpectFailure(const std::function<void()>& Action, const char* Text)
-{
-    try
-    {
-        Action();
-        ADD_FAILURE() << "no exception, expected " << Text;
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find(Text), std::string::npos) << E.text();
-    }
-}
 
 std::vector<std::string> Order(CGUIComposite& Parent)
 {

@@ -58,19 +58,6 @@ public:
     }
     int Resizes = 0;
 };
-
-void ExpectFailure(const std::function<void()>& Action, const char* Text)
-{
-    try
-    {
-        Action();
-        ADD_FAILURE() << "no exception, expected " << Text;
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find(Text), std::string::npos) << E.text();
-    }
-}
 } // namespace
 
 TEST_F(Frames, LinesAreTwoStripsOverTheirWholeLength)
