@@ -4,6 +4,7 @@
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "gui/GUIHooks.h"
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "render/Graphics.h"
@@ -31,6 +32,15 @@ void Awaiting(std::function<Result(Arguments...)>& Hook, const char* Name)
         std::string Text = std::string(Name) + " is not built yet";
         throw TMyException(__FILE__, __LINE__, Text.c_str(), "", 0, "", 0, "");
     };
+}
+
+TGUIHooks Toolkit()
+{
+    TGUIHooks Hooks;
+    // Copied text must pass the shell's link filter; until it exists nothing is copied.
+    NotBuiltYet.emplace_back("GUIHooks.CopyToClipboard");
+    Hooks.CopyToClipboard = [](int, const char*) {};
+    return Hooks;
 }
 
 TPremiumWindowHooks PremiumWindows()
@@ -103,6 +113,7 @@ void InstallWiring()
     InstallWorldHooks(GameStateWorldHooks());
     InstallGameStateMessageReleases();
     InstallGameHandlers();
+    InstallGUIHooks(Toolkit());
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());
@@ -115,6 +126,7 @@ std::vector<std::string> ListMissingHooks()
     ConfigurationHooks.listMissing(Missing);
     WorldHooks.listMissing(Missing);
     ListMissingMessageReleases(Missing);
+    GUIHooks.listMissing(Missing);
     PremiumWindowHooks.listMissing(Missing);
     NetControlHooks.listMissing(Missing);
     NetWindowHooks.listMissing(Missing);

@@ -6,8 +6,8 @@
 #include <vector>
 
 // Installs every boundary: the configuration's and the world's hooks (the game
-// state), the message releases, the premium windows, and the network's
-// control, window and data-file hooks.
+// state), the message releases, the toolkit's copy service, the premium
+// windows, and the network's control, window and data-file hooks.
 void InstallWiring();
 
 // Every hook left empty, as "Boundary.Entry"; the client refuses to start
