@@ -73,9 +73,10 @@ bool CGUIButton::leftButtonDown(int x, int y, int)
 {
     if (!Enabled)
         return true;
-    Held = true;
     Inside = contains(x, y);
-    setCapture(nullptr);
+    if (!Held)
+        setCapture(nullptr);
+    Held = true;
     return true;
 }
 

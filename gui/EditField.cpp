@@ -387,8 +387,9 @@ bool CGUIEdit::leftButtonDown(int x, int y, int Flags)
     int Position = positionAt(x, y);
     setSelectionAnchor(Position);
     setCursor(Position);
+    if (!Selecting)
+        setCapture(nullptr);
     Selecting = true;
-    setCapture(nullptr);
     return true;
 }
 
