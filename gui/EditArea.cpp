@@ -4,8 +4,8 @@
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
 #include "gui/Keys.h"
-#include "gui/SkinProperties.h"
 #include "gui/ScrollBars.h"
+#include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Surface.h"
 
@@ -128,7 +128,8 @@ void CGUIEditArea::update()
 
 int CGUIEditArea::lineStartOrLast(int Line) const
 {
-    return Line > LineCount ? LineStart[static_cast<size_t>(LineCount - 1)] : LineStart[static_cast<size_t>(Line)];
+    return Line > LineCount ? LineStart[static_cast<size_t>(LineCount - 1)]
+                            : LineStart[static_cast<size_t>(Line)];
 }
 
 int CGUIEditArea::lineOf(int Position) const
@@ -141,9 +142,8 @@ int CGUIEditArea::lineOf(int Position) const
 
 void CGUIEditArea::draw(int Surface, int x, int y)
 {
-    fillBackground(Surface, x, y, false);
-    CGUIComposite::draw(Surface, x, y);
-    if (Inactive)
+    // An area has no switched-off background.
+    if (!drawField(Surface, x, y, false))
         return;
 
     int Margin = SkinProperties.Edit.Margin;
@@ -169,13 +169,9 @@ void CGUIEditArea::draw(int Surface, int x, int y)
             int From = std::max(Low, Start);
             int To = std::min(High, End);
             if (From < To)
-            {
-                const TRGBColor& Colour = SkinProperties.Edit.SelectionColor;
-                GetSurface()->fillRect(Surface, TextX + GetTextWidth(Line, Font, From - Start, false), Top,
-                                       GetTextWidth(&Text[From], Font, To - From, false),
-                                       High >= End ? LineHeight : FontHeight, Colour.Red, Colour.Green,
-                                       Colour.Blue, 255);
-            }
+                fillSelection(Surface, TextX + GetTextWidth(Line, Font, From - Start, false), Top,
+                              GetTextWidth(&Text[From], Font, To - From, false),
+                              High >= End ? LineHeight : FontHeight);
         }
 
         PrintTextPrefix(Line, Surface, TextX, Top, Font, TextStyle.R, TextStyle.G, TextStyle.B,
@@ -183,11 +179,7 @@ void CGUIEditArea::draw(int Surface, int x, int y)
 
         bool LastLine = First + Row == LineCount - 1;
         if (CaretOn && ((Start <= Cursor && Cursor <= End - 1) || (LastLine && Cursor == TextLength)))
-        {
-            const TRGBColor& Colour = SkinProperties.Edit.CursorColor;
-            GetSurface()->drawVerticalLine(Surface, TextX + GetTextWidth(Line, Font, Cursor - Start, false), Top,
-                                           FontHeight, Colour.Red, Colour.Green, Colour.Blue);
-        }
+            drawCaret(Surface, TextX + GetTextWidth(Line, Font, Cursor - Start, false), Top);
     }
 }
 
@@ -293,7 +285,8 @@ void CGUIEditArea::keyPress(int Key)
             if (Line == LastLine)
                 Cursor = getTextLength();
             else
-                Cursor = std::max(LineStart[static_cast<size_t>(Line)], LineStart[static_cast<size_t>(Line + 1)] - 1);
+                Cursor = std::max(LineStart[static_cast<size_t>(Line)],
+                                  LineStart[static_cast<size_t>(Line + 1)] - 1);
             break;
         case KEY_UP:
             if (Line > 0)

@@ -106,7 +106,11 @@ TEST_F(Buttons, PressAndReleaseFireOnlyInsideAndAlwaysEndIdle)
         {"held without repeat", false, true, {DownIn, Tick, Tick, UpIn}, 1},
         // Four timer ticks (700 to 1000 ms) and the release.
         {"held with repeat", true, true, {DownIn, Tick, Tick, Tick, Tick, UpIn}, 5},
-        {"repeat stops while outside", true, true, {DownIn, Tick, MoveOut, Tick, Tick, MoveIn, Tick, UpOut}, 2},
+        {"repeat stops while outside",
+         true,
+         true,
+         {DownIn, Tick, MoveOut, Tick, Tick, MoveIn, Tick, UpOut},
+         2},
         {"disabled", true, false, {DownIn, Tick, UpIn}, 0},
     };
     for (const TClickCase& Case : Cases)

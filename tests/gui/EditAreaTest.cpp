@@ -49,7 +49,8 @@ protected:
         GUIHooks.CopyToClipboard = nullptr;
         CGuiDrawingTest::TearDown();
     }
-    CGUIEditArea* area(int Characters, int Lines, const char* Text, bool ReadOnly = false, int MaxLength = 200)
+    CGUIEditArea* area(int Characters, int Lines, const char* Text, bool ReadOnly = false,
+                       int MaxLength = 200)
     {
         CGUIEditArea* Area = new CGUIEditArea(MaxLength, ReadOnly);
         Window->appendChild(Area);
@@ -97,8 +98,16 @@ TEST_F(EditArea, BreaksLinesAfterBreakCharactersOrCutsLongWords)
         {"last break point wins", 7, "a b cdefgh", {0, 4}},
         {"apostrophe holds the word", 7, "ab'cdefgh", {0, 7}},
         {"digits hold the word", 7, "ab1cdefgh", {0, 7}},
-        {"German letters hold the word", 7, "ab\xe4" "cdefgh", {0, 7}},
-        {"other accented letters break", 7, "ab\xe9" "cdefgh", {0, 3}},
+        {"German letters hold the word",
+         7,
+         "ab\xe4"
+         "cdefgh",
+         {0, 7}},
+        {"other accented letters break",
+         7,
+         "ab\xe9"
+         "cdefgh",
+         {0, 3}},
         {"line feeds end lines", 20, "ab\ncd", {0, 3}},
         {"a final line feed leaves an empty line", 20, "ab\n", {0, 3}},
         {"empty text is one line", 20, "", {0}},
@@ -119,7 +128,8 @@ TEST_F(EditArea, UpDownHomeAndEndFollowTheLines)
     // Lines "abcd ", "efgh ", "ijkl".
     CGUIEditArea* Area = area(7, 3, "abcd efgh ijkl");
     Area->setCursor(7);
-    EXPECT_EQ(carets(Area, {KEY_UP, KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN}), (std::vector<int>{2, 2, 7, 12, 12}));
+    EXPECT_EQ(carets(Area, {KEY_UP, KEY_UP, KEY_DOWN, KEY_DOWN, KEY_DOWN}),
+              (std::vector<int>{2, 2, 7, 12, 12}));
     Area->setCursor(7);
     EXPECT_EQ(carets(Area, {KEY_HOME, KEY_END, KEY_DOWN, KEY_END}), (std::vector<int>{5, 9, 13, 14}));
     // Down and Up with a selection clear it and keep the caret at the edge lines.
@@ -217,9 +227,8 @@ TEST_F(EditArea, PasteKeepsLineFeeds)
 
 TEST_F(EditArea, ReadOnlyAreaOnlyScrollsAndCopies)
 {
-    GUIHooks.CopyToClipboard = [](int Length, const char* Text) {
-        SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str());
-    };
+    GUIHooks.CopyToClipboard = [](int Length, const char* Text)
+    { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
     // Five lines, two visible: the first visible line goes from 0 to 3.
     CGUIEditArea* Area = area(10, 2, "a\nb\nc\nd\ne", true);
     Area->setTextScrolled("a\nb\nc\nd\ne", true);

@@ -46,9 +46,8 @@ protected:
     void SetUp() override
     {
         CGuiDrawingTest::SetUp();
-        GUIHooks.CopyToClipboard = [](int Length, const char* Text) {
-            SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str());
-        };
+        GUIHooks.CopyToClipboard = [](int Length, const char* Text)
+        { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
         Window = std::make_unique<CEventSink>();
         Window->setSize(400, 300);
     }
@@ -114,7 +113,17 @@ TEST_F(EditField, KeysEditMoveAndSelect)
         {"ctrl with a letter types nothing", 10, "ab", 2, -1, 0, {CTRL | 'q'}, "ab", 2, -1, 0},
         {"ctrl with alt (AltGr) types", 10, "ab", 2, -1, 0, {CTRL | ALT | 'q'}, "abq", 3, -1, 0},
         {"special keys and Enter type nothing", 10, "ab", 2, -1, 0, {KEY_F1, KEY_RETURN, 27}, "ab", 2, -1, 0},
-        {"left, right and their ends", 10, "abc", 1, -1, 0, {KEY_LEFT, KEY_LEFT, KEY_END, KEY_RIGHT}, "abc", 3, -1, 0},
+        {"left, right and their ends",
+         10,
+         "abc",
+         1,
+         -1,
+         0,
+         {KEY_LEFT, KEY_LEFT, KEY_END, KEY_RIGHT},
+         "abc",
+         3,
+         -1,
+         0},
         {"home clears the selection at 0", 10, "abc", 0, 0, 3, {KEY_HOME}, "abc", 0, 0, 0},
         {"plain move clears the selection", 10, "abcdef", 5, 5, -2, {KEY_RIGHT}, "abcdef", 6, 5, 0},
         {"backspace", 10, "abcdef", 3, -1, 0, {KEY_BACKSPACE}, "abdef", 2, -1, 0},
@@ -124,8 +133,17 @@ TEST_F(EditField, KeysEditMoveAndSelect)
         {"delete", 10, "abcdef", 3, -1, 0, {KEY_DELETE}, "abcef", 3, -1, 0},
         {"delete at the end", 10, "abc", 3, -1, 0, {KEY_DELETE}, "abc", 3, -1, 0},
         {"delete takes the selection", 10, "abcdef", 1, 1, 2, {KEY_DELETE}, "adef", 1, 1, 0},
-        {"ctrl+delete deletes only a selection", 10, "abcdef", 1, 1, 2, {CTRL | KEY_DELETE, CTRL | KEY_DELETE},
-         "adef", 1, 1, 0},
+        {"ctrl+delete deletes only a selection",
+         10,
+         "abcdef",
+         1,
+         1,
+         2,
+         {CTRL | KEY_DELETE, CTRL | KEY_DELETE},
+         "adef",
+         1,
+         1,
+         0},
         {"select all", 10, "abcdef", 2, -1, 0, {CTRL | 'a'}, "abcdef", 6, 0, 6},
     };
     for (const TKeyCase& Case : Cases)
@@ -183,7 +201,10 @@ TEST_F(EditField, PasteKeepsWhatFitsAndOnlyPlainCharacters)
         {"nearly full", 6, "abcdef", 3, "XY", "abcXYd", 5},
         {"full", 6, "abcdef", 6, "XY", "abcdef", 6},
         {"longer than the field", 4, "", 0, "WXYZ12", "WXYZ", 4},
-        {"line feeds become blanks, controls go", 20, "", 0, "a\tb\r\nc\x01" "d\x7f", "ab cd\x7f", 6},
+        {"line feeds become blanks, controls go", 20, "", 0,
+         "a\tb\r\nc\x01"
+         "d\x7f",
+         "ab cd\x7f", 6},
     };
     for (const TCase& Case : Cases)
     {
