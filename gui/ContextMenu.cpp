@@ -2,7 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
-#include "gui/DecorateLine.h"
+#include "gui/Frames.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/NinePartFrame.h"

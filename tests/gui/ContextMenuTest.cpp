@@ -1,6 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include "foundation/Exception.h"
 #include "gui/ContextMenu.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -159,24 +158,10 @@ TEST_F(ContextMenuTest, OverlongTextsAreRefused)
 {
     CTestMenu Menu;
     EXPECT_NO_THROW(Menu.addEntry(std::string(19, 's').c_str(), 1, std::string(49, 't').c_str()));
-    try
-    {
-        Menu.addEntry(nullptr, 1, std::string(50, 't').c_str());
-        FAIL();
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("strlen(Text)<50"), std::string::npos) << E.text();
-    }
-    try
-    {
-        Menu.addEntry(std::string(20, 's').c_str(), 1, "Use");
-        FAIL();
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("Shortcut==NULL || strlen(Shortcut)<20"), std::string::npos) << E.text();
-    }
+    GuiTest::ExpectFailure([&] { Menu.addEntry(nullptr, 1, std::string(50, 't').c_str()); }, "strlen(Text)<50");
+    GuiTest::ExpectFailure([&] { Menu.addEntry(std::string(20, 's').c_str(), 1, "Use"); },
+                           "Shortcut==NULL || strlen(Shortcut)<20");
+    GuiTest::ExpectFailure([&] { Menu.addEntry(nullptr, 1, nullptr); }, "Text!=NULL");
 }
 
 TEST_F(ContextMenuTest, HighlightFollowsTheMouse)

@@ -1,6 +1,5 @@
 #include "GuiTestSupport.h"
 
-#include "foundation/Exception.h"
 #include "gui/ProgressBar.h"
 #include "gui/Skins.h"
 
@@ -87,14 +86,6 @@ TEST_F(ProgressBarTest, FillNeverPassesTheBarsEnd)
 TEST_F(ProgressBarTest, MaximumMustBePositive)
 {
     CGUIProgressbar Bar;
-    try
-    {
-        Bar.setMaximum(0);
-        FAIL();
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("maximum>0"), std::string::npos) << E.text();
-    }
+    GuiTest::ExpectFailure([&] { Bar.setMaximum(0); }, "maximum>0");
 }
 } // namespace
