@@ -99,8 +99,3 @@ void CLenshelpWindow::place(int MainWidth, int MainHeight)
     setOffset(newX, newY);
     setSize(PW, PH);
 }
-
-const char* GetLensHelpText()
-{
-    return FormatLensHelpText(LensHelpID);
-}

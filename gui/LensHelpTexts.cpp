@@ -2,6 +2,8 @@
 // entry's skin numbers in order; "%s" takes the optional closing paragraph.
 #include "gui/LensHelp.h"
 
+#include "gui/Shortcuts.h"
+
 #include <cstring>
 
 namespace
@@ -284,4 +286,9 @@ const char* FormatLensHelpText(int Id)
         return LensHelpBuffer;
     }
     return nullptr;
+}
+
+const char* GetLensHelpText()
+{
+    return FormatLensHelpText(LensHelpID);
 }
