@@ -76,8 +76,8 @@ void CLenshelpWindow::place(int MainWidth, int MainHeight)
     const int Right = EX + EW + D;
     const int Pushed = std::min(std::max(EY + EH - PH - D, D), MainHeight - PH - D);
     const int Candidates[8][2] = {
-        {Left, EY},      {Right, EY},          {Left, EY + EH - PH}, {Right, EY + EH - PH},
-        {Left, Pushed},  {Right, Pushed},      {EX, EY + EH + D},    {EX, EY - PH - D},
+        {Left, EY},     {Right, EY},     {Left, EY + EH - PH}, {Right, EY + EH - PH},
+        {Left, Pushed}, {Right, Pushed}, {EX, EY + EH + D},    {EX, EY - PH - D},
     };
     for (const auto& Candidate : Candidates)
     {

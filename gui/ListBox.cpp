@@ -31,8 +31,8 @@ int LineHeight()
 }
 } // namespace
 
-CGUIListbox::CGUIListbox(int x, int y, int _Width, int _Height, CGUIComponent* SelectTarget, int SelectEventId,
-                         CGUIComponent* DoubleClickTarget, int DoubleClickEventId)
+CGUIListbox::CGUIListbox(int x, int y, int _Width, int _Height, CGUIComponent* SelectTarget,
+                         int SelectEventId, CGUIComponent* DoubleClickTarget, int DoubleClickEventId)
 {
     init(SelectTarget, SelectEventId, DoubleClickTarget, DoubleClickEventId);
     setOffset(x, y);
@@ -192,7 +192,8 @@ void CGUIListbox::draw(int Surface, int x, int y)
 
     const auto& Look = SkinProperties.Listbox;
     const TRGBColor& Background = Look.BackgroundColor;
-    GetSurface()->fillRect(Surface, x, y, Width, Height, Background.Red, Background.Green, Background.Blue, 255);
+    GetSurface()->fillRect(Surface, x, y, Width, Height, Background.Red, Background.Green, Background.Blue,
+                           255);
     CGUIComposite::draw(Surface, x, y);
 
     const int LH = LineHeight();
@@ -210,8 +211,8 @@ void CGUIListbox::draw(int Surface, int x, int y)
             const TRGBColor& Colour = Look.SelectionColor;
             const int Border = Look.SelectionBorder;
             GetSurface()->fillRect(Surface, TextX - Border, TextY - Border, TextWidth + 2 * Border,
-                                   GetFontHeight(Entry.Style.FontNumber) + 2 * Border, Colour.Red, Colour.Green,
-                                   Colour.Blue, 255);
+                                   GetFontHeight(Entry.Style.FontNumber) + 2 * Border, Colour.Red,
+                                   Colour.Green, Colour.Blue, 255);
         }
         const int Fit = GetTextFitLength(Entry.Style.FontNumber, Entry.Text.c_str(), TextWidth, false);
         PrintTextPrefix(Entry.Text.c_str(), Surface, TextX, TextY, Entry.Style.FontNumber, Entry.Style.R,
@@ -289,8 +290,8 @@ void CGUIListbox::keyPress(int Key)
         const auto Letter = static_cast<signed char>(ToLowerChar(static_cast<unsigned char>(Code)));
         for (int Line = 0; Line < Lines; Line++)
         {
-            const auto First =
-                static_cast<signed char>(ToLowerChar(static_cast<unsigned char>(LineList[Line].Text.c_str()[0])));
+            const auto First = static_cast<signed char>(
+                ToLowerChar(static_cast<unsigned char>(LineList[Line].Text.c_str()[0])));
             if (First >= Letter)
             {
                 Selected = Line;
@@ -310,8 +311,8 @@ void CGUIListbox::beginEdit()
     LineEdit->setText(LineList[Selected].Text.c_str());
     EditStartText = LineEdit->getText();
     appendChild(LineEdit);
-    placeChildSized(LineEdit, 0, (Selected - getFirstVisibleLine()) * LineHeight(), Width - ScrollBar->getWidth(),
-                    LINE_EDIT_HEIGHT);
+    placeChildSized(LineEdit, 0, (Selected - getFirstVisibleLine()) * LineHeight(),
+                    Width - ScrollBar->getWidth(), LINE_EDIT_HEIGHT);
     LineEdit->setActive(true);
     const int Length = LineEdit->getTextLength();
     LineEdit->setSelectionAnchor(0);

@@ -60,7 +60,8 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "<br=12><hspace=135><tutorialhintimage=4>",
      SHOW_DIALOG, 0, HIGHLIGHT_CONTAINER | HIGHLIGHT_INVENTORY},
     {"Using Object",
-     "<b>Right-click<n> on the torch and choose <b>'Use'<n> to light it. <b>Use<n> it once more to put it out.\n"
+     "<b>Right-click<n> on the torch and choose <b>'Use'<n> to light it. <b>Use<n> it once more to put it "
+     "out.\n"
      "<br=12><hspace=110><tutorialhintimage=5>",
      SHOW_DIALOG, 0, 0},
     {"Battle Window", "Tutorial hint 7 has no dialog.", OPEN_BATTLE, HIGHLIGHT_BATTLE, 0},
@@ -107,13 +108,14 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "This area is limited to premium citizens only. Buy a premium account to access new areas and unique "
      "features in Nemra!\n<br=12><hspace=44><tutorialhintimage=10>",
      SHOW_DIALOG, 0, 0},
-    {"Walking on Stairs", "Use the <b>arrow keys<n> to walk on stairs.\n<br=12><hspace=86><tutorialhintimage=0>",
-     SHOW_DIALOG, 0, 0},
+    {"Walking on Stairs",
+     "Use the <b>arrow keys<n> to walk on stairs.\n<br=12><hspace=86><tutorialhintimage=0>", SHOW_DIALOG, 0,
+     0},
     {"Saying Hello", "Type 'hi' in your <b>Local Chat<n> window.\n<br=12><hspace=21><tutorialhintimage=13>",
      SHOW_DIALOG, 0, 0},
     {"Climbing Ladders",
-     "<b>Right-click exactly<n> here to use <b>ladders<n>.\n<br=12><hspace=20><tutorialhintimage=14>", SHOW_DIALOG,
-     0, 0},
+     "<b>Right-click exactly<n> here to use <b>ladders<n>.\n<br=12><hspace=20><tutorialhintimage=14>",
+     SHOW_DIALOG, 0, 0},
     {"Using Two Objects",
      "Move the <b>branch<n> out of your way with <b>drag and drop<n>. Then <b>right-click<n> on it, choose "
      "<b>'Use with'<n>\nand click on the <b>cart<n>.\n"
@@ -124,10 +126,12 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "ready!\n<br=12><hspace=144><tutorialhintimage=16>",
      SHOW_DIALOG, 0, 0},
     {"Magic",
-     "Keep your distance, your HP are lower, but your attack is higher.\n<br=12><hspace=112><tutorialhintimage=17>",
+     "Keep your distance, your HP are lower, but your attack is "
+     "higher.\n<br=12><hspace=112><tutorialhintimage=17>",
      SHOW_DIALOG, 0, 0},
     {"Distance Fighting",
-     "Keep your distance, your HP are lower, but your attack is higher.\n<br=12><hspace=112><tutorialhintimage=17>",
+     "Keep your distance, your HP are lower, but your attack is "
+     "higher.\n<br=12><hspace=112><tutorialhintimage=17>",
      SHOW_DIALOG, 0, 0},
     {"Casting Attack Spell via Chat",
      "Type the spell right in the chat window and press enter.\n<br=12><hspace=80><tutorialhintimage=18>",
@@ -136,11 +140,13 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n<br=12><hspace=8><tutorialhintimage=19>",
      SHOW_DIALOG, 0, 0},
     {"Assigning Attack Spell to Hotkey",
-     "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=20>", SHOW_DIALOG, 0, 0},
-    {"Casting Attack Spell via Hotkey", "Press <b>F1<n> to cast the new spell.\n<br=12><tutorialhintimage=21>",
-     SHOW_DIALOG, 0, 0},
+     "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=20>", SHOW_DIALOG, 0,
+     0},
+    {"Casting Attack Spell via Hotkey",
+     "Press <b>F1<n> to cast the new spell.\n<br=12><tutorialhintimage=21>", SHOW_DIALOG, 0, 0},
     {"Using Runes for Combat",
-     "Find the rune in your inventory, <b>right-click<n> on it,\nchoose <b>'Use with'<n> and then click on the "
+     "Find the rune in your inventory, <b>right-click<n> on it,\nchoose <b>'Use with'<n> and then click on "
+     "the "
      "monster.\n<br=12><hspace=53><tutorialhintimage=22>",
      SHOW_DIALOG, 0, 0},
     {nullptr, nullptr, SHOW_DIALOG, 0, 0},
@@ -151,7 +157,8 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n<br=12><hspace=8><tutorialhintimage=24>",
      SHOW_DIALOG, 0, 0},
     {"Assigning Healing Spell to Hotkey",
-     "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=25>", SHOW_DIALOG, 0, 0},
+     "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=25>", SHOW_DIALOG, 0,
+     0},
     {"Casting Healing Spell via Hotkey",
      "Press <b>F2<n> to cast the new spell.\n<br=12><hspace=42><tutorialhintimage=26>", SHOW_DIALOG, 0, 0},
     {"Attacking Monsters",
@@ -159,7 +166,8 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "<b>battle list<n>.\n<br=12><hspace=78><tutorialhintimage=27>",
      SHOW_DIALOG, 0, 0},
     {"Looting Monsters",
-     "Open the <b>dead cockroach<n> by right-clicking it and choosing <b>'Open'<n>, then drag the cockroach leg "
+     "Open the <b>dead cockroach<n> by right-clicking it and choosing <b>'Open'<n>, then drag the cockroach "
+     "leg "
      "to your bag.\n<br=12><hspace=30><tutorialhintimage=28>",
      SHOW_DIALOG, 0, 0},
 };
@@ -200,8 +208,8 @@ const char* GetTutorialHintText(int Hint)
     return Entry != nullptr ? Entry->Text : nullptr;
 }
 
-void GetTutorialHintActions(int Hint, bool& ShowDialog, bool& FlashCommand, bool& OpenBattle, bool& RequestOutfit,
-                            bool& FlashCombat)
+void GetTutorialHintActions(int Hint, bool& ShowDialog, bool& FlashCommand, bool& OpenBattle,
+                            bool& RequestOutfit, bool& FlashCombat)
 {
     const THint* Entry = FindHint(Hint);
     // A number the table does not know still gets the hint dialog.

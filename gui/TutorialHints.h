@@ -28,7 +28,7 @@ const char* GetTutorialHintTitle(int Hint);
 // have none); nullptr for 33 and any number outside 1..39.
 const char* GetTutorialHintText(int Hint);
 // What a received hint does. Hints 7 and 19 also start a highlight.
-void GetTutorialHintActions(int Hint, bool& ShowDialog, bool& FlashCommand, bool& OpenBattle, bool& RequestOutfit,
-                            bool& FlashCombat);
+void GetTutorialHintActions(int Hint, bool& ShowDialog, bool& FlashCommand, bool& OpenBattle,
+                            bool& RequestOutfit, bool& FlashCombat);
 // The player closed the hint's dialog: the windows it talks about blink.
 void StartTutorialHintHighlight(int Hint);

@@ -80,7 +80,7 @@ TEST_F(ContextMenuTest, ShowOpensAwayFromTheLimits)
         {630, 100, 640, 480, 630 - W, 100},         // 10 pixels from the right edge
         {100, 480 - H, 640, 480, 100, 480 - 2 * H}, // its bottom would reach MaxY exactly
         {100, 479 - H, 640, 480, 100, 479 - H},
-        {W - 1, H - 1, W, H, 0, 0},                 // larger than the space on both sides
+        {W - 1, H - 1, W, H, 0, 0}, // larger than the space on both sides
     };
     for (const TCase& Case : Cases)
     {
@@ -158,7 +158,8 @@ TEST_F(ContextMenuTest, OverlongTextsAreRefused)
 {
     CTestMenu Menu;
     EXPECT_NO_THROW(Menu.addEntry(std::string(19, 's').c_str(), 1, std::string(49, 't').c_str()));
-    GuiTest::ExpectFailure([&] { Menu.addEntry(nullptr, 1, std::string(50, 't').c_str()); }, "strlen(Text)<50");
+    GuiTest::ExpectFailure([&] { Menu.addEntry(nullptr, 1, std::string(50, 't').c_str()); },
+                           "strlen(Text)<50");
     GuiTest::ExpectFailure([&] { Menu.addEntry(std::string(20, 's').c_str(), 1, "Use"); },
                            "Shortcut==NULL || strlen(Shortcut)<20");
     GuiTest::ExpectFailure([&] { Menu.addEntry(nullptr, 1, nullptr); }, "Text!=NULL");

@@ -66,24 +66,31 @@ TEST_F(LensHelpTextTest, EveryClaimedIdHasItsSubjectAndSkins)
 TEST_F(LensHelpTextTest, QuotedTextsAreExact)
 {
     const std::pair<int, const char*> Quoted[] = {
-        {8, "<B>Capacity<N>\n<br=5>Here you see your capacity (Cap). Your character cannot pick up items whose "
-            "weight exceeds his capacity."},
-        {1103, "<B>Levers<N>\n<br=5>Levers typically trigger some event close to your character. To pull a lever "
-               "right-click on it and select 'Use' from the context menu."},
-        {1104, "<B>Doors<N>\n<br=5>To open or close a door right-click on it and select 'Use' from the context "
-               "menu. Keep in mind that you need a key to open locked doors."},
+        {8,
+         "<B>Capacity<N>\n<br=5>Here you see your capacity (Cap). Your character cannot pick up items whose "
+         "weight exceeds his capacity."},
+        {1103,
+         "<B>Levers<N>\n<br=5>Levers typically trigger some event close to your character. To pull a lever "
+         "right-click on it and select 'Use' from the context menu."},
+        {1104,
+         "<B>Doors<N>\n<br=5>To open or close a door right-click on it and select 'Use' from the context "
+         "menu. Keep in mind that you need a key to open locked doors."},
         {1106, "<B>Stairs<N>\n<br=5>To climb stairs just move your character onto them."},
-        {1109, "<B>Dustbins<N>\n<br=5>Dustbins can absorb unlimited amounts of waste. Be careful, though, because "
-               "any item you move into a dustbin is lost forever."},
-        {1111, "<B>Signs<N>\n<br=5>To read a sign right-click on it and select 'Look' from the context menu."},
-        {1112, "<B>Books and Scrolls<N>\n<br=5>To read or edit a book right-click on it and select 'Use' from the "
-               "context menu."},
+        {1109,
+         "<B>Dustbins<N>\n<br=5>Dustbins can absorb unlimited amounts of waste. Be careful, though, because "
+         "any item you move into a dustbin is lost forever."},
+        {1111,
+         "<B>Signs<N>\n<br=5>To read a sign right-click on it and select 'Look' from the context menu."},
+        {1112,
+         "<B>Books and Scrolls<N>\n<br=5>To read or edit a book right-click on it and select 'Use' from the "
+         "context menu."},
     };
     for (const auto& [Id, Text] : Quoted)
         EXPECT_STREQ(FormatLensHelpText(Id), Text) << Id;
 
     const std::string Paragraph =
-        "\n<br=5>Even though you cannot see your character's equipment as long as the inventory is minimised, you "
+        "\n<br=5>Even though you cannot see your character's equipment as long as the inventory is "
+        "minimised, you "
         "can still pick up items by dragging them onto this window. They will be placed in a suitable slot "
         "automatically.\n<br=5>To see your inventory, click on the <SKIN=172> button.";
     const std::string Soul = FormatLensHelpText(6);
@@ -146,15 +153,15 @@ TEST_F(LensHelpWindowTest, PlacementTriesTheEightPlacesThenACorner)
     };
     // Pop-up 103 x 51 in an 800 x 600 main window, distance 3.
     const TCase Cases[] = {
-        {300, 200, 50, 50, 0, 194, 200},   // left, tops level
-        {0, 200, 50, 50, 0, 53, 200},      // right, tops level
-        {300, 560, 50, 30, 0, 194, 539},   // left, bottoms level
-        {0, 560, 50, 30, 0, 53, 539},      // right, bottoms level
-        {300, 2, 50, 598, 0, 194, 546},    // left, pushed into the window
-        {0, 2, 50, 598, 0, 53, 546},       // right, pushed into the window
-        {0, 100, 800, 50, 0, 3, 153},      // below; x 0 becomes 3
-        {3, 500, 794, 60, 0, 3, 446},      // above
-        {0, 0, 800, 600, 100, 694, 3},     // nothing fits: corner away from the pointer
+        {300, 200, 50, 50, 0, 194, 200}, // left, tops level
+        {0, 200, 50, 50, 0, 53, 200},    // right, tops level
+        {300, 560, 50, 30, 0, 194, 539}, // left, bottoms level
+        {0, 560, 50, 30, 0, 53, 539},    // right, bottoms level
+        {300, 2, 50, 598, 0, 194, 546},  // left, pushed into the window
+        {0, 2, 50, 598, 0, 53, 546},     // right, pushed into the window
+        {0, 100, 800, 50, 0, 3, 153},    // below; x 0 becomes 3
+        {3, 500, 794, 60, 0, 3, 446},    // above
+        {0, 0, 800, 600, 100, 694, 3},   // nothing fits: corner away from the pointer
         {0, 0, 800, 600, 400, 3, 3},
     };
     CLenshelpWindow Window("x");

@@ -66,7 +66,11 @@ TEST_F(TutorialHintsTest, TableHasThirtyNineHintsWithTheirActions)
         int Expected = DIALOG;
         if (std::find(std::begin(NoDialog), std::end(NoDialog), Hint) != std::end(NoDialog))
         {
-            Expected = Hint == 3 ? COMMAND : Hint == 7 ? BATTLE : Hint == 12 ? OUTFIT : Hint == 18 ? COMBAT : 0;
+            Expected = Hint == 3    ? COMMAND
+                       : Hint == 7  ? BATTLE
+                       : Hint == 12 ? OUTFIT
+                       : Hint == 18 ? COMBAT
+                                    : 0;
             EXPECT_EQ(std::string(GetTutorialHintText(Hint)),
                       "Tutorial hint " + std::to_string(Hint) + " has no dialog.");
         }
@@ -80,12 +84,14 @@ TEST_F(TutorialHintsTest, TableHasThirtyNineHintsWithTheirActions)
 
 TEST_F(TutorialHintsTest, DialogTextsEndWithTheirPictureLine)
 {
-    EXPECT_STREQ(GetTutorialHintText(1), "Welcome to Nemra! Use your <b>arrow keys<n> or <b>left-click<n> with your "
-                                         "mouse to walk around.\n<br=12><hspace=168><tutorialhintimage=0><hspace=45>"
-                                         "<tutorialhintimage=1>");
-    EXPECT_STREQ(GetTutorialHintText(32),
-                 "Find the rune in your inventory, <b>right-click<n> on it,\nchoose <b>'Use with'<n> and then click "
-                 "on the monster.\n<br=12><hspace=53><tutorialhintimage=22>");
+    EXPECT_STREQ(GetTutorialHintText(1),
+                 "Welcome to Nemra! Use your <b>arrow keys<n> or <b>left-click<n> with your "
+                 "mouse to walk around.\n<br=12><hspace=168><tutorialhintimage=0><hspace=45>"
+                 "<tutorialhintimage=1>");
+    EXPECT_STREQ(
+        GetTutorialHintText(32),
+        "Find the rune in your inventory, <b>right-click<n> on it,\nchoose <b>'Use with'<n> and then click "
+        "on the monster.\n<br=12><hspace=53><tutorialhintimage=22>");
     EXPECT_STREQ(GetTutorialHintText(26), GetTutorialHintText(27));
     const std::pair<int, const char*> PictureLines[] = {
         {2, "<br=12><hspace=142><tutorialhintimage=2>"},
@@ -124,9 +130,9 @@ TEST_F(TutorialHintsTest, ReceivingAHintStartsOnlyItsOwnHighlight)
 TEST_F(TutorialHintsTest, ClosingADialogHighlightsTheWindowsItTalksAbout)
 {
     const std::pair<int, TDeadlines> Cases[] = {
-        {2, {15000, 0, 0, 0, 0}}, {5, {0, 15000, 15000, 0, 0}}, {9, {0, 0, 15000, 0, 0}},
-        {14, {15000, 0, 0, 0, 0}}, {7, {0, 0, 0, 0, 0}},        {19, {0, 0, 0, 0, 0}},
-        {1, {0, 0, 0, 0, 0}},      {33, {0, 0, 0, 0, 0}},       {0, {0, 0, 0, 0, 0}},
+        {2, {15000, 0, 0, 0, 0}},  {5, {0, 15000, 15000, 0, 0}}, {9, {0, 0, 15000, 0, 0}},
+        {14, {15000, 0, 0, 0, 0}}, {7, {0, 0, 0, 0, 0}},         {19, {0, 0, 0, 0, 0}},
+        {1, {0, 0, 0, 0, 0}},      {33, {0, 0, 0, 0, 0}},        {0, {0, 0, 0, 0, 0}},
     };
     for (const auto& [Hint, Expected] : Cases)
     {
