@@ -6,7 +6,7 @@
 #include "gui/EdgeFrame.h"
 #include "gui/EditField.h"
 #include "gui/Keys.h"
-#include "gui/Scrollbars.h"
+#include "gui/ScrollBars.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Surface.h"
@@ -254,7 +254,7 @@ bool CGUIListbox::mouseWheel(int x, int y, int Code)
     if (CGUIComposite::mouseWheel(x, y, Code))
         return true;
     if (Code == 1 || Code == 2)
-        ScrollBar->mouseWheel(0, 0, Code);
+        ScrollBar->getScrollbar()->mouseWheel(0, 0, Code);
     return true;
 }
 

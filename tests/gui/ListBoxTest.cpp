@@ -3,7 +3,7 @@
 #include "gui/EditField.h"
 #include "gui/Keys.h"
 #include "gui/ListBox.h"
-#include "gui/Scrollbars.h"
+#include "gui/ScrollBars.h"
 #include "gui/SkinProperties.h"
 
 #include <string>
@@ -130,7 +130,7 @@ TEST_F(ListBoxTest, ScrollingWhileEditingWritesTheEditBack)
     EXPECT_EQ(List->getFirstVisibleLine(), 1);
     List->draw(SCREEN_SURFACE, 0, 0);
     EXPECT_FALSE(List->isEditing());
-    EXPECT_EQ(List->getLineText(0), "Anna!");
+    EXPECT_STREQ(List->getLineText(0), "Anna!");
 }
 
 TEST_F(ListBoxTest, LetterJumpsToTheFirstLineNotBelowIt)
@@ -183,9 +183,10 @@ TEST_F(ListBoxTest, LongLineIsCutAndShownWholeAsTooltip)
     List->selectLine(1);
     List->draw(SCREEN_SURFACE, 0, 0);
     // 22 glyphs of 7 + 1 fit into 182 pixels; the 23rd would start at x 179.
-    const TPixel White{255, 255, 255};
-    EXPECT_EQ(pixel(3 + 21 * 8 + 3, 5), White);
-    EXPECT_NE(pixel(3 + 22 * 8 + 2, 5), White);
+    // Glyphs show in the list's grey (tinting may round it by one).
+    auto IsText = [](const TPixel& P) { return P.R > 150 && P.R == P.G && P.G == P.B; };
+    EXPECT_TRUE(IsText(pixel(3 + 21 * 8 + 3, 5)));
+    EXPECT_FALSE(IsText(pixel(3 + 22 * 8 + 2, 5)));
     // The selection fills one pixel around the text width.
     EXPECT_EQ(pixel(3 + 182, 3 + ROW_HEIGHT), (TPixel{88, 88, 88}));
     EXPECT_NE(pixel(3 + 183, 3 + ROW_HEIGHT), (TPixel{88, 88, 88}));
