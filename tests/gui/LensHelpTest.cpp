@@ -133,16 +133,30 @@ TEST_F(LensHelpWindowTest, SizesLieOnTheGridWithinTheLimits)
 
 TEST_F(LensHelpWindowTest, PopupFitsItsText)
 {
-    CLenshelpWindow Long(FormatLensHelpText(13));
-    EXPECT_EQ(Long.getWidth(), 322);
-    EXPECT_EQ(Long.getHeight() % 4, 3);
-    EXPECT_LE(Long.getHeight(), 447);
-    EXPECT_GT(Long.getHeight(), 100);
+    // Font 1 glyphs are 6 + 1 wide: 45 fill the 314-pixel column exactly.
+    const std::string Word = "<FONT=1>" + std::string(100, 'x');
+    CLenshelpWindow Wide(Word.c_str());
+    EXPECT_EQ(Wide.getWidth(), 322);
+    EXPECT_EQ(Wide.getHeight(), 47); // three lines of 12, the margins, up to the grid
+
+    const std::string Endless = "<FONT=1>" + std::string(2000, 'x');
+    CLenshelpWindow Tall(Endless.c_str());
+    EXPECT_EQ(Tall.getHeight(), 447);
 
     // Twenty characters of font 2 in one line: 20 x 9 + 1 wide, one line high.
     CLenshelpWindow Short("abcdefghijklmnopqrst");
     EXPECT_EQ(Short.getWidth(), 191);
     EXPECT_EQ(Short.getHeight(), 43);
+
+    for (int Id : {0, 11, 13, 21})
+    {
+        CLenshelpWindow Help(FormatLensHelpText(Id));
+        EXPECT_EQ(Help.getWidth() % 4, 3) << Id;
+        EXPECT_EQ(Help.getHeight() % 4, 3) << Id;
+        EXPECT_LE(Help.getWidth(), 322) << Id;
+        EXPECT_LE(Help.getHeight(), 447) << Id;
+        EXPECT_EQ(Help.getFirstChild()->getWidth(), Help.getWidth() - 8) << Id;
+    }
 }
 
 TEST_F(LensHelpWindowTest, PlacementTriesTheEightPlacesThenACorner)
