@@ -25,7 +25,7 @@ class CGUIListbox : public CGUIComposite
 public:
     // A width and height of at least 1 also size the box; otherwise the owner sizes it.
     CGUIListbox(int x, int y, int _Width, int _Height, CGUIComponent* SelectTarget, int SelectEventId,
-                CGUIComponent* DoubleClickTarget, int DoubleClickEventId);
+                CGUIComponent* DoubleClickTarget = NO_TARGET, int DoubleClickEventId = 0);
     CGUIListbox(CGUIComponent* SelectTarget, int SelectEventId, CGUIComponent* DoubleClickTarget,
                 int DoubleClickEventId);
     ~CGUIListbox() override;

@@ -72,16 +72,18 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      SHOW_DIALOG, 0, 0},
     {"Taking Object from Body",
      "The <b>loot window<n> shows what the body holds. Drag the loot from the loot window into your "
-     "<b>bag<n>.\nThe quest giver is waiting for it!",
+     "<b>bag<n>.\n"
+     "The quest giver is waiting for it!",
      SHOW_DIALOG, 0, HIGHLIGHT_CONTAINER},
     {"Digging with Shovel",
-     "To dig through the loose <b>stone pile<n>, <b>right-click<n> on your <b>shovel<n>, choose "
-     "<b>'Use with'<n>\nand then click on the stone pile.\n"
+     "To dig through the loose <b>stone pile<n>, <b>right-click<n> on your <b>shovel<n>, choose <b>'Use "
+     "with'<n>\n"
+     "and then click on the stone pile.\n"
      "<br=12><hspace=94><tutorialhintimage=7>",
      SHOW_DIALOG, 0, 0},
     {"Climbing with Rope",
-     "To climb out of here, <b>right-click<n> on your <b>rope<n>, choose <b>'Use with'<n>\nand then click on "
-     "the <b>rope spot<n> above you.\n"
+     "To climb out of here, <b>right-click<n> on your <b>rope<n>, choose <b>'Use with'<n>\n"
+     "and then click on the <b>rope spot<n> above you.\n"
      "<br=12><hspace=84><tutorialhintimage=8>",
      SHOW_DIALOG, 0, 0},
     {"Selecting Outfit", "Tutorial hint 12 has no dialog.", REQUEST_OUTFIT, 0, 0},
@@ -106,7 +108,8 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
     {"Status Bars", "Tutorial hint 19 has no dialog.", 0, HIGHLIGHT_STATUSBAR, 0},
     {"Premium Benefits",
      "This area is limited to premium citizens only. Buy a premium account to access new areas and unique "
-     "features in Nemra!\n<br=12><hspace=44><tutorialhintimage=10>",
+     "features in Nemra!\n"
+     "<br=12><hspace=44><tutorialhintimage=10>",
      SHOW_DIALOG, 0, 0},
     {"Walking on Stairs",
      "Use the <b>arrow keys<n> to walk on stairs.\n<br=12><hspace=86><tutorialhintimage=0>", SHOW_DIALOG, 0,
@@ -114,30 +117,35 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
     {"Saying Hello", "Type 'hi' in your <b>Local Chat<n> window.\n<br=12><hspace=21><tutorialhintimage=13>",
      SHOW_DIALOG, 0, 0},
     {"Climbing Ladders",
-     "<b>Right-click exactly<n> here to use <b>ladders<n>.\n<br=12><hspace=20><tutorialhintimage=14>",
+     "<b>Right-click exactly<n> here to use <b>ladders<n>.\n"
+     "<br=12><hspace=20><tutorialhintimage=14>",
      SHOW_DIALOG, 0, 0},
     {"Using Two Objects",
      "Move the <b>branch<n> out of your way with <b>drag and drop<n>. Then <b>right-click<n> on it, choose "
-     "<b>'Use with'<n>\nand click on the <b>cart<n>.\n"
+     "<b>'Use with'<n>\n"
+     "and click on the <b>cart<n>.\n"
      "<br=12><hspace=60><tutorialhintimage=15>",
      SHOW_DIALOG, 0, 0},
     {"Close Combat",
      "Fight at close distance, but be careful not to let yourself be circled! Always have a health potion "
-     "ready!\n<br=12><hspace=144><tutorialhintimage=16>",
+     "ready!\n"
+     "<br=12><hspace=144><tutorialhintimage=16>",
      SHOW_DIALOG, 0, 0},
     {"Magic",
-     "Keep your distance, your HP are lower, but your attack is "
-     "higher.\n<br=12><hspace=112><tutorialhintimage=17>",
+     "Keep your distance, your HP are lower, but your attack is higher.\n"
+     "<br=12><hspace=112><tutorialhintimage=17>",
      SHOW_DIALOG, 0, 0},
     {"Distance Fighting",
-     "Keep your distance, your HP are lower, but your attack is "
-     "higher.\n<br=12><hspace=112><tutorialhintimage=17>",
+     "Keep your distance, your HP are lower, but your attack is higher.\n"
+     "<br=12><hspace=112><tutorialhintimage=17>",
      SHOW_DIALOG, 0, 0},
     {"Casting Attack Spell via Chat",
-     "Type the spell right in the chat window and press enter.\n<br=12><hspace=80><tutorialhintimage=18>",
+     "Type the spell right in the chat window and press enter.\n"
+     "<br=12><hspace=80><tutorialhintimage=18>",
      SHOW_DIALOG, 0, 0},
     {"Opening Hotkeys Menu for Attack Spell",
-     "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n<br=12><hspace=8><tutorialhintimage=19>",
+     "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n"
+     "<br=12><hspace=8><tutorialhintimage=19>",
      SHOW_DIALOG, 0, 0},
     {"Assigning Attack Spell to Hotkey",
      "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=20>", SHOW_DIALOG, 0,
@@ -145,16 +153,18 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
     {"Casting Attack Spell via Hotkey",
      "Press <b>F1<n> to cast the new spell.\n<br=12><tutorialhintimage=21>", SHOW_DIALOG, 0, 0},
     {"Using Runes for Combat",
-     "Find the rune in your inventory, <b>right-click<n> on it,\nchoose <b>'Use with'<n> and then click on "
-     "the "
-     "monster.\n<br=12><hspace=53><tutorialhintimage=22>",
+     "Find the rune in your inventory, <b>right-click<n> on it,\n"
+     "choose <b>'Use with'<n> and then click on the monster.\n"
+     "<br=12><hspace=53><tutorialhintimage=22>",
      SHOW_DIALOG, 0, 0},
     {nullptr, nullptr, SHOW_DIALOG, 0, 0},
     {"Casting Healing Spell via Chat",
-     "Type the spell right in the chat window and press enter.\n<br=12><hspace=80><tutorialhintimage=23>",
+     "Type the spell right in the chat window and press enter.\n"
+     "<br=12><hspace=80><tutorialhintimage=23>",
      SHOW_DIALOG, 0, 0},
     {"Opening the Hotkeys Menu for Healing Spell",
-     "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n<br=12><hspace=8><tutorialhintimage=24>",
+     "Open the <b>'Options'<n> menu and find <b>'Hotkeys'<n>.\n"
+     "<br=12><hspace=8><tutorialhintimage=24>",
      SHOW_DIALOG, 0, 0},
     {"Assigning Healing Spell to Hotkey",
      "Enter the right data into the hotkeys menu.\n<br=12><hspace=8><tutorialhintimage=25>", SHOW_DIALOG, 0,
@@ -163,12 +173,13 @@ constexpr THint HINTS[NUMBER_OF_TUTORIAL_HINTS] = {
      "Press <b>F2<n> to cast the new spell.\n<br=12><hspace=42><tutorialhintimage=26>", SHOW_DIALOG, 0, 0},
     {"Attacking Monsters",
      "Click on the <b>chase opponent<n> icon in the <b>combat controls<n>, then click on a cockroach in the "
-     "<b>battle list<n>.\n<br=12><hspace=78><tutorialhintimage=27>",
+     "<b>battle list<n>.\n"
+     "<br=12><hspace=78><tutorialhintimage=27>",
      SHOW_DIALOG, 0, 0},
     {"Looting Monsters",
      "Open the <b>dead cockroach<n> by right-clicking it and choosing <b>'Open'<n>, then drag the cockroach "
-     "leg "
-     "to your bag.\n<br=12><hspace=30><tutorialhintimage=28>",
+     "leg to your bag.\n"
+     "<br=12><hspace=30><tutorialhintimage=28>",
      SHOW_DIALOG, 0, 0},
 };
 
