@@ -198,3 +198,22 @@ TEST_F(ListBoxTest, LongLineIsCutAndShownWholeAsTooltip)
     EXPECT_EQ(std::string(TooltipText), Long);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ListBoxTest, LinesMayComeBeforeTheOwnerSizesTheBox)
+{
+    auto* Unsized = new CGUIListbox(&Sink, SELECT, &Sink, DOUBLE_CLICK);
+    Sink.appendChild(Unsized);
+    Unsized->addLine("Anna", SkinProperties.Listbox.TextStyle);
+    Unsized->addLine("bob", SkinProperties.Listbox.TextStyle);
+    Unsized->setSize(120, 10);
+    Unsized->setVisibleLines(1);
+    EXPECT_EQ(Unsized->getHeight(), ROW_HEIGHT + 6);
+    EXPECT_EQ(Unsized->getVisibleLines(), 1);
+    // One line shows, so the scroll bar covers the other.
+    EXPECT_EQ(Unsized->getScrollBar()->getScrollbar()->getMax(), 1);
+    Unsized->selectLine(1);
+    EXPECT_EQ(Unsized->getFirstVisibleLine(), 1);
+}
+} // namespace
