@@ -56,20 +56,21 @@ struct TPathNode
     // more entries than the grid has nodes.
     uint16_t PosInHeap;
     uint8_t Waypoints;
-    // CLOSED, and the neighbour towards the destination: 1 + its number in
-    // NEIGHBOUR, 0 none.
+    // The neighbour towards the destination: 1 + its number in NEIGHBOUR, 0 none.
     uint8_t Link;
 };
 static_assert(GRID_NODES < 65536);
 
-// Blocked fields, the start and the outer ring are never put into the heap.
-constexpr uint8_t CLOSED = 0x80;
-constexpr uint8_t DIRECTION_BITS = 0x0F;
+// The cost of blocked fields and of the outer ring: no way is cheaper, so
+// none is ever recorded for them and they never enter the heap. What a
+// blocked field would record could only matter if it were expanded, and only
+// the destination is expanded whether blocked or not.
+constexpr int SHUT = -1;
 
 // A field not reached yet.
-TPathNode OpenNode(uint8_t Waypoints, bool Closed)
+TPathNode OpenNode(uint8_t Waypoints, bool Blocked)
 {
-    return TPathNode{UNREACHED, 0, Waypoints, Closed ? CLOSED : uint8_t{0}};
+    return TPathNode{Blocked ? SHUT : UNREACHED, 0, Waypoints, 0};
 }
 
 // |i| + |j| of every node of the grid.
@@ -87,10 +88,12 @@ constexpr TDistances MakeDistances()
 }
 constexpr TDistances DISTANCES = MakeDistances();
 
-struct TPathHeapEntry
+// The heap keeps its keys and its nodes in two arrays: the keys that the
+// sifting compares lie close together.
+struct THeap
 {
-    int Key;
-    int Node;
+    int* Key;
+    int* Node;
 };
 
 // Neighbours in the order in which they are improved: x offset -1, 0, 1
@@ -117,7 +120,7 @@ int StepDirection(int dx, int dy)
 class TSearch
 {
 public:
-    TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap(Storage->Heap) {}
+    TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap{Storage->HeapKey, Storage->HeapNode} {}
 
     void fill(int StartX, int StartY, int StartZ);
     bool connected(int dx, int dy);
@@ -125,7 +128,7 @@ public:
     bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
     int predecessor(int Node) const
     {
-        const int Direction = Grid[Node].Link & DIRECTION_BITS;
+        const int Direction = Grid[Node].Link;
         return Direction == 0 ? -1 : Node - NEIGHBOUR[Direction - 1];
     }
 
@@ -138,7 +141,8 @@ private:
     struct TStorage
     {
         TPathNode Grid[GRID_NODES];
-        TPathHeapEntry Heap[GRID_NODES + 1];
+        int HeapKey[GRID_NODES + 1];
+        int HeapNode[GRID_NODES + 1];
         // The walking costs of the area as the automap has them, 255 for
         // the fields beyond the world's edge and around the area.
         uint8_t Costs[GRID_SIDE][COLUMN_BYTES];
@@ -154,7 +158,7 @@ private:
     std::unique_ptr<TStorage> Storage;
     TPathNode* const Grid;
     // Positions 1..Entries form the heap: the parent of p is p / 2.
-    TPathHeapEntry* const Heap;
+    const THeap Heap;
     // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
 };
@@ -218,7 +222,9 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             Min = RunMin;
         }
     }
-    Grid[Start].Link = CLOSED;
+    // The start may be recorded as blocked; it is reached all the same, but
+    // never put into the heap.
+    Grid[Start].Sumlength = UNREACHED;
 }
 
 // Open (bit k) when Costs[k] is not 255, eight fields at a time.
@@ -330,56 +336,65 @@ int Root(uint16_t* Joined, int Run)
 }
 
 // The entry rises only past strictly larger keys.
-[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, TPathHeapEntry* H, int p, TPathHeapEntry Entry)
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, int p, int Key, int Node)
 {
     while (p != 1)
     {
         const int q = p / 2;
-        if (Entry.Key >= H[q].Key)
+        const int ParentKey = H.Key[q];
+        if (Key >= ParentKey)
             break;
-        H[p] = H[q];
-        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
+        const int ParentNode = H.Node[q];
+        H.Key[p] = ParentKey;
+        H.Node[p] = ParentNode;
+        Grid[ParentNode].PosInHeap = static_cast<uint16_t>(p);
         p = q;
     }
-    H[p] = Entry;
-    Grid[Entry.Node].PosInHeap = static_cast<uint16_t>(p);
+    H.Key[p] = Key;
+    H.Node[p] = Node;
+    Grid[Node].PosInHeap = static_cast<uint16_t>(p);
 }
 
 // Takes the node of the smallest key from a heap that is not empty. The last
 // entry sinks from the top and passes only strictly smaller keys; of two equal
 // children the left one is taken.
-[[gnu::always_inline]] inline int Pop(TPathNode* Grid, TPathHeapEntry* H, int Count)
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, int Count)
 {
-    const int Result = H[1].Node;
-    const TPathHeapEntry Last = H[Count];
+    const int Result = H.Node[1];
+    const int LastKey = H.Key[Count];
+    const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
-    H[Count].Key = INT_MAX;
+    H.Key[Count] = INT_MAX;
     int p = 1;
     int c = 2;
     while (c < Count)
     {
-        c += H[c + 1].Key < H[c].Key ? 1 : 0;
-        if (H[c].Key >= Last.Key)
+        c += H.Key[c + 1] < H.Key[c] ? 1 : 0;
+        const int ChildKey = H.Key[c];
+        if (ChildKey >= LastKey)
             break;
-        H[p] = H[c];
-        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
+        const int ChildNode = H.Node[c];
+        H.Key[p] = ChildKey;
+        H.Node[p] = ChildNode;
+        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(p);
         p = c;
         c = 2 * p;
     }
-    H[p] = Last;
-    Grid[Last.Node].PosInHeap = static_cast<uint16_t>(p);
+    H.Key[p] = LastKey;
+    H.Node[p] = LastNode;
+    Grid[LastNode].PosInHeap = static_cast<uint16_t>(p);
     return Result;
 }
 
 void TSearch::run(int dx, int dy)
 {
     TPathNode* const G = Grid;
-    TPathHeapEntry* const H = Heap;
+    const THeap H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
     // It is the only entry, so its key does not matter.
     int Entries = 0;
-    SiftUp(G, H, ++Entries, TPathHeapEntry{(std::abs(dx) + std::abs(dy)) * Min, Destination});
+    SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
     const TPathNode& StartNode = G[Start];
     for (int Expanded = 0; Entries > 0; ++Expanded)
     {
@@ -388,7 +403,7 @@ void TSearch::run(int dx, int dy)
         // a way exists takes, that check answers instead.
         if (Expanded == CHECK_AFTER && StartNode.Sumlength == UNREACHED && !connected(dx, dy))
             return;
-        const int Smallest = H[1].Key;
+        const int Smallest = H.Key[1];
         const int Node = Pop(G, H, Entries);
         Entries -= 1;
         // Every field's waypoints are at least Min, so the estimate of a field
@@ -427,14 +442,14 @@ void TSearch::run(int dx, int dy)
             const int Next = Node + NEIGHBOUR[k];
             const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
             Dest.Sumlength = Cost;
-            Dest.Link = static_cast<uint8_t>((Dest.Link & CLOSED) | (k + 1));
-            if (Dest.Link & CLOSED)
+            Dest.Link = static_cast<uint8_t>(k + 1);
+            if (Next == Start)
                 continue;
             const int Key = Cost + Min * (DISTANCES.Of[Next] - 1) + Dest.Waypoints;
             // A node in the heap rises from its place, a new one from the end.
             const bool New = Dest.PosInHeap == 0;
             Entries += New ? 1 : 0;
-            SiftUp(G, H, New ? Entries : Dest.PosInHeap, TPathHeapEntry{Key, Next});
+            SiftUp(G, H, New ? Entries : Dest.PosInHeap, Key, Next);
         }
     }
 }
