@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -172,10 +173,9 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
     if (!In(StartZ, 0, 15))
         IsAutomapFieldBlocked(StartX - SEARCH_RANGE, StartY - SEARCH_RANGE, StartZ);
     const TPathNode Ring = OpenNode(0, true);
-    // A field of each walking cost the automap may give.
-    TPathNode Fresh[256];
-    for (int W = 0; W < 256; ++W)
-        Fresh[W] = OpenNode(static_cast<uint8_t>(W), W == AUTOMAP_BLOCKED_WAYPOINTS);
+    // A node is written as one number: waypoints in byte 6, the cost below.
+    static_assert(std::endian::native == std::endian::little && offsetof(TPathNode, Waypoints) == 6 &&
+                  offsetof(TPathNode, Link) == 7 && sizeof(TPathNode) == 8);
     for (int Node = 0; Node < GRID_SIDE; ++Node)
     {
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
@@ -211,15 +211,21 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Waypoints = Block->Waypoints + (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE;
             const int End = std::min(SEARCH_RANGE, (by + 1) * AUTOMAP_BLOCK_SIZE - 1 - StartY);
             int Place = y % AUTOMAP_BLOCK_SIZE;
-            std::memcpy(Costs + j, Waypoints + Place, End - j + 1);
-            int RunMin = Min;
-            for (; j <= End; ++j, ++Place)
+            const uint8_t* Run = Waypoints + Place;
+            const int Count = End - j + 1;
+            std::memcpy(Costs + j, Run, static_cast<size_t>(Count));
+            // Plain arithmetic per field, no table: the compiler does several at once.
+            uint8_t RunMin = 255;
+            for (int k = 0; k < Count; ++k)
             {
-                const uint8_t W = Waypoints[Place];
-                Column[j] = Fresh[W];
-                RunMin = std::min(RunMin, static_cast<int>(W));
+                const uint8_t W = Run[k];
+                RunMin = std::min(RunMin, W);
+                const uint64_t Node = uint64_t{W} << 48 |
+                                      static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
+                std::memcpy(&Column[j + k], &Node, sizeof Node);
             }
-            Min = RunMin;
+            Min = std::min(Min, static_cast<int>(RunMin));
+            j = End + 1;
         }
     }
     // The start may be recorded as blocked; it is reached all the same, but
@@ -267,9 +273,6 @@ int Root(uint16_t* Joined, int Run)
 [[gnu::noinline]] bool TSearch::connected(int dx, int dy)
 {
     auto& Open = Storage->Open;
-    // The ring columns hold no open field and are left out.
-    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
-        OpenBits(Storage->Costs[Column], Open[Column]);
     uint8_t* const First = Storage->RunFirst;
     uint8_t* const Last = Storage->RunLast;
     uint16_t* const Joined = Storage->Joined;
@@ -277,15 +280,20 @@ int Root(uint16_t* Joined, int Run)
     const int StartBit = Start % GRID_SIDE;
     const int DestinationColumn = NodeIndex(dx, dy) / GRID_SIDE;
     const int DestinationBit = NodeIndex(dx, dy) % GRID_SIDE;
-    Open[StartColumn][StartBit / 64] |= uint64_t{1} << (StartBit % 64);
-    Open[DestinationColumn][DestinationBit / 64] |= uint64_t{1} << (DestinationBit % 64);
     int StartRun = -1;
     int DestinationRun = -1;
     int Runs = 0;
-    int PreviousBegin = 0;
-    int PreviousEnd = 0;
-    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
+
+    // Finds the runs of a column and joins them with the touching runs of the
+    // column beside it (those of PreviousBegin..PreviousEnd - 1). Answers
+    // where the column's runs begin.
+    auto AddColumn = [&](int Column, int PreviousBegin, int PreviousEnd)
     {
+        OpenBits(Storage->Costs[Column], Open[Column]);
+        if (Column == StartColumn)
+            Open[Column][StartBit / 64] |= uint64_t{1} << (StartBit % 64);
+        if (Column == DestinationColumn)
+            Open[Column][DestinationBit / 64] |= uint64_t{1} << (DestinationBit % 64);
         const int Begin = Runs;
         // A run begins at an open field below which the field is closed and
         // ends at one above which it is closed; they come in pairs.
@@ -305,22 +313,25 @@ int Root(uint16_t* Joined, int Run)
                 Last[Ends++] = static_cast<uint8_t>(Word * 64 + __builtin_ctzll(Lasts));
             Below = Bits >> 63;
         }
-        // A run touches a run of the column before when they overlap or meet
-        // at a corner.
+        // A run touches a run of the column beside when they overlap or meet
+        // at a corner. Only the run c of this column is joined while it is
+        // current, so the root of its group is known without a walk.
         int p = PreviousBegin;
         int c = Begin;
+        int RootOfC = c;
         while (p < PreviousEnd && c < Runs)
         {
             if (First[p] <= Last[c] + 1 && First[c] <= Last[p] + 1)
             {
                 const int A = Root(Joined, p);
-                const int B = Root(Joined, c);
-                Joined[std::max(A, B)] = static_cast<uint16_t>(std::min(A, B));
+                Joined[std::max(A, RootOfC)] = static_cast<uint16_t>(std::min(A, RootOfC));
+                RootOfC = std::min(A, RootOfC);
             }
             // The run that ends first touches no later run of the other column.
             const bool Next = Last[p] <= Last[c];
             p += Next ? 1 : 0;
             c += Next ? 0 : 1;
+            RootOfC = Next ? RootOfC : c;
         }
         for (int Run = Begin; Run < Runs && (Column == StartColumn || Column == DestinationColumn); ++Run)
         {
@@ -329,10 +340,37 @@ int Root(uint16_t* Joined, int Run)
             if (Column == DestinationColumn && First[Run] <= DestinationBit && DestinationBit <= Last[Run])
                 DestinationRun = Run;
         }
-        PreviousBegin = Begin;
+        return Begin;
+    };
+    auto Joins = [&]
+    { return StartRun >= 0 && DestinationRun >= 0 && Root(Joined, StartRun) == Root(Joined, DestinationRun); };
+
+    // The columns from the destination's towards the start's and on to the
+    // edge, then from the destination's the other way. Most ways do not go
+    // round the far side of the start, so the answer is often known halfway.
+    // The ring columns hold no open field and are left out.
+    const int Toward = StartColumn >= DestinationColumn ? 1 : -1;
+    AddColumn(DestinationColumn, 0, 0);
+    const int DestinationEnd = Runs;
+    if (Joins())
+        return true;
+    int PreviousBegin = 0;
+    int PreviousEnd = DestinationEnd;
+    for (int C = DestinationColumn + Toward; C >= 1 && C < GRID_SIDE - 1; C += Toward)
+    {
+        PreviousBegin = AddColumn(C, PreviousBegin, PreviousEnd);
+        PreviousEnd = Runs;
+        if ((C - StartColumn) * Toward >= 0 && Joins())
+            return true;
+    }
+    PreviousBegin = 0;
+    PreviousEnd = DestinationEnd;
+    for (int C = DestinationColumn - Toward; C >= 1 && C < GRID_SIDE - 1; C -= Toward)
+    {
+        PreviousBegin = AddColumn(C, PreviousBegin, PreviousEnd);
         PreviousEnd = Runs;
     }
-    return StartRun >= 0 && DestinationRun >= 0 && Root(Joined, StartRun) == Root(Joined, DestinationRun);
+    return Joins();
 }
 
 // The entry rises only past strictly larger keys.
