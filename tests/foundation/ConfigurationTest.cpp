@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <csignal>
-#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -548,15 +546,7 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "the live file and its backup";
 
     // The disk runs full in the middle of the file.
-    rlimit Saved{};
-    getrlimit(RLIMIT_FSIZE, &Saved);
-    auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Small = Saved;
-    Small.rlim_cur = 300;
-    setrlimit(RLIMIT_FSIZE, &Small);
-    SaveConfiguration();
-    setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
+    WithFileSizeLimit(300, [] { SaveConfiguration(); });
     EXPECT_EQ(ReadFile(Live), Old);
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "no temporary file is left behind";
 

@@ -4,10 +4,10 @@
 #include "world/WorldHooks.h"
 
 #include "AutomapTestSupport.h"
+#include "../foundation/FileTestHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +16,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -511,15 +509,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
 
     // The disk runs full in the middle of the next save.
     SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 2, "lost?");
-    rlimit Unlimited{};
-    getrlimit(RLIMIT_FSIZE, &Unlimited);
-    auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Small = Unlimited;
-    Small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &Small);
-    SaveAutomap();
-    setrlimit(RLIMIT_FSIZE, &Unlimited);
-    std::signal(SIGXFSZ, OldHandler);
+    WithFileSizeLimit(1000, [] { SaveAutomap(); });
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
     EXPECT_EQ(ReadFile(Name), Saved);
