@@ -3,7 +3,6 @@
 #include "../render/GraphicsFixture.h"
 #include "../render/RenderTestSupport.h"
 
-#include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "gui/GUI.h"
 #include "gui/SkinProperties.h"
@@ -110,72 +109,28 @@ void CScreenshots::leave()
     if (Current == -1)
         ReleaseSurface();
     else if (Current >= 0)
-    {
-        ExitVideoCache();
-        try
-        {
-            GetSurface()->exit();
-        }
-        catch (...)
-        {
-        }
-        DeleteSurface();
-    }
+        LeaveEngine();
     Current = -2;
 }
 
 bool CScreenshots::use(int Number, std::string& Why)
 {
     leave();
-    TDisplayMode Mode{Width, Height, 32, 60};
     if (Number < 0)
     {
         ReferenceWidth = Width;
         ReferenceHeight = Height;
-        SurfaceFactories[ENGINE_OPENGL] = NewSizedReference;
-        CurrentEngine = ENGINE_OPENGL;
         Current = -1;
-        GetSurface()->init();
-        if (!GetSurface()->changeMode(Engines->Window.get(), WINDOWED_MODE, &Mode, false))
+        if (!UseSurface(NewSizedReference, Engines->Window.get(), Width, Height))
         {
             Why = "the reference surface refuses the mode";
             return false;
         }
-        ResetVideoCache();
         ResetMemoryCache();
         return true;
     }
-    // The probes ask the main window that the engine choice remembers.
-    int SavedEngine = Engine;
-    CommandLineEngine = Number;
-    ChooseEngine(Engines->Window.get());
-    CommandLineEngine = -1;
-    Engine = SavedEngine;
-    CurrentEngine = Number;
-    CSurface* S = GetSurface();
     Current = Number;
-    try
-    {
-        if (!S->isAvailable())
-        {
-            Why = std::string("its probe fails: ") + SDL_GetError();
-            return false;
-        }
-        S->init();
-        if (!S->changeMode(Engines->Window.get(), WINDOWED_MODE, &Mode, false))
-        {
-            Why = "no context in the off-screen window";
-            return false;
-        }
-    }
-    catch (PROGRAM_ERROR Error)
-    {
-        Why = "set-up ends with program error " + std::to_string(Error);
-        return false;
-    }
-    ResetVideoCache();
-    ResetMemoryCache();
-    return true;
+    return UseEngine(Number, Engines->Window.get(), Width, Height, Why);
 }
 
 std::vector<uint8_t> CScreenshots::draw(const std::function<void()>& Scene, const uint8_t Background[3])
