@@ -410,17 +410,21 @@ void CGUIComposite::update()
 
 template <typename TCall> bool CGUIComposite::route(int x, int y, TCall Call)
 {
-    if (Capture != nullptr)
-        return Call(Capture, x - Capture->OffsetX, y - Capture->OffsetY);
-    for (CGUIComponent* Child = FirstChild; Child != nullptr; Child = Child->Next)
+    try
     {
-        int RelativeX = x - Child->OffsetX;
-        int RelativeY = y - Child->OffsetY;
-        if (RelativeX >= 0 && RelativeX < Child->Width && RelativeY >= 0 && RelativeY < Child->Height &&
-            Call(Child, RelativeX, RelativeY))
-            return true;
+        if (Capture != nullptr)
+            return Call(Capture, x - Capture->OffsetX, y - Capture->OffsetY);
+        for (CGUIComponent* Child = FirstChild; Child != nullptr; Child = Child->Next)
+        {
+            int RelativeX = x - Child->OffsetX;
+            int RelativeY = y - Child->OffsetY;
+            if (RelativeX >= 0 && RelativeX < Child->Width && RelativeY >= 0 && RelativeY < Child->Height &&
+                Call(Child, RelativeX, RelativeY))
+                return true;
+        }
+        return false;
     }
-    return false;
+    CATCH_WRAP2(x, y);
 }
 
 bool CGUIComposite::mouseMove(int x, int y)
@@ -515,7 +519,7 @@ void CGUIComposite::cancelCapture()
     Capture = nullptr;
 }
 
-void CGUIComposite::placeChild(CGUIComponent* Child, int x, int y)
+void CGUIComposite::resolvePlace(CGUIComponent* Child, int& x, int& y)
 {
     ASSERT(Child!=NULL);
     ASSERT(Child->Parent==this);
@@ -525,19 +529,17 @@ void CGUIComposite::placeChild(CGUIComponent* Child, int x, int y)
         x += Width;
     if (y < 0)
         y += Height;
+}
+
+void CGUIComposite::placeChild(CGUIComponent* Child, int x, int y)
+{
+    resolvePlace(Child, x, y);
     Child->setOffset(x, y);
 }
 
 void CGUIComposite::placeChildSized(CGUIComponent* Child, int x, int y, int _Width, int _Height)
 {
-    ASSERT(Child!=NULL);
-    ASSERT(Child->Parent==this);
-    ASSERT1(Width>0, Width);
-    ASSERT1(Height>0, Height);
-    if (x < 0)
-        x += Width;
-    if (y < 0)
-        y += Height;
+    resolvePlace(Child, x, y);
     Child->setOffset(x, y);
     if (_Width < 1)
         _Width = Width - x + _Width;
@@ -584,8 +586,14 @@ void CGUIComposite::fitToChildrenWithMargins(int Left, int Top, int Right, int B
     int ShiftY = Absolute(Top) - LeastY;
     for (CGUIComponent* Child = FirstChild; Child != nullptr; Child = Child->Next)
         Child->setOffset(Child->OffsetX + ShiftX, Child->OffsetY + ShiftY);
-    int NewWidth = std::max(RightEdge + Absolute(Left) + Absolute(Right), getMinimumWidth());
-    int NewHeight = std::max(BottomEdge + Absolute(Top) + Absolute(Bottom), getMinimumHeight());
+    resizeAtLeastMinimum(RightEdge + Absolute(Left) + Absolute(Right), BottomEdge + Absolute(Top) + Absolute(Bottom),
+                         VirtualResize);
+}
+
+void CGUIComposite::resizeAtLeastMinimum(int NewWidth, int NewHeight, bool VirtualResize)
+{
+    NewWidth = std::max(NewWidth, getMinimumWidth());
+    NewHeight = std::max(NewHeight, getMinimumHeight());
     if (VirtualResize)
         setSize(NewWidth, NewHeight);
     else
@@ -598,14 +606,8 @@ void CGUIComposite::fitToChild(CGUIComponent* Child, int Left, int Top, int Righ
     ASSERT(Child!=NULL);
     ASSERT1(Child->getWidth()>0, Child->getWidth());
     ASSERT1(Child->getHeight()>0, Child->getHeight());
-    int NewWidth = (Left > 0 ? Left : 0) + Child->Width + (Right < 0 ? -Right : 0);
-    int NewHeight = (Top > 0 ? Top : 0) + Child->Height + (Bottom < 0 ? -Bottom : 0);
-    NewWidth = std::max(NewWidth, getMinimumWidth());
-    NewHeight = std::max(NewHeight, getMinimumHeight());
-    if (VirtualResize)
-        setSize(NewWidth, NewHeight);
-    else
-        CGUIComponent::setSize(NewWidth, NewHeight);
+    resizeAtLeastMinimum((Left > 0 ? Left : 0) + Child->Width + (Right < 0 ? -Right : 0),
+                         (Top > 0 ? Top : 0) + Child->Height + (Bottom < 0 ? -Bottom : 0), VirtualResize);
 }
 
 void CGUIComposite::clipChildren(bool DeletePartial)

@@ -187,6 +187,10 @@ private:
     // The child before Child, or none when Child is first; Found tells
     // whether Child is in the list at all.
     CGUIComponent* findPredecessor(CGUIComponent* Child, bool& Found) const;
+    // Checks a placement and resolves coordinates counted from the far edges.
+    void resolvePlace(CGUIComponent* Child, int& x, int& y);
+    // The fit operations' last step: the size, raised to the minimum size.
+    void resizeAtLeastMinimum(int NewWidth, int NewHeight, bool VirtualResize);
 };
 
 class CGUIElement : public CGUIComponent

@@ -72,18 +72,6 @@ template <typename T> T* Put(CGUIComposite& Parent, T* Child, int x, int y, int 
     return Child;
 }
 
-void ExpectFailure(const std::function<void()>& Action, const char* Text)
-{
-    try
-    {
-        Action();
-        ADD_FAILURE() << "no exception, expected " << Text;
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find(Text), std::string::npos) << E.text();
-    }
-}
 
 std::vector<std::string> Order(CGUIComposite& Parent)
 {
@@ -419,6 +407,10 @@ TEST_F(DrawingList, EntriesDrawAtTheirPlaceAndTheOriginMustBeOnTheSurface)
     EXPECT_EQ(pixel(110, 120), (TPixel{0, 0, 0})); // where the skin-0 entry lies
     EXPECT_EQ(pixel(130, 140), (TPixel{0, 0, 0}));
     EXPECT_EQ(pixel(160, 120), (TPixel{0, 0, 0}));
+    // Nothing is clipped: a child sticking out of its composite is drawn whole.
+    Put(Window, new CSkinBox({{185, 0, 0, 0, 0, 0, 0}}), 195, 95, 12, 12);
+    Window.draw(SCREEN_SURFACE, 100, 100);
+    EXPECT_TRUE(skinPointAt(306, 206, 185, SX, SY));
 
     auto* Bad = new CSkinBox({{205, -20, 0, 3, 3, 0, 0}});
     Put(Window, Bad, 5, 0, 3, 3);

@@ -4,6 +4,7 @@
 
 #include "foundation/Clipboard.h"
 #include "foundation/Clock.h"
+#include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
@@ -13,6 +14,9 @@
 #include "render/Graphics.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <random>
 
 using namespace RenderTest;
 
@@ -80,12 +84,49 @@ int SkinPictureHeight()
     return Height;
 }
 
+// A name that changes with everything the files are made from, so that a
+// changed skin layout never meets files made for the old one.
+std::string TestFileStem()
+{
+    constexpr int FORMAT = 1;
+    uint32_t Hash = 2166136261u;
+    auto Mix = [&Hash](int Value)
+    {
+        Hash = (Hash ^ static_cast<uint32_t>(Value)) * 16777619u;
+    };
+    Mix(FORMAT);
+    for (const TSkinLayoutEntry& E : SKIN_LAYOUT)
+    {
+        Mix(E.Skin);
+        Mix(E.x);
+        Mix(E.y);
+        Mix(E.width);
+        Mix(E.height);
+    }
+    return "gui-" + std::to_string(Hash);
+}
+
+// Written once per build tree and shared by the test processes: each writes
+// under a name of its own and renames, so a reader never sees half a file.
+void WriteShared(const std::string& Path, const std::vector<uint8_t>& Bytes)
+{
+    if (std::filesystem::exists(Path))
+        return;
+    std::string Temporary = Path + "." + std::to_string(std::random_device{}());
+    WriteFile(Temporary, Bytes);
+    std::filesystem::rename(Temporary, Path);
+}
+
 std::string WriteTestFiles()
 {
-    static std::string Directory;
-    if (!Directory.empty())
-        return Directory;
-    Directory = ScratchDirectory();
+    static std::string Stem;
+    if (!Stem.empty())
+        return Stem;
+    std::string Directory = std::string(NEMRA_BINARY_DIR) + "/test-gui";
+    std::filesystem::create_directories(Directory);
+    Stem = Directory + "/" + TestFileStem();
+    if (std::filesystem::exists(Stem + ".spr") && std::filesystem::exists(Stem + ".pic"))
+        return Stem;
     std::vector<TTestImage> Pictures;
     for (int P = 1; P <= 9; ++P)
     {
@@ -105,9 +146,9 @@ std::string WriteTestFiles()
     std::vector<const TTestImage*> Pointers;
     for (const TTestImage& S : Sprites)
         Pointers.push_back(&S);
-    WriteFile(Directory + "/gui.spr", BuildSpriteFile(Pointers));
-    WriteFile(Directory + "/gui.pic", BuildPictureFile(Pictures));
-    return Directory;
+    WriteShared(Stem + ".spr", BuildSpriteFile(Pointers));
+    WriteShared(Stem + ".pic", BuildPictureFile(Pictures));
+    return Stem;
 }
 
 CSurface* NewReference()
@@ -130,6 +171,19 @@ bool PicturePoint(int Picture, const TPixel& Pixel, int& x, int& y)
     x = (High % 4) * 256 + Pixel.R;
     y = (High / 4) * 256 + Pixel.G;
     return true;
+}
+
+void ExpectFailure(const std::function<void()>& Action, const char* Text)
+{
+    try
+    {
+        Action();
+        ADD_FAILURE() << "no exception, expected " << Text;
+    }
+    catch (const TMyException& E)
+    {
+        EXPECT_NE(E.text().find(Text), std::string::npos) << E.text();
+    }
 }
 
 void CGuiTest::SetUp()
@@ -162,9 +216,9 @@ void CGuiTest::TearDown()
 void CGuiDrawingTest::SetUp()
 {
     CGuiTest::SetUp();
-    std::string Directory = WriteTestFiles();
-    LoadSpriteFile((Directory + "/gui.spr").c_str());
-    LoadPictureFile((Directory + "/gui.pic").c_str());
+    std::string Stem = WriteTestFiles();
+    LoadSpriteFile((Stem + ".spr").c_str());
+    LoadPictureFile((Stem + ".pic").c_str());
     if (MemoryCacheSize == 0)
         InitMemoryCache();
     else

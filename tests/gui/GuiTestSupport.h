@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ protected:
     CReferenceSurface* Surface = nullptr;
     bool SavedAntialiasing = false;
 };
+
+// Expects Action to throw the client's exception with Text in its text.
+void ExpectFailure(const std::function<void()>& Action, const char* Text);
 
 // A composite that records the events fired at it.
 class CEventSink : public CGUIComposite
