@@ -4,12 +4,18 @@
 // data on the reference surface and the three engines, which must agree.
 #include "Screenshot.h"
 
+#include "gui/Buttons.h"
+#include "gui/EditArea.h"
+#include "gui/EditField.h"
+#include "gui/Frames.h"
+#include "gui/ScrollBars.h"
 #include "gui/SkinLayout.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -228,12 +234,151 @@ void Assembled()
         Own(Kind, 420 + Kind * 26, 452);
 }
 
+// Every widget of the toolkit in a window of its own kind, the way the
+// client's windows hold them; some pressed, checked, disabled or focused.
+class CWidgetGallery : public CGUIComposite
+{
+public:
+    CWidgetGallery()
+    {
+        setSize(640, 480);
+        // A panel frame around the title screen's buttons.
+        auto* Box = new CGUIComposite;
+        Box->setSize(86, 110);
+        const char* Captions[] = {"Enter Game", "Get Premium", "Options", "Exit Game"};
+        for (int k = 0; k < 4; ++k)
+        {
+            int Up = k == 1 ? 23 : 21;
+            auto* Button = new CGUITextButton(Up, Captions[k], Up + 1, nullptr, 0, k * 30, this, 1);
+            Box->addChild(Button);
+        }
+        auto* Panel = new CGUIFrameWindow(Box, FRAME_PANEL, 10);
+        Panel->fitToWindow();
+        Panel->setOffset(12, 12);
+        addChild(Panel);
+
+        // Push buttons: up, held, disabled; check and text check buttons; rotate.
+        addChild(new CGUITextButton("Ok", 140, 12, this, 1, nullptr));
+        auto* Held = new CGUITextButton("Cancel", 190, 12, this, 1, nullptr);
+        Held->Held = Held->Inside = true;
+        addChild(Held);
+        auto* Off = new CGUITextButton(19, "Disabled", 20, nullptr, 240, 12, this, 1);
+        Off->Enabled = false;
+        addChild(Off);
+        auto* Buy = new CGUITextCheckButton(140, 40, "Buy", 13, 14, this, 1, "Buy", "Buying", true);
+        addChild(Buy);
+        addChild(new CGUITextCheckButton(190, 40, "Sell", 13, 14, this, 1, "Sell", "Selling", false));
+        for (int k = 0; k < 5; ++k)
+        {
+            auto* Mode = new CGUICheckButton(140 + k * 22, 68, 115 + k * 2, 116 + k * 2, this, 1, "off", "on");
+            Mode->Checked = k == 1 || k == 3;
+            addChild(Mode);
+        }
+        TRotateButtonState Volume[3] = {{232, 233, this, 1}, {236, 237, this, 2}, {234, 235, this, 3}};
+        addChild(new CGUIRotateButton(260, 70, Volume));
+        auto* Close = new CGUIButton(167, 168, "Close", false, 282, 72, this, 1);
+        Close->setInactiveSkin(169);
+        Close->Enabled = false;
+        addChild(Close);
+        addChild(new CGUIButton(170, 171, "Minimise", false, 296, 72, this, 1));
+
+        // Texture buttons in a radio group (the VIP icons), colour buttons.
+        for (int k = 0; k < 8; ++k)
+        {
+            auto* Icon = new CGUITextureButton(140 + k * 20, 96, k == 0 ? 0 : 256 + k, this, 1);
+            Icons.addButton(Icon);
+            addChild(Icon);
+            if (k == 3)
+                Icons.Current = Icon;
+        }
+        for (int k = 0; k < 12; ++k)
+            addChild(new CGUIColoredButton(27, 28, nullptr, false, 140 + k * 13, 122, this, 1, 40 + k * 18,
+                                           200 - k * 12, 60 + (k * 37) % 180));
+
+        // Edit fields: focused with a caret, a password, a read-only one.
+        auto* Name = new CGUIEdit(30, 12, 150, 180, 20);
+        Name->setText("Knight of Nemra");
+        Name->setActive(true);
+        addChild(Name);
+        auto* Password = new CGUIPasswordEdit(30);
+        Password->setText("secret");
+        Password->setSize(180, 20);
+        Password->setOffset(12, 176);
+        addChild(Password);
+        auto* ReadOnly = new CGUIEdit(30, true);
+        ReadOnly->setText("Read-only text");
+        ReadOnly->setSize(180, 20);
+        ReadOnly->setOffset(12, 202);
+        addChild(ReadOnly);
+        auto* Area = new CGUIEditArea(2000, false);
+        Area->setSize(300, 90);
+        Area->setOffset(12, 230);
+        Area->setTextScrolled("Dear friend,\nthe bridge to the north is open again and the guards let "
+                              "everyone pass who greets them politely. Bring rope and a shovel: the caves "
+                              "behind the mill are deep.\nYours, Aldric",
+                              true);
+        Area->setActive(true);
+        addChild(Area);
+
+        // Sliders and scroll bars, plain and with arrow buttons.
+        auto* Slider = new CGUISlider(330, 12, 140, 12, this, 1);
+        Slider->setRange(0, 100, 30);
+        addChild(Slider);
+        auto* Amount = new CGUIButtonSlider(330, 32, 200, 12, this, 1);
+        Amount->getSlider()->setRange(1, 100, 75);
+        addChild(Amount);
+        auto* Bar = new CGUIScrollbar(600, 12, 12, 140);
+        Bar->setRange(0, 100, 20, 30);
+        addChild(Bar);
+        auto* ButtonBar = new CGUIButtonScrollbar(620, 12, 12, 200, 10);
+        ButtonBar->getScrollbar()->setRange(0, 500, 400, 100);
+        addChild(ButtonBar);
+
+        // A window frame with decoration lines and a resize grip inside.
+        auto* Inner = new CGUIComposite;
+        Inner->setSize(200, 110);
+        auto* Across = new CGUIDecorateLine(true);
+        Across->setSize(180, 2);
+        Inner->addChild(Across);
+        Inner->placeChild(Across, 10, 40);
+        auto* Down = new CGUIDecorateLine(false);
+        Down->setSize(2, 60);
+        Inner->addChild(Down);
+        Inner->placeChild(Down, 100, 46);
+        auto* Grip = new CGUIResizer(Inner, false);
+        Grip->setSize(13, 13);
+        Inner->addChild(Grip);
+        Inner->placeChild(Grip, 184, 94);
+        auto* Framed = new CGUIFrameWindow(Inner);
+        Framed->fitToWindow();
+        Framed->setOffset(330, 60);
+        addChild(Framed);
+        auto* Lined = new CGUIComposite;
+        Lined->setSize(120, 60);
+        auto* LineFrame = new CGUIFrameWindow(Lined, FRAME_LINE, 4);
+        LineFrame->fitToWindow();
+        LineFrame->setOffset(330, 190);
+        addChild(LineFrame);
+    }
+    ~CWidgetGallery() override = default;
+
+    void handleEvent(int) override {}
+    void draw(int Surface, int x, int y) override
+    {
+        DrawSkin(7, Surface, x, y, getWidth(), getHeight(), 0, 0);
+        CGUIComposite::draw(Surface, x, y);
+    }
+
+private:
+    CGUIRadioButtonGroup Icons;
+};
+
 class Gallery : public ::testing::Test
 {
 protected:
     // Takes a scene and expects every engine that is there to draw what the
     // reference draws.
-    void shoot(CScreenshots& Shots, const std::string& Name, void (*Scene)())
+    void shoot(CScreenshots& Shots, const std::string& Name, const std::function<void()>& Scene)
     {
         std::vector<TShot> Frames = Shots.take(Name, Scene);
         ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
@@ -260,4 +405,13 @@ TEST_F(Gallery, SkinsLookTheSameOnEveryEngine)
         GTEST_SKIP() << Shots.whyNot();
     shoot(Shots, "skins", SkinSheet);
     shoot(Shots, "skins-assembled", Assembled);
+}
+
+TEST_F(Gallery, WidgetsLookTheSameOnEveryEngine)
+{
+    CScreenshots Shots;
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    CWidgetGallery Widgets;
+    shoot(Shots, "widgets", [&Widgets] { Widgets.draw(SCREEN_SURFACE, 0, 0); });
 }

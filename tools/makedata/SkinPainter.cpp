@@ -597,9 +597,14 @@ void PaintSkin(TImage& I, int Skin)
     case 12: return I.fillRect(0, 0, I.Width, I.Height, TColour{22, 18, 14});
     case 13: case 15: case 17: case 19: case 21: return Button(I, FACE, false);
     case 14: case 16: case 18: case 20: case 22: return Button(I, FACE, true);
-    case 23: case 24: return Button(I, TColour{168, 124, 52}, Skin == 24);
+    case 23: case 24: return Button(I, TColour{132, 92, 36}, Skin == 24);
     case 25: case 26: return Button(I, TColour{74, 76, 86}, Skin == 26);
-    case 27: case 28: return BevelBox(I, 0, 0, I.Width, I.Height, TColour{110, 104, 96}, Skin == 28);
+    case 27: case 28: // colour button: a bevelled rim, the button's colour shows through the middle
+    {
+        BevelBox(I, 0, 0, I.Width, I.Height, TColour{110, 104, 96}, Skin == 28);
+        I.fillRect(2, 2, I.Width - 4, I.Height - 4, MAGENTA);
+        return;
+    }
     case 29: case 30: return Button(I, TColour{64, 58, 50}, Skin == 30);
     case 47: // resize grip: diagonal ridges
         for (int k = 0; k < 3; ++k)
