@@ -99,8 +99,9 @@ void Assembled()
     NinePart(LINE_FRAME, 28, 116, 160, 18);
     GetSurface()->fillRect(SCREEN_SURFACE, 29, 117, 158, 16, 54, 54, 54, 255);
     PrintText("Knight of Nemra", SCREEN_SURFACE, 32, 118, FONT_DEFAULT, 224, 224, 224, LEFT_ALIGN);
-    GetSurface()->fillRect(SCREEN_SURFACE, 32 + GetTextWidth("Knight of Nemra", FONT_DEFAULT, WHOLE_TEXT, false),
-                           118, 1, 13, 255, 255, 255, 255);
+    GetSurface()->fillRect(SCREEN_SURFACE,
+                           32 + GetTextWidth("Knight of Nemra", FONT_DEFAULT, WHOLE_TEXT, false), 118, 1, 13,
+                           255, 255, 255, 255);
     // A check box, ticked.
     Own(185, 200, 119);
     PrintText("Sound", SCREEN_SURFACE, 216, 119, FONT_DEFAULT, 176, 176, 176, LEFT_ALIGN);
@@ -137,7 +138,10 @@ void Assembled()
     {
         int Y = 32 + Row * 24;
         Own(155, 337, Y - 6);
-        PrintText(Row == 0 ? "Cave Rat" : Row == 1 ? "Sir Aldric" : Row == 2 ? "Troll" : "Mira",
+        PrintText(Row == 0   ? "Cave Rat"
+                  : Row == 1 ? "Sir Aldric"
+                  : Row == 2 ? "Troll"
+                             : "Mira",
                   SCREEN_SURFACE, 375, Y - 4, FONT_DEFAULT, 176, 176, 176, LEFT_ALIGN);
         GetSurface()->fillRect(SCREEN_SURFACE, 375, Y + 10, 100, 3, 0, 192 - Row * 40, 0, 255);
         Own(Marks[Row * 2 % 7], 460, Y - 4);
@@ -215,12 +219,12 @@ void Assembled()
     Own(230, 640 - 32, 280);
     Own(227, 640 - 16, 280);
     NinePart(CONSOLE_TEXT, 4, 301, 632, 152);
-    PrintText("12:04 Welcome to Nemra! Type 'hi' to the guard.", SCREEN_SURFACE, 10, 306, FONT_DEFAULT, 240, 240,
-              0, LEFT_ALIGN);
+    PrintText("12:04 Welcome to Nemra! Type 'hi' to the guard.", SCREEN_SURFACE, 10, 306, FONT_DEFAULT, 240,
+              240, 0, LEFT_ALIGN);
     PrintText("12:05 Aldric [42]: The bridge to the north is open again.", SCREEN_SURFACE, 10, 320,
               FONT_DEFAULT, 240, 240, 0, LEFT_ALIGN);
-    PrintText("12:05 You see a bronze shield. It weighs 62.00 oz.", SCREEN_SURFACE, 10, 334, FONT_DEFAULT, 0, 240,
-              0, LEFT_ALIGN);
+    PrintText("12:05 You see a bronze shield. It weighs 62.00 oz.", SCREEN_SURFACE, 10, 334, FONT_DEFAULT, 0,
+              240, 0, LEFT_ALIGN);
     Own(192, 640 - 3 - 12 - 4, 304);
     DrawSkin(188, SCREEN_SURFACE, 640 - 3 - 12 - 4, 316, 12, 122, 0, 0);
     Own(194, 640 - 3 - 12 - 4, 438);
@@ -270,7 +274,8 @@ public:
         addChild(new CGUITextCheckButton(190, 40, "Sell", 13, 14, this, 1, "Sell", "Selling", false));
         for (int k = 0; k < 5; ++k)
         {
-            auto* Mode = new CGUICheckButton(140 + k * 22, 68, 115 + k * 2, 116 + k * 2, this, 1, "off", "on");
+            auto* Mode =
+                new CGUICheckButton(140 + k * 22, 68, 115 + k * 2, 116 + k * 2, this, 1, "off", "on");
             Mode->Checked = k == 1 || k == 3;
             addChild(Mode);
         }

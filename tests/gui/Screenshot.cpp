@@ -44,7 +44,8 @@ struct CScreenshots::TEngines
 CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height), Engines(new TEngines)
 {
     std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
-    if (!std::filesystem::exists(Directory + "/Nemra.pic") || !std::filesystem::exists(Directory + "/Nemra.spr"))
+    if (!std::filesystem::exists(Directory + "/Nemra.pic") ||
+        !std::filesystem::exists(Directory + "/Nemra.spr"))
     {
         WhyNot = "the data files are not generated yet (target nemra_data)";
         return;
@@ -177,8 +178,10 @@ std::vector<TShot> CScreenshots::take(const std::string& Name, const std::functi
     return Shots;
 }
 
-std::vector<TShot> CScreenshots::take(const std::string& Name, CGUIComponent& Root, const uint8_t Background[3])
+std::vector<TShot> CScreenshots::take(const std::string& Name, CGUIComponent& Root,
+                                      const uint8_t Background[3])
 {
-    return take(Name, [&Root] { Root.draw(SCREEN_SURFACE, Root.getOffsetX(), Root.getOffsetY()); }, Background);
+    return take(
+        Name, [&Root] { Root.draw(SCREEN_SURFACE, Root.getOffsetX(), Root.getOffsetY()); }, Background);
 }
 } // namespace GuiTest

@@ -27,7 +27,7 @@ inline constexpr const char* SHOT_NAMES[4] = {"reference", "directx5", "opengl",
 
 struct TShot
 {
-    bool Drawn = false;       // false when the engine is missing here (Why says why)
+    bool Drawn = false; // false when the engine is missing here (Why says why)
     std::string Why;
     std::vector<uint8_t> Rgba; // Width x Height, alpha 255
     // Against the reference frame (empty for the reference itself).
@@ -57,7 +57,8 @@ public:
     std::vector<TShot> take(const std::string& Name, const std::function<void()>& Scene,
                             const uint8_t Background[3] = nullptr);
     // The same for a component tree: Root draws itself at its own offset.
-    std::vector<TShot> take(const std::string& Name, CGUIComponent& Root, const uint8_t Background[3] = nullptr);
+    std::vector<TShot> take(const std::string& Name, CGUIComponent& Root,
+                            const uint8_t Background[3] = nullptr);
 
     // Where take writes the frame of shot Index (0..3) of Name.
     static std::string pngPath(const std::string& Name, int Index);

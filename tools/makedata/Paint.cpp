@@ -148,7 +148,8 @@ void BevelBox(TImage& Image, int X, int Y, int W, int H, TColour Face, bool Sunk
     {
         // A gentle vertical gradient on the face.
         double T = H > 1 ? static_cast<double>(y - Y) / (H - 1) : 0;
-        TColour Row = Sunken ? Mix(Lighter(Face, -14), Face, T) : Mix(Lighter(Face, 14), Lighter(Face, -14), T);
+        TColour Row =
+            Sunken ? Mix(Lighter(Face, -14), Face, T) : Mix(Lighter(Face, 14), Lighter(Face, -14), T);
         Image.fillRect(X + I, y, W - 2 * I, 1, Row);
     }
     Image.fillRect(X + I, Y + I, W - 2 * I, 1, Light);
@@ -198,8 +199,8 @@ const TTrueTypeFont& SerifBoldFont()
     return SerifBold;
 }
 
-bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X, int Y,
-                  int W, int H, TColour Ink, bool Outline, TColour OutlineColour)
+bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X,
+                  int Y, int W, int H, TColour Ink, bool Outline, TColour OutlineColour)
 {
     const TGlyphBitmap& Glyph = Rendered(Font, CodePoint, PixelSize);
     if (Glyph.Width == 0)
