@@ -378,12 +378,25 @@ private:
     CGUIRadioButtonGroup Icons;
 };
 
+// The title screen: the landscape stretched to the window in its 5:4 shape,
+// the logo at the top right, the framed panel of buttons.
+void TitleScreen(CGUIComponent& Panel)
+{
+    CSurface* S = GetSurface();
+    DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND);
+    S->fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 4, 16, 32, 255);
+    S->stretchBlit(SCREEN_SURFACE, 20, 0, 600, 480, STRETCH_SURFACE, 0, 0, 550, 440);
+    DrawPicture(SCREEN_SURFACE, 640 - 216, 15, PICTURE_TITLE_LOGO);
+    Panel.draw(SCREEN_SURFACE, Panel.getOffsetX(), Panel.getOffsetY());
+}
+
 class Gallery : public ::testing::Test
 {
 protected:
     // Takes a scene and expects every engine that is there to draw what the
     // reference draws.
-    void shoot(CScreenshots& Shots, const std::string& Name, const std::function<void()>& Scene)
+    void shoot(CScreenshots& Shots, const std::string& Name, const std::function<void()>& Scene,
+               int Allowance = 0)
     {
         std::vector<TShot> Frames = Shots.take(Name, Scene);
         ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
@@ -395,7 +408,7 @@ protected:
                 std::cout << "[ SKIPPED  ] " << SHOT_NAMES[Index] << ": " << Shot.Why << "\n";
                 continue;
             }
-            EXPECT_EQ(Shot.Difference.Differing, 0)
+            EXPECT_LE(Shot.Difference.Differing, Allowance)
                 << SHOT_NAMES[Index] << ": largest " << Shot.Difference.Largest << " first at "
                 << Shot.Difference.FirstX << "," << Shot.Difference.FirstY;
         }
@@ -419,4 +432,24 @@ TEST_F(Gallery, WidgetsLookTheSameOnEveryEngine)
         GTEST_SKIP() << Shots.whyNot();
     CWidgetGallery Widgets;
     shoot(Shots, "widgets", [&Widgets] { Widgets.draw(SCREEN_SURFACE, 0, 0); });
+}
+
+TEST_F(Gallery, TitleScreen)
+{
+    CScreenshots Shots;
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    auto* Box = new CGUIComposite;
+    Box->setSize(86, 170);
+    const char* Captions[] = {"Enter Game", "Get VIP", "Access Account", "Options", "Info", "Exit Game"};
+    for (int k = 0; k < 6; ++k)
+        Box->addChild(new CGUITextButton(k == 1 ? 23 : 21, Captions[k], k == 1 ? 24 : 22, nullptr, 0, k * 30,
+                                         nullptr, 0));
+    CGUIFrameWindow Panel(Box, FRAME_PANEL, 10);
+    Panel.fitToWindow();
+    Panel.setOffset(25, 480 - 226);
+    // Stretching picks texels by rounding, which the engines may do a little
+    // differently at the edges of the stretched rows and columns.
+    shoot(
+        Shots, "title", [&Panel] { TitleScreen(Panel); }, 640 * 480 / 100);
 }

@@ -414,8 +414,15 @@ TImage TitleBackground()
         int Glow = 150 + static_cast<int>(Noise(k, 3, 77) % 100);
         Blend(I, X, Y, TColour{Glow, Glow, 255}, 0.4 + (170 - Y) / 340.0);
     }
-    Disc(I, 430, 70, 26, TColour{240, 232, 200});
-    Disc(I, 440, 64, 24, Mix(TColour{12, 18, 46}, TColour{58, 52, 100}, 64 / 180.0));
+    // A crescent moon: the part of one disc outside a second, offset one.
+    for (int y = 50; y < 110; ++y)
+        for (int x = 60; x < 120; ++x)
+        {
+            double Inside = 26 - std::hypot(x + 0.5 - 90, y + 0.5 - 80);
+            double Shadow = std::hypot(x + 0.5 - 100, y + 0.5 - 74) - 24;
+            double Alpha = std::clamp(std::min(Inside, Shadow) + 0.5, 0.0, 1.0);
+            Blend(I, x, y, TColour{240, 232, 200}, Alpha);
+        }
     // Three ranges of hills, lighter and bluer with distance.
     struct TRange
     {
@@ -435,38 +442,50 @@ TImage TitleBackground()
                 I.set(x, y, Lighter(R.Colour, Shade - (y - Top) / 12));
             }
         }
-    // The castle on the middle ridge: keep, towers, battlements, lit windows.
+    // The castle on the middle ridge: keep, towers, battlements, lit windows;
+    // drawn on a layer of its own and set right of the title screen's panel.
+    const int Shift = 130;
     TColour Wall{30, 28, 38};
-    int Ground = static_cast<int>(Ridge(170, 300, 22, 55, 12, 19, 2.0));
-    I.fillRect(110, Ground - 70, 130, 80, Wall);
-    I.fillRect(150, Ground - 120, 50, 60, Wall);
-    for (int Tower : {100, 230})
+    int Ground = static_cast<int>(Ridge(170 + Shift, 300, 22, 55, 12, 19, 2.0));
+    TImage Layer(W, H, MAGENTA);
     {
-        I.fillRect(Tower, Ground - 100, 22, 110, Wall);
-        Polygon(
-            I,
-            {{Tower - 3.0, Ground - 100.0}, {Tower + 25.0, Ground - 100.0}, {Tower + 11.0, Ground - 132.0}},
-            Wall);
+        TImage& I = Layer;
+        I.fillRect(110, Ground - 70, 130, 80, Wall);
+        I.fillRect(150, Ground - 120, 50, 60, Wall);
+        for (int Tower : {100, 230})
+        {
+            I.fillRect(Tower, Ground - 100, 22, 110, Wall);
+            Polygon(I,
+                    {{Tower - 3.0, Ground - 100.0},
+                     {Tower + 25.0, Ground - 100.0},
+                     {Tower + 11.0, Ground - 132.0}},
+                    Wall);
+        }
+        for (int k = 0; k < 6; ++k)
+            I.fillRect(150 + k * 9, Ground - 128, 5, 9, Wall);
+        for (int k = 0; k < 11; ++k)
+            I.fillRect(110 + k * 12, Ground - 78, 7, 9, Wall);
+        Line(I, 175, Ground - 120, 175, Ground - 150, 1.5, Wall);
+        Polygon(I, {{176, Ground - 150.0}, {192, Ground - 145.0}, {176, Ground - 140.0}},
+                TColour{150, 40, 40});
+        for (auto [X, Y] : std::vector<std::pair<int, int>>{
+                 {165, 100}, {182, 100}, {108, 80}, {238, 80}, {130, 45}, {205, 45}, {172, 62}})
+        {
+            I.fillRect(X, Ground - Y, 4, 7, TColour{250, 200, 100});
+            Blend(I, X - 1, Ground - Y - 1, TColour{250, 200, 100}, 0.3);
+        }
+        Polygon(I,
+                {{166.0, Ground + 10.0},
+                 {166.0, Ground - 12.0},
+                 {175.0, Ground - 22.0},
+                 {184.0, Ground - 12.0},
+                 {184.0, Ground + 10.0}},
+                INK);
     }
-    for (int k = 0; k < 6; ++k)
-        I.fillRect(150 + k * 9, Ground - 128, 5, 9, Wall);
-    for (int k = 0; k < 11; ++k)
-        I.fillRect(110 + k * 12, Ground - 78, 7, 9, Wall);
-    Line(I, 175, Ground - 120, 175, Ground - 150, 1.5, Wall);
-    Polygon(I, {{176, Ground - 150.0}, {192, Ground - 145.0}, {176, Ground - 140.0}}, TColour{150, 40, 40});
-    for (auto [X, Y] : std::vector<std::pair<int, int>>{
-             {165, 100}, {182, 100}, {108, 80}, {238, 80}, {130, 45}, {205, 45}, {172, 62}})
-    {
-        I.fillRect(X, Ground - Y, 4, 7, TColour{250, 200, 100});
-        Blend(I, X - 1, Ground - Y - 1, TColour{250, 200, 100}, 0.3);
-    }
-    Polygon(I,
-            {{166.0, Ground + 10.0},
-             {166.0, Ground - 12.0},
-             {175.0, Ground - 22.0},
-             {184.0, Ground - 12.0},
-             {184.0, Ground + 10.0}},
-            INK);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x + Shift < W; ++x)
+            if (!(Layer.get(x, y) == MAGENTA))
+                I.set(x + Shift, y, Layer.get(x, y));
     // Pine trees in the foreground.
     for (int k = 0; k < 22; ++k)
     {
@@ -487,7 +506,7 @@ TImage TitleBackground()
     for (int y = Ground + 10; y < H; ++y)
     {
         double T = (y - Ground) / static_cast<double>(H - Ground);
-        double Center = 175 + 60 * std::sin(T * 3.0) * T;
+        double Center = 175 + Shift + 60 * std::sin(T * 3.0) * T;
         double Half = 3 + 28 * T;
         for (int x = static_cast<int>(Center - Half); x <= static_cast<int>(Center + Half); ++x)
             Blend(I, x, y, TColour{96, 84, 64}, 0.55);
