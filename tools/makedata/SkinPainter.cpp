@@ -514,8 +514,13 @@ void SpellIcon(TImage& I, int Skin)
         Flame(I, 4, 3, 12, 15, Look.Ink);
     else
         Symbol(Look.Symbols[Skin % 3], 15)(I, 2, 2, 16, 16, Look.Ink);
-    // Stronger forms of a spell show one or two pips in the corner.
-    int Pips = (Skin * 7) % 3;
+    // Stronger forms of a spell show one pip in the corner (intense, strong,
+    // great, fierce), the strongest two (ultimate).
+    int Pips = 0;
+    for (int Strong : {334, 337, 346, 352, 357, 360, 363, 366, 372, 376, 389})
+        Pips = Skin == Strong ? 1 : Pips;
+    for (int Strongest : {331, 358, 361, 364, 367})
+        Pips = Skin == Strongest ? 2 : Pips;
     for (int p = 0; p < Pips; ++p)
         I.fillRect(15 - p * 3, 15, 2, 2, GOLD_LIGHT);
 }
