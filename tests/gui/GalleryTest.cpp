@@ -5,12 +5,22 @@
 #include "Screenshot.h"
 
 #include "gui/Buttons.h"
+#include "gui/CheckBox.h"
+#include "gui/ContextMenu.h"
+#include "gui/Displays.h"
 #include "gui/EditArea.h"
 #include "gui/EditField.h"
+#include "gui/FormatTextRectangle.h"
 #include "gui/Frames.h"
+#include "gui/LensHelp.h"
+#include "gui/Links.h"
+#include "gui/ListBox.h"
+#include "gui/ProgressBar.h"
 #include "gui/ScrollBars.h"
 #include "gui/SkinLayout.h"
+#include "gui/SkinProperties.h"
 #include "gui/Skins.h"
+#include "gui/TextRectangles.h"
 #include "render/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +388,102 @@ private:
     CGUIRadioButtonGroup Icons;
 };
 
+// The text widgets, lists, bars, menus and pop-ups.
+class CTextGallery : public CGUIComposite
+{
+public:
+    CTextGallery()
+    {
+        setSize(640, 480);
+        TTextStyle Dialog{4, 192, 192, 192, 0};
+        auto* Ticked = new CGUICheckbox("Show names of creatures", this, 1);
+        Ticked->setChecked(true);
+        addChild(Ticked);
+        placeChild(Ticked, 12, 12);
+        auto* Plain = new CGUICheckbox("Show text effects", this, 1);
+        addChild(Plain);
+        placeChild(Plain, 12, 40);
+        auto* Disabled = new CGUICheckbox("Full screen", this, 1);
+        Disabled->setEnabled(false);
+        addChild(Disabled);
+        placeChild(Disabled, 12, 68);
+
+        addChild(new CGUITextRectangle("A label cut to fit its rectangle, however long the text is", Dialog,
+                                       true, 12, 100, 200, 14));
+        auto* Wrapped = new CGUIWrappingTextRectangle(
+            "Warning!\nNever give your account name\nor your password to anybody!", Dialog);
+        Wrapped->setSize(200, 50);
+        Wrapped->setOffset(12, 120);
+        addChild(Wrapped);
+        auto* Markup = new CGUIFormatTextRectangle(
+            "<b>Combat Controls<n>\n<br=5>Choose <h>offensive<n> <skin=115>, <h>balanced<n> <skin=117> or "
+            "<h>defensive<n> <skin=119> fighting.\n<br=5><color=180>Coloured<n>, <font=1>another "
+            "font<font=4> "
+            "and a picture: <tutorialhintimage=0>");
+        Markup->setSize(200, 0);
+        Markup->setOffset(12, 180);
+        addChild(Markup);
+        auto* Link = new CGUILink(
+            "nemra.example", "Official Website", "https://nemra.example/", [](const char*) { return true; },
+            TTextStyle{4, 176, 176, 176, 0});
+        Link->setSize(200, 22);
+        Link->setOffset(12, 290);
+        addChild(Link);
+        addChild(new CGUISkinDisplay(66, 12, 320));
+        auto* Picture = new CGUITutorialHintImageDisplay(11);
+        Picture->setOffset(64, 320);
+        addChild(Picture);
+
+        // A list with a selected line and its scroll bar.
+        auto* List = new CGUIListbox(230, 12, 180, 120, this, 1);
+        const char* Names[] = {"Aldric",  "Brina", "Cedric", "Dorna",  "Elwin",  "Fenna",
+                               "Garrick", "Hilde", "Ivo",    "Jorunn", "Kasimir"};
+        for (const char* Name : Names)
+            List->addLine(Name, SkinProperties.Listbox.TextStyle);
+        List->setLine(4, "Elwin (offline)", SkinProperties.Listbox.DisabledTextStyle);
+        List->selectLine(2);
+        addChild(List);
+
+        // Progress bars: empty, part full, full.
+        for (int k = 0; k < 3; ++k)
+        {
+            auto* Bar = new CGUIProgressbar();
+            Bar->setSize(180, 11);
+            Bar->setCurrent(k * 50);
+            Bar->setOffset(230, 140 + k * 16);
+            addChild(Bar);
+        }
+
+        // A context menu as the map view opens it.
+        Menu = new CGUIContextMenu();
+        Menu->addEntry(nullptr, 1, "Look");
+        Menu->addEntry("Ctrl+U", 2, "Use");
+        Menu->addEntry(nullptr, 3, "Open in new window");
+        Menu->addSeparator();
+        Menu->addEntry(nullptr, 4, "Trade with ...");
+        Menu->addEntry(nullptr, 5, "Copy Name");
+        Menu->show(430, 12, 640, 480);
+        addChild(Menu);
+
+        // A lens-help pop-up with its embedded pictures.
+        Help = new CLenshelpWindow(FormatLensHelpText(11));
+        Help->setOffset(300, 220);
+        addChild(Help);
+    }
+    ~CTextGallery() override = default;
+
+    void handleEvent(int) override {}
+    void draw(int Surface, int x, int y) override
+    {
+        DrawSkin(7, Surface, x, y, getWidth(), getHeight(), 0, 0);
+        CGUIComposite::draw(Surface, x, y);
+    }
+
+private:
+    CGUIContextMenu* Menu = nullptr;
+    CLenshelpWindow* Help = nullptr;
+};
+
 // The title screen: the landscape stretched to the window in its 5:4 shape,
 // the logo at the top right, the framed panel of buttons.
 void TitleScreen(CGUIComponent& Panel)
@@ -432,6 +538,15 @@ TEST_F(Gallery, WidgetsLookTheSameOnEveryEngine)
         GTEST_SKIP() << Shots.whyNot();
     CWidgetGallery Widgets;
     shoot(Shots, "widgets", [&Widgets] { Widgets.draw(SCREEN_SURFACE, 0, 0); });
+}
+
+TEST_F(Gallery, TextsListsAndMenusLookTheSameOnEveryEngine)
+{
+    CScreenshots Shots;
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    CTextGallery Texts;
+    shoot(Shots, "texts", [&Texts] { Texts.draw(SCREEN_SURFACE, 0, 0); });
 }
 
 TEST_F(Gallery, TitleScreen)
