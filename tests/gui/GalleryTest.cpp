@@ -22,6 +22,7 @@
 #include "gui/Skins.h"
 #include "gui/TextRectangles.h"
 #include "render/Graphics.h"
+#include "world/Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,25 @@ public:
         Link->setOffset(12, 290);
         addChild(Link);
         addChild(new CGUISkinDisplay(66, 12, 320));
+        // Objects on their boxes and a dressed-up creature.
+        const int Items[] = {115, 127, 128, 129};
+        for (int k = 0; k < 4; ++k)
+        {
+            TObject Object;
+            InitObject(Object, 1, Items[k]);
+            // Children go to the front of the list and are drawn first, so
+            // the box is added after the object it frames.
+            auto* Item = new CGUIObjectDisplay(TRGBColor(56, 56, 56), Object);
+            Item->setSize(32, 32);
+            Item->setOffset(13 + k * 37, 381);
+            addChild(Item);
+            addChild(new CGUISkinDisplay(155, 12 + k * 37, 380));
+        }
+        const int Colours[4] = {78, 69, 58, 76};
+        auto* Figure = new CGUICreatureDisplay(TRGBColor(71, 71, 71), Colours, 1, 0);
+        Figure->setSize(128, 128);
+        Figure->setOffset(165, 340);
+        addChild(Figure);
         auto* Picture = new CGUITutorialHintImageDisplay(11);
         Picture->setOffset(64, 320);
         addChild(Picture);
@@ -546,7 +566,10 @@ TEST_F(Gallery, TextsListsAndMenusLookTheSameOnEveryEngine)
     if (!Shots.ready())
         GTEST_SKIP() << Shots.whyNot();
     CTextGallery Texts;
-    shoot(Shots, "texts", [&Texts] { Texts.draw(SCREEN_SURFACE, 0, 0); });
+    // The creature is drawn scaled, where the engines may pick neighbouring
+    // texels at the edges of the stretched rows and columns.
+    shoot(
+        Shots, "texts", [&Texts] { Texts.draw(SCREEN_SURFACE, 0, 0); }, 64 * 64 / 10);
 }
 
 TEST_F(Gallery, TitleScreen)

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/ReferenceSurface.h"
+#include "world/Objects.h"
 
 #include <SDL2/SDL.h>
 
@@ -70,6 +71,7 @@ CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height)
         WhyNot = std::string("no off-screen window: ") + SDL_GetError();
         return;
     }
+    LoadObjectTypes((Directory + "/Nemra.dat").c_str());
     LoadSpriteFile((Directory + "/Nemra.spr").c_str());
     LoadPictureFile((Directory + "/Nemra.pic").c_str());
     if (MemoryCacheSize == 0)
@@ -99,6 +101,7 @@ CScreenshots::~CScreenshots()
     Engine = SavedEngine;
     FreePictureFile();
     FreeSpriteFile();
+    DeleteObjectTypes();
     if (Engines->HadVideoDriver)
         setenv("SDL_VIDEODRIVER", Engines->SavedVideoDriver.c_str(), 1);
     else

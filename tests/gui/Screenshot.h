@@ -1,8 +1,8 @@
 // Screenshots of GUI scenes for a person to look at and for the engines to be
 // compared: one scene drawn on the reference surface and on engines 0
 // ("DirectX5"), 1 ("OpenGL") and 2 ("DirectX9") in one off-screen window, with
-// the generated data files of the build tree (real skins, fonts and
-// pictures). Each frame is written as screenshot-<Name>-<engine>.png into the
+// the generated data files of the build tree (real skins, fonts, pictures,
+// sprites and object types). Each frame is written as screenshot-<Name>-<engine>.png into the
 // build tree.
 //
 // Any test program can use it: add gui/Screenshot.cpp and the rendering test
@@ -37,8 +37,8 @@ struct TShot
 class CScreenshots
 {
 public:
-    // Opens the off-screen window and loads the generated data files, the
-    // skin table and the look table.
+    // Opens the off-screen window and loads the generated data files (object
+    // types, sprites, pictures and fonts), the skin table and the look table.
     CScreenshots(int Width = 640, int Height = 480);
     ~CScreenshots();
     CScreenshots(const CScreenshots&) = delete;

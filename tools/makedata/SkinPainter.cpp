@@ -529,8 +529,6 @@ void SpellIcon(TImage& I, int Skin)
 
 void Cursor(TImage& I, int Kind)
 {
-    const TArtColour Colours[] = {{'k', INK}, {'w', WHITE}};
-    (void)Colours;
     switch (Kind)
     {
     case 1:
@@ -1057,8 +1055,8 @@ void PaintSkin(TImage& I, int Skin)
                 Face = TColour{200, 150, 60}; // flashing
             if (Skin == 174 || Skin == 175)
                 Face = TColour{168, 124, 52};
-            if (Skin == 134)
-                Pressed = true;
+            if (Skin == 134 || Skin == 229)
+                Pressed = true; // the pressed faces outside the up-down pairs
             if (Skin == 240 || Skin == 241 || Skin == 244 || Skin == 245 || Skin == 228)
                 Pressed = false;
             return IconButton(I, Pressed, B.Picture, Face);
