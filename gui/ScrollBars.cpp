@@ -194,8 +194,10 @@ bool CGUIRangeControl::leftButtonDown(int x, int y, int)
 {
     if (!Enabled)
         return true;
+    // A second press without a release (a double click) keeps the capture it holds.
+    if (!Pressed)
+        setCapture(this);
     Pressed = true;
-    setCapture(this);
     int p = along(x, y);
     if (ThumbPos <= p && int64_t{p} <= int64_t{ThumbPos} + ThumbLength)
     {
