@@ -70,12 +70,12 @@ std::vector<uint8_t> BusyMap(int CreaturesPerField = 2)
                    });
 }
 
-// Lets the reader run over Bytes from the byte behind the type.
-void Point(std::vector<uint8_t>& Bytes)
+// A reader over a message's bytes, standing behind the type.
+TByteBufferReader Point(const std::vector<uint8_t>& Bytes)
 {
-    ReceiveReader.Data = Bytes.data();
-    ReceiveReader.Size = int(Bytes.size());
-    ReceiveReader.Position = 1;
+    TByteBufferReader Reader(Bytes.data(), int(Bytes.size()));
+    Reader.Position = 1;
+    return Reader;
 }
 
 // Argument: creatures per field (0 shows the cost of the objects alone).
@@ -86,14 +86,12 @@ void BM_FullMapRead(benchmark::State& State)
     std::vector<uint8_t> Map = BusyMap(int(State.range(0)));
     for (auto _ : State)
     {
-        Point(Map);
-        ReceiveFullMap();
+        TByteBufferReader Reader = Point(Map);
+        ReceiveFullMap(Reader);
         benchmark::DoNotOptimize(GetMapPoint(8, 6, 0).getObjectCount());
     }
     State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(Map.size()));
     State.counters["bytes"] = double(Map.size());
-    ReceiveReader.Data = ReceiveBuffer;
-    ReceiveReader.Size = ReceiveReader.Position = 0;
 }
 BENCHMARK(BM_FullMapRead)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -127,20 +125,18 @@ void BM_CreatureStep(benchmark::State& State)
                                                Field.push_back(KnownCreature(FIRST_MONSTER));
                                            return Field;
                                        });
-    Point(Map);
-    ReceiveFullMap();
+    TByteBufferReader MapReader = Point(Map);
+    ReceiveFullMap(MapReader);
     TBytes East, West;
     East.u8(109).pos(PX + 2, PY, 7).u8(1).pos(PX + 3, PY, 7);
     West.u8(109).pos(PX + 3, PY, 7).u8(1).pos(PX + 2, PY, 7);
     bool Out = true;
     for (auto _ : State)
     {
-        Point(Out ? East.b : West.b);
-        ReceiveMoveCreature();
+        TByteBufferReader Reader = Point(Out ? East.b : West.b);
+        ReceiveMoveCreature(Reader);
         Out = !Out;
     }
-    ReceiveReader.Data = ReceiveBuffer;
-    ReceiveReader.Size = ReceiveReader.Position = 0;
 }
 BENCHMARK(BM_CreatureStep);
 } // namespace

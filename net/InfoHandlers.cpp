@@ -34,16 +34,16 @@ struct TOfferedLook
 };
 
 // Reads Count offered looks and keeps the first Limit the client can draw.
-std::vector<TOfferedLook> ReadOfferedLooks(int Count, bool WithAddOns, size_t Limit)
+std::vector<TOfferedLook> ReadOfferedLooks(TByteBufferReader& Reader, int Count, bool WithAddOns, size_t Limit)
 {
     std::vector<TOfferedLook> Looks;
     for (int i = 0; i < Count; ++i)
     {
         TOfferedLook Look{};
-        Look.LookType = GetWord();
-        GetString(Look.Name.data(), OUTFIT_NAME_LENGTH);
+        Look.LookType = GetWord(Reader);
+        GetString(Reader, Look.Name.data(), OUTFIT_NAME_LENGTH);
         if (WithAddOns)
-            Look.AddOns = GetByte();
+            Look.AddOns = GetByte(Reader);
         if (Looks.size() < Limit && IsUsableOutfit(Look.LookType))
             Looks.push_back(Look);
     }
@@ -69,18 +69,18 @@ struct TMissionEntry
 };
 } // namespace
 
-void ReceiveOutfit()
+void ReceiveOutfit(TByteBufferReader& Reader)
 {
     try
     {
         int32_t Current[7];
-        Current[0] = GetWord();
+        Current[0] = GetWord(Reader);
         for (int i = 1; i <= 4; ++i)
-            Current[i] = GetByte();
-        Current[5] = GetByte();
-        Current[6] = GetWord();
-        std::vector<TOfferedLook> Outfits = ReadOfferedLooks(GetByte(), true, AVAILABLE_OUTFITS);
-        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(GetByte(), false, AVAILABLE_MOUNTS);
+            Current[i] = GetByte(Reader);
+        Current[5] = GetByte(Reader);
+        Current[6] = GetWord(Reader);
+        std::vector<TOfferedLook> Outfits = ReadOfferedLooks(Reader, GetByte(Reader), true, AVAILABLE_OUTFITS);
+        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(Reader, GetByte(Reader), false, AVAILABLE_MOUNTS);
         // Without an outfit to choose the dialog has nothing to show.
         if (Outfits.empty())
             return;
@@ -120,19 +120,19 @@ void ReceiveOutfit()
     CATCH_WRAP();
 }
 
-void ReceiveBuddyData()
+void ReceiveBuddyData(TByteBufferReader& Reader)
 {
     uint32_t CharacterID = 0;
     try
     {
-        CharacterID = GetQuad();
+        CharacterID = GetQuad(Reader);
         char Name[30];
-        GetString(Name, sizeof(Name));
+        GetString(Reader, Name, sizeof(Name));
         char Description[TBuddyData::MAX_DESCRIPTION_LENGTH];
-        GetString(Description, sizeof(Description));
-        uint32_t Icon = GetQuad();
-        bool Notify = GetByte() != 0;
-        int State = GetByte();
+        GetString(Reader, Description, sizeof(Description));
+        uint32_t Icon = GetQuad(Reader);
+        bool Notify = GetByte(Reader) != 0;
+        int State = GetByte(Reader);
         // Id 0 is the list's mark for "no VIP".
         if (CharacterID == 0)
             return;
@@ -153,25 +153,25 @@ void ReceiveBuddyData()
     CATCH_WRAP1(CharacterID);
 }
 
-void ReceiveBuddyStatusChange()
+void ReceiveBuddyStatusChange(TByteBufferReader& Reader)
 {
     uint32_t CharacterID = 0;
     try
     {
-        CharacterID = GetQuad();
-        int State = GetByte();
+        CharacterID = GetQuad(Reader);
+        int State = GetByte(Reader);
         if (IsBuddyState(State))
             TBuddyManager::getInstance().setBuddyState(CharacterID, State);
     }
     CATCH_WRAP1(CharacterID);
 }
 
-void ReceiveTutorialHint()
+void ReceiveTutorialHint(TByteBufferReader& Reader)
 {
     int TutorialHint = 0;
     try
     {
-        TutorialHint = GetByte();
+        TutorialHint = GetByte(Reader);
         if (!In(TutorialHint, FIRST_TUTORIAL_HINT, LAST_TUTORIAL_HINT))
             return;
         KnownTutorialHints.at(TutorialHint) = true;
@@ -180,17 +180,17 @@ void ReceiveTutorialHint()
     CATCH_WRAP1(TutorialHint);
 }
 
-void ReceiveAutomapFlag()
+void ReceiveAutomapFlag(TByteBufferReader& Reader)
 {
     try
     {
         TCoordinate Field;
-        Field.x = GetWord();
-        Field.y = GetWord();
-        Field.z = GetByte();
-        int Type = GetByte();
+        Field.x = GetWord(Reader);
+        Field.y = GetWord(Reader);
+        Field.z = GetByte(Reader);
+        int Type = GetByte(Reader);
         char Description[4096];
-        GetString(Description, sizeof(Description));
+        GetString(Reader, Description, sizeof(Description));
         if (!In(Type, 0, AUTOMAP_MARK_TYPES - 1))
             return;
         // The new mark takes the place of any mark on that field.
@@ -202,18 +202,18 @@ void ReceiveAutomapFlag()
     CATCH_WRAP();
 }
 
-void ReceiveQuestLog()
+void ReceiveQuestLog(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetWord();
+        int Count = GetWord(Reader);
         std::vector<TQuestEntry> Quests;
         for (int i = 0; i < Count; ++i)
         {
             TQuestEntry Quest{};
-            Quest.ID = GetWord();
-            GetString(Quest.Name, sizeof(Quest.Name));
-            Quest.Completed = GetByte() != 0;
+            Quest.ID = GetWord(Reader);
+            GetString(Reader, Quest.Name, sizeof(Quest.Name));
+            Quest.Completed = GetByte(Reader) != 0;
             Quests.push_back(Quest);
         }
         for (const TQuestEntry& Quest : Quests)
@@ -223,17 +223,17 @@ void ReceiveQuestLog()
     CATCH_WRAP();
 }
 
-void ReceiveQuestLine()
+void ReceiveQuestLine(TByteBufferReader& Reader)
 {
     try
     {
-        int QuestID = GetWord();
-        int Count = GetByte();
+        int QuestID = GetWord(Reader);
+        int Count = GetByte(Reader);
         std::vector<TMissionEntry> Missions(static_cast<size_t>(Count));
         for (TMissionEntry& Mission : Missions)
         {
-            GetString(Mission.Name, sizeof(Mission.Name));
-            GetString(Mission.Description, sizeof(Mission.Description));
+            GetString(Reader, Mission.Name, sizeof(Mission.Name));
+            GetString(Reader, Mission.Description, sizeof(Mission.Description));
         }
         // An answer for a quest the player no longer looks at is dropped.
         if (QuestID == RequestedQuestID)
@@ -244,15 +244,15 @@ void ReceiveQuestLine()
     CATCH_WRAP();
 }
 
-void ReceiveChannelEvent()
+void ReceiveChannelEvent(TByteBufferReader& Reader)
 {
     int Type = 0;
     try
     {
-        int ChannelID = GetWord();
+        int ChannelID = GetWord(Reader);
         char Name[30];
-        GetString(Name, sizeof(Name));
-        Type = GetByte();
+        GetString(Reader, Name, sizeof(Name));
+        Type = GetByte(Reader);
         const char* Format = nullptr;
         switch (Type)
         {
@@ -276,32 +276,32 @@ void ReceiveChannelEvent()
     CATCH_WRAP1(Type);
 }
 
-void ReceiveObjectInfo()
+void ReceiveObjectInfo(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetByte();
+        int Count = GetByte(Reader);
         for (int i = 0; i < Count; ++i)
         {
-            GetWord();
-            GetByte();
+            GetWord(Reader);
+            GetByte(Reader);
             char Text[35];
-            GetString(Text, sizeof(Text));
+            GetString(Reader, Text, sizeof(Text));
         }
     }
     CATCH_WRAP();
 }
 
-void ReceivePlayerInventory()
+void ReceivePlayerInventory(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetWord();
+        int Count = GetWord(Reader);
         for (int i = 0; i < Count; ++i)
         {
-            GetWord();
-            GetByte();
-            GetWord();
+            GetWord(Reader);
+            GetByte(Reader);
+            GetWord(Reader);
         }
     }
     CATCH_WRAP();

@@ -44,45 +44,45 @@ bool IsCreatureKind(int Word)
     return Word == UNKNOWNCREATURE || Word == OUTDATEDCREATURE || Word == CREATURE;
 }
 
-void ReadDescription(int Kind, TCreatureDescription& D)
+void ReadDescription(TByteBufferReader& Reader, int Kind, TCreatureDescription& D)
 {
     if (Kind == UNKNOWNCREATURE)
     {
-        D.OldCreatureID = GetQuad();
-        D.CreatureID = GetQuad();
-        GetByte();
-        GetString(D.Name, sizeof(D.Name));
+        D.OldCreatureID = GetQuad(Reader);
+        D.CreatureID = GetQuad(Reader);
+        GetByte(Reader);
+        GetString(Reader, D.Name, sizeof(D.Name));
     }
     else
-        D.CreatureID = GetQuad();
+        D.CreatureID = GetQuad(Reader);
     if (Kind != CREATURE)
     {
-        D.Health = GetByte();
-        D.Direction = GetByte();
-        D.OutfitType = GetWord();
+        D.Health = GetByte(Reader);
+        D.Direction = GetByte(Reader);
+        D.OutfitType = GetWord(Reader);
         if (D.OutfitType != 0)
         {
             for (int& Value : D.Look)
-                Value = GetByte();
+                Value = GetByte(Reader);
         }
         else
-            D.Look[0] = GetWord();
-        D.MountOutfitType = GetWord();
-        D.LightLevel = GetByte();
-        D.LightColor = GetByte();
-        D.Speed = GetWord();
-        D.Skull = GetByte();
-        D.Party = GetByte();
+            D.Look[0] = GetWord(Reader);
+        D.MountOutfitType = GetWord(Reader);
+        D.LightLevel = GetByte(Reader);
+        D.LightColor = GetByte(Reader);
+        D.Speed = GetWord(Reader);
+        D.Skull = GetByte(Reader);
+        D.Party = GetByte(Reader);
         if (Kind == UNKNOWNCREATURE)
-            D.GuildWar = GetByte();
-        D.CreatureType = GetByte();
-        D.SpeechFlag = GetByte();
-        D.Mark = GetByte();
-        D.PvPHelpers = GetWord();
+            D.GuildWar = GetByte(Reader);
+        D.CreatureType = GetByte(Reader);
+        D.SpeechFlag = GetByte(Reader);
+        D.Mark = GetByte(Reader);
+        D.PvPHelpers = GetWord(Reader);
     }
     else
-        D.Direction = GetByte();
-    D.Unpassable = GetByte() != 0;
+        D.Direction = GetByte(Reader);
+    D.Unpassable = GetByte(Reader) != 0;
 }
 
 // Values the screens cannot show are not stored: a bad look or direction
@@ -125,7 +125,7 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
     Creature.Unpassable = D.Unpassable;
 }
 
-uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
+uint32_t ReadCreature(TByteBufferReader& Reader, int Kind, bool Place, int rx, int ry, int rz)
 {
     uint32_t CreatureID = 0;
     int Type = Kind;
@@ -134,7 +134,7 @@ uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
         if (!IsCreatureKind(Kind))
             return 0;
         TCreatureDescription D;
-        ReadDescription(Kind, D);
+        ReadDescription(Reader, Kind, D);
         CreatureID = D.CreatureID;
         // Id 0 names no creature; the description was read, nothing is kept.
         if (CreatureID == 0)
@@ -204,7 +204,7 @@ void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], i
         Creature.MountOutfitType = MountOutfitType;
 }
 
-void ReadObjectData(TObject& Object)
+void ReadObjectData(TByteBufferReader& Reader, TObject& Object)
 {
     int Type = Object.Type;
     try
@@ -212,7 +212,7 @@ void ReadObjectData(TObject& Object)
         // The length of the tail depends on the type's flags.
         ASSERT1(IsKnownObjectType(Type), Type);
         const TObjectType& Entry = ObjectProperties->at(Type);
-        int Color = GetByte();
+        int Color = GetByte(Reader);
         if (IsColorCubeIndex(Color))
         {
             Object.MarkColor = TRGBColor(Color);
@@ -221,24 +221,24 @@ void ReadObjectData(TObject& Object)
         else
             Object.Marked = false;
         if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
-            Object.Data = GetByte();
+            Object.Data = GetByte(Reader);
         if (Entry.Phases > 1)
-            SetObjectPhase(Object, GetByte());
+            SetObjectPhase(Object, GetByte(Reader));
     }
     CATCH_WRAP1(Type);
 }
 
-uint32_t ReadCreatureData(int Kind, int rx, int ry, int rz)
+uint32_t ReadCreatureData(TByteBufferReader& Reader, int Kind, int rx, int ry, int rz)
 {
-    return ReadCreature(Kind, true, rx, ry, rz);
+    return ReadCreature(Reader, Kind, true, rx, ry, rz);
 }
 
-uint32_t ReadCreatureDataInPlace(int Kind)
+uint32_t ReadCreatureDataInPlace(TByteBufferReader& Reader, int Kind)
 {
-    return ReadCreature(Kind, false, 0, 0, 0);
+    return ReadCreature(Reader, Kind, false, 0, 0, 0);
 }
 
-void ReadFieldData(int rx, int ry, int rz)
+void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
 {
     int OldType = 0;
     int Type = 0;
@@ -253,7 +253,7 @@ void ReadFieldData(int rx, int ry, int rz)
             for (;;)
             {
                 OldType = Type;
-                Type = GetWord();
+                Type = GetWord(Reader);
                 if (Type >= FIELD_END)
                 {
                     FieldSkipCount = Type - FIELD_END;
@@ -274,7 +274,7 @@ void ReadFieldData(int rx, int ry, int rz)
                 TObject Object;
                 if (IsCreatureKind(Type))
                 {
-                    uint32_t CreatureID = ReadCreatureData(Type, rx, ry, rz);
+                    uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
                     if (CreatureID == 0)
                         continue;
                     InitObject(Object, static_cast<int>(CreatureID), CREATURE);
@@ -282,7 +282,7 @@ void ReadFieldData(int rx, int ry, int rz)
                 else
                 {
                     InitObject(Object, 0, Type);
-                    ReadObjectData(Object);
+                    ReadObjectData(Reader, Object);
                 }
                 // A field holds ten things; what the server sends beyond them
                 // is read and not kept.

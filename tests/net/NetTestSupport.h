@@ -110,6 +110,15 @@ inline std::vector<uint8_t> ServerPacket(const std::vector<uint8_t>& Messages, b
     return FramePacket(Body);
 }
 
+// Hands the messages to the dispatcher as the body of one packet.
+inline void Dispatch(const std::vector<uint8_t>& Messages)
+{
+    if (Messages.empty())
+        return;
+    TByteBufferReader Reader(Messages.data(), int(Messages.size()));
+    DispatchServerMessages(Reader);
+}
+
 inline std::vector<uint8_t> Text(uint8_t Type, const std::string& s)
 {
     std::vector<uint8_t> m = {Type, uint8_t(s.size()), uint8_t(s.size() >> 8)};
