@@ -81,7 +81,8 @@ extern bool PatchIsWholeFile;
 extern int PatchProgress;
 void ReceiveAdminPatch(TByteBufferReader& Reader);
 void ReceiveAdminFile(TByteBufferReader& Reader);
-void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature, uint32_t PictureSignature);
+void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature,
+                           uint32_t PictureSignature);
 bool ApplyPatch(int FileType, uint32_t Signature);
 bool WriteWholeFile(int FileType);
 void CancelPatch();

@@ -57,7 +57,8 @@ bool IsMarkColor(int Color)
 
 // Reads one attribute message: the creature id, then the fields Read takes;
 // Apply runs only for a creature the client holds.
-template <typename TRead, typename TApply> void CreatureMessage(TByteBufferReader& Reader, TRead Read, TApply Apply)
+template <typename TRead, typename TApply>
+void CreatureMessage(TByteBufferReader& Reader, TRead Read, TApply Apply)
 {
     uint32_t CreatureID = 0;
     try
@@ -88,6 +89,8 @@ void ReceiveAmbiente(TByteBufferReader& Reader)
         // light stays.
         if (IsColorCubeIndex(Color))
             SetAmbientLight(Brightness, Color);
+        else
+            ReportServerValue("light colour outside the colour cube", "Color", Color);
     }
     CATCH_WRAP();
 }
@@ -122,12 +125,13 @@ void ReceiveMissileEffect(TByteBufferReader& Reader)
 
 void ReceiveMarkCreature(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetByte(Reader)); },
-                    [](TCreature& Creature, int Color)
-                    {
-                        if (IsMarkColor(Color))
-                            SetCreatureMark(&Creature, Color);
-                    });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Color)
+        {
+            if (IsMarkColor(Color))
+                SetCreatureMark(&Creature, Color);
+        });
 }
 
 void ReceiveTrappers(TByteBufferReader& Reader)
@@ -142,7 +146,10 @@ void ReceiveTrappers(TByteBufferReader& Reader)
         // More than the client can hold: the whole list is doubtful, the old
         // one stays.
         if (NumberOfTrappers > MAX_TRAPPERS)
+        {
+            ReportServerValue("illegal number of trappers", "NumberOfTrappers", NumberOfTrappers);
             return;
+        }
         std::copy(IDs, IDs + NumberOfTrappers, Trappers);
         TrapperCount = NumberOfTrappers;
     }
@@ -151,8 +158,9 @@ void ReceiveTrappers(TByteBufferReader& Reader)
 
 void ReceiveCreatureHealth(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetByte(Reader)); },
-                    [](TCreature& Creature, int Health) { Creature.Health = std::min(Health, 100); });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Health) { Creature.Health = std::min(Health, 100); });
 }
 
 void ReceiveCreatureLight(TByteBufferReader& Reader)
@@ -162,7 +170,8 @@ void ReceiveCreatureLight(TByteBufferReader& Reader)
         int Level;
         int Color;
     };
-    CreatureMessage(Reader,
+    CreatureMessage(
+        Reader,
         [&]
         {
             TLight Light;
@@ -181,7 +190,8 @@ void ReceiveCreatureLight(TByteBufferReader& Reader)
 
 void ReceiveCreatureOutfit(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader,
+    CreatureMessage(
+        Reader,
         [&]
         {
             TOutfit Outfit;
@@ -202,26 +212,30 @@ void ReceiveCreatureOutfit(TByteBufferReader& Reader)
 
 void ReceiveCreatureSpeed(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetWord(Reader)); },
-                    [](TCreature& Creature, int Speed) { Creature.Speed = Speed; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetWord(Reader)); },
+        [](TCreature& Creature, int Speed) { Creature.Speed = Speed; });
 }
 
 void ReceiveCreatureSkull(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetByte(Reader)); },
-                    [](TCreature& Creature, int Skull) { Creature.PKFlag = Skull <= MAX_SKULL ? Skull : 0; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Skull) { Creature.PKFlag = Skull <= MAX_SKULL ? Skull : 0; });
 }
 
 void ReceiveCreatureParty(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetByte(Reader)); }, [](TCreature& Creature, int Party)
-                    { Creature.PARTYFlag = Party <= MAX_PARTY ? Party : 0; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Party) { Creature.PARTYFlag = Party <= MAX_PARTY ? Party : 0; });
 }
 
 void ReceiveCreatureUnpass(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return GetByte(Reader) != 0; },
-                    [](TCreature& Creature, bool Unpassable) { Creature.Unpassable = Unpassable; });
+    CreatureMessage(
+        Reader, [&] { return GetByte(Reader) != 0; },
+        [](TCreature& Creature, bool Unpassable) { Creature.Unpassable = Unpassable; });
 }
 
 void ReceiveCreatureMarks(TByteBufferReader& Reader)
@@ -231,7 +245,8 @@ void ReceiveCreatureMarks(TByteBufferReader& Reader)
         int Kind;
         int Color;
     };
-    CreatureMessage(Reader,
+    CreatureMessage(
+        Reader,
         [&]
         {
             TMark Mark;
@@ -256,14 +271,16 @@ void ReceiveCreatureMarks(TByteBufferReader& Reader)
 
 void ReceiveCreaturePvPHelpers(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetWord(Reader)); },
-                    [](TCreature& Creature, int PvPHelpers) { Creature.PvPHelpers = PvPHelpers; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetWord(Reader)); },
+        [](TCreature& Creature, int PvPHelpers) { Creature.PvPHelpers = PvPHelpers; });
 }
 
 void ReceiveCreatureType(TByteBufferReader& Reader)
 {
-    CreatureMessage(Reader, [&] { return static_cast<int>(GetByte(Reader)); },
-                    [](TCreature& Creature, int Type) { Creature.CreatureType = Type; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Type) { Creature.CreatureType = Type; });
 }
 
 void ReceiveSetTactics(TByteBufferReader& Reader)
@@ -277,11 +294,17 @@ void ReceiveSetTactics(TByteBufferReader& Reader)
         // A mode the combat buttons do not know keeps the current one.
         if (In(NewAttackMode, ATTACK_MODE_OFFENSIVE, ATTACK_MODE_DEFENSIVE))
             AttackMode = NewAttackMode;
+        else
+            ReportServerValue("attack mode the combat buttons do not know", "AttackMode", NewAttackMode);
         if (In(NewChaseMode, 0, CHASE_MODE_CHASE))
             ChaseMode = NewChaseMode;
+        else
+            ReportServerValue("chase mode the combat buttons do not know", "ChaseMode", NewChaseMode);
         SecureMode = NewSecureMode != 0;
         if (In(NewPvPMode, 0, PVP_MODE_RED_FIST))
             PvPMode = NewPvPMode;
+        else
+            ReportServerValue("PvP mode the combat buttons do not know", "PvPMode", NewPvPMode);
         ItemWindowHooks::UpdateCombatButtons();
     }
     CATCH_WRAP();

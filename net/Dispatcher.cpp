@@ -11,8 +11,8 @@
 #include "net/InternalMessages.h"
 #include "net/ItemHandlers.h"
 #include "net/MapHandlers.h"
-#include "net/ServerDialog.h"
 #include "net/NetworkErrors.h"
+#include "net/ServerDialog.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Account.h"
@@ -49,7 +49,11 @@ template <auto Handler> void Handle(TByteBufferReader& Reader, int Type)
 }
 
 // One entry per message type: its number and name both come from the constant.
-#define SERVER_COMMAND(Type, Handler) TServerCommand{Type, #Type, Handle<Handler>}
+#define SERVER_COMMAND(Type, Handler)                                                                        \
+    TServerCommand                                                                                           \
+    {                                                                                                        \
+        Type, #Type, Handle<Handler>                                                                         \
+    }
 
 // The steps of the login road, the windows that follow some messages and the
 // patch messages: the dispatcher's own work around a handler.
@@ -260,7 +264,8 @@ void AnswerChallenge(TByteBufferReader& Reader)
     TAccountManager& Account = TAccountManager::getInstance();
     auto Character = Account.getActiveCharacter();
     if (Character == Account.charactersEnd())
-        throw TMyException(__FILE__, __LINE__, "login challenge without an active character", "", 0, "", 0, "");
+        throw TMyException(__FILE__, __LINE__, "login challenge without an active character", "", 0, "", 0,
+                           "");
     std::string Login = Account.getLogin();
     std::string Password = Account.getPassword();
     try

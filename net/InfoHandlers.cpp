@@ -34,7 +34,8 @@ struct TOfferedLook
 };
 
 // Reads Count offered looks and keeps the first Limit the client can draw.
-std::vector<TOfferedLook> ReadOfferedLooks(TByteBufferReader& Reader, int Count, bool WithAddOns, size_t Limit)
+std::vector<TOfferedLook> ReadOfferedLooks(TByteBufferReader& Reader, int Count, bool WithAddOns,
+                                           size_t Limit)
 {
     std::vector<TOfferedLook> Looks;
     for (int i = 0; i < Count; ++i)
@@ -44,7 +45,9 @@ std::vector<TOfferedLook> ReadOfferedLooks(TByteBufferReader& Reader, int Count,
         GetString(Reader, Look.Name.data(), OUTFIT_NAME_LENGTH);
         if (WithAddOns)
             Look.AddOns = GetByte(Reader);
-        if (Looks.size() < Limit && IsUsableOutfit(Look.LookType))
+        if (!IsUsableOutfit(Look.LookType))
+            ReportUnusableOutfit(Look.LookType);
+        else if (Looks.size() < Limit)
             Looks.push_back(Look);
     }
     return Looks;
@@ -79,15 +82,36 @@ void ReceiveOutfit(TByteBufferReader& Reader)
             Current[i] = GetByte(Reader);
         Current[5] = GetByte(Reader);
         Current[6] = GetWord(Reader);
-        std::vector<TOfferedLook> Outfits = ReadOfferedLooks(Reader, GetByte(Reader), true, AVAILABLE_OUTFITS);
-        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(Reader, GetByte(Reader), false, AVAILABLE_MOUNTS);
-        // Without an outfit to choose the dialog has nothing to show.
+        int AvailableOutfits = GetByte(Reader);
+        std::vector<TOfferedLook> Outfits =
+            ReadOfferedLooks(Reader, AvailableOutfits, true, AVAILABLE_OUTFITS);
+        if (AvailableOutfits > AVAILABLE_OUTFITS)
+            ReportServerValue("assertion failed: In(AvailableOutfits,1,AVAILABLE_OUTFITS)",
+                              "AvailableOutfits", AvailableOutfits);
+        int AvailableMounts = GetByte(Reader);
+        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(Reader, AvailableMounts, false, AVAILABLE_MOUNTS);
+        if (AvailableMounts > AVAILABLE_MOUNTS)
+            ReportServerValue("assertion failed: In(AvailableMounts,0,AVAILABLE_MOUNTS)", "AvailableMounts",
+                              AvailableMounts);
+        // Without an outfit to choose the dialog has nothing to show, and the
+        // request is answered: the player may ask again.
         if (Outfits.empty())
+        {
+            ReportServerValue("assertion failed: In(AvailableOutfits,1,AVAILABLE_OUTFITS)",
+                              "AvailableOutfits", 0);
+            OutfitRequestPending = false;
             return;
+        }
         if (!IsUsableOutfit(Current[0]))
+        {
+            ReportUnusableOutfit(Current[0]);
             Current[0] = Outfits[0].LookType;
+        }
         if (Current[6] != 0 && !IsUsableOutfit(Current[6]))
+        {
+            ReportUnusableOutfit(Current[6]);
             Current[6] = 0;
+        }
 
         const int N = static_cast<int>(Outfits.size());
         const int M = static_cast<int>(Mounts.size());
@@ -173,7 +197,10 @@ void ReceiveTutorialHint(TByteBufferReader& Reader)
     {
         TutorialHint = GetByte(Reader);
         if (!In(TutorialHint, FIRST_TUTORIAL_HINT, LAST_TUTORIAL_HINT))
+        {
+            ReportServerValue("tutorial hint the client does not know", "TutorialHint", TutorialHint);
             return;
+        }
         KnownTutorialHints.at(TutorialHint) = true;
         PostNetMessage(MESSAGE_TUTORIAL_HINT, TutorialHint, 0);
     }
@@ -192,7 +219,10 @@ void ReceiveAutomapFlag(TByteBufferReader& Reader)
         char Description[4096];
         GetString(Reader, Description, sizeof(Description));
         if (!In(Type, 0, AUTOMAP_MARK_TYPES - 1))
+        {
+            ReportServerValue("automap mark type the client does not know", "Type", Type);
             return;
+        }
         // The new mark takes the place of any mark on that field.
         if (!DeleteAutomapMark(Field))
             return;
@@ -265,8 +295,12 @@ void ReceiveChannelEvent(TByteBufferReader& Reader)
         case 4:
             Format = "%s is in a pending state.";
             break;
+        case 2:
+        case 3:
+            // Invitations and exclusions show nothing here.
+            return;
         default:
-            // 2 and 3 show nothing; the client knows no other event.
+            ReportServerValue("unknown channel event type", "Type", Type);
             return;
         }
         char Text[4096];

@@ -30,9 +30,13 @@ void (*UpdateCombatButtons)() = NoWindow;
 
 namespace
 {
+// Whether a container id from the server names a view the client can hold.
 bool IsContainerID(int ID)
 {
-    return In(ID, 0, TContainerViewManager::MAX_CONTAINER_VIEWS - 1);
+    if (In(ID, 0, TContainerViewManager::MAX_CONTAINER_VIEWS - 1))
+        return true;
+    ReportServerValue("container id outside 0..15", "ID", ID);
+    return false;
 }
 
 TContainerViewManager& ContainerViews()
@@ -161,6 +165,8 @@ void ReceiveSetInventory(TByteBufferReader& Reader)
         Type = Object.Type;
         if (In(Position, 1, BODY_POSITIONS))
             SetBodyObject(Position, Object);
+        else
+            ReportServerValue("body position outside 1..11", "Position", Position);
     }
     CATCH_WRAP2(Position, Type);
 }
@@ -173,6 +179,8 @@ void ReceiveDeleteInventory(TByteBufferReader& Reader)
         Position = GetByte(Reader);
         if (In(Position, 1, BODY_POSITIONS))
             ClearBodyObject(Position);
+        else
+            ReportServerValue("body position outside 1..11", "Position", Position);
     }
     CATCH_WRAP1(Position);
 }

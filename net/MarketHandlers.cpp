@@ -105,8 +105,21 @@ std::vector<TReadOffer> ReadOffers(TByteBufferReader& Reader, int ListKind, int 
         if (ListKind == MARKETOFFERTYPE_BROWSEOFFER)
             GetString(Reader, Offer.Name, sizeof(Offer.Name));
         // An offer of no object or for nothing cannot be shown or accepted.
-        if (Offer.ObjectType == 0 || Offer.Price == 0 || !IsKnownObjectType(Offer.ObjectType))
+        if (Offer.ObjectType == 0)
+        {
+            ReportServerValue("assertion failed: ObjectType != 0", "ObjectType", 0);
             continue;
+        }
+        if (Offer.Price == 0)
+        {
+            ReportServerValue("assertion failed: PricePerObject != 0", "ObjectType", Offer.ObjectType);
+            continue;
+        }
+        if (!IsKnownObjectType(Offer.ObjectType))
+        {
+            ReportServerValue("object type outside the item types", "ObjectType", Offer.ObjectType);
+            continue;
+        }
         Offers.push_back(Offer);
     }
     return Offers;
@@ -125,10 +138,19 @@ void ReceiveMarketEnter(TByteBufferReader& Reader)
         {
             int ObjectType = GetWord(Reader);
             uint16_t Amount = GetWord(Reader);
-            if (ObjectType != 0 && Amount != 0 && IsKnownObjectType(ObjectType))
+            if (ObjectType == 0)
+                ReportServerValue("assertion failed: ObjectType != 0", "ObjectType", 0);
+            else if (Amount == 0)
+                ReportServerValue("assertion failed: Amount != 0", "ObjectType", ObjectType);
+            else if (!IsKnownObjectType(ObjectType))
+                ReportServerValue("object type outside the item types", "ObjectType", ObjectType);
+            else
                 Items.push_back({ObjectType, Amount});
         }
         MarketBalance = Balance;
+        if (Active > MARKET_MAX_ACTIVE_OFFERS)
+            ReportServerValue("assertion failed: In(ActiveOffers, 0, MARKET_MAX_ACTIVE_OFFERS)",
+                              "ActiveOffers", Active);
         SetMarketActiveOffers(std::min(Active, MARKET_MAX_ACTIVE_OFFERS));
         ClearMarketDepot();
         for (const TDepotItem& Item : Items)

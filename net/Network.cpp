@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 CPlayerSocket* PlayerSocket = nullptr;
 int PlayerSocketPointerStatus = 0;
@@ -543,6 +544,20 @@ void DropReceivedData()
     CurrentPacketSize = 0;
     ReceiveReader.Size = 0;
     ReceiveReader.Position = 0;
+}
+
+void ReportServerValue(const char* Diagnostic, const char* Name, int64_t Value, const char* Name2,
+                       int64_t Value2)
+{
+    std::string Line = std::string("nemra: server value not kept: ") + Diagnostic;
+    if (Name != nullptr)
+    {
+        Line += std::string(" (") + Name + ": " + std::to_string(Value);
+        if (Name2 != nullptr)
+            Line += std::string(", ") + Name2 + ": " + std::to_string(Value2);
+        Line += ")";
+    }
+    std::fprintf(stderr, "%s\n", Line.c_str());
 }
 
 void HandleProtocolError(const char* What, const std::string& Diagnostic)

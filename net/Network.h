@@ -66,6 +66,11 @@ int PollNetwork(int TimeoutMilliseconds);
 // Bad server input: the connection ends, the player sees a box naming the
 // failed message, the diagnostic goes to standard error, the process goes on.
 void HandleProtocolError(const char* What, const std::string& Diagnostic);
+// A server value that the client drops or clamps instead of failing its
+// message: the diagnostic on standard error names the check and what came,
+// so the log keeps what the player's screen does not show.
+void ReportServerValue(const char* Diagnostic, const char* Name = nullptr, int64_t Value = 0,
+                       const char* Name2 = nullptr, int64_t Value2 = 0);
 // Advances PacketsEnd over the complete packets after it; the number of
 // packets completed, or -1 after a length that is refused (the connection
 // has then ended).

@@ -85,6 +85,15 @@ void ReadDescription(TByteBufferReader& Reader, int Kind, TCreatureDescription& 
     D.Unpassable = GetByte(Reader) != 0;
 }
 
+// An icon value the screens can show, else 0 (no icon) and a diagnostic.
+int KeptIcon(int Value, int Highest, const char* Diagnostic, const char* Name)
+{
+    if (Value <= Highest)
+        return Value;
+    ReportServerValue(Diagnostic, Name, Value);
+    return 0;
+}
+
 // Values the screens cannot show are not stored: a bad look or direction
 // keeps the old one, an unknown icon value shows no icon.
 void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creature)
@@ -97,6 +106,8 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
     }
     if (D.Direction <= DIRECTION_WEST)
         Creature.LookDirection = D.Direction;
+    else
+        ReportServerValue("looking direction the client does not know", "Direction", D.Direction);
     if (Kind != CREATURE)
     {
         Creature.Health = std::min(D.Health, 100);
@@ -108,16 +119,18 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
         }
         else
         {
+            ReportServerValue("light colour outside the colour cube", "LightColor", D.LightColor);
             Creature.LightLevel = 0;
             Creature.LightColor = 0;
         }
         Creature.Speed = D.Speed;
-        Creature.PKFlag = D.Skull <= MAX_SKULL ? D.Skull : 0;
-        Creature.PARTYFlag = D.Party <= MAX_PARTY ? D.Party : 0;
+        Creature.PKFlag = KeptIcon(D.Skull, MAX_SKULL, "skull the screens do not know", "Skull");
+        Creature.PARTYFlag = KeptIcon(D.Party, MAX_PARTY, "party mark the screens do not know", "Party");
         if (Kind == UNKNOWNCREATURE)
-            Creature.GUILDFlag = D.GuildWar <= MAX_GUILD ? D.GuildWar : 0;
+            Creature.GUILDFlag =
+                KeptIcon(D.GuildWar, MAX_GUILD, "guild war mark the screens do not know", "GuildWar");
         Creature.CreatureType = D.CreatureType;
-        Creature.SpeechFlag = D.SpeechFlag <= MAX_SPEECH_FLAG ? D.SpeechFlag : 0;
+        Creature.SpeechFlag = KeptIcon(D.SpeechFlag, MAX_SPEECH_FLAG, "Invalid speech flag", "SpeechFlag");
         Creature.PermanentMark = IsColorCubeIndex(D.Mark);
         Creature.PermanentMarkColor = TRGBColor(Creature.PermanentMark ? D.Mark : NO_COLOR);
         Creature.PvPHelpers = D.PvPHelpers;
@@ -167,6 +180,13 @@ uint32_t ReadCreature(TByteBufferReader& Reader, int Kind, bool Place, int rx, i
 }
 } // namespace
 
+void ReportExtraObject(int Type, int rx, int ry, int rz)
+{
+    std::string Text = "creature expected but got " + std::to_string(Type) + " at (" + std::to_string(rx) +
+                       "," + std::to_string(ry) + "," + std::to_string(rz) + ")";
+    ReportServerValue(Text.c_str());
+}
+
 bool IsKnownObjectType(int Type)
 {
     return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
@@ -186,6 +206,16 @@ bool IsUsableOutfit(int OutfitType)
     return OutfitProperties->at(OutfitType).PatternWidth == 4;
 }
 
+void ReportUnusableOutfit(int OutfitType)
+{
+    int Width = 0;
+    if (OutfitProperties != nullptr && OutfitType >= OutfitProperties->min &&
+        static_cast<int64_t>(OutfitType) - OutfitProperties->min < OutfitProperties->d)
+        Width = OutfitProperties->at(OutfitType).PatternWidth;
+    ReportServerValue("outfit has not all four directions", "Creature->OutfitType", OutfitType,
+                      "GetOutfitPatternWidth(Creature->OutfitType)", Width);
+}
+
 void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], int MountOutfitType)
 {
     if (OutfitType != 0 && IsUsableOutfit(OutfitType))
@@ -200,8 +230,14 @@ void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], i
         std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
         Creature.OutfitData[0] = Look[0];
     }
+    else if (OutfitType != 0)
+        ReportUnusableOutfit(OutfitType);
+    else
+        ReportServerValue("object look outside the item types", "Type", Look[0]);
     if (MountOutfitType == 0 || IsUsableOutfit(MountOutfitType))
         Creature.MountOutfitType = MountOutfitType;
+    else
+        ReportUnusableOutfit(MountOutfitType);
 }
 
 void ReadObjectData(TByteBufferReader& Reader, TObject& Object)
@@ -288,6 +324,8 @@ void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
                 // is read and not kept.
                 if (Count < OBJECTS_PER_POINT)
                     AppendObject(rx, ry, rz, Object);
+                else if (Object.Type != CREATURE)
+                    ReportExtraObject(Object.Type, rx, ry, rz);
                 ++Count;
             }
         }

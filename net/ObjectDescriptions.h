@@ -39,6 +39,11 @@ bool IsUsableOutfit(int OutfitType);
 
 struct TCreature;
 
+// The diagnostics of looks and field contents the client does not keep.
+void ReportUnusableOutfit(int OutfitType);
+// A thing beyond the ten a field holds that is no creature.
+void ReportExtraObject(int Type, int rx, int ry, int rz);
+
 // Gives a creature a look that arrived from the server: an outfit the client
 // cannot draw in four directions, or an object look outside the item types,
 // leaves the old look; likewise for the mount (0 = none).

@@ -210,7 +210,8 @@ void ReceiveAdminFile(TByteBufferReader& Reader)
     CATCH_WRAP();
 }
 
-void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature, uint32_t PictureSignature)
+void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature,
+                           uint32_t PictureSignature)
 {
     int BlockSize = 0;
     try

@@ -42,12 +42,16 @@ int ClampToInt(uint64_t Value)
 // A percent as the server sends it, held to 0..100.
 int Percent(int Value)
 {
+    if (Value > 100)
+        ReportServerValue("percent above 100", "Percent", Value);
     return std::min(Value, 100);
 }
 
 // A delay longer than an hour is taken as an hour.
 int ClampDelay(uint32_t Delay)
 {
+    if (Delay > uint32_t(MAX_SERVER_DELAY))
+        ReportServerValue("delay longer than an hour", "Delay", Delay);
     return static_cast<int>(std::min<uint32_t>(Delay, MAX_SERVER_DELAY));
 }
 } // namespace
@@ -96,6 +100,8 @@ void ReceivePremiumTrigger(TByteBufferReader& Reader)
             // A trigger the client has no text for is not advertised.
             if (In(Trigger, PREMIUM_TRIGGER_ALL_AREAS, PREMIUM_TRIGGER_RENEW_PREMIUM))
                 Triggers.push_back(Trigger);
+            else
+                ReportServerValue("premium trigger the client has no text for", "Trigger", Trigger);
         }
         bool Restart = GetByte(Reader) == 1;
         TSingleton<TPremiumManager>::getInstance().setPremiumTriggers(Triggers, Restart);

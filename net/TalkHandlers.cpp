@@ -258,6 +258,8 @@ void ReceiveTalk(TByteBufferReader& Reader)
         default:
             // A mode that has a layout but nothing to show it with: the text
             // was read whole and is dropped.
+            ReportServerValue("unknown talk mode [bug0000649]", "TalkMode", Mode, "ChatMessageMode",
+                              ChatMessageMode);
             break;
         }
     }
@@ -281,7 +283,8 @@ void ReceiveChannels(TByteBufferReader& Reader)
         for (int i = 0; i < Count; ++i)
         {
             IDs[static_cast<size_t>(i) + 1] = GetWord(Reader);
-            GetString(Reader, Names.get() + static_cast<size_t>(i) * CHANNEL_NAME_LENGTH, CHANNEL_NAME_LENGTH);
+            GetString(Reader, Names.get() + static_cast<size_t>(i) * CHANNEL_NAME_LENGTH,
+                      CHANNEL_NAME_LENGTH);
         }
         // The queue frees plain blocks as char arrays.
         std::unique_ptr<char[]> IDBlock(new char[IDs.size() * sizeof(int32_t)]);

@@ -58,7 +58,10 @@ void ReceiveNPCOffer(TByteBufferReader& Reader)
             Ware.WindowData = -1;
             // The window draws every ware; one it cannot draw is not offered.
             if (!IsKnownObjectType(Ware.Type))
+            {
+                ReportServerValue("object type outside the item types", "Type", Ware.Type);
                 continue;
+            }
             new (Block.get() + sizeof(TNPCWare) * Kept) TNPCWare(Ware);
             ++Kept;
         }
