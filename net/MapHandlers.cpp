@@ -280,13 +280,28 @@ bool GetKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
 
 // ---------------------------------------------------------------- descriptions
 
+namespace
+{
+// Reads one field, or passes an empty field of a run that needs nothing
+// more: off the player's floor it has no automap field to record.
+[[gnu::always_inline]] inline void ReadField(TByteBufferReader& Reader, int rx, int ry, int rz,
+                                             int PlayerFloor)
+{
+    if (FieldSkipCount > 0 && rz != PlayerFloor)
+        --FieldSkipCount;
+    else
+        ReadFieldData(Reader, rx, ry, rz);
+}
+} // namespace
+
 void ReadFloors(TByteBufferReader& Reader, int rz)
 {
     try
     {
+        int PlayerFloor = GetPlayerFloorIndex();
         for (int rx = 0; rx < MAPSIZE_X; ++rx)
             for (int ry = 0; ry < MAPSIZE_Y; ++ry)
-                ReadFieldData(Reader, rx, ry, rz);
+                ReadField(Reader, rx, ry, rz, PlayerFloor);
     }
     CATCH_WRAP1(rz);
 }
@@ -296,11 +311,12 @@ void ReadMapArea(TByteBufferReader& Reader, int xmin, int ymin, int xmax, int ym
     try
     {
         FieldSkipCount = 0;
+        int PlayerFloor = GetPlayerFloorIndex();
         auto ReadFloor = [&](int rz)
         {
             for (int rx = xmin; rx <= xmax; ++rx)
                 for (int ry = ymin; ry <= ymax; ++ry)
-                    ReadFieldData(Reader, rx, ry, rz);
+                    ReadField(Reader, rx, ry, rz, PlayerFloor);
         };
         if (PlayerZ <= SURFACE_FLOOR)
         {

@@ -1,5 +1,6 @@
 #include "net/ObjectDescriptions.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
@@ -12,6 +13,13 @@
 #include <string>
 
 int FieldSkipCount = 0;
+
+namespace
+{
+// The things of the field being read, and the place of those beyond ten.
+TObject FieldBatch[OBJECTS_PER_POINT];
+TObject FieldOverflow;
+} // namespace
 
 namespace
 {
@@ -38,6 +46,35 @@ struct TCreatureDescription
     int PvPHelpers = 0;
     bool Unpassable = true;
 };
+
+// The tail of an object of a known type: its mark colour, its count or liquid
+// and its animation phase, as the type's flags say.
+[[gnu::always_inline]] inline void ReadObjectTail(TByteBufferReader& Reader, TObject& Object,
+                                                  const TObjectType& Entry)
+{
+    int Color = GetByte(Reader);
+    if (IsColorCubeIndex(Color))
+    {
+        Object.MarkColor = TRGBColor(Color);
+        Object.Marked = true;
+    }
+    else
+        Object.Marked = false;
+    if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
+        Object.Data = GetByte(Reader);
+    if (Entry.Phases > 1)
+        SetObjectPhase(Object, GetByte(Reader));
+}
+
+// The type record of a loaded item type, or null.
+[[gnu::always_inline]] inline const TObjectType* KnownType(int Type)
+{
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Table == nullptr)
+        return nullptr;
+    int64_t Offset = static_cast<int64_t>(Type) - Table->min;
+    return Offset >= 0 && Offset < Table->d ? &Table->data[Offset] : nullptr;
+}
 
 bool IsCreatureKind(int Word)
 {
@@ -247,19 +284,7 @@ void ReadObjectData(TByteBufferReader& Reader, TObject& Object)
     {
         // The length of the tail depends on the type's flags.
         ASSERT1(IsKnownObjectType(Type), Type);
-        const TObjectType& Entry = ObjectProperties->at(Type);
-        int Color = GetByte(Reader);
-        if (IsColorCubeIndex(Color))
-        {
-            Object.MarkColor = TRGBColor(Color);
-            Object.Marked = true;
-        }
-        else
-            Object.Marked = false;
-        if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
-            Object.Data = GetByte(Reader);
-        if (Entry.Phases > 1)
-            SetObjectPhase(Object, GetByte(Reader));
+        ReadObjectTail(Reader, Object, ObjectProperties->data[Type - ObjectProperties->min]);
     }
     CATCH_WRAP1(Type);
 }
@@ -284,50 +309,71 @@ void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
             --FieldSkipCount;
         else
         {
+            // The field's things are gathered and stored at once; what was read
+            // before a failure is stored as well, as if stored thing by thing.
+            TObject* Things = FieldBatch;
             int Count = 0;
-            bool First = true;
-            for (;;)
+            try
             {
-                OldType = Type;
-                Type = GetWord(Reader);
-                if (Type >= FIELD_END)
+                bool First = true;
+                for (;;)
                 {
-                    FieldSkipCount = Type - FIELD_END;
-                    break;
-                }
-                // The first word of a field carries nothing the client uses.
-                if (First)
-                {
-                    First = false;
-                    continue;
-                }
-                if (Type == 0)
-                {
-                    std::string Message = "client recieved field with type 0 (" + std::to_string(rx) + "," +
-                                          std::to_string(ry) + "," + std::to_string(rz) + ")";
-                    throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
-                }
-                TObject Object;
-                if (IsCreatureKind(Type))
-                {
-                    uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
-                    if (CreatureID == 0)
+                    OldType = Type;
+                    Type = GetWord(Reader);
+                    if (Type >= FIELD_END)
+                    {
+                        FieldSkipCount = Type - FIELD_END;
+                        break;
+                    }
+                    // The first word of a field carries nothing the client uses.
+                    if (First)
+                    {
+                        First = false;
                         continue;
-                    InitObject(Object, static_cast<int>(CreatureID), CREATURE);
+                    }
+                    if (Type == 0)
+                    {
+                        std::string Message = "client recieved field with type 0 (" + std::to_string(rx) +
+                                              "," + std::to_string(ry) + "," + std::to_string(rz) + ")";
+                        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
+                    }
+                    TObject& Object = Count < OBJECTS_PER_POINT ? Things[Count] : FieldOverflow;
+                    if (IsCreatureKind(Type))
+                    {
+                        uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
+                        if (CreatureID == 0)
+                            continue;
+                        InitObject(Object, static_cast<int>(CreatureID), CREATURE);
+                    }
+                    else if (const TObjectType* Entry = KnownType(Type)) [[likely]]
+                    {
+                        // InitObject, then the tail: one look at the type.
+                        Object.HookSide = 0;
+                        Object.Data = 0;
+                        Object.Type = Type;
+                        Object.MarkColor = TRGBColor(0, 0, 0);
+                        Object.Phase = 1;
+                        Object.PhaseStart = TickCounter;
+                        ReadObjectTail(Reader, Object, *Entry);
+                    }
+                    else
+                    {
+                        InitObject(Object, 0, Type);
+                        ReadObjectData(Reader, Object);
+                    }
+                    // A field holds ten things; what the server sends beyond
+                    // them is read and not kept.
+                    if (Count >= OBJECTS_PER_POINT && Object.Type != CREATURE)
+                        ReportExtraObject(Object.Type, rx, ry, rz);
+                    ++Count;
                 }
-                else
-                {
-                    InitObject(Object, 0, Type);
-                    ReadObjectData(Reader, Object);
-                }
-                // A field holds ten things; what the server sends beyond them
-                // is read and not kept.
-                if (Count < OBJECTS_PER_POINT)
-                    AppendObject(rx, ry, rz, Object);
-                else if (Object.Type != CREATURE)
-                    ReportExtraObject(Object.Type, rx, ry, rz);
-                ++Count;
             }
+            catch (...)
+            {
+                StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
+                throw;
+            }
+            StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
         }
         if (rz == GetPlayerFloorIndex())
             UpdateAutomapField(rx, ry);
