@@ -11,10 +11,48 @@
 char* ClipboardText = nullptr;
 size_t ClipboardTextSize = 0;
 
+namespace
+{
+bool MemoryClipboard = false;
+std::string MemoryClipboardText;
+
+bool ReadClipboard(std::string& Text)
+{
+    if (MemoryClipboard)
+    {
+        Text = MemoryClipboardText;
+        return true;
+    }
+    return Platform::ReadClipboard(Text);
+}
+
+bool WriteClipboard(const char* Text)
+{
+    if (MemoryClipboard)
+    {
+        MemoryClipboardText = Text;
+        return true;
+    }
+    return Platform::WriteClipboard(Text);
+}
+} // namespace
+
+void UseMemoryClipboard(bool On)
+{
+    MemoryClipboard = On;
+    MemoryClipboardText.clear();
+}
+
+bool ClipboardHoldsText()
+{
+    std::string Text;
+    return ReadClipboard(Text) && Text.c_str()[0] != 0;
+}
+
 char* GetClipboardText(bool ReplaceLineFeeds)
 {
     std::string Text;
-    if (!Platform::ReadClipboard(Text))
+    if (!ReadClipboard(Text))
         return nullptr;
     // Texts end at their first NUL, as on the clipboard of the desktop.
     size_t Needed = strlen(Text.c_str()) + 1;
@@ -45,5 +83,5 @@ bool SetClipboardText(const char* text)
             TempText += '\r';
         TempText += *p;
     }
-    return Platform::WriteClipboard(TempText.c_str());
+    return WriteClipboard(TempText.c_str());
 }

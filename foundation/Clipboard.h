@@ -14,3 +14,9 @@ extern size_t ClipboardTextSize;
 // opened.
 char* GetClipboardText(bool ReplaceLineFeeds);
 bool SetClipboardText(const char* Text);
+
+// True when the clipboard holds a text to paste.
+bool ClipboardHoldsText();
+// Keeps the clipboard in memory instead of the desktop's (for tests, which
+// must not touch the player's clipboard); off again empties it.
+void UseMemoryClipboard(bool On);

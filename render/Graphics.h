@@ -171,13 +171,14 @@ struct TFont
     int LineHeight = 0;
 };
 
-// The style of a text: the GUI's widgets and look table carry it.
+// The style of a text: the GUI's widgets and look table carry it. The default
+// is the GUI's own: the default font in light grey, left-aligned.
 struct TTextStyle
 {
-    int FontNumber = FONT_NORMAL;
-    int R = 0;
-    int G = 0;
-    int B = 0;
+    int FontNumber = FONT_DEFAULT;
+    int R = 224;
+    int G = 224;
+    int B = 224;
     int Alignment = LEFT_ALIGN;
 };
 

@@ -59,3 +59,16 @@ TEST(Clipboard, LineEndsAndGrowth)
     ClipboardTextSize = SavedSize;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+TEST(Clipboard, MemoryClipboardKeepsLineEndsAndTellsWhetherItHoldsText)
+{
+    UseMemoryClipboard(true);
+    EXPECT_FALSE(ClipboardHoldsText());
+    EXPECT_TRUE(SetClipboardText("one\ntwo"));
+    EXPECT_TRUE(ClipboardHoldsText());
+    EXPECT_STREQ(GetClipboardText(false), "one\ntwo");
+    EXPECT_STREQ(GetClipboardText(true), "one two");
+    EXPECT_TRUE(SetClipboardText(""));
+    EXPECT_FALSE(ClipboardHoldsText());
+    UseMemoryClipboard(false);
+}

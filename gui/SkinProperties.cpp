@@ -1,0 +1,80 @@
+#include "gui/SkinProperties.h"
+
+TSkinProperties SkinProperties;
+
+namespace
+{
+TTextStyle Style(int Font, int R, int G, int B, int Alignment)
+{
+    return TTextStyle{Font, R, G, B, Alignment};
+}
+} // namespace
+
+void InitSkinProperties()
+{
+    TSkinProperties& P = SkinProperties;
+
+    const TGUIPoint Hotspots[6] = {{0, 0}, {4, 9}, {6, 10}, {9, 9}, {9, 9}, {6, 6}};
+    for (int i = 0; i < 6; ++i)
+        P.Cursor.Hotspot[i] = Hotspots[i];
+
+    P.Tooltip.TextStyle = Style(1, 64, 64, 64, LEFT_ALIGN);
+    P.Tooltip.Margin = 4;
+    P.Tooltip.BackgroundColor = TRGBColor(192, 192, 192);
+    P.Tooltip.BorderColor = TRGBColor(0, 0, 0);
+
+    P.ContextMenu.ShortcutGap = 40;
+    P.ContextMenu.Border = {4, 4, -4, -4};
+    P.ContextMenu.TextStyle = Style(2, 224, 224, 224, LEFT_ALIGN);
+    P.ContextMenu.SeparatorHeight = 8;
+    P.ContextMenu.HighlightColor = TRGBColor(128, 128, 128);
+    P.ContextMenu.EntryMargin = 2;
+
+    P.LenshelpWindow.MinimumWidth = 43;
+    P.LenshelpWindow.MinimumHeight = 43;
+    P.LenshelpWindow.MaximumWidth = 322;
+    P.LenshelpWindow.MaximumHeight = 447;
+    P.LenshelpWindow.TextMargins = {4, 4, -4, -4};
+    P.LenshelpWindow.GridStep = 4;
+    P.LenshelpWindow.GridOffset = 3;
+    P.LenshelpWindow.Distance = 3;
+
+    P.DialogWindow.Width = 176;
+    P.PlayerStates.NumberOfIcons = 9;
+
+    P.ObjectDisplay.CountTextStyle = Style(2, 192, 192, 192, RIGHT_ALIGN);
+
+    P.Scrollbar.MinimumHeight = 14;
+    P.Scrollbar.MinimumWidth = 12;
+    P.Scrollbar.ButtonMinimumHeight = 38;
+    P.Scrollbar.Width = 12;
+    P.Slider.MinimumWidth = 14;
+    P.Slider.MinimumHeight = 12;
+    P.Slider.ButtonMinimumWidth = 38;
+
+    P.Buttons.TextStyle = Style(3, 255, 255, 255, CENTER_ALIGN);
+    P.Buttons.DisabledTextStyle = Style(3, 192, 192, 192, CENTER_ALIGN);
+    P.Buttons.PressedShift = 1;
+    P.Buttons.Texture = {2, 2};
+
+    P.CheckBox.Item = {6, 5};
+    P.CheckBox.TextMargins = {24, 4, -10, -6};
+    P.CheckBox.TextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.CheckBox.DisabledTextStyle = Style(4, 112, 112, 112, LEFT_ALIGN);
+
+    P.Edit.BackgroundColor = TRGBColor(54, 54, 54);
+    P.Edit.InactiveBackgroundColor = TRGBColor(71, 71, 71);
+    P.Edit.CursorColor = TRGBColor(255, 255, 255);
+    P.Edit.TextStyle = Style(4, 224, 224, 224, LEFT_ALIGN);
+    P.Edit.ReadOnlyTextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.Edit.SelectionColor = TRGBColor(128, 128, 128);
+    P.Edit.Margin = 3;
+
+    P.Listbox.BackgroundColor = TRGBColor(64, 64, 64);
+    P.Listbox.TextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.Listbox.Margin = 3;
+    P.Listbox.SelectionColor = TRGBColor(88, 88, 88);
+    P.Listbox.SelectionBorder = 1;
+    P.Listbox.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
+    P.Listbox.WarningTextStyle = Style(4, 200, 125, 125, LEFT_ALIGN);
+}

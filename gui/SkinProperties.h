@@ -1,0 +1,352 @@
+// The look table: every position, size, margin, colour, text style and skin
+// number of a window, dialog or widget is a named value of one global record,
+// one group per window class or widget family, in a fixed order. Windows read
+// the fields directly and compute no layout of their own. Conventions of the
+// values: a negative coordinate counts from the owner's right or bottom edge,
+// a width or height of 0 or below reaches that edge less its absolute value
+// (placeChild, placeChildSized and fitToChild resolve them); right and bottom
+// margins are negative numbers.
+#pragma once
+
+#include "foundation/Utils.h"
+#include "render/Graphics.h"
+
+struct TGUIPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
+struct TGUIMargins
+{
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// Groups without fields yet are filled by the windows that read them.
+struct TSkinProperties
+{
+    struct
+    {
+        // The point of cursor skin k (kinds 1..6 at index k - 1) that marks the mouse position.
+        TGUIPoint Hotspot[6];
+    } Cursor;
+    struct
+    {
+        TTextStyle TextStyle;
+        // Space between the text and the box on every side.
+        int Margin = 0;
+        TRGBColor BackgroundColor;
+        TRGBColor BorderColor;
+    } Tooltip;
+    struct
+    {
+    } AttackWindowColors;
+    struct
+    {
+    } TrapperColor;
+    struct
+    {
+        // Room between an entry's text and its shortcut label.
+        int ShortcutGap = 0;
+        // The entries inside the menu frame.
+        TGUIMargins Border;
+        // Entry text; the shortcut label uses its font and colour, right-aligned.
+        TTextStyle TextStyle;
+        int SeparatorHeight = 0;
+        // Filling of the entry under the mouse.
+        TRGBColor HighlightColor;
+        // Space around an entry's text.
+        int EntryMargin = 0;
+    } ContextMenu;
+    struct
+    {
+    } TitleWindow;
+    struct
+    {
+    } MainWindow;
+    struct
+    {
+    } MapFrame;
+    struct
+    {
+    } MapWindow;
+    struct
+    {
+        int MinimumWidth = 0;
+        int MinimumHeight = 0;
+        // The pop-up starts at this size before it is fitted to its text.
+        int MaximumWidth = 0;
+        int MaximumHeight = 0;
+        TGUIMargins TextMargins;
+        // Width and height are raised to the next value v with v % GridStep == GridOffset.
+        int GridStep = 0;
+        int GridOffset = 0;
+        // Gap between the highlighted rectangle and the pop-up, and between the
+        // pop-up and the main window's edges.
+        int Distance = 0;
+    } LenshelpWindow;
+    struct
+    {
+    } TutorialHintDialog;
+    struct
+    {
+        // The width of the side-panel column and of every side window.
+        int Width = 0;
+    } DialogWindow;
+    struct
+    {
+    } ContentWindow;
+    struct
+    {
+    } AutomapWindow;
+    struct
+    {
+    } BigInventoryWindow;
+    struct
+    {
+    } InventoryWindow;
+    struct
+    {
+    } Capacity;
+    struct
+    {
+    } Soulpoints;
+    struct
+    {
+        // The number of player-state icon places; icon indices are checked against it.
+        int NumberOfIcons = 0;
+    } PlayerStates;
+    struct
+    {
+        // The count printed on an object picture.
+        TTextStyle CountTextStyle;
+    } ObjectDisplay;
+    struct
+    {
+    } CombatButtonWindow;
+    struct
+    {
+    } SmallInventoryWindow;
+    struct
+    {
+        // Where the two bars sit (values with the status window).
+        TGUIPoint HitpointsBar;
+        TGUIPoint ManaBar;
+    } StatusWindow;
+    struct
+    {
+    } ButtonWindow;
+    struct
+    {
+    } ContainerWindow;
+    struct
+    {
+    } SkillsWindow;
+    struct
+    {
+    } AttackWindow;
+    struct
+    {
+    } TradeWindow;
+    struct
+    {
+        // Where each entry of the list draws its icon (values with the VIP list).
+        TGUIPoint Logo;
+    } BuddylistWindow;
+    struct
+    {
+    } NPCTradeWindow;
+    struct
+    {
+        // A plain scroll bar.
+        int MinimumHeight = 0;
+        // Every scroll bar.
+        int MinimumWidth = 0;
+        // A scroll bar with arrow buttons.
+        int ButtonMinimumHeight = 0;
+        // What owners give a vertical scroll bar with buttons.
+        int Width = 0;
+    } Scrollbar;
+    struct
+    {
+        // A plain slider.
+        int MinimumWidth = 0;
+        // Every slider.
+        int MinimumHeight = 0;
+        // A slider with arrow buttons.
+        int ButtonMinimumWidth = 0;
+    } Slider;
+    struct
+    {
+        // Caption of an enabled text button.
+        TTextStyle TextStyle;
+        TTextStyle DisabledTextStyle;
+        // A pressed button draws its caption this many pixels right and down.
+        int PressedShift = 0;
+        // Where a texture button draws its texture skin.
+        TGUIPoint Texture;
+    } Buttons;
+    struct
+    {
+        // The tick box (skin 185 ticked, 186 empty).
+        TGUIPoint Item;
+        // The caption's place; the box is fitted around the caption with them.
+        TGUIMargins TextMargins;
+        TTextStyle TextStyle;
+        TTextStyle DisabledTextStyle;
+    } CheckBox;
+    struct
+    {
+        TRGBColor BackgroundColor;
+        // Filling of a switched-off field.
+        TRGBColor InactiveBackgroundColor;
+        // The caret.
+        TRGBColor CursorColor;
+        TTextStyle TextStyle;
+        TTextStyle ReadOnlyTextStyle;
+        TRGBColor SelectionColor;
+        // Space between the field's edge and its text.
+        int Margin = 0;
+    } Edit;
+    struct
+    {
+        TRGBColor BackgroundColor;
+        // Normal entry text; its font gives the line height.
+        TTextStyle TextStyle;
+        // Space between the list's edge and the first line and the text.
+        int Margin = 0;
+        TRGBColor SelectionColor;
+        // The selection filling reaches this far beyond the text on every side.
+        int SelectionBorder = 0;
+        // Entries shown greyed.
+        TTextStyle DisabledTextStyle;
+        // Entries marked as doubtful.
+        TTextStyle WarningTextStyle;
+    } Listbox;
+    struct
+    {
+        // Length in pixels of a full cooldown bar (value with the console).
+        int ProgressBarWidth = 0;
+    } CooldownBar;
+    struct
+    {
+    } ConsoleWindow;
+    struct
+    {
+    } ModalDialog;
+    struct
+    {
+    } ServerModalDialog;
+    struct
+    {
+    } EnterGameDialog;
+    struct
+    {
+    } LoginQueueWaitDialog;
+    struct
+    {
+    } SelectCharacterDialog;
+    struct
+    {
+    } MoveObjectsDialog;
+    struct
+    {
+    } SelectOutfitDialog;
+    struct
+    {
+    } EditTextDialog;
+    struct
+    {
+    } EditListDialog;
+    struct
+    {
+    } IgnoreListDialog;
+    struct
+    {
+    } BugreportDialog;
+    struct
+    {
+    } InfoDialog;
+    struct
+    {
+    } ExportDataSuccessfulDialog;
+    struct
+    {
+    } ChannelDialog;
+    struct
+    {
+    } ChannelInvitationDialog;
+    struct
+    {
+    } AddBuddyDialog;
+    struct
+    {
+    } EditBuddyDialog;
+    struct
+    {
+    } QuestLogDialog;
+    struct
+    {
+    } QuestLineDialog;
+    struct
+    {
+    } DownloadDialog;
+    struct
+    {
+    } HelpMenu;
+    struct
+    {
+    } TutorialHintMenuDialog;
+    struct
+    {
+    } EditAutomapFlagDialog;
+    struct
+    {
+    } OptionsMenu;
+    struct
+    {
+    } GeneralOptionsDialog;
+    struct
+    {
+    } GraphicsOptionsDialog;
+    struct
+    {
+    } AdvancedGraphicsOptionsDialog;
+    struct
+    {
+    } ConsoleOptionsDialog;
+    struct
+    {
+    } HotkeyOptionsDialog;
+    struct
+    {
+    } ErrorFileEntryDialog;
+    struct
+    {
+    } ReportStep1Dialog;
+    struct
+    {
+    } ReportStep2Dialog;
+    struct
+    {
+    } ReportStep3Dialog;
+    struct
+    {
+    } MarketBrowseOffersDialog;
+    struct
+    {
+    } MarketOwnOffersDialog;
+    struct
+    {
+    } PremiumWindow;
+};
+
+// Every text style starts as the default style and every other field as 0
+// until InitSkinProperties assigns the values; nothing writes it afterwards.
+extern TSkinProperties SkinProperties;
+
+// Called once at start-up after InitSkins.
+void InitSkinProperties();
