@@ -24,11 +24,12 @@ TObject FieldOverflow;
 namespace
 {
 // A creature description as it travels, held until it is known to be whole.
+// Only the fields of its kind are read and used.
 struct TCreatureDescription
 {
     uint32_t OldCreatureID = 0;
     uint32_t CreatureID = 0;
-    char Name[30] = {};
+    char Name[30];
     int Health = 0;
     int Direction = 0;
     int OutfitType = 0;
@@ -184,7 +185,16 @@ uint32_t ReadCreature(TByteBufferReader& Reader, int Kind, bool Place, int rx, i
         if (!IsCreatureKind(Kind))
             return 0;
         TCreatureDescription D;
-        ReadDescription(Reader, Kind, D);
+        if (Kind == CREATURE)
+        {
+            // A creature the client knows, as most of a map's creatures are:
+            // only its id, direction and passability travel.
+            D.CreatureID = GetQuad(Reader);
+            D.Direction = GetByte(Reader);
+            D.Unpassable = GetByte(Reader) != 0;
+        }
+        else
+            ReadDescription(Reader, Kind, D);
         CreatureID = D.CreatureID;
         // Id 0 names no creature; the description was read, nothing is kept.
         if (CreatureID == 0)
