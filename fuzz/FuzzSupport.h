@@ -17,17 +17,20 @@
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Buddies.h"
+#include "state/ChatHooks.h"
 #include "state/ContainerViews.h"
 #include "state/Filters.h"
 #include "state/Inventory.h"
 #include "state/Market.h"
 #include "state/Premium.h"
 #include "state/Talk.h"
+#include "world/Automap.h"
 #include "world/Creatures.h"
 #include "world/Map.h"
 #include "world/MapScroll.h"
 #include "world/Objects.h"
 #include "world/Player.h"
+#include "world/Walking.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -215,6 +218,26 @@ inline void InstallWindowHooks()
     PremiumWindowHooks.SetPremiumFeatures = Windows::SetFeatures;
     PremiumWindowHooks.HighlightPremiumWindows = Windows::Nothing;
     TalkHooks::FilterLinks = Windows::FilterLinks;
+}
+
+// The world and the chat model of a game: the small type file, an automap in
+// a scratch user directory, the chat model with the hooks that free the
+// channel records the talk handlers queue, the game screen's window hooks,
+// and the server's walking speeds.
+inline void PrepareGame()
+{
+    LoadObjectTypes(TypeFile().c_str());
+    std::string Scratch = MakeScratchDirectory();
+    std::filesystem::create_directory(Scratch + "/Automap");
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Scratch.c_str());
+    InitAutomap();
+    InstallChatHooks();
+    InstallWindowHooks();
+    InitTalk();
+    Beat = 50;
+    SpeedA = 857.36;
+    SpeedB = 261.29;
+    SpeedC = -4795.01;
 }
 
 // Every model that server messages fill, back to its state after a login, so

@@ -10,10 +10,8 @@
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
-#include "state/ChatHooks.h"
 #include "state/Talk.h"
 #include "tests/net/MapMessageBuilder.h"
-#include "world/Automap.h"
 #include "world/Creatures.h"
 #include "world/Map.h"
 #include "world/MapScroll.h"
@@ -54,20 +52,7 @@ void Connect()
 
 bool Prepare()
 {
-    LoadObjectTypes(FuzzSupport::TypeFile().c_str());
-    std::string Scratch = FuzzSupport::MakeScratchDirectory();
-    std::filesystem::create_directory(Scratch + "/Automap");
-    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Scratch.c_str());
-    InitAutomap();
-    // The chat model's hooks free the channel records that the talk handlers
-    // queue; the game screen's windows check what the handlers hand them.
-    InstallChatHooks();
-    FuzzSupport::InstallWindowHooks();
-    InitTalk();
-    Beat = 50;
-    SpeedA = 857.36;
-    SpeedB = 261.29;
-    SpeedC = -4795.01;
+    FuzzSupport::PrepareGame();
     StartMap = FullMap(1000, 1000, 7,
                        [](int rx, int ry, int rz)
                        {

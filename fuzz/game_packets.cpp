@@ -11,13 +11,9 @@
 #include "net/Network.h"
 #include "net/XTEA.h"
 #include "state/Account.h"
-#include "state/ChatHooks.h"
-#include "state/Talk.h"
-#include "world/Automap.h"
 #include "world/Creatures.h"
 #include "world/Objects.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,14 +28,7 @@ void NothingConnected(CPlayerSocket*) {}
 bool Prepare()
 {
     InitNetwork(NothingConnected, EventPacketReceived, Nothing);
-    LoadObjectTypes(FuzzSupport::TypeFile().c_str());
-    std::string Scratch = FuzzSupport::MakeScratchDirectory();
-    std::filesystem::create_directory(Scratch + "/Automap");
-    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Scratch.c_str());
-    InitAutomap();
-    InstallChatHooks();
-    FuzzSupport::InstallWindowHooks();
-    InitTalk();
+    FuzzSupport::PrepareGame();
     // The challenge is answered for this character.
     TAccountManager& Account = TAccountManager::getInstance();
     Account.setLogin("account");
