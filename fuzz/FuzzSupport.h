@@ -144,6 +144,17 @@ inline void Feed(const std::vector<uint8_t>& Stream, size_t PieceSize)
     }
 }
 
+// A connection in State with Key and nothing received yet, as the socket
+// leaves it once it is up.
+inline void OpenConnection(const uint8_t* Key, int State)
+{
+    DropReceivedData();
+    if (PlayerSocket == nullptr)
+        CreateSocket();
+    SetSymmetricKey(Key);
+    SetConnectionState(State);
+}
+
 // The game screen's windows as the handlers see them. Each checks what it is
 // handed, so a handler that names a view it does not hold stops the run.
 namespace Windows

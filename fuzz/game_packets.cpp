@@ -50,12 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     FuzzSupport::ResetModels();
     PlayerID = HERO;
-    DropReceivedData();
-    if (PlayerSocket == nullptr)
-        CreateSocket();
     bool FirstState = (Data[0] & 2) != 0;
-    SetSymmetricKey(KEY);
-    SetConnectionState(FirstState ? CONNECTED_GAME : GAME_RUNNING);
+    FuzzSupport::OpenConnection(KEY, FirstState ? CONNECTED_GAME : GAME_RUNNING);
 
     std::vector<uint8_t> Stream;
     if ((Data[0] & 1) != 0)

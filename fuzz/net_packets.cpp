@@ -49,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     AbortPatch();
     MessageQueue.clearMessages();
-    DropReceivedData();
-    if (PlayerSocket == nullptr)
-        CreateSocket();
-    SetSymmetricKey(KEY);
-    SetConnectionState(ADMIN_RECEIVED);
+    FuzzSupport::OpenConnection(KEY, ADMIN_RECEIVED);
 
     std::vector<uint8_t> Stream = (Data[0] & 1) != 0 ? FuzzSupport::Frame(Data + 1, Size - 1, true)
                                                      : std::vector<uint8_t>(Data + 1, Data + Size);
