@@ -5,8 +5,9 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "gui/GUIHooks.h"
-#include "net/Dispatcher.h"
 #include "net/Hooks.h"
+#include "net/ItemHandlers.h"
+#include "net/ServerDialog.h"
 #include "render/Graphics.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
@@ -112,7 +113,8 @@ void InstallWiring()
     InstallConfigurationHooks(GameStateConfigurationHooks());
     InstallWorldHooks(GameStateWorldHooks());
     InstallGameStateMessageReleases();
-    InstallGameHandlers();
+    InstallEditRecordRelease();
+    InstallServerDialogRelease();
     InstallGUIHooks(Toolkit());
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());

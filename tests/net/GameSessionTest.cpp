@@ -124,9 +124,6 @@ protected:
         SetUpTestSuite();
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
-        InstallMapHandlers();
-        InstallItemHandlers();
-        InstallTalkHandlers();
         InstallGameStateHooks();
         InitTalk();
         TNetWindowHooks Windows = QuietNetWindowHooks();
