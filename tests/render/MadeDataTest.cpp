@@ -40,9 +40,9 @@ TEST(MadeData, FilesDecodeAndFontsMeasure)
             for (int x = 0; x < Picture.TilesX; ++x)
                 DecodePictureTile(p, x, y, Buffer);
     }
-    // The title background fits the surface it is drawn on before stretching.
-    EXPECT_LE(GetPictureEntry(1).TilesX * 32, 550);
-    EXPECT_LE(GetPictureEntry(1).TilesY * 32, 440);
+    // The title background covers the 550 x 440 that the title screen shows.
+    EXPECT_GE(GetPictureEntry(1).TilesX * 32, 550);
+    EXPECT_GE(GetPictureEntry(1).TilesY * 32, 440);
     InitMemoryCache();
     InitFonts();
     for (int Font = 1; Font <= 4; ++Font)
@@ -59,7 +59,7 @@ TEST(MadeData, FilesDecodeAndFontsMeasure)
     CSurface* S = GetSurface();
     S->clear(SCREEN_SURFACE, 40, 40, 40, 255);
     DrawPicture(STRETCH_SURFACE, 0, 0, 1);
-    S->stretchBlit(SCREEN_SURFACE, 0, 0, 320, 240, STRETCH_SURFACE, 0, 0, 512, 384);
+    S->stretchBlit(SCREEN_SURFACE, 0, 0, 320, 256, STRETCH_SURFACE, 0, 0, 550, 440);
     DrawPicture(SCREEN_SURFACE, 330, 10, 2);
     DrawPicture(SCREEN_SURFACE, 330, 110, 8);
     DrawPicturePart(SCREEN_SURFACE, 370, 110, 5, 0, 0, 96, 64);
