@@ -123,7 +123,7 @@ void DrawFrame()
         CSurface* Surface = GetSurface();
         if (Surface->getSurfacesLost())
         {
-            SleepMilliseconds(10);
+            Platform::SleepMilliseconds(10);
             return;
         }
         if (TFrameTimeStatistics* Statistics = Surface->getFrameStatistics())

@@ -16,6 +16,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/TextUtils.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/ModalDialog.h"
