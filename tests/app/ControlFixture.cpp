@@ -14,6 +14,7 @@
 #include "net/ConnectionState.h"
 #include "render/ReferenceSurface.h"
 #include "render/Surface.h"
+#include "state/Premium.h"
 #include "state/TextBuffer.h"
 #include "world/Automap.h"
 #include "world/Map.h"
@@ -170,11 +171,15 @@ void CControlTest::SetUp()
     WindowsMousepointer = true;
     ShowFramerate = false;
     ClearObjectRecords();
+    TPremiumManager::getInstance().HighlightStart = 0;
     SetTooltipText(nullptr);
     CFakeWindow::Deleted = 0;
     Main = new CFakeWindow(Log, "main", 800, 600);
 
-    ConfineFramerate = 0;
+    // Frames are not paced in the tests.
+    ConfineFramerate = 1000;
+    ViewMode = 1;
+    FullscreenMode = TDisplayMode{640, 480, 32, 60};
     SavedFactory = SurfaceFactories[ENGINE_DIRECTX5];
     SurfaceFactories[ENGINE_DIRECTX5] = NewReference;
     CurrentEngine = ENGINE_DIRECTX5;
