@@ -216,7 +216,8 @@ CGUITextButton::CGUITextButton(const char* _Text, int x, int y, CGUIComponent* T
 void CGUITextButton::draw(int Surface, int x, int y)
 {
     CGUIButton::draw(Surface, x, y);
-    const TTextStyle& Style = Enabled ? SkinProperties.Buttons.TextStyle : SkinProperties.Buttons.DisabledTextStyle;
+    const TTextStyle& Style =
+        Enabled ? SkinProperties.Buttons.TextStyle : SkinProperties.Buttons.DisabledTextStyle;
     int TextX = 0;
     int TextY = 0;
     GetTextOrigin(Style, TextX, TextY, x, y, getWidth(), getHeight());
@@ -236,8 +237,8 @@ void CGUITextButton::setCaption(const char* Text)
 
 // ---- Check buttons ----
 
-CGUICheckButton::CGUICheckButton(int x, int y, int _ButtonUp, int _ButtonDown, CGUIComponent* Target, int Event,
-                                 const char* _TooltipUnchecked, const char* _TooltipChecked)
+CGUICheckButton::CGUICheckButton(int x, int y, int _ButtonUp, int _ButtonDown, CGUIComponent* Target,
+                                 int Event, const char* _TooltipUnchecked, const char* _TooltipChecked)
     : CGUIToggleButton<CGUIButton>(_ButtonUp, _ButtonDown, nullptr, false, x, y, Target, Event)
 {
     TooltipUnchecked = _TooltipUnchecked;

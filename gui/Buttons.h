@@ -47,7 +47,10 @@ public:
     int HighlightDeadline = 0;
 
 protected:
-    bool contains(int x, int y) const { return x >= 0 && x <= getWidth() - 1 && y >= 0 && y <= getHeight() - 1; }
+    bool contains(int x, int y) const
+    {
+        return x >= 0 && x <= getWidth() - 1 && y >= 0 && y <= getHeight() - 1;
+    }
     // Ends a press for the toggling buttons: true when it was a click, that is
     // held and (by the last move or press) inside. A grouped button then
     // becomes its group's current member.
@@ -148,8 +151,9 @@ public:
 class CGUITextCheckButton : public CGUIToggleButton<CGUITextButton>
 {
 public:
-    CGUITextCheckButton(int x, int y, const char* _Text, int _ButtonUp, int _ButtonDown, CGUIComponent* Target,
-                        int Event, const char* TooltipUnchecked, const char* TooltipChecked, bool Checked);
+    CGUITextCheckButton(int x, int y, const char* _Text, int _ButtonUp, int _ButtonDown,
+                        CGUIComponent* Target, int Event, const char* TooltipUnchecked,
+                        const char* TooltipChecked, bool Checked);
 };
 
 // One state of a rotate button: its faces and the event a click fires in it.

@@ -28,7 +28,6 @@ public:
 
 private:
     CGUITextRectangle* Caption = nullptr;
-    char CaptionText[CHECKBOX_CAPTION_SIZE] = {};
     bool Checked = false;
     bool Enabled = true;
     TGUIEvent Event;

@@ -13,7 +13,13 @@ void SetEdgeFrame(std::vector<TDrawingListEntry>& DrawingList, int Width, int He
     const TSkin& BottomSkin = Skins[Bottom];
     DrawingList[0] = {Top, 0, 0, Width, TopSkin.height, 0, 0};
     DrawingList[1] = {Left, 0, TopSkin.height, LeftSkin.width, Height - TopSkin.height, 0, 0};
-    DrawingList[2] = {Right, Width - RightSkin.width, TopSkin.height, RightSkin.width, Height - TopSkin.height, 0, 0};
-    DrawingList[3] = {Bottom, LeftSkin.width, Height - BottomSkin.height, Width - RightSkin.width - LeftSkin.width,
-                      BottomSkin.height, 0, 0};
+    DrawingList[2] = {
+        Right, Width - RightSkin.width, TopSkin.height, RightSkin.width, Height - TopSkin.height, 0, 0};
+    DrawingList[3] = {Bottom,
+                      LeftSkin.width,
+                      Height - BottomSkin.height,
+                      Width - RightSkin.width - LeftSkin.width,
+                      BottomSkin.height,
+                      0,
+                      0};
 }

@@ -5,9 +5,9 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
-#include "gui/GUIHooks.h"
 #include "gui/EdgeFrame.h"
 #include "gui/FocusGroup.h"
+#include "gui/GUIHooks.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/SkinProperties.h"
@@ -108,8 +108,8 @@ int CGUIEdit::insertText(int Position, const char* Insert, int insertlength)
         ThrowAssertion(__FILE__, __LINE__, "Position <= (int)strlen(Text)", "Position", Position,
                        "strlen(Text)", TextLength);
     Position = std::max(Position, 0);
-    insertlength = std::clamp(insertlength, 0, static_cast<int>(strnlen(Insert, static_cast<size_t>(
-                                                   std::max(insertlength, 0)))));
+    insertlength = std::clamp(
+        insertlength, 0, static_cast<int>(strnlen(Insert, static_cast<size_t>(std::max(insertlength, 0)))));
     int appendlength = TextLength - Position;
     if (insertlength + TextLength > MaxLength)
     {
@@ -459,18 +459,32 @@ void CGUIEdit::updateFrame()
     SetEdgeFrame(DrawingList, getWidth(), getHeight(), 10, 12, 11, 9);
 }
 
-void CGUIEdit::fillBackground(int Surface, int x, int y, bool InactiveColour)
+bool CGUIEdit::drawField(int Surface, int x, int y, bool InactiveColour)
 {
     const TRGBColor& Colour =
         InactiveColour ? SkinProperties.Edit.InactiveBackgroundColor : SkinProperties.Edit.BackgroundColor;
-    GetSurface()->fillRect(Surface, x, y, getWidth(), getHeight(), Colour.Red, Colour.Green, Colour.Blue, 255);
+    GetSurface()->fillRect(Surface, x, y, getWidth(), getHeight(), Colour.Red, Colour.Green, Colour.Blue,
+                           255);
+    CGUIComposite::draw(Surface, x, y);
+    return !Inactive;
+}
+
+void CGUIEdit::fillSelection(int Surface, int x, int y, int Width, int Height)
+{
+    const TRGBColor& Colour = SkinProperties.Edit.SelectionColor;
+    GetSurface()->fillRect(Surface, x, y, Width, Height, Colour.Red, Colour.Green, Colour.Blue, 255);
+}
+
+void CGUIEdit::drawCaret(int Surface, int x, int y)
+{
+    const TRGBColor& Colour = SkinProperties.Edit.CursorColor;
+    GetSurface()->drawVerticalLine(Surface, x, y, GetFontHeight(TextStyle.FontNumber), Colour.Red,
+                                   Colour.Green, Colour.Blue);
 }
 
 void CGUIEdit::draw(int Surface, int x, int y)
 {
-    fillBackground(Surface, x, y, Inactive);
-    CGUIComposite::draw(Surface, x, y);
-    if (Inactive)
+    if (!drawField(Surface, x, y, Inactive))
         return;
 
     int Margin = SkinProperties.Edit.Margin;
@@ -490,23 +504,15 @@ void CGUIEdit::draw(int Surface, int x, int y)
         int Low = std::max(getSelectionLow(), ScrollStart);
         int High = std::min(getSelectionLow() + getSelectionCount(), ScrollStart + Visible);
         if (Low < High)
-        {
-            const TRGBColor& Colour = SkinProperties.Edit.SelectionColor;
-            GetSurface()->fillRect(Surface, TextX + GetTextWidth(Shown, Font, Low - ScrollStart, false), TextY,
-                                   GetTextWidth(&Text[Low], Font, High - Low, false), GetFontHeight(Font),
-                                   Colour.Red, Colour.Green, Colour.Blue, 255);
-        }
+            fillSelection(Surface, TextX + GetTextWidth(Shown, Font, Low - ScrollStart, false), TextY,
+                          GetTextWidth(&Text[Low], Font, High - Low, false), GetFontHeight(Font));
     }
 
-    PrintTextPrefix(Shown, Surface, TextX, TextY, Font, TextStyle.R, TextStyle.G, TextStyle.B, TextStyle.Alignment,
-                    Visible);
+    PrintTextPrefix(Shown, Surface, TextX, TextY, Font, TextStyle.R, TextStyle.G, TextStyle.B,
+                    TextStyle.Alignment, Visible);
 
     if (CaretShown && (TickCounter / 5) % 2 == 0)
-    {
-        const TRGBColor& Colour = SkinProperties.Edit.CursorColor;
-        GetSurface()->drawVerticalLine(Surface, TextX + GetTextWidth(Shown, Font, Cursor - ScrollStart, false),
-                                       TextY, GetFontHeight(Font), Colour.Red, Colour.Green, Colour.Blue);
-    }
+        drawCaret(Surface, TextX + GetTextWidth(Shown, Font, Cursor - ScrollStart, false), TextY);
 }
 
 // ---- CGUIPasswordEdit ----

@@ -89,7 +89,11 @@ protected:
     void copySelection();
     // Caret to the selection's lower end, the selection deleted.
     void removeSelection();
-    void fillBackground(int Surface, int x, int y, bool InactiveColour);
+    // The background and the frame (and children); false when the field is
+    // switched off and shows nothing more.
+    bool drawField(int Surface, int x, int y, bool InactiveColour);
+    void fillSelection(int Surface, int x, int y, int Width, int Height);
+    void drawCaret(int Surface, int x, int y);
 
     std::vector<char> Text;
     int MaxLength = 0;

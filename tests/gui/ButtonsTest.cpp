@@ -106,7 +106,11 @@ TEST_F(Buttons, PressAndReleaseFireOnlyInsideAndAlwaysEndIdle)
         {"held without repeat", false, true, {DownIn, Tick, Tick, UpIn}, 1},
         // Four timer ticks (700 to 1000 ms) and the release.
         {"held with repeat", true, true, {DownIn, Tick, Tick, Tick, Tick, UpIn}, 5},
-        {"repeat stops while outside", true, true, {DownIn, Tick, MoveOut, Tick, Tick, MoveIn, Tick, UpOut}, 2},
+        {"repeat stops while outside",
+         true,
+         true,
+         {DownIn, Tick, MoveOut, Tick, Tick, MoveIn, Tick, UpOut},
+         2},
         {"disabled", true, false, {DownIn, Tick, UpIn}, 0},
     };
     for (const TClickCase& Case : Cases)
@@ -181,17 +185,9 @@ TEST_F(Buttons, SkinNumbersAreChecked)
     CGUIButton* Button = addPlain();
     EXPECT_EQ(Button->getWidth(), Skins[13].width);
     EXPECT_EQ(Button->getHeight(), Skins[13].height);
-    try
-    {
-        Button->setSkins(NumberOfSkins, 14);
-        FAIL() << "no exception";
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("_ButtonUp<NumberOfSkins"), std::string::npos) << E.text();
-    }
-    EXPECT_THROW(Button->setSkins(13, NumberOfSkins), TMyException);
-    EXPECT_THROW(Button->setInactiveSkin(NumberOfSkins), TMyException);
+    ExpectFailure([&] { Button->setSkins(NumberOfSkins, 14); }, "_ButtonUp<NumberOfSkins");
+    ExpectFailure([&] { Button->setSkins(13, NumberOfSkins); }, "_ButtonDown<NumberOfSkins");
+    ExpectFailure([&] { Button->setInactiveSkin(NumberOfSkins); }, "InactiveSkin<NumberOfSkins");
 }
 
 TEST_F(Buttons, RadioGroupKeepsOneMemberPressed)
@@ -214,15 +210,7 @@ TEST_F(Buttons, RadioGroupKeepsOneMemberPressed)
     EXPECT_EQ(Window->Events, (std::vector<int>{2, 2}));
     EXPECT_EQ(Group.Current, Second);
 
-    try
-    {
-        Group.addButton(First);
-        FAIL() << "no exception";
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("RadioButtonGroup==NULL"), std::string::npos) << E.text();
-    }
+    ExpectFailure([&] { Group.addButton(First); }, "RadioButtonGroup==NULL");
 }
 
 TEST_F(Buttons, CheckButtonTogglesOnEachClickWithItsTooltip)
@@ -282,15 +270,8 @@ TEST_F(Buttons, CaptionsHoldFortyNineCharacters)
     EXPECT_EQ(Button->getCaption(), FortyNine);
     EXPECT_EQ(Button->ButtonUp, 13);
     EXPECT_EQ(Button->ButtonDown, 14);
-    try
-    {
-        new CGUITextButton(std::string(50, 'b').c_str(), BX, BY, Window, EVENT, nullptr);
-        FAIL() << "no exception";
-    }
-    catch (const TMyException& E)
-    {
-        EXPECT_NE(E.text().find("strlen(_Text)<50"), std::string::npos) << E.text();
-    }
+    ExpectFailure([&] { CGUITextButton(std::string(50, 'b').c_str(), BX, BY, Window, EVENT, nullptr); },
+                  "strlen(_Text)<50");
     // A longer new caption is cut rather than written past the button.
     Button->setCaption(std::string(80, 'c').c_str());
     EXPECT_EQ(Button->getCaption(), std::string(49, 'c'));
