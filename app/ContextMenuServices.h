@@ -26,11 +26,13 @@ struct TContextMenuServices
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, TTextLine* Line, CGUIComponent* TextView)>
         CreateConsoleMenu;
     // The console whose tab row was clicked.
-    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* Console)> CreateConsoleTabMenu;
+    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* Console)>
+        CreateConsoleTabMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* EditField)> CreateEditMenu;
     // Position: a block made with new char[].
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, TCoordinate*& Position)> CreateAutomapMenu;
-    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* SkillsWindow)> CreateSkillsMenu;
+    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* SkillsWindow)>
+        CreateSkillsMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, bool Buying)> CreateWaresMenu;
 
     void listMissing(std::vector<std::string>& Missing) const;

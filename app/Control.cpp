@@ -158,11 +158,12 @@ bool LoadOptions()
     int Version = 0;
     if (LoadConfiguration(Version))
         return true;
-    const char* Text = Version != 0 && Version > CLIENT_VERSION
-                           ? "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer than "
-                             "this one.\n\nAll settings in the options menu such as your\nhotkeys have been reset."
-                           : "Nemra could not load the configuration file.\n\nAll settings in the options menu such "
-                             "as your\nhotkeys have been reset.";
+    const char* Text =
+        Version != 0 && Version > CLIENT_VERSION
+            ? "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer than "
+              "this one.\n\nAll settings in the options menu such as your\nhotkeys have been reset."
+            : "Nemra could not load the configuration file.\n\nAll settings in the options menu such "
+              "as your\nhotkeys have been reset.";
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Loading configuration failed"),
                              reinterpret_cast<intptr_t>(NewMessageText(Text)));
     return false;

@@ -50,7 +50,8 @@ struct TDialogServices
     std::function<CGUIModalDialog*(const int32_t* Data, const char* List)> CreateSelectOutfitDialog;
     std::function<CGUIModalDialog*()> CreateBugreportDialog;
     // Names: Count names of the network's channel-name length, one after the other.
-    std::function<CGUIModalDialog*(int Count, const int32_t* ChannelIds, const char* Names)> CreateChannelDialog;
+    std::function<CGUIModalDialog*(int Count, const int32_t* ChannelIds, const char* Names)>
+        CreateChannelDialog;
     std::function<CGUIModalDialog*()> CreateChannelInvitationDialog;
     std::function<CGUIModalDialog*()> CreateChannelExclusionDialog;
     std::function<CGUIModalDialog*()> CreateIgnoreListDialog;
@@ -64,7 +65,8 @@ struct TDialogServices
     // Hints: the hint to select, or -1.
     std::function<CGUIModalDialog*(int Hints)> CreateTutorialHintMenuDialog;
     // Coordinate and Mark are blocks made with new char[]; Mark none for a new mark.
-    std::function<CGUIModalDialog*(TCoordinate*& Coordinate, TAutomapMark*& Mark)> CreateEditAutomapFlagDialog;
+    std::function<CGUIModalDialog*(TCoordinate*& Coordinate, TAutomapMark*& Mark)>
+        CreateEditAutomapFlagDialog;
     std::function<CGUIModalDialog*()> CreateOptionsMenu;
     std::function<CGUIModalDialog*()> CreateGeneralOptionsDialog;
     std::function<CGUIModalDialog*()> CreateGraphicsOptionsDialog;

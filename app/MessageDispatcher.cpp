@@ -25,8 +25,8 @@
 #include "net/ClientMessages.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "net/HostManager.h"
 #include "net/Hooks.h"
+#include "net/HostManager.h"
 #include "net/ItemHandlers.h"
 #include "net/Network.h"
 #include "render/Graphics.h"
@@ -57,8 +57,9 @@ constexpr int PROCESS_MESSAGES_PACING = 50;
 
 // The box before the client ends for an update. Downloaded programs are never
 // run: the player updates the client with the system's package manager.
-constexpr const char* UPDATE_TEXT = "Nemra will shut down now. Please update Nemra through your system's package "
-                                    "manager.\n\nWhen the update has finished, please restart Nemra and log in again.";
+constexpr const char* UPDATE_TEXT =
+    "Nemra will shut down now. Please update Nemra through your system's package "
+    "manager.\n\nWhen the update has finished, please restart Nemra and log in again.";
 
 const char* TextOf(intptr_t Data)
 {
@@ -125,12 +126,14 @@ void OpenMenu(int Type, intptr_t& Data1)
         break;
     case MESSAGE_EDIT_MENU:
         if (Data1 != 0)
-            Open(SERVICE(ContextMenuServices, CreateEditMenu)(X, Y, MaxX, MaxY, RecordOf<CGUIComponent>(Data1)));
+            Open(SERVICE(ContextMenuServices, CreateEditMenu)(X, Y, MaxX, MaxY,
+                                                              RecordOf<CGUIComponent>(Data1)));
         break;
     case MESSAGE_AUTOMAP_MENU:
         if (Data1 != 0)
-            Open(HandOver<TCoordinate>(Data1, [&](TCoordinate*& Position)
-                                       { return SERVICE(ContextMenuServices, CreateAutomapMenu)(X, Y, MaxX, MaxY, Position); }));
+            Open(HandOver<TCoordinate>(
+                Data1, [&](TCoordinate*& Position)
+                { return SERVICE(ContextMenuServices, CreateAutomapMenu)(X, Y, MaxX, MaxY, Position); }));
         break;
     case MESSAGE_SKILLS_MENU:
         // The skills window is looked up now; a closed one opens nothing.
@@ -321,10 +324,12 @@ void ExecuteMessage(TQueuedMessage& Message)
         Open(SERVICE(DialogServices, CreateFormattedMessageDialog)(TextOf(Data2), TextOf(Data1)));
         break;
     case MESSAGE_WAIT_CHARACTERLIST:
-        Open(SERVICE(DialogServices, CreateWaitDialog)("Your character list is being loaded. Please wait.", "Connecting"));
+        Open(SERVICE(DialogServices, CreateWaitDialog)("Your character list is being loaded. Please wait.",
+                                                       "Connecting"));
         break;
     case MESSAGE_WAIT_GAMEWORLD:
-        Open(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.", "Connecting"));
+        Open(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.",
+                                                       "Connecting"));
         break;
     case MESSAGE_NOT_RESPONDING:
         if (ServerNotResponding)
@@ -355,14 +360,16 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_CONFIRM_LINK_COPY:
         OpenYesNo(GUI_EVENT_COPY_LINK,
-                  "Warning!\nYou are about to copy a link. Keep in mind that unofficial\nwebsites may be used to hack "
+                  "Warning!\nYou are about to copy a link. Keep in mind that unofficial\nwebsites may be "
+                  "used to hack "
                   "your account! Continue?",
                   "Link Copy Warning");
         break;
     case MESSAGE_ACCOUNT_DATA_WARNING:
         Open(SERVICE(DialogServices, CreateMessageDialog)(
             "Account Data Warning",
-            "Warning!\nNever give your account name or your password to anybody!\nVendrik members will never ask you "
+            "Warning!\nNever give your account name or your password to anybody!\nVendrik members will never "
+            "ask you "
             "for your account data.\nPeople asking for your account data are trying to hack you!\n"));
         break;
     case MESSAGE_MOVE_OBJECTS:
@@ -375,12 +382,13 @@ void ExecuteMessage(TQueuedMessage& Message)
     case MESSAGE_EDIT_LIST:
         if (const TEditListRecord* Record = RecordOf<TEditListRecord>(Data1))
             Open(SERVICE(DialogServices, CreateEditListDialog)(Record->ListType, Record->ID,
-                                                        Record->Text ? Record->Text.get() : ""));
+                                                               Record->Text ? Record->Text.get() : ""));
         break;
     case MESSAGE_SELECT_OUTFIT:
         OutfitRequestPending = false;
         if (Data1 != 0 && Data2 != 0)
-            Open(SERVICE(DialogServices, CreateSelectOutfitDialog)(RecordOf<const int32_t>(Data1), TextOf(Data2)));
+            Open(SERVICE(DialogServices, CreateSelectOutfitDialog)(RecordOf<const int32_t>(Data1),
+                                                                   TextOf(Data2)));
         break;
     case MESSAGE_PREMIUM_HIGHLIGHT:
         TogglePremiumHighlight();
@@ -430,7 +438,8 @@ void ExecuteMessage(TQueuedMessage& Message)
         if (Data1 != 0)
         {
             TCoordinate* Coordinate = RecordOf<TCoordinate>(Data1);
-            TAutomapMark* Mark = Message.Type == MESSAGE_EDIT_AUTOMAP_MARK ? RecordOf<TAutomapMark>(Data2) : nullptr;
+            TAutomapMark* Mark =
+                Message.Type == MESSAGE_EDIT_AUTOMAP_MARK ? RecordOf<TAutomapMark>(Data2) : nullptr;
             struct TWriteBack
             {
                 TQueuedMessage& Message;
@@ -479,12 +488,13 @@ void ExecuteMessage(TQueuedMessage& Message)
             "Message of the Day", MessageOfTheDay != nullptr ? MessageOfTheDay : "No current information."));
         break;
     case MESSAGE_CONFIRM_EXPORT:
-        OpenYesNo(GUI_EVENT_EXPORT,
-                  "Use this option to export your VIP list and Automap\ninto a single file, which can then be "
-                  "processed by\nthe Nemra Migration Tool.\nPlease note that this process may take some time "
-                  "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely "
-                  "located in a secure\narea such as a protection zone.Would you like to continue?",
-                  "Export Data");
+        OpenYesNo(
+            GUI_EVENT_EXPORT,
+            "Use this option to export your VIP list and Automap\ninto a single file, which can then be "
+            "processed by\nthe Nemra Migration Tool.\nPlease note that this process may take some time "
+            "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely "
+            "located in a secure\narea such as a protection zone.Would you like to continue?",
+            "Export Data");
         break;
     case MESSAGE_EXPORT_DATA:
         ExportData();
@@ -515,13 +525,15 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_OPEN_PRIVATE_CHAT:
         if (Data2 != 0)
-            SERVICE(ScreenServices, OpenChannel)(-1, TextOf(Data2), TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, TextOf(Data2));
+            SERVICE(ScreenServices, OpenChannel)
+            (-1, TextOf(Data2), TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, TextOf(Data2));
         break;
     case MESSAGE_OPEN_CHANNEL:
     case MESSAGE_OPEN_OWN_CHANNEL:
         if (Data2 != 0)
         {
-            CTextBuffer* Buffer = SERVICE(ScreenServices, OpenChannelFromData)(RecordOf<TOpenedChannel>(Data2));
+            CTextBuffer* Buffer =
+                SERVICE(ScreenServices, OpenChannelFromData)(RecordOf<TOpenedChannel>(Data2));
             if (Buffer != nullptr && Message.Type == MESSAGE_OPEN_OWN_CHANNEL)
                 Buffer->setChannelOwner(true);
         }
@@ -531,7 +543,9 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_SHOW_NPC_CHANNEL:
         if (Data1 != 0)
-            HandOver<CTextBuffer>(Data1, [&](CTextBuffer*& Buffer) { SERVICE(ScreenServices, AddTab)(Buffer, "NPCs"); });
+            HandOver<CTextBuffer>(Data1, [&](CTextBuffer*& Buffer)
+                                  { SERVICE(ScreenServices, AddTab)
+                                    (Buffer, "NPCs"); });
         else
             SERVICE(ScreenServices, SelectNPCsTab)();
         break;
@@ -543,15 +557,21 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_NPC_TRADE_OPEN:
         if (Data2 != 0)
-            HandOver<TNPCWare>(Data2, [&](TNPCWare*& Wares)
-                               { SERVICE(ScreenServices, OpenNPCTradeWindow)(static_cast<int>(Data1), Wares); });
+            HandOver<TNPCWare>(Data2,
+                               [&](TNPCWare*& Wares) {
+                                   SERVICE(ScreenServices, OpenNPCTradeWindow)
+                                   (static_cast<int>(Data1), Wares);
+                               });
         break;
     case MESSAGE_NPC_TRADE_GOODS:
         if (Data1 != 0 && Data2 != 0)
         {
             const TPlayerGoodsHeader& Header = *RecordOf<TPlayerGoodsHeader>(Data1);
-            HandOver<TPlayerGood>(Data2, [&](TPlayerGood*& Goods)
-                                  { SERVICE(ScreenServices, SetNPCTradeGoods)(Goods, Header.Money, Header.Count); });
+            HandOver<TPlayerGood>(Data2,
+                                  [&](TPlayerGood*& Goods) {
+                                      SERVICE(ScreenServices, SetNPCTradeGoods)
+                                      (Goods, Header.Money, Header.Count);
+                                  });
         }
         break;
     case MESSAGE_NPC_TRADE_UPDATE:
@@ -569,8 +589,9 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_REPORT:
         if (Data1 <= 0 || LastMessageType == MESSAGE_REPORT)
-            Open(HandOver<TReportTarget>(Data2, [&](TReportTarget*& Target)
-                                         { return SERVICE(DialogServices, CreateReportDialog)(static_cast<int>(Data1), Target); }));
+            Open(HandOver<TReportTarget>(
+                Data2, [&](TReportTarget*& Target)
+                { return SERVICE(DialogServices, CreateReportDialog)(static_cast<int>(Data1), Target); }));
         break;
     case MESSAGE_MARKET_OFFERS:
         Open(SERVICE(DialogServices, CreateMarketBrowseOffersDialog)());
@@ -580,8 +601,10 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_SERVER_DIALOG:
         if (Data1 != 0)
-            Open(HandOver<TModalDialogData>(Data1, [&](TModalDialogData*& Data)
-                                            { return SERVICE(DialogServices, CreateServerModalDialog)(Data); }));
+            Open(HandOver<TModalDialogData>(Data1,
+                                            [&](TModalDialogData*& Data) {
+                                                return SERVICE(DialogServices, CreateServerModalDialog)(Data);
+                                            }));
         break;
     case MESSAGE_SERVER_DIALOG_END:
         break;

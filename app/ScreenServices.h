@@ -40,7 +40,8 @@ struct TScreenServices
 
     // ---- The console (game screen only) -------------------------------------
     // Opens (or finds) the buffer of a channel and gives it a tab.
-    std::function<CTextBuffer*(int ChannelID, const char* Caption, int FilterMode, int SendMode, const char* Name)>
+    std::function<CTextBuffer*(int ChannelID, const char* Caption, int FilterMode, int SendMode,
+                               const char* Name)>
         OpenChannel;
     std::function<CTextBuffer*(TOpenedChannel* Channel)> OpenChannelFromData;
     // A new registered buffer becomes the tab's.

@@ -14,7 +14,10 @@ TScreenServices InstalledScreen;
 class TMissingList
 {
 public:
-    TMissingList(std::vector<std::string>& Missing, const char* Boundary) : Missing(Missing), Boundary(Boundary) {}
+    TMissingList(std::vector<std::string>& Missing, const char* Boundary)
+        : Missing(Missing), Boundary(Boundary)
+    {
+    }
 
     template <typename Signature> TMissingList& check(const char* Name, const std::function<Signature>& Entry)
     {
@@ -28,7 +31,8 @@ private:
     std::string Boundary;
 };
 
-template <typename TServices> constexpr std::size_t ENTRY_COUNT = sizeof(TServices) / sizeof(std::function<void()>);
+template <typename TServices>
+constexpr std::size_t ENTRY_COUNT = sizeof(TServices) / sizeof(std::function<void()>);
 } // namespace
 
 const TDialogServices& DialogServices = InstalledDialogs;

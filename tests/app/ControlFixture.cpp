@@ -133,9 +133,7 @@ void CFakeWindow::keyPress(int Key)
     log(Call("keyPress", Key));
 }
 
-void CFakeWindow::draw(int, int, int)
-{
-}
+void CFakeWindow::draw(int, int, int) {}
 
 void CFakeWindow::holdCapture(bool Hold)
 {
@@ -242,8 +240,9 @@ void CControlTest::SetUp()
     Dialogs.CreateHotkeyOptionsDialog = [this](const TObject& Object) -> CGUIModalDialog*
     {
         Log.push_back(Call("CreateHotkeyOptionsDialog", Object.Type, Object.Data));
-        return FactoriesReturnWindows ? new CFakeWindow(Log, "CreateHotkeyOptionsDialog", WindowWidth, WindowHeight)
-                                      : nullptr;
+        return FactoriesReturnWindows
+                   ? new CFakeWindow(Log, "CreateHotkeyOptionsDialog", WindowWidth, WindowHeight)
+                   : nullptr;
     };
     Dialogs.CreateErrorFileEntryDialog = Window("CreateErrorFileEntryDialog");
     Dialogs.CreateTutorialHintDialog = Window("CreateTutorialHintDialog");
@@ -297,7 +296,8 @@ void CControlTest::SetUp()
     Menus.CreateWaresMenu = Menu("CreateWaresMenu");
     InstallContextMenuServices(Menus);
 
-    auto Void = [this](const char* Name) { return [this, Name](auto&&... Arguments) { Log.push_back(Call(Name, Arguments...)); }; };
+    auto Void = [this](const char* Name)
+    { return [this, Name](auto&&... Arguments) { Log.push_back(Call(Name, Arguments...)); }; };
     TScreenServices Screen;
     Screen.CreateMainWindow = Void("CreateMainWindow");
     Screen.GetMainWindow = [this]() -> CGUIComposite* { return Main; };

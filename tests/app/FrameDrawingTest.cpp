@@ -1,5 +1,5 @@
-#include "app/ControlState.h"
 #include "app/FrameDrawing.h"
+#include "app/ControlState.h"
 #include "foundation/Options.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"

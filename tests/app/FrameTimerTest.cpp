@@ -1,6 +1,6 @@
+#include "app/FrameTimer.h"
 #include "app/ControlState.h"
 #include "app/FrameDrawing.h"
-#include "app/FrameTimer.h"
 #include "app/InputRouting.h"
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
@@ -56,10 +56,7 @@ protected:
             HandleTimer();
     }
 
-    int count(const std::string& Call)
-    {
-        return static_cast<int>(std::count(Log.begin(), Log.end(), Call));
-    }
+    int count(const std::string& Call) { return static_cast<int>(std::count(Log.begin(), Log.end(), Call)); }
 };
 
 // The hover fires once, exactly ten ticks after the last move.
@@ -83,7 +80,7 @@ TEST_F(FrameTimer, HoverAfterTenTicksOnce)
 
 TEST_F(FrameTimer, HoverOverTheLagIconShowsTheLag)
 {
-    const std::pair<int, const char*> Cases[] = {{0, "Low lag"},      {199, "Low lag"},     {200, "Medium lag"},
+    const std::pair<int, const char*> Cases[] = {{0, "Low lag"},      {199, "Low lag"},   {200, "Medium lag"},
                                                  {499, "Medium lag"}, {500, "Heavy lag"}, {-1, "Heavy lag"}};
     LagIconRect = {4, 4, 11, 11};
     tick(1);

@@ -1,7 +1,7 @@
+#include "app/GamePhase.h"
 #include "app/ControlState.h"
 #include "app/ErrorReports.h"
 #include "app/FrameDrawing.h"
-#include "app/GamePhase.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "gui/GUI.h"

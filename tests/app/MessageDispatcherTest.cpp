@@ -1,6 +1,6 @@
+#include "app/MessageDispatcher.h"
 #include "app/ConsoleMenuTarget.h"
 #include "app/ControlState.h"
-#include "app/MessageDispatcher.h"
 #include "foundation/MessageQueue.h"
 #include "gui/InputState.h"
 #include "net/Communication.h"
@@ -129,7 +129,8 @@ TQueuedMessage MessageOf(int Type)
     case MESSAGE_OPEN_CHANNEL:
     case MESSAGE_OPEN_OWN_CHANNEL:
         // The record only names its buffer; the console's fake never reads it.
-        Message.Data2 = reinterpret_cast<intptr_t>(new TOpenedChannel("Trade", reinterpret_cast<CTextBuffer*>(&Message)));
+        Message.Data2 =
+            reinterpret_cast<intptr_t>(new TOpenedChannel("Trade", reinterpret_cast<CTextBuffer*>(&Message)));
         break;
     case MESSAGE_NPC_TRADE_OPEN:
         Message.Data1 = 2;
@@ -172,34 +173,11 @@ TQueuedMessage MessageOf(int Type)
     return Message;
 }
 
-void ReleaseOpenedChannel(TQueuedMessage& Message)
+// The release of a record of a layer above, in Data1 or Data2.
+template <typename T, intptr_t TQueuedMessage::*Data> void ReleaseRecord(TQueuedMessage& Message)
 {
-    delete reinterpret_cast<TOpenedChannel*>(Message.Data2);
-    Message.Data2 = 0;
-}
-
-void ReleaseReportTarget(TQueuedMessage& Message)
-{
-    delete reinterpret_cast<TReportTarget*>(Message.Data2);
-    Message.Data2 = 0;
-}
-
-void ReleaseServerDialog(TQueuedMessage& Message)
-{
-    delete reinterpret_cast<TModalDialogData*>(Message.Data1);
-    Message.Data1 = 0;
-}
-
-void ReleaseEditText(TQueuedMessage& Message)
-{
-    delete reinterpret_cast<TEditTextRecord*>(Message.Data1);
-    Message.Data1 = 0;
-}
-
-void ReleaseEditList(TQueuedMessage& Message)
-{
-    delete reinterpret_cast<TEditListRecord*>(Message.Data1);
-    Message.Data1 = 0;
+    delete reinterpret_cast<T*>(Message.*Data);
+    Message.*Data = 0;
 }
 
 class MessageDispatcher : public CControlTest
@@ -208,12 +186,13 @@ protected:
     void SetUp() override
     {
         CControlTest::SetUp();
-        SetMessageReleaseHook(MESSAGE_OPEN_CHANNEL, ReleaseOpenedChannel);
-        SetMessageReleaseHook(MESSAGE_OPEN_OWN_CHANNEL, ReleaseOpenedChannel);
-        SetMessageReleaseHook(MESSAGE_REPORT, ReleaseReportTarget);
-        SetMessageReleaseHook(MESSAGE_SERVER_DIALOG, ReleaseServerDialog);
-        SetMessageReleaseHook(MESSAGE_EDIT_TEXT, ReleaseEditText);
-        SetMessageReleaseHook(MESSAGE_EDIT_LIST, ReleaseEditList);
+        SetMessageReleaseHook(MESSAGE_OPEN_CHANNEL, ReleaseRecord<TOpenedChannel, &TQueuedMessage::Data2>);
+        SetMessageReleaseHook(MESSAGE_OPEN_OWN_CHANNEL,
+                              ReleaseRecord<TOpenedChannel, &TQueuedMessage::Data2>);
+        SetMessageReleaseHook(MESSAGE_REPORT, ReleaseRecord<TReportTarget, &TQueuedMessage::Data2>);
+        SetMessageReleaseHook(MESSAGE_SERVER_DIALOG, ReleaseRecord<TModalDialogData, &TQueuedMessage::Data1>);
+        SetMessageReleaseHook(MESSAGE_EDIT_TEXT, ReleaseRecord<TEditTextRecord, &TQueuedMessage::Data1>);
+        SetMessageReleaseHook(MESSAGE_EDIT_LIST, ReleaseRecord<TEditListRecord, &TQueuedMessage::Data1>);
         InstallConsoleMenuRelease();
         MouseX = 30;
         MouseY = 40;
@@ -240,7 +219,9 @@ TEST_F(MessageDispatcher, EveryTypeByTable)
     const TDispatchCase Cases[] = {
         {1, {"CreateMessageDialog(\"Caption\",\"Body\")"}, DIALOG},
         {2, {"CreateFormattedMessageDialog(\"Body\",\"Caption\")"}, DIALOG},
-        {3, {"CreateWaitDialog(\"Your character list is being loaded. Please wait.\",\"Connecting\")"}, DIALOG},
+        {3,
+         {"CreateWaitDialog(\"Your character list is being loaded. Please wait.\",\"Connecting\")"},
+         DIALOG},
         {4, {"CreateWaitDialog(\"Connecting to the game world. Please wait.\",\"Connecting\")"}, DIALOG},
         {5, {"CreateNotRespondingDialog()"}, DIALOG},
         {6, {"CreateLoginQueueDialog(\"Queue\",30)"}, DIALOG},
@@ -251,12 +232,15 @@ TEST_F(MessageDispatcher, EveryTypeByTable)
         {11, {"CreateSelectCharacterDialog(300)"}, DIALOG},
         {12, {"CreateDeathDialog(70)", "CloseWindow(10)"}, DIALOG},
         {13,
-         {"CreateYesNoDialog(33,\"Warning!\nYou are about to copy a link. Keep in mind that unofficial\nwebsites may "
+         {"CreateYesNoDialog(33,\"Warning!\nYou are about to copy a link. Keep in mind that "
+          "unofficial\nwebsites may "
           "be used to hack your account! Continue?\",\"Link Copy Warning\")"},
          DIALOG},
         {14,
-         {"CreateMessageDialog(\"Account Data Warning\",\"Warning!\nNever give your account name or your password to "
-          "anybody!\nVendrik members will never ask you for your account data.\nPeople asking for your account data "
+         {"CreateMessageDialog(\"Account Data Warning\",\"Warning!\nNever give your account name or your "
+          "password to "
+          "anybody!\nVendrik members will never ask you for your account data.\nPeople asking for your "
+          "account data "
           "are trying to hack you!\n\")"},
          DIALOG},
         {15, {"CreateMoveObjectsDialog()"}, DIALOG},
@@ -288,9 +272,11 @@ TEST_F(MessageDispatcher, EveryTypeByTable)
         {41, {"CreateGeneralOptionsDialog()"}, DIALOG},
         {42, {"CreateMessageDialog(\"Message of the Day\",\"No current information.\")"}, DIALOG},
         {43,
-         {"CreateYesNoDialog(409,\"Use this option to export your VIP list and Automap\ninto a single file, which can "
+         {"CreateYesNoDialog(409,\"Use this option to export your VIP list and Automap\ninto a single file, "
+          "which can "
           "then be processed by\nthe Nemra Migration Tool.\nPlease note that this process may take some time "
-          "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely located in a "
+          "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely located "
+          "in a "
           "secure\narea such as a protection zone.Would you like to continue?\",\"Export Data\")"},
          DIALOG},
         {45, {"CreateExportSuccessfulDialog()"}, DIALOG},
@@ -380,9 +366,9 @@ TEST_F(MessageDispatcher, ActionStateMessages)
 // releases it; a factory that opens its window takes the data over.
 TEST_F(MessageDispatcher, DataHandedOverOnlyWhenTaken)
 {
-    const int Types[] = {MESSAGE_NEW_AUTOMAP_MARK, MESSAGE_EDIT_AUTOMAP_MARK, MESSAGE_NPC_TRADE_OPEN,
-                         MESSAGE_NPC_TRADE_GOODS,  MESSAGE_REPORT,           MESSAGE_SERVER_DIALOG,
-                         MESSAGE_AUTOMAP_MENU};
+    const int Types[] = {
+        MESSAGE_NEW_AUTOMAP_MARK, MESSAGE_EDIT_AUTOMAP_MARK, MESSAGE_NPC_TRADE_OPEN, MESSAGE_NPC_TRADE_GOODS,
+        MESSAGE_REPORT,           MESSAGE_SERVER_DIALOG,     MESSAGE_AUTOMAP_MENU};
     GameScreenShown = true;
     for (bool Take : {true, false})
     {
@@ -419,7 +405,7 @@ TEST_F(MessageDispatcher, OneWindowPerPassAndNoneWhileCaptured)
     ActionState = ACTIONSTATE_NONE;
     HandleMessages();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"ActivateConsoleInput(1)", "CreateHelpMenu()",
-                                                    "ActivateConsoleInput(0)"}));
+                                                   "ActivateConsoleInput(0)"}));
     delete ModalWindow;
     ModalWindow = nullptr;
     ActionState = ACTIONSTATE_NONE;
@@ -445,7 +431,8 @@ TEST_F(MessageDispatcher, GameScreenMessagesWaitInOrder)
     EXPECT_EQ(MessageQueue.m_Queue.size(), 2u);
     GameScreenShown = true;
     HandleMessages();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"OpenChannel(-1,\"Xa\",7,7,\"Xa\")", "OpenChannelFromData(ptr)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"OpenChannel(-1,\"Xa\",7,7,\"Xa\")", "OpenChannelFromData(ptr)"}));
     EXPECT_TRUE(MessageQueue.isEmpty());
 }
 
@@ -467,7 +454,8 @@ TEST_F(MessageDispatcher, ReportStepsFollowEachOther)
     MessageQueue.postMessage(MESSAGE_REPORT, 2, 0);
     FactoriesReturnWindows = false;
     HandleMessages();
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"CreateReportDialog(0,none)", "CreateReportDialog(2,none)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"CreateReportDialog(0,none)", "CreateReportDialog(2,none)"}));
 }
 
 // Tutorial hint 12 asks for the outfit dialog: only queued tutorial hints give
@@ -495,7 +483,8 @@ TEST_F(MessageDispatcher, ConsoleMenuResolvesItsLine)
 {
     TConsoleMenuTarget Gone;
     Gone.Buffer = reinterpret_cast<const CTextBuffer*>(&Gone);
-    MessageQueue.postMessage(MESSAGE_CONSOLE_MENU, reinterpret_cast<intptr_t>(new TConsoleMenuTarget(Gone)), 0);
+    MessageQueue.postMessage(MESSAGE_CONSOLE_MENU, reinterpret_cast<intptr_t>(new TConsoleMenuTarget(Gone)),
+                             0);
     HandleMessages();
     EXPECT_TRUE(takeLog().empty());
     EXPECT_EQ(ModalWindow, nullptr);
@@ -508,7 +497,8 @@ TEST_F(MessageDispatcher, SkillsMenuNeedsAnOpenSkillsWindow)
     CFakeWindow Skills(Log, "skills", 10, 10);
     SkillsWindow = &Skills;
     runOne(MESSAGE_SKILLS_MENU);
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"CreateSkillsMenu(30,40,800,600,ptr)", "ActivateConsoleInput(0)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"CreateSkillsMenu(30,40,800,600,ptr)", "ActivateConsoleInput(0)"}));
     SkillsWindow = nullptr;
     delete ModalWindow;
     ModalWindow = nullptr;
@@ -543,7 +533,8 @@ TEST_F(MessageDispatcher, PatchShutdownShowsTheBoxThenExits)
     HandleMessages();
     std::vector<std::string> Calls = takeLog();
     ASSERT_FALSE(Calls.empty());
-    EXPECT_NE(Calls.front().find("CreateMessageDialog(\"Updating\",\"Nemra will shut down now."), std::string::npos);
+    EXPECT_NE(Calls.front().find("CreateMessageDialog(\"Updating\",\"Nemra will shut down now."),
+              std::string::npos);
     EXPECT_NE(Calls.front().find("package manager"), std::string::npos);
     ActionState = ACTIONSTATE_NONE;
     HandleMessages();
@@ -568,7 +559,8 @@ TEST_F(MessageDispatcher, MissingServiceFailsClosed)
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("DialogServices.CreateMessageDialog is not installed"), std::string::npos)
+        EXPECT_NE(Failure.text().find("DialogServices.CreateMessageDialog is not installed"),
+                  std::string::npos)
             << Failure.text();
     }
     EXPECT_EQ(ModalWindow, nullptr);
