@@ -13,6 +13,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Version.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"

@@ -1,6 +1,7 @@
 #include "app/ContextMenuServices.h"
 #include "app/DialogServices.h"
 #include "app/ScreenServices.h"
+#include "foundation/Hooks.h"
 
 #include <utility>
 
@@ -10,8 +11,6 @@ TDialogServices InstalledDialogs;
 TContextMenuServices InstalledMenus;
 TScreenServices InstalledScreen;
 
-template <typename TServices>
-constexpr std::size_t ENTRY_COUNT = sizeof(TServices) / sizeof(std::function<void()>);
 } // namespace
 
 const TDialogServices& DialogServices = InstalledDialogs;
@@ -49,18 +48,18 @@ void ListEmptyEntries(const TServices& Services, const char* Boundary, std::vect
 
 void TDialogServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(ENTRY_COUNT<TDialogServices> == 42, "every entry is visited");
+    static_assert(HOOK_COUNT<TDialogServices> == 42, "every entry is visited");
     ListEmptyEntries(*this, "DialogServices", Missing);
 }
 
 void TContextMenuServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(ENTRY_COUNT<TContextMenuServices> == 9, "every entry is visited");
+    static_assert(HOOK_COUNT<TContextMenuServices> == 9, "every entry is visited");
     ListEmptyEntries(*this, "ContextMenuServices", Missing);
 }
 
 void TScreenServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(ENTRY_COUNT<TScreenServices> == 26, "every entry is visited");
+    static_assert(HOOK_COUNT<TScreenServices> == 26, "every entry is visited");
     ListEmptyEntries(*this, "ScreenServices", Missing);
 }

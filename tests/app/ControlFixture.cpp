@@ -12,7 +12,7 @@
 #include "gui/Shortcuts.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/Surface.h"
 #include "state/Premium.h"
 #include "state/TextBuffer.h"

@@ -6,6 +6,7 @@
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "tests/app/ControlFixture.h"
 
