@@ -46,15 +46,15 @@ protected:
     void SetUp() override
     {
         CGuiDrawingTest::SetUp();
-        GUIHooks.CopyToClipboard = [](int Length, const char* Text)
-        { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+        InstallGUIHooks(TGUIHooks{[](int Length, const char* Text)
+        { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); }});
         Window = std::make_unique<CEventSink>();
         Window->setSize(400, 300);
     }
     void TearDown() override
     {
         Window.reset();
-        GUIHooks.CopyToClipboard = nullptr;
+        InstallGUIHooks(TGUIHooks());
         MessageQueue.clearMessages();
         CGuiDrawingTest::TearDown();
     }
