@@ -227,8 +227,10 @@ TEST_F(EditArea, PasteKeepsLineFeeds)
 
 TEST_F(EditArea, ReadOnlyAreaOnlyScrollsAndCopies)
 {
-    InstallGUIHooks(TGUIHooks{[](int Length, const char* Text)
-    { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); }});
+    TGUIHooks Hooks;
+    Hooks.CopyToClipboard = [](int Length, const char* Text)
+    { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+    InstallGUIHooks(Hooks);
     // Five lines, two visible: the first visible line goes from 0 to 3.
     CGUIEditArea* Area = area(10, 2, "a\nb\nc\nd\ne", true);
     Area->setTextScrolled("a\nb\nc\nd\ne", true);

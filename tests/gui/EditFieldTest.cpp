@@ -46,8 +46,10 @@ protected:
     void SetUp() override
     {
         CGuiDrawingTest::SetUp();
-        InstallGUIHooks(TGUIHooks{[](int Length, const char* Text)
-        { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); }});
+        TGUIHooks Hooks;
+        Hooks.CopyToClipboard = [](int Length, const char* Text)
+        { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+        InstallGUIHooks(Hooks);
         Window = std::make_unique<CEventSink>();
         Window->setSize(400, 300);
     }
