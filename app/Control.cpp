@@ -4,6 +4,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
+#include "foundation/Version.h"
 
 #include <cstring>
 
@@ -24,7 +25,6 @@ void ControlExit()
 
 bool LoadOptions()
 {
-    constexpr int CLIENT_VERSION = 1038;
     int Version = 0;
     if (LoadConfiguration(Version))
         return true;

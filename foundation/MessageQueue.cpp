@@ -63,6 +63,20 @@ void SetMessageReleaseHook(int Type, TMessageReleaseHook Hook)
     ReleaseHooks[Type] = Hook;
 }
 
+void ListMissingMessageReleases(std::vector<std::string>& Missing)
+{
+    // Types whose data is a record only its owner knows how to free.
+    constexpr int RECORD_TYPES[] = {
+        MESSAGE_EDIT_TEXT,         MESSAGE_EDIT_LIST, MESSAGE_OPEN_CHANNEL, MESSAGE_OPEN_OWN_CHANNEL,
+        MESSAGE_SHOW_NPC_CHANNEL,  MESSAGE_REPORT,    MESSAGE_SERVER_DIALOG,
+    };
+    for (int Type : RECORD_TYPES)
+    {
+        if (ReleaseHooks[Type] == nullptr)
+            Missing.push_back("MessageReleaseHooks[" + std::to_string(Type) + "]");
+    }
+}
+
 char* NewMessageText(const char* Text)
 {
     ASSERT(Text != NULL);

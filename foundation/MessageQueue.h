@@ -5,7 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+<<<<<<< HEAD
 #include <functional>
+=======
+#include <string>
+#include <vector>
+>>>>>>> i11-house
 
 // The internal messages; what each one does is the control layer's business.
 enum MESSAGE_TYPE : int
@@ -151,6 +156,9 @@ extern CMessageQueue MessageQueue;
 // to the layers above (set at start-up); without one nothing is freed.
 using TMessageReleaseHook = void (*)(TQueuedMessage& Message);
 void SetMessageReleaseHook(int Type, TMessageReleaseHook Hook);
+// Names ("MessageReleaseHooks[Type]") each type that carries a record of a
+// layer above and has no release yet.
+void ListMissingMessageReleases(std::vector<std::string>& Missing);
 
 // Plain data that messages carry (texts, arrays of plain records) are blocks
 // made with new char[] and freed with FreeMessageData.

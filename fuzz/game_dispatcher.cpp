@@ -9,9 +9,9 @@
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
-#include "state/ChatHooks.h"
 #include "state/Talk.h"
 #include "tests/net/MapMessageBuilder.h"
+#include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/Creatures.h"
 #include "world/Map.h"
@@ -115,7 +115,8 @@ bool Prepare()
     InitAutomap();
     // The dispatcher holds every game handler already; the chat model's
     // hooks free the channel records that the talk handlers queue.
-    InstallChatHooks();
+    InstallQuietHooks();
+    InstallGameStateHooks();
     InitTalk();
     Beat = 50;
     SpeedA = 857.36;

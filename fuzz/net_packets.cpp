@@ -9,6 +9,7 @@
 #include "net/Dispatcher.h"
 #include "net/Network.h"
 #include "net/XTEA.h"
+#include "tests/support/TestHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ void NothingConnected(CPlayerSocket*) {}
 
 bool Prepare()
 {
+    InstallQuietHooks();
     InitNetwork(NothingConnected, EventPacketReceived, Nothing);
     // The patcher works on a scratch copy of a data file.
     char Template[] = "/tmp/nemra-fuzz-XXXXXX";

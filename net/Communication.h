@@ -2,10 +2,11 @@
 // check, the login-server replies, the patch download and the game login.
 #pragma once
 
+#include "foundation/Version.h"
+
 #include <cstdint>
 
 inline constexpr uint16_t CLIENT_OS = 2;
-inline constexpr uint16_t CLIENT_VERSION = 1038;
 
 // Server message types of the login server.
 enum ADMIN_MESSAGE_TYPE : int

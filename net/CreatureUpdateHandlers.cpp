@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "foundation/Utils.h"
+#include "net/Hooks.h"
 #include "net/ItemHandlers.h"
 #include "net/MapHandlers.h"
 #include "net/Network.h"
@@ -282,7 +283,7 @@ void ReceiveSetTactics()
         SecureMode = NewSecureMode != 0;
         if (In(NewPvPMode, 0, PVP_MODE_RED_FIST))
             PvPMode = NewPvPMode;
-        ItemWindowHooks::UpdateCombatButtons();
+        NetWindowHooks.UpdateCombatButtons();
     }
     CATCH_WRAP();
 }

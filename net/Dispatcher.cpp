@@ -211,16 +211,16 @@ void DispatchAdminMessage(int Type)
         break;
     case SADMINPATCH:
         ReceiveAdminPatch();
-        NetHooks::ProcessMessages(true);
+        NetControlHooks.ProcessMessages(true);
         break;
     case SADMINFILE:
         ReceiveAdminFile();
-        NetHooks::ProcessMessages(true);
+        NetControlHooks.ProcessMessages(true);
         break;
     case SADMINPATCHDATA:
         GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
         ReceiveAdminPatchData(ObjectSignature, SpriteSignature, PictureSignature);
-        NetHooks::ProcessMessages(false);
+        NetControlHooks.ProcessMessages(false);
         break;
     case SADMINCHARACTERLIST:
         ReceiveAdminCharacterList();
@@ -250,18 +250,18 @@ void DispatchGameMessage(int Type)
         }
         SetConnectionState(CONNECTED_PENDING);
         ReceivePendingStateEntered();
-        NetHooks::ControlCharacterListReceived();
+        NetControlHooks.ControlCharacterListReceived();
         SendEnterWorld();
         for (int ChannelID : OpenChannelList)
             SendJoinChannel(ChannelID);
         return;
     case SWORLDENTERED:
-        if (!NetHooks::IsMainWindowInGame())
+        if (!NetWindowHooks.IsMainWindowInGame())
         {
             uint32_t KeptPlayerID = PlayerID;
-            NetHooks::ControlWorldEntered();
+            NetControlHooks.ControlWorldEntered();
             PlayerID = KeptPlayerID;
-            NetHooks::SetMainWindowInGame(true);
+            NetWindowHooks.SetMainWindowInGame(true);
         }
         SetConnectionState(GAME_RUNNING);
         ReceiveWorldEntered();
@@ -349,7 +349,11 @@ void InstallGameHandlers()
 
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature)
 {
-    NetHooks::GetDataFileSignatures(ObjectSignature, SpriteSignature, PictureSignature);
+    // The login server patches by these; made-up ones could replace good files.
+    if (!NetDataFileHooks.GetDataFileSignatures)
+        throw TMyException(__FILE__, __LINE__, "the data-file signatures are not installed; no login is sent", "",
+                           0, "", 0, "");
+    NetDataFileHooks.GetDataFileSignatures(ObjectSignature, SpriteSignature, PictureSignature);
 }
 
 void EventConnected(CPlayerSocket* /*Socket*/)
@@ -361,12 +365,12 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         {
             SetConnectionState(CONNECTED_ADMIN);
             AdminLoginAnswered = false;
-            uint32_t ObjectSignature, SpriteSignature, PictureSignature;
-            GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
             std::string Login = Account.getLogin();
             std::string Password = Account.getPassword();
             try
             {
+                uint32_t ObjectSignature, SpriteSignature, PictureSignature;
+                GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
                 SendAdminLogin(Login.c_str(), Password.c_str(), ObjectSignature, SpriteSignature,
                                PictureSignature);
             }
@@ -400,7 +404,7 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         {
             SetConnectionState(OFFLINE);
             Disconnect(true);
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
         }
     }
     CATCH_WRAP();
@@ -417,7 +421,7 @@ void EventPacketReceived()
             Type = GetNextCommand();
             if (Type == -1)
                 return;
-            NetHooks::RecordPacketType(Type);
+            NetControlHooks.RecordPacketType(Type);
             if (ConnectionState == CONNECTED_ADMIN)
                 SetConnectionState(ADMIN_RECEIVED);
             Admin = ConnectionState == ADMIN_RECEIVED;
@@ -454,12 +458,12 @@ void EventConnectionClosed()
     try
     {
         bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
-        NetHooks::SetWindowCaption("");
+        NetWindowHooks.SetWindowCaption("");
         switch (ConnectionState)
         {
         case GAME_RUNNING:
         case CONNECTED_DEAD:
-            NetHooks::ControlLeaveGame();
+            NetControlHooks.ControlLeaveGame();
             break;
         case CONNECTED_GAME:
         {

@@ -5,28 +5,13 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 #include "net/Dispatcher.h"
+#include "net/Hooks.h"
 #include "net/Network.h"
 #include "net/ObjectDescriptions.h"
 #include "state/ContainerViews.h"
 #include "state/Inventory.h"
 
 #include <vector>
-
-namespace
-{
-void NoWindow(int) {}
-void NoWindow() {}
-} // namespace
-
-namespace ItemWindowHooks
-{
-void (*OpenContainerWindow)(int Index) = NoWindow;
-void (*CloseContainerWindow)(int Index) = NoWindow;
-void (*OpenTradeWindow)() = NoWindow;
-void (*UpdateTradeWindow)() = NoWindow;
-void (*CloseTradeWindow)() = NoWindow;
-void (*UpdateCombatButtons)() = NoWindow;
-} // namespace ItemWindowHooks
 
 namespace
 {
@@ -46,14 +31,14 @@ void CallContainer(int)
 {
     int ID = ReceiveContainer();
     if (ID >= 0)
-        ItemWindowHooks::OpenContainerWindow(ID);
+        NetWindowHooks.OpenContainerWindow(ID);
 }
 
 void CallCloseContainer(int)
 {
     int ID = ReceiveCloseContainer();
     if (ID >= 0)
-        ItemWindowHooks::CloseContainerWindow(ID);
+        NetWindowHooks.CloseContainerWindow(ID);
 }
 
 void CallSetInventory(int)
@@ -84,19 +69,19 @@ void CallCloseNPCTrade(int)
 void CallOwnOffer(int)
 {
     ReceiveOwnOffer();
-    ItemWindowHooks::OpenTradeWindow();
+    NetWindowHooks.OpenTradeWindow();
 }
 
 void CallCounterOffer(int)
 {
     ReceiveCounterOffer();
-    ItemWindowHooks::UpdateTradeWindow();
+    NetWindowHooks.UpdateTradeWindow();
 }
 
 void CallCloseTrade(int)
 {
     ReceiveCloseTrade();
-    ItemWindowHooks::CloseTradeWindow();
+    NetWindowHooks.CloseTradeWindow();
 }
 
 template <void (*Handler)()> void Call(int)

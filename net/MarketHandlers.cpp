@@ -145,7 +145,7 @@ void ReceiveMarketLeave()
     {
         ClearMarketOffers();
         if (OpenMarketDialog != 0)
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
     }
     CATCH_WRAP();
 }

@@ -3,7 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "platform/DirectDraw.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceDX.h"
 #include "render/SurfaceDX9.h"
 #include "render/SurfaceGL.h"
