@@ -128,6 +128,7 @@ void Shutdown()
 {
     delete MainFrame;
     ExitVideoCache();
+    GetSurface()->exit();
     DeleteSurface();
     FrameHost.reset();
 }

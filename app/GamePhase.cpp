@@ -10,6 +10,7 @@
 #include "foundation/MessageQueue.h"
 #include "gui/InputState.h"
 #include "net/ClientMessages.h"
+#include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "state/Inventory.h"
 #include "state/Filters.h"

@@ -1,5 +1,8 @@
 #include "client/Wiring.h"
 
+#include "app/MainFrame.h"
+#include "app/ScreenServices.h"
+
 #include "foundation/CommandLine.h"
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
@@ -56,6 +59,41 @@ TPremiumWindowHooks PremiumWindows()
     return Hooks;
 }
 
+TScreenServices Screen()
+{
+    TScreenServices Services;
+    // The title screen comes with the game screen; until then the window
+    // shows no main window and the game screen never opens.
+    NotBuiltYet.emplace_back("ScreenServices.CreateMainWindow");
+    Services.CreateMainWindow = [](int, int) {};
+    Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
+    Services.IsGameScreenShown = [] { return false; };
+    Awaiting(Services.DeleteMainWindow, "ScreenServices.DeleteMainWindow");
+    Awaiting(Services.SwitchScreen, "ScreenServices.SwitchScreen");
+    Awaiting(Services.ActivateConsoleInput, "ScreenServices.ActivateConsoleInput");
+    Awaiting(Services.CloseWindow, "ScreenServices.CloseWindow");
+    Awaiting(Services.RestoreInventory, "ScreenServices.RestoreInventory");
+    Awaiting(Services.FindSkillsWindow, "ScreenServices.FindSkillsWindow");
+    Awaiting(Services.OpenChannel, "ScreenServices.OpenChannel");
+    Awaiting(Services.OpenChannelFromData, "ScreenServices.OpenChannelFromData");
+    Awaiting(Services.AddTab, "ScreenServices.AddTab");
+    Awaiting(Services.SelectNPCsTab, "ScreenServices.SelectNPCsTab");
+    Awaiting(Services.SelectDefaultTab, "ScreenServices.SelectDefaultTab");
+    Awaiting(Services.SelectServerLogTab, "ScreenServices.SelectServerLogTab");
+    Awaiting(Services.GetConsole, "ScreenServices.GetConsole");
+    Awaiting(Services.GetConsoleTextView, "ScreenServices.GetConsoleTextView");
+    Awaiting(Services.OpenNPCTradeWindow, "ScreenServices.OpenNPCTradeWindow");
+    Awaiting(Services.SetNPCTradeGoods, "ScreenServices.SetNPCTradeGoods");
+    Awaiting(Services.UpdateNPCTradeWindow, "ScreenServices.UpdateNPCTradeWindow");
+    Awaiting(Services.CloseNPCTradeWindow, "ScreenServices.CloseNPCTradeWindow");
+    Awaiting(Services.HighlightPremiumWindows, "ScreenServices.HighlightPremiumWindows");
+    Awaiting(Services.UnhighlightPremiumWindows, "ScreenServices.UnhighlightPremiumWindows");
+    Awaiting(Services.OpenBattleWindow, "ScreenServices.OpenBattleWindow");
+    Awaiting(Services.FlashCommandButton, "ScreenServices.FlashCommandButton");
+    Awaiting(Services.FlashCombatButton, "ScreenServices.FlashCombatButton");
+    return Services;
+}
+
 TNetControlHooks NetControl()
 {
     TNetControlHooks Hooks;
@@ -73,7 +111,7 @@ TNetControlHooks NetControl()
 TNetWindowHooks NetWindows()
 {
     TNetWindowHooks Hooks;
-    Awaiting(Hooks.SetWindowCaption, "NetWindowHooks.SetWindowCaption");
+    Hooks.SetWindowCaption = SetCaptionHook;
     Awaiting(Hooks.IsMainWindowInGame, "NetWindowHooks.IsMainWindowInGame");
     Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
     Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
@@ -118,6 +156,7 @@ void InstallWiring()
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());
     InstallNetDataFileHooks(NetDataFiles());
+    InstallScreenServices(Screen());
 }
 
 std::vector<std::string> ListMissingHooks()
@@ -131,6 +170,7 @@ std::vector<std::string> ListMissingHooks()
     NetControlHooks.listMissing(Missing);
     NetWindowHooks.listMissing(Missing);
     NetDataFileHooks.listMissing(Missing);
+    ScreenServices.listMissing(Missing);
     return Missing;
 }
 

@@ -5,12 +5,9 @@
 
 #include <cstdint>
 #include <deque>
-<<<<<<< HEAD
 #include <functional>
-=======
 #include <string>
 #include <vector>
->>>>>>> i11-house
 
 // The internal messages; what each one does is the control layer's business.
 enum MESSAGE_TYPE : int

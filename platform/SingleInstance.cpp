@@ -33,34 +33,43 @@ std::string SingleInstanceLockPath()
     return Directory + "/nemra-client-" + std::to_string(getuid()) + ".lock";
 }
 
-bool AcquireSingleInstanceLock()
+int LockFile(const std::string& Path)
 {
-    if (LockDescriptor >= 0)
-        return true;
-    std::string Path = SingleInstanceLockPath();
     int Descriptor = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (Descriptor < 0)
-    {
-        std::fprintf(stderr, "nemra: cannot open the lock file %s; not checking for another client\n", Path.c_str());
-        return true;
-    }
+        return LOCK_UNUSABLE;
     struct stat Info{};
     if (fstat(Descriptor, &Info) != 0 || Info.st_uid != getuid() || !S_ISREG(Info.st_mode))
     {
         // Someone else's file in a shared directory must not keep this player out.
-        std::fprintf(stderr, "nemra: the lock file %s is not the player's own; not checking for another client\n",
-                     Path.c_str());
         close(Descriptor);
-        return true;
+        return LOCK_UNUSABLE;
     }
     while (flock(Descriptor, LOCK_EX | LOCK_NB) != 0)
     {
         if (errno == EINTR)
             continue;
+        const bool Held = errno == EWOULDBLOCK;
         close(Descriptor);
-        return errno != EWOULDBLOCK;
+        return Held ? LOCK_HELD : LOCK_UNUSABLE;
     }
-    LockDescriptor = Descriptor;
+    return Descriptor;
+}
+
+bool AcquireSingleInstanceLock()
+{
+    if (LockDescriptor >= 0)
+        return true;
+    const std::string Path = SingleInstanceLockPath();
+    const int Result = LockFile(Path);
+    if (Result == LOCK_HELD)
+        return false;
+    if (Result == LOCK_UNUSABLE)
+    {
+        std::fprintf(stderr, "nemra: the lock file %s cannot be used; not checking for another client\n", Path.c_str());
+        return true;
+    }
+    LockDescriptor = Result;
     return true;
 }
 } // namespace Platform
