@@ -12,9 +12,11 @@
 #include "gui/Shortcuts.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "render/ReferenceSurface.h"
+#include "net/ServerDialog.h"
 #include "render/Surface.h"
+#include "state/Reports.h"
 #include "state/TextBuffer.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Automap.h"
 #include "world/Map.h"
 
