@@ -56,6 +56,16 @@ CGUIRangeControl::TAxisLook ScrollbarLook()
 {
     return {false, 188, 189, 190, 191, KEY_UP, KEY_DOWN};
 }
+
+CGUIArrowControl::TArrowLook SliderArrows()
+{
+    return {true, 200, 201, EVENT_SLIDE_LEFT, 202, 203, EVENT_SLIDE_RIGHT};
+}
+
+CGUIArrowControl::TArrowLook ScrollbarArrows()
+{
+    return {false, 192, 193, EVENT_SCROLL_UP, 194, 195, EVENT_SCROLL_DOWN};
+}
 } // namespace
 
 // ---- The shared control ----
@@ -86,7 +96,7 @@ void CGUIRangeControl::assignRange(int _Min, int _Max, int _Value)
     Clamp(Value, Min, Max);
 }
 
-void CGUIRangeControl::assignValue(int _Value)
+void CGUIRangeControl::setValue(int _Value)
 {
     if (!Dragging)
         Value = _Value;
@@ -184,8 +194,10 @@ bool CGUIRangeControl::leftButtonDown(int x, int y, int)
 {
     if (!Enabled)
         return true;
+    // A second press without a release (a double click) keeps the capture it holds.
+    if (!Pressed)
+        setCapture(this);
     Pressed = true;
-    setCapture(this);
     int p = along(x, y);
     if (ThumbPos <= p && int64_t{p} <= int64_t{ThumbPos} + ThumbLength)
     {
@@ -286,11 +298,6 @@ void CGUISlider::setRange(int _Min, int _Max, int _Value)
     update();
 }
 
-void CGUISlider::setValue(int _Value)
-{
-    assignValue(_Value);
-}
-
 int CGUISlider::getMinimumWidth()
 {
     return SkinProperties.Slider.MinimumWidth;
@@ -316,11 +323,6 @@ void CGUIScrollbar::setRange(int _Min, int _Max, int _Value, int _Page)
     update();
 }
 
-void CGUIScrollbar::setValue(int _Value)
-{
-    assignValue(_Value);
-}
-
 int CGUIScrollbar::getMinimumWidth()
 {
     return SkinProperties.Scrollbar.MinimumWidth;
@@ -331,46 +333,93 @@ int CGUIScrollbar::getMinimumHeight()
     return SkinProperties.Scrollbar.MinimumHeight;
 }
 
+// ---- A control between two arrow buttons ----
+
+CGUIArrowControl::CGUIArrowControl(const TArrowLook& _Look) : Look(_Look)
+{
+    LowerButton = new CGUIButton(Look.LowerUp, Look.LowerDown, nullptr, true, 0, 0, this, Look.LowerEvent);
+    RaiseButton = new CGUIButton(Look.RaiseUp, Look.RaiseDown, nullptr, true, 0, 0, this, Look.RaiseEvent);
+    appendChild(LowerButton);
+    appendChild(RaiseButton);
+}
+
+void CGUIArrowControl::addControl(CGUIRangeControl* _Control)
+{
+    Control = _Control;
+    Control->setPageMode(true);
+    appendChild(Control);
+}
+
+int CGUIArrowControl::lengthOf(const CGUIComponent* Part) const
+{
+    return Look.Horizontal ? Part->getWidth() : Part->getHeight();
+}
+
+void CGUIArrowControl::placeAt(CGUIComponent* Part, int Position)
+{
+    Part->setOffset(Look.Horizontal ? Position : 0, Look.Horizontal ? 0 : Position);
+}
+
+void CGUIArrowControl::setSize(int _Width, int _Height)
+{
+    int Thickness = Look.Horizontal ? Control->getMinimumHeight() : Control->getMinimumWidth();
+    int Lower = lengthOf(LowerButton);
+    int Raise = lengthOf(RaiseButton);
+    int Given = Look.Horizontal ? _Width : _Height;
+    int MinimumLength = Look.Horizontal ? Control->getMinimumWidth() : Control->getMinimumHeight();
+    int Length = std::max(Given - Lower - Raise, MinimumLength);
+    if (Look.Horizontal)
+    {
+        Control->setSize(Length, Thickness);
+        CGUIComponent::setSize(Lower + Length + Raise, Thickness);
+    }
+    else
+    {
+        Control->setSize(Thickness, Length);
+        CGUIComponent::setSize(Thickness, Lower + Length + Raise);
+    }
+    placeAt(LowerButton, 0);
+    placeAt(Control, Lower);
+    placeAt(RaiseButton, Lower + Length);
+}
+
+bool CGUIArrowControl::mouseWheel(int x, int y, int Code)
+{
+    if (CGUIComposite::mouseWheel(x, y, Code))
+        return true;
+    return Control->mouseWheel(x - Control->getOffsetX(), y - Control->getOffsetY(), Code);
+}
+
+void CGUIArrowControl::keyPress(int Key)
+{
+    Control->keyPress(Key);
+}
+
+void CGUIArrowControl::handleEvent(int Event)
+{
+    if (Event == Look.LowerEvent)
+        Control->setValue(SteppedValue(*Control, -1));
+    else if (Event == Look.RaiseEvent)
+        Control->setValue(SteppedValue(*Control, 1));
+}
+
 // ---- Slider between two arrow buttons ----
 
 CGUIButtonSlider::CGUIButtonSlider(int x, int y, int _Width, int _Height, CGUIComponent* Target, int EventId)
+    : CGUIArrowControl(SliderArrows())
 {
-    addParts();
-    int Buttons = LeftButton->getWidth() + RightButton->getWidth();
+    int Buttons = LowerButton->getWidth() + RaiseButton->getWidth();
     Slider = new CGUISlider(0, 0, std::max(_Width - Buttons, 0), _Height, Target, EventId);
-    Slider->setPageMode(true);
-    appendChild(Slider);
+    addControl(Slider);
     setOffset(x, y);
     setSize(_Width, _Height);
 }
 
 CGUIButtonSlider::CGUIButtonSlider(const TSliderRange& Range, CGUIComponent* Target, int EventId)
+    : CGUIArrowControl(SliderArrows())
 {
-    addParts();
     Slider = new CGUISlider(Range, Target, EventId);
-    Slider->setPageMode(true);
-    appendChild(Slider);
-}
-
-void CGUIButtonSlider::addParts()
-{
-    LeftButton = new CGUIButton(200, 201, nullptr, true, 0, 0, this, EVENT_SLIDE_LEFT);
-    RightButton = new CGUIButton(202, 203, nullptr, true, 0, 0, this, EVENT_SLIDE_RIGHT);
-    appendChild(LeftButton);
-    appendChild(RightButton);
-}
-
-void CGUIButtonSlider::setSize(int _Width, int)
-{
-    int Height = SkinProperties.Slider.MinimumHeight;
-    int Left = LeftButton->getWidth();
-    int Right = RightButton->getWidth();
-    int SliderWidth = std::max(_Width - Left - Right, Slider->getMinimumWidth());
-    Slider->setSize(SliderWidth, Height);
-    CGUIComponent::setSize(SliderWidth + Left + Right, Height);
-    LeftButton->setOffset(0, 0);
-    Slider->setOffset(Left, 0);
-    RightButton->setOffset(Left + SliderWidth, 0);
+    addControl(Slider);
 }
 
 int CGUIButtonSlider::getMinimumWidth()
@@ -383,55 +432,18 @@ int CGUIButtonSlider::getMinimumHeight()
     return SkinProperties.Slider.MinimumHeight;
 }
 
-bool CGUIButtonSlider::mouseWheel(int x, int y, int Code)
-{
-    if (CGUIComposite::mouseWheel(x, y, Code))
-        return true;
-    return Slider->mouseWheel(x - Slider->getOffsetX(), y - Slider->getOffsetY(), Code);
-}
-
-void CGUIButtonSlider::keyPress(int Key)
-{
-    Slider->keyPress(Key);
-}
-
-void CGUIButtonSlider::handleEvent(int Event)
-{
-    if (Event == EVENT_SLIDE_LEFT)
-        Slider->setValue(SteppedValue(*Slider, -1));
-    else if (Event == EVENT_SLIDE_RIGHT)
-        Slider->setValue(SteppedValue(*Slider, 1));
-}
-
 // ---- Scroll bar between two arrow buttons ----
 
 CGUIButtonScrollbar::CGUIButtonScrollbar(int x, int y, int _Width, int _Height, int _ButtonRange)
+    : CGUIArrowControl(ScrollbarArrows())
 {
     ASSERT1(_ButtonRange>0, _ButtonRange);
-    UpButton = new CGUIButton(192, 193, nullptr, true, 0, 0, this, EVENT_SCROLL_UP);
-    DownButton = new CGUIButton(194, 195, nullptr, true, 0, 0, this, EVENT_SCROLL_DOWN);
-    appendChild(UpButton);
-    appendChild(DownButton);
-    int Buttons = UpButton->getHeight() + DownButton->getHeight();
+    int Buttons = LowerButton->getHeight() + RaiseButton->getHeight();
     Scrollbar = new CGUIScrollbar(0, 0, _Width, std::max(_Height - Buttons, 0));
-    Scrollbar->setPageMode(true);
     Scrollbar->setStep(_ButtonRange);
-    appendChild(Scrollbar);
+    addControl(Scrollbar);
     setOffset(x, y);
     setSize(_Width, _Height);
-}
-
-void CGUIButtonScrollbar::setSize(int, int _Height)
-{
-    int Width = SkinProperties.Scrollbar.MinimumWidth;
-    int Up = UpButton->getHeight();
-    int Down = DownButton->getHeight();
-    int BarHeight = std::max(_Height - Up - Down, Scrollbar->getMinimumHeight());
-    Scrollbar->setSize(Width, BarHeight);
-    CGUIComponent::setSize(Width, BarHeight + Up + Down);
-    UpButton->setOffset(0, 0);
-    Scrollbar->setOffset(0, Up);
-    DownButton->setOffset(0, Up + BarHeight);
 }
 
 int CGUIButtonScrollbar::getMinimumWidth()
@@ -442,24 +454,4 @@ int CGUIButtonScrollbar::getMinimumWidth()
 int CGUIButtonScrollbar::getMinimumHeight()
 {
     return SkinProperties.Scrollbar.ButtonMinimumHeight;
-}
-
-bool CGUIButtonScrollbar::mouseWheel(int x, int y, int Code)
-{
-    if (CGUIComposite::mouseWheel(x, y, Code))
-        return true;
-    return Scrollbar->mouseWheel(x - Scrollbar->getOffsetX(), y - Scrollbar->getOffsetY(), Code);
-}
-
-void CGUIButtonScrollbar::keyPress(int Key)
-{
-    Scrollbar->keyPress(Key);
-}
-
-void CGUIButtonScrollbar::handleEvent(int Event)
-{
-    if (Event == EVENT_SCROLL_UP)
-        Scrollbar->setValue(SteppedValue(*Scrollbar, -1));
-    else if (Event == EVENT_SCROLL_DOWN)
-        Scrollbar->setValue(SteppedValue(*Scrollbar, 1));
 }

@@ -39,6 +39,9 @@ public:
     int getPage() const { return Page; }
     int getStep() const { return Step; }
     void setStep(int _Step) { Step = _Step; }
+    // Takes the value unless the thumb is being dragged, keeps it in the
+    // range, reports it (slider, also when unchanged) and redraws.
+    void setValue(int _Value);
     void setPageMode(bool On) { PageMode = On; }
     bool isEnabled() const { return Enabled; }
     bool isDragging() const { return Dragging; }
@@ -64,8 +67,6 @@ protected:
     // Stores the range and takes the value unless the thumb is being dragged;
     // nothing is reported.
     void assignRange(int _Min, int _Max, int _Value);
-    // Takes the value unless the thumb is being dragged, reports and redraws.
-    void assignValue(int _Value);
     // Clamps, reports (slider) and redraws after the player changed the value.
     void settle();
     virtual void reportChange() {}
@@ -103,7 +104,6 @@ public:
     CGUISlider(const TSliderRange& Range, CGUIComponent* Target, int EventId);
 
     void setRange(int _Min, int _Max, int _Value);
-    void setValue(int _Value);
     int getMinimumWidth() override;
     int getMinimumHeight() override;
 
@@ -120,54 +120,80 @@ public:
     CGUIScrollbar(int x, int y, int _Width, int _Height);
 
     void setRange(int _Min, int _Max, int _Value, int _Page);
-    void setValue(int _Value);
     int getMinimumWidth() override;
     int getMinimumHeight() override;
 };
 
-class CGUIButtonSlider : public CGUIComposite
+// A control between two arrow buttons that step it by its Step; wheel turns
+// anywhere over it (and keys) go to the control.
+class CGUIArrowControl : public CGUIComposite
+{
+public:
+    // The thickness is always the control's minimum; the control gets the
+    // given length less both buttons, at least its minimum length.
+    void setSize(int _Width, int _Height) override;
+    bool mouseWheel(int x, int y, int Code) override;
+    void keyPress(int Key) override;
+    void handleEvent(int Event) override;
+
+    // The lower button (left or up) and the raising one (right or down):
+    // their up and pressed skins and the events they fire at the composite.
+    struct TArrowLook
+    {
+        bool Horizontal;
+        int LowerUp;
+        int LowerDown;
+        int LowerEvent;
+        int RaiseUp;
+        int RaiseDown;
+        int RaiseEvent;
+    };
+
+protected:
+    explicit CGUIArrowControl(const TArrowLook& _Look);
+    // Adds the control behind both buttons; it steps by pages on clicks.
+    void addControl(CGUIRangeControl* _Control);
+
+    CGUIButton* LowerButton = nullptr;
+    CGUIButton* RaiseButton = nullptr;
+
+private:
+    int lengthOf(const CGUIComponent* Part) const;
+    void placeAt(CGUIComponent* Part, int Position);
+
+    TArrowLook Look;
+    CGUIRangeControl* Control = nullptr;
+};
+
+class CGUIButtonSlider : public CGUIArrowControl
 {
 public:
     CGUIButtonSlider(int x, int y, int _Width, int _Height, CGUIComponent* Target, int EventId);
     CGUIButtonSlider(const TSliderRange& Range, CGUIComponent* Target, int EventId);
 
-    void setSize(int _Width, int _Height) override;
     int getMinimumWidth() override;
     int getMinimumHeight() override;
-    bool mouseWheel(int x, int y, int Code) override;
-    void keyPress(int Key) override;
-    void handleEvent(int Event) override;
 
     CGUISlider* getSlider() const { return Slider; }
-    CGUIButton* getLeftButton() const { return LeftButton; }
-    CGUIButton* getRightButton() const { return RightButton; }
+    CGUIButton* getLeftButton() const { return LowerButton; }
+    CGUIButton* getRightButton() const { return RaiseButton; }
 
 private:
-    void addParts();
-
-    CGUIButton* LeftButton = nullptr;
-    CGUIButton* RightButton = nullptr;
     CGUISlider* Slider = nullptr;
 };
 
-class CGUIButtonScrollbar : public CGUIComposite
+class CGUIButtonScrollbar : public CGUIArrowControl
 {
 public:
     CGUIButtonScrollbar(int x, int y, int _Width, int _Height, int _ButtonRange);
 
-    void setSize(int _Width, int _Height) override;
     int getMinimumWidth() override;
     int getMinimumHeight() override;
-    bool mouseWheel(int x, int y, int Code) override;
-    void keyPress(int Key) override;
-    void handleEvent(int Event) override;
 
     CGUIScrollbar* getScrollbar() const { return Scrollbar; }
-    CGUIButton* getUpButton() const { return UpButton; }
-    CGUIButton* getDownButton() const { return DownButton; }
+    CGUIButton* getUpButton() const { return LowerButton; }
+    CGUIButton* getDownButton() const { return RaiseButton; }
 
 private:
-    CGUIButton* UpButton = nullptr;
-    CGUIButton* DownButton = nullptr;
     CGUIScrollbar* Scrollbar = nullptr;
 };

@@ -25,14 +25,6 @@ protected:
     void SetUp() override
     {
         CGuiTest::SetUp();
-        // The sizes the controls are laid out with, whatever the picture's layout.
-        for (int Skin : {197, 198, 199})
-            Skins[Skin] = {Skins[Skin].x, Skins[Skin].y, Skin == 198 ? 32 : 6, 12};
-        for (int Skin : {189, 190, 191})
-            Skins[Skin] = {Skins[Skin].x, Skins[Skin].y, 12, Skin == 190 ? 32 : 6};
-        for (int Skin = 192; Skin <= 203; ++Skin)
-            if (Skin < 196 || Skin > 199)
-                Skins[Skin] = {Skins[Skin].x, Skins[Skin].y, 12, 12};
         Host.setSize(600, 400);
     }
 
@@ -393,5 +385,28 @@ TEST_F(ScrollBarsTest, CompositesKeepTheirFixedThicknessAndMinimumLength)
     CGUIButtonSlider Slider(0, 0, 38, 12, NO_TARGET, 0);
     EXPECT_EQ(Slider.getMinimumWidth(), 38);
     EXPECT_EQ(Slider.getMinimumHeight(), 12);
+}
+
+class ScrollBarsDrawingTest : public CGuiDrawingTest
+{
+};
+
+TEST_F(ScrollBarsDrawingTest, ArrowsTrackAndThumbAreDrawnInPlace)
+{
+    CGUIButtonScrollbar Bar(0, 0, 12, 100, 1);
+    Bar.getScrollbar()->setRange(0, 10, 10, 4);
+    // 4 / 14 of a 76-pixel track: a 21-pixel thumb at its end, from 55.
+    ASSERT_EQ(Bar.getScrollbar()->getThumbPos(), 55);
+    Bar.draw(SCREEN_SURFACE, 100, 50);
+    const int Expected[][3] = {{192, 50, 0},  {188, 62, 0},  {188, 116, 54}, {189, 117, 0},
+                               {190, 123, 0}, {191, 132, 0}, {194, 138, 0}};
+    for (const auto& E : Expected)
+    {
+        int SkinX = -1;
+        int SkinY = -1;
+        EXPECT_TRUE(skinPointAt(103, E[1], E[0], SkinX, SkinY)) << "skin " << E[0] << " at " << E[1];
+        EXPECT_EQ(SkinX, 3);
+        EXPECT_EQ(SkinY, E[2]) << "skin " << E[0];
+    }
 }
 } // namespace
