@@ -122,14 +122,11 @@ bool InitInstance(const std::string& CommandLine)
     return true;
 }
 
-// The frame's end runs the control layer's shut-down; the surface and its
-// cache go before the window they draw into.
+// The frame's end runs the control layer's shut-down (the surface goes
+// there), before the window it drew into.
 void Shutdown()
 {
     delete MainFrame;
-    ExitVideoCache();
-    GetSurface()->exit();
-    DeleteSurface();
     FrameHost.reset();
 }
 } // namespace

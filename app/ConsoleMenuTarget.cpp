@@ -9,8 +9,8 @@ namespace
 {
 bool IsKnownBuffer(const CTextBuffer* Buffer)
 {
-    return Buffer != nullptr && (Buffer == GetDefaultTextBuffer() || Buffer == GetServerMessagesTextBuffer() ||
-                                 FindFilterByBuffer(Buffer) >= 0);
+    return Buffer != nullptr && (Buffer == GetDefaultTextBuffer() ||
+                                 Buffer == GetServerMessagesTextBuffer() || FindFilterByBuffer(Buffer) >= 0);
 }
 
 void ReleaseConsoleMenuTarget(TQueuedMessage& Message)

@@ -26,15 +26,34 @@ struct TContextMenuServices
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, TTextLine* Line, CGUIComponent* TextView)>
         CreateConsoleMenu;
     // The console whose tab row was clicked.
-    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* Console)> CreateConsoleTabMenu;
+    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* Console)>
+        CreateConsoleTabMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* EditField)> CreateEditMenu;
     // Position: a block made with new char[].
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, TCoordinate*& Position)> CreateAutomapMenu;
-    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* SkillsWindow)> CreateSkillsMenu;
+    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* SkillsWindow)>
+        CreateSkillsMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, bool Buying)> CreateWaresMenu;
 
+    // Calls Visit (Name, Entry) for every entry of Services (const or not),
+    // in the order above.
+    template <typename TSelf, typename TVisit> static void forEachEntry(TSelf& Services, TVisit&& Visit);
     void listMissing(std::vector<std::string>& Missing) const;
 };
+
+template <typename TSelf, typename TVisit>
+void TContextMenuServices::forEachEntry(TSelf& Services, TVisit&& Visit)
+{
+    Visit("CreateObjectMenu", Services.CreateObjectMenu);
+    Visit("CreateAttackMenu", Services.CreateAttackMenu);
+    Visit("CreateBuddyMenu", Services.CreateBuddyMenu);
+    Visit("CreateConsoleMenu", Services.CreateConsoleMenu);
+    Visit("CreateConsoleTabMenu", Services.CreateConsoleTabMenu);
+    Visit("CreateEditMenu", Services.CreateEditMenu);
+    Visit("CreateAutomapMenu", Services.CreateAutomapMenu);
+    Visit("CreateSkillsMenu", Services.CreateSkillsMenu);
+    Visit("CreateWaresMenu", Services.CreateWaresMenu);
+}
 
 // The services in use; they change only through InstallContextMenuServices.
 extern const TContextMenuServices& ContextMenuServices;

@@ -50,7 +50,8 @@ struct TDialogServices
     std::function<CGUIModalDialog*(const int32_t* Data, const char* List)> CreateSelectOutfitDialog;
     std::function<CGUIModalDialog*()> CreateBugreportDialog;
     // Names: Count names of the network's channel-name length, one after the other.
-    std::function<CGUIModalDialog*(int Count, const int32_t* ChannelIds, const char* Names)> CreateChannelDialog;
+    std::function<CGUIModalDialog*(int Count, const int32_t* ChannelIds, const char* Names)>
+        CreateChannelDialog;
     std::function<CGUIModalDialog*()> CreateChannelInvitationDialog;
     std::function<CGUIModalDialog*()> CreateChannelExclusionDialog;
     std::function<CGUIModalDialog*()> CreateIgnoreListDialog;
@@ -64,7 +65,8 @@ struct TDialogServices
     // Hints: the hint to select, or -1.
     std::function<CGUIModalDialog*(int Hints)> CreateTutorialHintMenuDialog;
     // Coordinate and Mark are blocks made with new char[]; Mark none for a new mark.
-    std::function<CGUIModalDialog*(TCoordinate*& Coordinate, TAutomapMark*& Mark)> CreateEditAutomapFlagDialog;
+    std::function<CGUIModalDialog*(TCoordinate*& Coordinate, TAutomapMark*& Mark)>
+        CreateEditAutomapFlagDialog;
     std::function<CGUIModalDialog*()> CreateOptionsMenu;
     std::function<CGUIModalDialog*()> CreateGeneralOptionsDialog;
     std::function<CGUIModalDialog*()> CreateGraphicsOptionsDialog;
@@ -81,8 +83,57 @@ struct TDialogServices
     std::function<CGUIModalDialog*()> CreateMarketOwnOffersDialog;
     std::function<CGUIModalDialog*(TModalDialogData*& Data)> CreateServerModalDialog;
 
+    // Calls Visit (Name, Entry) for every entry of Services (const or not),
+    // in the order above.
+    template <typename TSelf, typename TVisit> static void forEachEntry(TSelf& Services, TVisit&& Visit);
     void listMissing(std::vector<std::string>& Missing) const;
 };
+
+template <typename TSelf, typename TVisit> void TDialogServices::forEachEntry(TSelf& Services, TVisit&& Visit)
+{
+    Visit("CreateMessageDialog", Services.CreateMessageDialog);
+    Visit("CreateFormattedMessageDialog", Services.CreateFormattedMessageDialog);
+    Visit("CreateWaitDialog", Services.CreateWaitDialog);
+    Visit("CreateCharacterListWaitDialog", Services.CreateCharacterListWaitDialog);
+    Visit("CreateLoginQueueDialog", Services.CreateLoginQueueDialog);
+    Visit("CreateYesNoDialog", Services.CreateYesNoDialog);
+    Visit("CreateDeathDialog", Services.CreateDeathDialog);
+    Visit("CreateNotRespondingDialog", Services.CreateNotRespondingDialog);
+    Visit("CreateExitDialog", Services.CreateExitDialog);
+    Visit("CreateInfoDialog", Services.CreateInfoDialog);
+    Visit("CreateExportSuccessfulDialog", Services.CreateExportSuccessfulDialog);
+    Visit("CreateMoveObjectsDialog", Services.CreateMoveObjectsDialog);
+    Visit("CreateEnterGameDialog", Services.CreateEnterGameDialog);
+    Visit("CreateSelectCharacterDialog", Services.CreateSelectCharacterDialog);
+    Visit("CreateEditTextDialog", Services.CreateEditTextDialog);
+    Visit("CreateEditListDialog", Services.CreateEditListDialog);
+    Visit("CreateSelectOutfitDialog", Services.CreateSelectOutfitDialog);
+    Visit("CreateBugreportDialog", Services.CreateBugreportDialog);
+    Visit("CreateChannelDialog", Services.CreateChannelDialog);
+    Visit("CreateChannelInvitationDialog", Services.CreateChannelInvitationDialog);
+    Visit("CreateChannelExclusionDialog", Services.CreateChannelExclusionDialog);
+    Visit("CreateIgnoreListDialog", Services.CreateIgnoreListDialog);
+    Visit("CreateAddBuddyDialog", Services.CreateAddBuddyDialog);
+    Visit("CreateEditBuddyDialog", Services.CreateEditBuddyDialog);
+    Visit("CreateQuestLogDialog", Services.CreateQuestLogDialog);
+    Visit("CreateQuestLineDialog", Services.CreateQuestLineDialog);
+    Visit("CreateDownloadDialog", Services.CreateDownloadDialog);
+    Visit("CreateHelpMenu", Services.CreateHelpMenu);
+    Visit("CreateTutorialHintMenuDialog", Services.CreateTutorialHintMenuDialog);
+    Visit("CreateEditAutomapFlagDialog", Services.CreateEditAutomapFlagDialog);
+    Visit("CreateOptionsMenu", Services.CreateOptionsMenu);
+    Visit("CreateGeneralOptionsDialog", Services.CreateGeneralOptionsDialog);
+    Visit("CreateGraphicsOptionsDialog", Services.CreateGraphicsOptionsDialog);
+    Visit("CreateAdvancedGraphicsOptionsDialog", Services.CreateAdvancedGraphicsOptionsDialog);
+    Visit("CreateConsoleOptionsDialog", Services.CreateConsoleOptionsDialog);
+    Visit("CreateHotkeyOptionsDialog", Services.CreateHotkeyOptionsDialog);
+    Visit("CreateErrorFileEntryDialog", Services.CreateErrorFileEntryDialog);
+    Visit("CreateTutorialHintDialog", Services.CreateTutorialHintDialog);
+    Visit("CreateReportDialog", Services.CreateReportDialog);
+    Visit("CreateMarketBrowseOffersDialog", Services.CreateMarketBrowseOffersDialog);
+    Visit("CreateMarketOwnOffersDialog", Services.CreateMarketOwnOffersDialog);
+    Visit("CreateServerModalDialog", Services.CreateServerModalDialog);
+}
 
 // The services in use; they change only through InstallDialogServices.
 extern const TDialogServices& DialogServices;

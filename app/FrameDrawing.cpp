@@ -196,10 +196,10 @@ void SwitchEngine(int Engine)
                 throw TMyException(__FILE__, __LINE__, Unknown, Name, Value, "", 0, "");
             }
         };
-        Step([&] { GetSurface()->exit(); }, "ExitSurfaces failed", "ExitSurfaces failed with unknown exception",
-             "oldEngine", OldEngine);
-        Step([] { DeleteSurface(); }, "SurfaceExitInstance failed", "SurfaceExitInstance failed with unknown exception",
-             "curEngine", CurrentEngine);
+        Step([&] { GetSurface()->exit(); }, "ExitSurfaces failed",
+             "ExitSurfaces failed with unknown exception", "oldEngine", OldEngine);
+        Step([] { DeleteSurface(); }, "SurfaceExitInstance failed",
+             "SurfaceExitInstance failed with unknown exception", "curEngine", CurrentEngine);
         bool Available = false;
         Step([&] { Available = GetSurface()->isAvailable(); }, "TestEngine failed",
              "TestEngine failed with unknown exception", "curEngine", CurrentEngine);
@@ -209,8 +209,8 @@ void SwitchEngine(int Engine)
             Step([] { DeleteSurface(); }, "SurfaceExitInstance after test failed",
                  "SurfaceExitInstance after test failed with unknown exception", "curEngine", CurrentEngine);
         }
-        Step([] { GetSurface()->init(); }, "InitSurfaces failed", "InitSurfaces failed with unknown exception",
-             "curEngine", CurrentEngine);
+        Step([] { GetSurface()->init(); }, "InitSurfaces failed",
+             "InitSurfaces failed with unknown exception", "curEngine", CurrentEngine);
         ::Engine = CurrentEngine;
     }
     CATCH_WRAP1(Engine);
@@ -242,7 +242,8 @@ void OnResize(int Width, int Height)
                 CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
             break;
         case ACTIONSTATE_LENS_HELP:
-            if (auto* Popup = dynamic_cast<CLenshelpWindow*>(ModalWindow); Popup != nullptr && Main != nullptr)
+            if (auto* Popup = dynamic_cast<CLenshelpWindow*>(ModalWindow);
+                Popup != nullptr && Main != nullptr)
                 Popup->place(Main->getWidth(), Main->getHeight());
             break;
         default:

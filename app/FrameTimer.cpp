@@ -60,7 +60,8 @@ void RepeatHeldButton()
 
 void WatchGameServer()
 {
-    if (ConnectionState != CONNECTED_PENDING && ConnectionState != CONNECTED_DEAD && ConnectionState != GAME_RUNNING)
+    if (ConnectionState != CONNECTED_PENDING && ConnectionState != CONNECTED_DEAD &&
+        ConnectionState != GAME_RUNNING)
         return;
     if (CheckConnectionAlive())
     {

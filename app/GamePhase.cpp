@@ -12,8 +12,8 @@
 #include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
-#include "state/Inventory.h"
 #include "state/Filters.h"
+#include "state/Inventory.h"
 #include "state/Talk.h"
 #include "world/Light.h"
 #include "world/MapScroll.h"
@@ -27,7 +27,8 @@ void ControlCharacterListReceived()
         for (; Report < GetNumberOfErrorReports(); ++Report)
         {
             const TErrorReport& Entry = GetErrorReport(Report);
-            SendErrorFileEntry(Entry.Title.c_str(), Entry.Date.c_str(), Entry.Lines.c_str(), Entry.Comment.c_str());
+            SendErrorFileEntry(Entry.Title.c_str(), Entry.Date.c_str(), Entry.Lines.c_str(),
+                               Entry.Comment.c_str());
         }
         ClearErrorReports();
         DeleteErrorFile();

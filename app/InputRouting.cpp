@@ -115,31 +115,54 @@ void HandleMouseMove(int X, int Y)
     CATCH_WRAP1(GetActionState());
 }
 
+namespace
+{
+// A left press or double click: both start a press on the main window, make
+// a held right button a combined click and go to the modal window.
+void LeftPress(int X, int Y, int Flags, bool Double)
+{
+    switch (GetActionState())
+    {
+    case ACTIONSTATE_NONE:
+        SetDragStart(X, Y);
+        if (CGUIComposite* Main = GetMainWindow())
+        {
+            if (Double)
+                Main->leftDoubleClick(X, Y, Flags);
+            else
+                Main->leftButtonDown(X, Y, Flags);
+        }
+        SetActionState(ACTIONSTATE_LEFT);
+        break;
+    case ACTIONSTATE_RIGHT:
+        if (ClassicControl)
+            SetActionState(ACTIONSTATE_BOTH);
+        break;
+    case ACTIONSTATE_DIALOG:
+    case ACTIONSTATE_CONTEXT_MENU:
+        if (Double)
+        {
+            Modal().leftDoubleClick(RelativeX(X), RelativeY(Y), Flags);
+            CloseWhenStateIn({ACTIONSTATE_NONE, ACTIONSTATE_USE_WITH, ACTIONSTATE_TRADE_WITH});
+        }
+        else
+        {
+            Modal().leftButtonDown(RelativeX(X), RelativeY(Y), Flags);
+        }
+        break;
+    default:
+        break;
+    }
+    StartRepeat();
+    EndMouseCall(false);
+}
+} // namespace
+
 void HandleLeftButtonDown(int X, int Y, int Flags)
 {
     try
     {
-        switch (GetActionState())
-        {
-        case ACTIONSTATE_NONE:
-            SetDragStart(X, Y);
-            if (CGUIComposite* Main = GetMainWindow())
-                Main->leftButtonDown(X, Y, Flags);
-            SetActionState(ACTIONSTATE_LEFT);
-            break;
-        case ACTIONSTATE_RIGHT:
-            if (ClassicControl)
-                SetActionState(ACTIONSTATE_BOTH);
-            break;
-        case ACTIONSTATE_DIALOG:
-        case ACTIONSTATE_CONTEXT_MENU:
-            Modal().leftButtonDown(RelativeX(X), RelativeY(Y), Flags);
-            break;
-        default:
-            break;
-        }
-        StartRepeat();
-        EndMouseCall(false);
+        LeftPress(X, Y, Flags, false);
     }
     CATCH_WRAP2(X, Y);
 }
@@ -148,28 +171,7 @@ void HandleLeftDoubleClick(int X, int Y, int Flags)
 {
     try
     {
-        switch (GetActionState())
-        {
-        case ACTIONSTATE_NONE:
-            SetDragStart(X, Y);
-            if (CGUIComposite* Main = GetMainWindow())
-                Main->leftDoubleClick(X, Y, Flags);
-            SetActionState(ACTIONSTATE_LEFT);
-            break;
-        case ACTIONSTATE_RIGHT:
-            if (ClassicControl)
-                SetActionState(ACTIONSTATE_BOTH);
-            break;
-        case ACTIONSTATE_DIALOG:
-        case ACTIONSTATE_CONTEXT_MENU:
-            Modal().leftDoubleClick(RelativeX(X), RelativeY(Y), Flags);
-            CloseWhenStateIn({ACTIONSTATE_NONE, ACTIONSTATE_USE_WITH, ACTIONSTATE_TRADE_WITH});
-            break;
-        default:
-            break;
-        }
-        StartRepeat();
-        EndMouseCall(false);
+        LeftPress(X, Y, Flags, true);
     }
     CATCH_WRAP2(X, Y);
 }

@@ -44,7 +44,7 @@ bool ClosePosted = false;
 bool IsModifier(int Code) { return Code == KEYFLAG_SHIFT || Code == KEYFLAG_CTRL || Code == KEYFLAG_ALT; }
 } // namespace
 
-CMainFrame::CMainFrame(bool Gamemaster)
+CMainFrame::CMainFrame(bool Gamemaster, bool StartControl) : OwnsControl(StartControl)
 {
     MainFrame = this;
     KeyFlags = 0;
@@ -53,8 +53,8 @@ CMainFrame::CMainFrame(bool Gamemaster)
     WindowedMode = TWindowedMode{-1, -1, 0, 0, false};
     try
     {
-        (void)Gamemaster;
-        ControlInit();
+        if (OwnsControl)
+            ControlInit(Gamemaster);
     }
     catch (...)
     {
@@ -66,7 +66,8 @@ CMainFrame::CMainFrame(bool Gamemaster)
 
 CMainFrame::~CMainFrame()
 {
-    ControlExit();
+    if (OwnsControl)
+        ControlExit();
     FrameHooks = TFrameHooks{};
     if (MainFrame == this)
         MainFrame = nullptr;
@@ -81,11 +82,7 @@ void CMainFrame::create(Platform::TWindowHost& Host)
         int Width = 0, Height = 0;
         Host.getClientSize(Width, Height);
         SERVICE(ScreenServices, CreateMainWindow)(Width, Height);
-        FrameWindowHandle = &Host;
-        FrameHooks.Exit = ExitHook;
-        FrameHooks.ExitForUpdate = ExitForUpdateHook;
-        FrameHooks.SetViewMode = SetViewModeHook;
-        FrameHooks.OpenURL = OpenURLHook;
+        ControlSetFrame(&Host, TFrameHooks{ExitHook, ExitForUpdateHook, SetViewModeHook, OpenURLHook});
         const Platform::TVideoMode Screen = Host.getDesktopMode();
         const TWindowedMode& Saved = WindowedMode;
         if (Saved.x >= 0 && Saved.y >= 0 && Saved.Width > 0 && Saved.Height > 0 &&

@@ -15,9 +15,11 @@
 class CMainFrame : public Platform::TFrameInput
 {
 public:
-    // Runs the control layer's start-up; the frame always starts windowed.
-    explicit CMainFrame(bool Gamemaster);
-    // Runs the control layer's shut-down.
+    // Runs the control layer's start-up (unless StartControl is false: the
+    // caller brings the control layer up and down itself); the frame always
+    // starts windowed.
+    explicit CMainFrame(bool Gamemaster, bool StartControl = true);
+    // Runs the control layer's shut-down when the frame started it.
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -69,6 +71,7 @@ private:
 
     Platform::TWindowHost* Window = nullptr;
     std::unique_ptr<Platform::TCursorSet> Cursors;
+    bool OwnsControl = true;
 };
 
 // The one frame, none before it is built and after it is gone.

@@ -25,8 +25,8 @@
 #include "net/ClientMessages.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "net/HostManager.h"
 #include "net/Hooks.h"
+#include "net/HostManager.h"
 #include "net/ItemHandlers.h"
 #include "net/Network.h"
 #include "render/Graphics.h"
@@ -57,8 +57,9 @@ constexpr int PROCESS_MESSAGES_PACING = 50;
 
 // The box before the client ends for an update. Downloaded programs are never
 // run: the player updates the client with the system's package manager.
-constexpr const char* UPDATE_TEXT = "Nemra will shut down now. Please update Nemra through your system's package "
-                                    "manager.\n\nWhen the update has finished, please restart Nemra and log in again.";
+constexpr const char* UPDATE_TEXT =
+    "Nemra will shut down now. Please update Nemra through your system's package "
+    "manager.\n\nWhen the update has finished, please restart Nemra and log in again.";
 
 const char* TextOf(intptr_t Data)
 {
@@ -98,17 +99,16 @@ void OpenMenu(int Type, intptr_t& Data1)
     const int Y = MouseY;
     const int MaxX = Main->getWidth();
     const int MaxY = Main->getHeight();
-    const TContextMenuServices& Menus = ContextMenuServices;
     switch (Type)
     {
     case MESSAGE_OBJECT_MENU:
-        Open(SERVICE(Menus, CreateObjectMenu)(X, Y, MaxX, MaxY));
+        Open(SERVICE(ContextMenuServices, CreateObjectMenu)(X, Y, MaxX, MaxY));
         break;
     case MESSAGE_ATTACK_MENU:
-        Open(SERVICE(Menus, CreateAttackMenu)(X, Y, MaxX, MaxY, static_cast<uint32_t>(Data1)));
+        Open(SERVICE(ContextMenuServices, CreateAttackMenu)(X, Y, MaxX, MaxY, static_cast<uint32_t>(Data1)));
         break;
     case MESSAGE_BUDDY_MENU:
-        Open(SERVICE(Menus, CreateBuddyMenu)(X, Y, MaxX, MaxY, static_cast<uint32_t>(Data1)));
+        Open(SERVICE(ContextMenuServices, CreateBuddyMenu)(X, Y, MaxX, MaxY, static_cast<uint32_t>(Data1)));
         break;
     case MESSAGE_CONSOLE_MENU:
     {
@@ -117,29 +117,31 @@ void OpenMenu(int Type, intptr_t& Data1)
         TTextLine* Line = Target != nullptr ? ResolveConsoleMenuTarget(*Target) : nullptr;
         CGUIComponent* TextView = Line != nullptr ? SERVICE(ScreenServices, GetConsoleTextView)() : nullptr;
         if (TextView != nullptr)
-            Open(SERVICE(Menus, CreateConsoleMenu)(X, Y, MaxX, MaxY, Line, TextView));
+            Open(SERVICE(ContextMenuServices, CreateConsoleMenu)(X, Y, MaxX, MaxY, Line, TextView));
         break;
     }
     case MESSAGE_CONSOLE_TAB_MENU:
         if (CGUIComponent* Console = SERVICE(ScreenServices, GetConsole)())
-            Open(SERVICE(Menus, CreateConsoleTabMenu)(X, Y, MaxX, MaxY, Console));
+            Open(SERVICE(ContextMenuServices, CreateConsoleTabMenu)(X, Y, MaxX, MaxY, Console));
         break;
     case MESSAGE_EDIT_MENU:
         if (Data1 != 0)
-            Open(SERVICE(Menus, CreateEditMenu)(X, Y, MaxX, MaxY, RecordOf<CGUIComponent>(Data1)));
+            Open(SERVICE(ContextMenuServices, CreateEditMenu)(X, Y, MaxX, MaxY,
+                                                              RecordOf<CGUIComponent>(Data1)));
         break;
     case MESSAGE_AUTOMAP_MENU:
         if (Data1 != 0)
-            Open(HandOver<TCoordinate>(Data1, [&](TCoordinate*& Position)
-                                       { return SERVICE(Menus, CreateAutomapMenu)(X, Y, MaxX, MaxY, Position); }));
+            Open(HandOver<TCoordinate>(
+                Data1, [&](TCoordinate*& Position)
+                { return SERVICE(ContextMenuServices, CreateAutomapMenu)(X, Y, MaxX, MaxY, Position); }));
         break;
     case MESSAGE_SKILLS_MENU:
         // The skills window is looked up now; a closed one opens nothing.
         if (CGUIComponent* Skills = SERVICE(ScreenServices, FindSkillsWindow)())
-            Open(SERVICE(Menus, CreateSkillsMenu)(X, Y, MaxX, MaxY, Skills));
+            Open(SERVICE(ContextMenuServices, CreateSkillsMenu)(X, Y, MaxX, MaxY, Skills));
         break;
     case MESSAGE_WARES_MENU:
-        Open(SERVICE(Menus, CreateWaresMenu)(X, Y, MaxX, MaxY, Data1 != 0));
+        Open(SERVICE(ContextMenuServices, CreateWaresMenu)(X, Y, MaxX, MaxY, Data1 != 0));
         break;
     default:
         break;
@@ -311,105 +313,108 @@ bool WaitsForGameScreen(int Type)
 
 void ExecuteMessage(TQueuedMessage& Message)
 {
-    const TDialogServices& Dialogs = DialogServices;
-    const TScreenServices& Screen = ScreenServices;
     intptr_t& Data1 = Message.Data1;
     intptr_t& Data2 = Message.Data2;
     switch (Message.Type)
     {
     case MESSAGE_MESSAGEBOX:
-        Open(SERVICE(Dialogs, CreateMessageDialog)(TextOf(Data1), TextOf(Data2)));
+        Open(SERVICE(DialogServices, CreateMessageDialog)(TextOf(Data1), TextOf(Data2)));
         break;
     case MESSAGE_FORMATTEDMESSAGEBOX:
-        Open(SERVICE(Dialogs, CreateFormattedMessageDialog)(TextOf(Data2), TextOf(Data1)));
+        Open(SERVICE(DialogServices, CreateFormattedMessageDialog)(TextOf(Data2), TextOf(Data1)));
         break;
     case MESSAGE_WAIT_CHARACTERLIST:
-        Open(SERVICE(Dialogs, CreateWaitDialog)("Your character list is being loaded. Please wait.", "Connecting"));
+        Open(SERVICE(DialogServices, CreateWaitDialog)("Your character list is being loaded. Please wait.",
+                                                       "Connecting"));
         break;
     case MESSAGE_WAIT_GAMEWORLD:
-        Open(SERVICE(Dialogs, CreateWaitDialog)("Connecting to the game world. Please wait.", "Connecting"));
+        Open(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.",
+                                                       "Connecting"));
         break;
     case MESSAGE_NOT_RESPONDING:
         if (ServerNotResponding)
-            Open(SERVICE(Dialogs, CreateNotRespondingDialog)());
+            Open(SERVICE(DialogServices, CreateNotRespondingDialog)());
         break;
     case MESSAGE_LOGIN_QUEUE:
-        Open(SERVICE(Dialogs, CreateLoginQueueDialog)(TextOf(Data1), static_cast<int>(Data2)));
+        Open(SERVICE(DialogServices, CreateLoginQueueDialog)(TextOf(Data1), static_cast<int>(Data2)));
         break;
     case MESSAGE_CONFIRM_LEAVE:
         OpenYesNo(GUI_EVENT_LOGOUT, "Are you sure you want to leave Nemra?", "Warning");
         break;
     case MESSAGE_EXIT_DIALOG:
-        Open(SERVICE(Dialogs, CreateExitDialog)());
+        Open(SERVICE(DialogServices, CreateExitDialog)());
         break;
     case MESSAGE_ENTER_GAME:
-        Open(SERVICE(Dialogs, CreateEnterGameDialog)());
+        Open(SERVICE(DialogServices, CreateEnterGameDialog)());
         break;
     case MESSAGE_WAIT_FOR_CHARACTERLIST:
-        Open(SERVICE(Dialogs, CreateCharacterListWaitDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateCharacterListWaitDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_SELECT_CHARACTER:
-        Open(SERVICE(Dialogs, CreateSelectCharacterDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateSelectCharacterDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_DEATH:
-        Open(SERVICE(Dialogs, CreateDeathDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateDeathDialog)(static_cast<int>(Data1)));
         if (GetMainWindow() != nullptr)
-            SERVICE(Screen, CloseWindow)(NPCTRADE_WINDOW);
+            SERVICE(ScreenServices, CloseWindow)(NPCTRADE_WINDOW);
         break;
     case MESSAGE_CONFIRM_LINK_COPY:
         OpenYesNo(GUI_EVENT_COPY_LINK,
-                  "Warning!\nYou are about to copy a link. Keep in mind that unofficial\nwebsites may be used to hack "
+                  "Warning!\nYou are about to copy a link. Keep in mind that unofficial\nwebsites may be "
+                  "used to hack "
                   "your account! Continue?",
                   "Link Copy Warning");
         break;
     case MESSAGE_ACCOUNT_DATA_WARNING:
-        Open(SERVICE(Dialogs, CreateMessageDialog)(
+        Open(SERVICE(DialogServices, CreateMessageDialog)(
             "Account Data Warning",
-            "Warning!\nNever give your account name or your password to anybody!\nVendrik members will never ask you "
+            "Warning!\nNever give your account name or your password to anybody!\nVendrik members will never "
+            "ask you "
             "for your account data.\nPeople asking for your account data are trying to hack you!\n"));
         break;
     case MESSAGE_MOVE_OBJECTS:
-        Open(SERVICE(Dialogs, CreateMoveObjectsDialog)());
+        Open(SERVICE(DialogServices, CreateMoveObjectsDialog)());
         break;
     case MESSAGE_EDIT_TEXT:
         if (Data1 != 0)
-            Open(SERVICE(Dialogs, CreateEditTextDialog)(*RecordOf<TEditTextRecord>(Data1)));
+            Open(SERVICE(DialogServices, CreateEditTextDialog)(*RecordOf<TEditTextRecord>(Data1)));
         break;
     case MESSAGE_EDIT_LIST:
         if (const TEditListRecord* Record = RecordOf<TEditListRecord>(Data1))
-            Open(SERVICE(Dialogs, CreateEditListDialog)(Record->ListType, Record->ID,
-                                                        Record->Text ? Record->Text.get() : ""));
+            Open(SERVICE(DialogServices, CreateEditListDialog)(Record->ListType, Record->ID,
+                                                               Record->Text ? Record->Text.get() : ""));
         break;
     case MESSAGE_SELECT_OUTFIT:
         OutfitRequestPending = false;
         if (Data1 != 0 && Data2 != 0)
-            Open(SERVICE(Dialogs, CreateSelectOutfitDialog)(RecordOf<const int32_t>(Data1), TextOf(Data2)));
+            Open(SERVICE(DialogServices, CreateSelectOutfitDialog)(RecordOf<const int32_t>(Data1),
+                                                                   TextOf(Data2)));
         break;
     case MESSAGE_PREMIUM_HIGHLIGHT:
         TogglePremiumHighlight();
         break;
     case MESSAGE_BUGREPORT:
-        Open(SERVICE(Dialogs, CreateBugreportDialog)());
+        Open(SERVICE(DialogServices, CreateBugreportDialog)());
         break;
     case MESSAGE_CHANNEL_LIST:
         if (const int32_t* Record = RecordOf<const int32_t>(Data1))
-            Open(SERVICE(Dialogs, CreateChannelDialog)(Record[0], Record + 1, TextOf(Data2)));
+            Open(SERVICE(DialogServices, CreateChannelDialog)(Record[0], Record + 1, TextOf(Data2)));
         break;
     case MESSAGE_CHANNEL_INVITE:
-        Open(SERVICE(Dialogs, CreateChannelInvitationDialog)());
+        Open(SERVICE(DialogServices, CreateChannelInvitationDialog)());
         break;
     case MESSAGE_CHANNEL_EXCLUDE:
-        Open(SERVICE(Dialogs, CreateChannelExclusionDialog)());
+        Open(SERVICE(DialogServices, CreateChannelExclusionDialog)());
         break;
     case MESSAGE_IGNORE_LIST:
-        Open(SERVICE(Dialogs, CreateIgnoreListDialog)());
+        Open(SERVICE(DialogServices, CreateIgnoreListDialog)());
         break;
     case MESSAGE_ADD_BUDDY:
-        Open(SERVICE(Dialogs, CreateAddBuddyDialog)());
+        Open(SERVICE(DialogServices, CreateAddBuddyDialog)());
         break;
     case MESSAGE_EDIT_BUDDY:
         if (TBuddyManager::getInstance().hasBuddy(static_cast<uint32_t>(Data1)))
-            Open(SERVICE(Dialogs, CreateEditBuddyDialog)(static_cast<uint32_t>(Data1)));
+            Open(SERVICE(DialogServices, CreateEditBuddyDialog)(static_cast<uint32_t>(Data1)));
         break;
     case MESSAGE_ADD_BUDDY_NAME:
         if (Data1 != 0)
@@ -420,20 +425,21 @@ void ExecuteMessage(TQueuedMessage& Message)
             RemoveAllowedBuddy(TextOf(Data1));
         break;
     case MESSAGE_QUEST_LOG:
-        Open(SERVICE(Dialogs, CreateQuestLogDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateQuestLogDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_QUEST_LINE:
-        Open(SERVICE(Dialogs, CreateQuestLineDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateQuestLineDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_INFO:
-        Open(SERVICE(Dialogs, CreateInfoDialog)());
+        Open(SERVICE(DialogServices, CreateInfoDialog)());
         break;
     case MESSAGE_NEW_AUTOMAP_MARK:
     case MESSAGE_EDIT_AUTOMAP_MARK:
         if (Data1 != 0)
         {
             TCoordinate* Coordinate = RecordOf<TCoordinate>(Data1);
-            TAutomapMark* Mark = Message.Type == MESSAGE_EDIT_AUTOMAP_MARK ? RecordOf<TAutomapMark>(Data2) : nullptr;
+            TAutomapMark* Mark =
+                Message.Type == MESSAGE_EDIT_AUTOMAP_MARK ? RecordOf<TAutomapMark>(Data2) : nullptr;
             struct TWriteBack
             {
                 TQueuedMessage& Message;
@@ -446,61 +452,62 @@ void ExecuteMessage(TQueuedMessage& Message)
                         Message.Data2 = reinterpret_cast<intptr_t>(Mark);
                 }
             } WriteBack{Message, Coordinate, Mark};
-            Open(SERVICE(Dialogs, CreateEditAutomapFlagDialog)(Coordinate, Mark));
+            Open(SERVICE(DialogServices, CreateEditAutomapFlagDialog)(Coordinate, Mark));
         }
         break;
     case MESSAGE_HELP:
-        Open(SERVICE(Dialogs, CreateHelpMenu)());
+        Open(SERVICE(DialogServices, CreateHelpMenu)());
         break;
     case MESSAGE_TUTORIAL_HINTS:
-        Open(SERVICE(Dialogs, CreateTutorialHintMenuDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateTutorialHintMenuDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_OPTIONS:
-        Open(SERVICE(Dialogs, CreateOptionsMenu)());
+        Open(SERVICE(DialogServices, CreateOptionsMenu)());
         break;
     case MESSAGE_GRAPHICS_OPTIONS:
-        Open(SERVICE(Dialogs, CreateGraphicsOptionsDialog)());
+        Open(SERVICE(DialogServices, CreateGraphicsOptionsDialog)());
         break;
     case MESSAGE_ADVANCED_GRAPHICS_OPTIONS:
-        Open(SERVICE(Dialogs, CreateAdvancedGraphicsOptionsDialog)());
+        Open(SERVICE(DialogServices, CreateAdvancedGraphicsOptionsDialog)());
         break;
     case MESSAGE_CONSOLE_OPTIONS:
-        Open(SERVICE(Dialogs, CreateConsoleOptionsDialog)());
+        Open(SERVICE(DialogServices, CreateConsoleOptionsDialog)());
         break;
     case MESSAGE_HOTKEY_OPTIONS:
     {
         TObject Object;
         InitObject(Object, static_cast<int>(Data2), static_cast<int>(Data1));
-        Open(SERVICE(Dialogs, CreateHotkeyOptionsDialog)(Object));
+        Open(SERVICE(DialogServices, CreateHotkeyOptionsDialog)(Object));
         break;
     }
     case MESSAGE_GENERAL_OPTIONS:
-        Open(SERVICE(Dialogs, CreateGeneralOptionsDialog)());
+        Open(SERVICE(DialogServices, CreateGeneralOptionsDialog)());
         break;
     case MESSAGE_MESSAGE_OF_THE_DAY:
-        Open(SERVICE(Dialogs, CreateMessageDialog)(
+        Open(SERVICE(DialogServices, CreateMessageDialog)(
             "Message of the Day", MessageOfTheDay != nullptr ? MessageOfTheDay : "No current information."));
         break;
     case MESSAGE_CONFIRM_EXPORT:
-        OpenYesNo(GUI_EVENT_EXPORT,
-                  "Use this option to export your VIP list and Automap\ninto a single file, which can then be "
-                  "processed by\nthe Nemra Migration Tool.\nPlease note that this process may take some time "
-                  "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely "
-                  "located in a secure\narea such as a protection zone.Would you like to continue?",
-                  "Export Data");
+        OpenYesNo(
+            GUI_EVENT_EXPORT,
+            "Use this option to export your VIP list and Automap\ninto a single file, which can then be "
+            "processed by\nthe Nemra Migration Tool.\nPlease note that this process may take some time "
+            "to\ncomplete. We strongly recommend you do not start it\nunless your character is safely "
+            "located in a secure\narea such as a protection zone.Would you like to continue?",
+            "Export Data");
         break;
     case MESSAGE_EXPORT_DATA:
         ExportData();
         break;
     case MESSAGE_EXPORT_SUCCESSFUL:
-        Open(SERVICE(Dialogs, CreateExportSuccessfulDialog)());
+        Open(SERVICE(DialogServices, CreateExportSuccessfulDialog)());
         break;
     case MESSAGE_DOWNLOAD:
-        Open(SERVICE(Dialogs, CreateDownloadDialog)(static_cast<int>(Data1)));
+        Open(SERVICE(DialogServices, CreateDownloadDialog)(static_cast<int>(Data1)));
         break;
     case MESSAGE_ERROR_REPORT:
         if (GetNumberOfErrorReports() > 0)
-            Open(SERVICE(Dialogs, CreateErrorFileEntryDialog)());
+            Open(SERVICE(DialogServices, CreateErrorFileEntryDialog)());
         break;
     case MESSAGE_USE_WITH:
         SetActionState(ACTIONSTATE_USE_WITH);
@@ -518,73 +525,86 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_OPEN_PRIVATE_CHAT:
         if (Data2 != 0)
-            SERVICE(Screen, OpenChannel)(-1, TextOf(Data2), TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, TextOf(Data2));
+            SERVICE(ScreenServices, OpenChannel)
+            (-1, TextOf(Data2), TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, TextOf(Data2));
         break;
     case MESSAGE_OPEN_CHANNEL:
     case MESSAGE_OPEN_OWN_CHANNEL:
         if (Data2 != 0)
         {
-            CTextBuffer* Buffer = SERVICE(Screen, OpenChannelFromData)(RecordOf<TOpenedChannel>(Data2));
+            CTextBuffer* Buffer =
+                SERVICE(ScreenServices, OpenChannelFromData)(RecordOf<TOpenedChannel>(Data2));
             if (Buffer != nullptr && Message.Type == MESSAGE_OPEN_OWN_CHANNEL)
                 Buffer->setChannelOwner(true);
         }
         break;
     case MESSAGE_OPEN_NPC_CHANNEL:
-        SERVICE(Screen, OpenChannel)(CHANNEL_NPCS, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
+        SERVICE(ScreenServices, OpenChannel)(CHANNEL_NPCS, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
         break;
     case MESSAGE_SHOW_NPC_CHANNEL:
         if (Data1 != 0)
-            HandOver<CTextBuffer>(Data1, [&](CTextBuffer*& Buffer) { SERVICE(Screen, AddTab)(Buffer, "NPCs"); });
+            HandOver<CTextBuffer>(Data1, [&](CTextBuffer*& Buffer)
+                                  { SERVICE(ScreenServices, AddTab)
+                                    (Buffer, "NPCs"); });
         else
-            SERVICE(Screen, SelectNPCsTab)();
+            SERVICE(ScreenServices, SelectNPCsTab)();
         break;
     case MESSAGE_SHOW_DEFAULT_CHANNEL:
-        SERVICE(Screen, SelectDefaultTab)();
+        SERVICE(ScreenServices, SelectDefaultTab)();
         break;
     case MESSAGE_SHOW_SERVER_LOG:
-        SERVICE(Screen, SelectServerLogTab)();
+        SERVICE(ScreenServices, SelectServerLogTab)();
         break;
     case MESSAGE_NPC_TRADE_OPEN:
         if (Data2 != 0)
-            HandOver<TNPCWare>(Data2, [&](TNPCWare*& Wares)
-                               { SERVICE(Screen, OpenNPCTradeWindow)(static_cast<int>(Data1), Wares); });
+            HandOver<TNPCWare>(Data2,
+                               [&](TNPCWare*& Wares) {
+                                   SERVICE(ScreenServices, OpenNPCTradeWindow)
+                                   (static_cast<int>(Data1), Wares);
+                               });
         break;
     case MESSAGE_NPC_TRADE_GOODS:
         if (Data1 != 0 && Data2 != 0)
         {
             const TPlayerGoodsHeader& Header = *RecordOf<TPlayerGoodsHeader>(Data1);
-            HandOver<TPlayerGood>(Data2, [&](TPlayerGood*& Goods)
-                                  { SERVICE(Screen, SetNPCTradeGoods)(Goods, Header.Money, Header.Count); });
+            HandOver<TPlayerGood>(Data2,
+                                  [&](TPlayerGood*& Goods) {
+                                      SERVICE(ScreenServices, SetNPCTradeGoods)
+                                      (Goods, Header.Money, Header.Count);
+                                  });
         }
         break;
     case MESSAGE_NPC_TRADE_UPDATE:
-        SERVICE(Screen, UpdateNPCTradeWindow)();
+        SERVICE(ScreenServices, UpdateNPCTradeWindow)();
         break;
     case MESSAGE_NPC_TRADE_CLOSE:
-        SERVICE(Screen, CloseNPCTradeWindow)();
+        SERVICE(ScreenServices, CloseNPCTradeWindow)();
         break;
     case MESSAGE_RESTORE_INVENTORY:
         if (GetMainWindow() != nullptr)
-            SERVICE(Screen, RestoreInventory)();
+            SERVICE(ScreenServices, RestoreInventory)();
         break;
     case MESSAGE_TUTORIAL_HINT:
         ActOnTutorialHint(static_cast<int>(Data1));
         break;
     case MESSAGE_REPORT:
         if (Data1 <= 0 || LastMessageType == MESSAGE_REPORT)
-            Open(HandOver<TReportTarget>(Data2, [&](TReportTarget*& Target)
-                                         { return SERVICE(Dialogs, CreateReportDialog)(static_cast<int>(Data1), Target); }));
+            Open(HandOver<TReportTarget>(
+                Data2, [&](TReportTarget*& Target)
+                { return SERVICE(DialogServices, CreateReportDialog)(static_cast<int>(Data1), Target); }));
         break;
     case MESSAGE_MARKET_OFFERS:
-        Open(SERVICE(Dialogs, CreateMarketBrowseOffersDialog)());
+        Open(SERVICE(DialogServices, CreateMarketBrowseOffersDialog)());
         break;
     case MESSAGE_MARKET_OWN_OFFERS:
-        Open(SERVICE(Dialogs, CreateMarketOwnOffersDialog)());
+        Open(SERVICE(DialogServices, CreateMarketOwnOffersDialog)());
         break;
     case MESSAGE_SERVER_DIALOG:
         if (Data1 != 0)
-            Open(HandOver<TModalDialogData>(Data1, [&](TModalDialogData*& Data)
-                                            { return SERVICE(Dialogs, CreateServerModalDialog)(Data); }));
+            Open(HandOver<TModalDialogData>(Data1,
+                                            [&](TModalDialogData*& Data) {
+                                                return SERVICE(DialogServices, CreateServerModalDialog)(Data);
+                                            }));
         break;
     case MESSAGE_SERVER_DIALOG_END:
         break;

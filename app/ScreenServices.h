@@ -40,7 +40,8 @@ struct TScreenServices
 
     // ---- The console (game screen only) -------------------------------------
     // Opens (or finds) the buffer of a channel and gives it a tab.
-    std::function<CTextBuffer*(int ChannelID, const char* Caption, int FilterMode, int SendMode, const char* Name)>
+    std::function<CTextBuffer*(int ChannelID, const char* Caption, int FilterMode, int SendMode,
+                               const char* Name)>
         OpenChannel;
     std::function<CTextBuffer*(TOpenedChannel* Channel)> OpenChannelFromData;
     // A new registered buffer becomes the tab's.
@@ -63,8 +64,41 @@ struct TScreenServices
     std::function<void()> FlashCommandButton;
     std::function<void()> FlashCombatButton;
 
+    // Calls Visit (Name, Entry) for every entry of Services (const or not),
+    // in the order above.
+    template <typename TSelf, typename TVisit> static void forEachEntry(TSelf& Services, TVisit&& Visit);
     void listMissing(std::vector<std::string>& Missing) const;
 };
+
+template <typename TSelf, typename TVisit> void TScreenServices::forEachEntry(TSelf& Services, TVisit&& Visit)
+{
+    Visit("CreateMainWindow", Services.CreateMainWindow);
+    Visit("GetMainWindow", Services.GetMainWindow);
+    Visit("DeleteMainWindow", Services.DeleteMainWindow);
+    Visit("SwitchScreen", Services.SwitchScreen);
+    Visit("IsGameScreenShown", Services.IsGameScreenShown);
+    Visit("ActivateConsoleInput", Services.ActivateConsoleInput);
+    Visit("CloseWindow", Services.CloseWindow);
+    Visit("RestoreInventory", Services.RestoreInventory);
+    Visit("FindSkillsWindow", Services.FindSkillsWindow);
+    Visit("OpenChannel", Services.OpenChannel);
+    Visit("OpenChannelFromData", Services.OpenChannelFromData);
+    Visit("AddTab", Services.AddTab);
+    Visit("SelectNPCsTab", Services.SelectNPCsTab);
+    Visit("SelectDefaultTab", Services.SelectDefaultTab);
+    Visit("SelectServerLogTab", Services.SelectServerLogTab);
+    Visit("GetConsole", Services.GetConsole);
+    Visit("GetConsoleTextView", Services.GetConsoleTextView);
+    Visit("OpenNPCTradeWindow", Services.OpenNPCTradeWindow);
+    Visit("SetNPCTradeGoods", Services.SetNPCTradeGoods);
+    Visit("UpdateNPCTradeWindow", Services.UpdateNPCTradeWindow);
+    Visit("CloseNPCTradeWindow", Services.CloseNPCTradeWindow);
+    Visit("HighlightPremiumWindows", Services.HighlightPremiumWindows);
+    Visit("UnhighlightPremiumWindows", Services.UnhighlightPremiumWindows);
+    Visit("OpenBattleWindow", Services.OpenBattleWindow);
+    Visit("FlashCommandButton", Services.FlashCommandButton);
+    Visit("FlashCombatButton", Services.FlashCombatButton);
+}
 
 // The services in use; they change only through InstallScreenServices.
 extern const TScreenServices& ScreenServices;

@@ -1,13 +1,19 @@
 #include "client/Wiring.h"
 
+#include "app/ConsoleMenuTarget.h"
+#include "app/ContextMenuServices.h"
+#include "app/DialogServices.h"
+#include "app/GamePhase.h"
 #include "app/MainFrame.h"
+#include "app/MessageDispatcher.h"
 #include "app/ScreenServices.h"
-
 #include "foundation/CommandLine.h"
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "gui/GUI.h"
 #include "gui/GUIHooks.h"
+#include "gui/InputState.h"
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "render/Graphics.h"
@@ -27,14 +33,34 @@ std::vector<std::string> NotBuiltYet;
 // A stand-in for a hook whose layer is not assembled yet: calling it is a
 // program error that names the hook, never a silent no-op.
 template <typename Result, typename... Arguments>
-void Awaiting(std::function<Result(Arguments...)>& Hook, const char* Name)
+void Awaiting(std::function<Result(Arguments...)>& Hook, const std::string& Name)
 {
-    NotBuiltYet.emplace_back(Name);
-    Hook = [Name](Arguments...) -> Result
-    {
-        std::string Text = std::string(Name) + " is not built yet";
-        throw TMyException(__FILE__, __LINE__, Text.c_str(), "", 0, "", 0, "");
-    };
+    NotBuiltYet.push_back(Name);
+    Hook = [Text = Name + " is not built yet"](Arguments...) -> Result
+    { throw TMyException(__FILE__, __LINE__, Text.c_str(), "", 0, "", 0, ""); };
+}
+
+// Every entry of a boundary whose layer is not assembled yet.
+template <typename TServices> TServices AwaitingAll(const char* Boundary)
+{
+    TServices Services;
+    TServices::forEachEntry(Services, [Boundary](const char* Name, auto& Entry)
+                            { Awaiting(Entry, std::string(Boundary) + "." + Name); });
+    return Services;
+}
+
+TScreenServices Screen()
+{
+    TScreenServices Services = AwaitingAll<TScreenServices>("ScreenServices");
+    // Until the game screen is assembled there is no main window to draw,
+    // route input to or delete, and no game screen for the waiting messages.
+    Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
+    Services.IsGameScreenShown = [] { return false; };
+    Services.DeleteMainWindow = [] {};
+    // The frame window asks for the main window at its size; the title
+    // screen comes with the game screen.
+    Services.CreateMainWindow = [](int, int) {};
+    return Services;
 }
 
 TGUIHooks Toolkit()
@@ -59,50 +85,16 @@ TPremiumWindowHooks PremiumWindows()
     return Hooks;
 }
 
-TScreenServices Screen()
-{
-    TScreenServices Services;
-    // The title screen comes with the game screen; until then the window
-    // shows no main window and the game screen never opens.
-    NotBuiltYet.emplace_back("ScreenServices.CreateMainWindow");
-    Services.CreateMainWindow = [](int, int) {};
-    Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
-    Services.IsGameScreenShown = [] { return false; };
-    Awaiting(Services.DeleteMainWindow, "ScreenServices.DeleteMainWindow");
-    Awaiting(Services.SwitchScreen, "ScreenServices.SwitchScreen");
-    Awaiting(Services.ActivateConsoleInput, "ScreenServices.ActivateConsoleInput");
-    Awaiting(Services.CloseWindow, "ScreenServices.CloseWindow");
-    Awaiting(Services.RestoreInventory, "ScreenServices.RestoreInventory");
-    Awaiting(Services.FindSkillsWindow, "ScreenServices.FindSkillsWindow");
-    Awaiting(Services.OpenChannel, "ScreenServices.OpenChannel");
-    Awaiting(Services.OpenChannelFromData, "ScreenServices.OpenChannelFromData");
-    Awaiting(Services.AddTab, "ScreenServices.AddTab");
-    Awaiting(Services.SelectNPCsTab, "ScreenServices.SelectNPCsTab");
-    Awaiting(Services.SelectDefaultTab, "ScreenServices.SelectDefaultTab");
-    Awaiting(Services.SelectServerLogTab, "ScreenServices.SelectServerLogTab");
-    Awaiting(Services.GetConsole, "ScreenServices.GetConsole");
-    Awaiting(Services.GetConsoleTextView, "ScreenServices.GetConsoleTextView");
-    Awaiting(Services.OpenNPCTradeWindow, "ScreenServices.OpenNPCTradeWindow");
-    Awaiting(Services.SetNPCTradeGoods, "ScreenServices.SetNPCTradeGoods");
-    Awaiting(Services.UpdateNPCTradeWindow, "ScreenServices.UpdateNPCTradeWindow");
-    Awaiting(Services.CloseNPCTradeWindow, "ScreenServices.CloseNPCTradeWindow");
-    Awaiting(Services.HighlightPremiumWindows, "ScreenServices.HighlightPremiumWindows");
-    Awaiting(Services.UnhighlightPremiumWindows, "ScreenServices.UnhighlightPremiumWindows");
-    Awaiting(Services.OpenBattleWindow, "ScreenServices.OpenBattleWindow");
-    Awaiting(Services.FlashCommandButton, "ScreenServices.FlashCommandButton");
-    Awaiting(Services.FlashCombatButton, "ScreenServices.FlashCombatButton");
-    return Services;
-}
-
 TNetControlHooks NetControl()
 {
     TNetControlHooks Hooks;
-    Awaiting(Hooks.ProcessMessages, "NetControlHooks.ProcessMessages");
+    Hooks.ProcessMessages = ProcessMessages;
     Awaiting(Hooks.RecordPacketType, "NetControlHooks.RecordPacketType");
-    Awaiting(Hooks.ControlCharacterListReceived, "NetControlHooks.ControlCharacterListReceived");
-    Awaiting(Hooks.ControlWorldEntered, "NetControlHooks.ControlWorldEntered");
-    Awaiting(Hooks.ControlLeaveGame, "NetControlHooks.ControlLeaveGame");
-    Awaiting(Hooks.ResetActionState, "NetControlHooks.ResetActionState");
+    Hooks.ControlCharacterListReceived = ControlCharacterListReceived;
+    Hooks.ControlWorldEntered = ControlWorldEntered;
+    Hooks.ControlLeaveGame = ControlLeaveGame;
+    // The next message pass deletes a dialog left open.
+    Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
     Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
     Awaiting(Hooks.FilterLinks, "NetControlHooks.FilterLinks");
     return Hooks;
@@ -156,6 +148,9 @@ void InstallWiring()
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());
     InstallNetDataFileHooks(NetDataFiles());
+    InstallConsoleMenuRelease();
+    InstallDialogServices(AwaitingAll<TDialogServices>("DialogServices"));
+    InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
     InstallScreenServices(Screen());
 }
 
@@ -170,6 +165,8 @@ std::vector<std::string> ListMissingHooks()
     NetControlHooks.listMissing(Missing);
     NetWindowHooks.listMissing(Missing);
     NetDataFileHooks.listMissing(Missing);
+    DialogServices.listMissing(Missing);
+    ContextMenuServices.listMissing(Missing);
     ScreenServices.listMissing(Missing);
     return Missing;
 }

@@ -68,7 +68,7 @@ void ListMissingMessageReleases(std::vector<std::string>& Missing)
     // Types whose data is a record only its owner knows how to free.
     constexpr int RECORD_TYPES[] = {
         MESSAGE_EDIT_TEXT,         MESSAGE_EDIT_LIST, MESSAGE_OPEN_CHANNEL, MESSAGE_OPEN_OWN_CHANNEL,
-        MESSAGE_SHOW_NPC_CHANNEL,  MESSAGE_REPORT,    MESSAGE_SERVER_DIALOG,
+        MESSAGE_SHOW_NPC_CHANNEL,  MESSAGE_REPORT,    MESSAGE_SERVER_DIALOG, MESSAGE_CONSOLE_MENU,
     };
     for (int Type : RECORD_TYPES)
     {

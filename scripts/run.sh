@@ -5,7 +5,4 @@ cd "$(dirname "$0")/.."
 sh scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNEMRA_TESTS=OFF -DNEMRA_FUZZ=OFF
 cmake --build build -j "$(nproc)"
-if [ -x build/client/nemra ]; then
-    exec build/client/nemra "$@"
-fi
-echo "Built every library, tool and benchmark in build/. The client program itself does not exist yet."
+exec build/client/nemra "$@"

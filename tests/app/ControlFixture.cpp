@@ -13,10 +13,11 @@
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/ServerDialog.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/Surface.h"
+#include "state/Premium.h"
 #include "state/Reports.h"
 #include "state/TextBuffer.h"
-#include "tests/support/ReferenceSurface.h"
 #include "world/Automap.h"
 #include "world/Map.h"
 
@@ -134,9 +135,7 @@ void CFakeWindow::keyPress(int Key)
     log(Call("keyPress", Key));
 }
 
-void CFakeWindow::draw(int, int, int)
-{
-}
+void CFakeWindow::draw(int, int, int) {}
 
 void CFakeWindow::holdCapture(bool Hold)
 {
@@ -172,11 +171,15 @@ void CControlTest::SetUp()
     WindowsMousepointer = true;
     ShowFramerate = false;
     ClearObjectRecords();
+    TPremiumManager::getInstance().HighlightStart = 0;
     SetTooltipText(nullptr);
     CFakeWindow::Deleted = 0;
     Main = new CFakeWindow(Log, "main", 800, 600);
 
-    ConfineFramerate = 0;
+    // Frames are not paced in the tests.
+    ConfineFramerate = 1000;
+    ViewMode = 1;
+    FullscreenMode = TDisplayMode{640, 480, 32, 60};
     SavedFactory = SurfaceFactories[ENGINE_DIRECTX5];
     SurfaceFactories[ENGINE_DIRECTX5] = NewReference;
     CurrentEngine = ENGINE_DIRECTX5;
@@ -239,8 +242,9 @@ void CControlTest::SetUp()
     Dialogs.CreateHotkeyOptionsDialog = [this](const TObject& Object) -> CGUIModalDialog*
     {
         Log.push_back(Call("CreateHotkeyOptionsDialog", Object.Type, Object.Data));
-        return FactoriesReturnWindows ? new CFakeWindow(Log, "CreateHotkeyOptionsDialog", WindowWidth, WindowHeight)
-                                      : nullptr;
+        return FactoriesReturnWindows
+                   ? new CFakeWindow(Log, "CreateHotkeyOptionsDialog", WindowWidth, WindowHeight)
+                   : nullptr;
     };
     Dialogs.CreateErrorFileEntryDialog = Window("CreateErrorFileEntryDialog");
     Dialogs.CreateTutorialHintDialog = Window("CreateTutorialHintDialog");
@@ -294,7 +298,8 @@ void CControlTest::SetUp()
     Menus.CreateWaresMenu = Menu("CreateWaresMenu");
     InstallContextMenuServices(Menus);
 
-    auto Void = [this](const char* Name) { return [this, Name](auto&&... Arguments) { Log.push_back(Call(Name, Arguments...)); }; };
+    auto Void = [this](const char* Name)
+    { return [this, Name](auto&&... Arguments) { Log.push_back(Call(Name, Arguments...)); }; };
     TScreenServices Screen;
     Screen.CreateMainWindow = Void("CreateMainWindow");
     Screen.GetMainWindow = [this]() -> CGUIComposite* { return Main; };

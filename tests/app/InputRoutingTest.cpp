@@ -1,6 +1,6 @@
+#include "app/InputRouting.h"
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
-#include "app/InputRouting.h"
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -106,8 +106,8 @@ TEST_F(InputRouting, ButtonsByActionState)
     };
     for (const TRouteCase& Case : Cases)
     {
-        SCOPED_TRACE(testing::Message() << "state " << Case.State << " event " << Case.Event << " classic "
-                                        << Case.Classic);
+        SCOPED_TRACE(testing::Message()
+                     << "state " << Case.State << " event " << Case.Event << " classic " << Case.Classic);
         ClassicControl = Case.Classic;
         ActionState = Case.State;
         takeLog();
@@ -130,15 +130,15 @@ TEST_F(InputRouting, ClassicBothButtonClick)
         Send(FirstUp);
         Send(FirstUp == LEFT_UP ? RIGHT_UP : LEFT_UP);
         EXPECT_EQ(takeLog(), (std::vector<std::string>{"main.leftButtonDown(10,20,1024)",
-                                                        "main.leftButtonUp(10,20,512)"}));
+                                                       "main.leftButtonUp(10,20,512)"}));
         EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     }
     ClassicControl = false;
     Send(LEFT_DOWN);
     Send(RIGHT_DOWN);
     Send(LEFT_UP);
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"main.leftButtonDown(10,20,1024)",
-                                                    "main.leftButtonUp(10,20,1024)"}));
+    EXPECT_EQ(takeLog(),
+              (std::vector<std::string>{"main.leftButtonDown(10,20,1024)", "main.leftButtonUp(10,20,1024)"}));
 }
 
 struct TModalCase
@@ -163,7 +163,8 @@ TEST_F(InputRouting, ModalWindowGetsInputAndClosesWhenDone)
         {ACTIONSTATE_DIALOG, LEFT_UP, ACTIONSTATE_PICK_INVENTORY, "modal.leftButtonUp(7,15,1024)", true},
         {ACTIONSTATE_CONTEXT_MENU, LEFT_UP, ACTIONSTATE_USE_WITH, "modal.leftButtonUp(7,15,1024)", true},
         {ACTIONSTATE_CONTEXT_MENU, LEFT_UP, ACTIONSTATE_TRADE_WITH, "modal.leftButtonUp(7,15,1024)", true},
-        {ACTIONSTATE_DIALOG, LEFT_DOUBLE, ACTIONSTATE_PICK_INVENTORY, "modal.leftDoubleClick(7,15,1024)", false},
+        {ACTIONSTATE_DIALOG, LEFT_DOUBLE, ACTIONSTATE_PICK_INVENTORY, "modal.leftDoubleClick(7,15,1024)",
+         false},
         {ACTIONSTATE_DIALOG, LEFT_DOUBLE, ACTIONSTATE_USE_WITH, "modal.leftDoubleClick(7,15,1024)", true},
         {ACTIONSTATE_CONTEXT_MENU, RIGHT_UP, ACTIONSTATE_NONE, "modal.rightClick(7,15,1024)", true},
         {ACTIONSTATE_CONTEXT_MENU, RIGHT_UP, ACTIONSTATE_USE_WITH, "modal.rightClick(7,15,1024)", false},

@@ -89,7 +89,8 @@ protected:
     void SetUp() override
     {
         CControlTest::SetUp();
-        Frame = std::make_unique<CMainFrame>(false);
+        // The fixture stands in for the control layer's start-up.
+        Frame = std::make_unique<CMainFrame>(false, false);
         ForcedClose = false;
         LeftButtonHeld = RightButtonHeld = false;
         WheelRemainder = 0;

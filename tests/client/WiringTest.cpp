@@ -44,18 +44,21 @@ TEST(Wiring, StandInsNeverPassSilently)
 {
     InstallWiring();
     const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
-    EXPECT_TRUE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
+    EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
+    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
+    EXPECT_TRUE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
+    EXPECT_TRUE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
     EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
     EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
     {
-        NetControlHooks.ProcessMessages(true);
+        NetControlHooks.RecordPacketType(5);
         ADD_FAILURE() << "a stand-in ran silently";
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("NetControlHooks.ProcessMessages is not built yet"), std::string::npos)
+        EXPECT_NE(Failure.text().find("NetControlHooks.RecordPacketType is not built yet"), std::string::npos)
             << Failure.text();
     }
     testing::internal::CaptureStderr();
