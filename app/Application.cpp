@@ -86,6 +86,12 @@ bool InitInstance(const std::string& CommandLine)
     if (!Gamemaster && !Platform::AcquireSingleInstanceLock())
         throw CLIENT_ALREADY_RUNNING;
 
+    return OpenFrameWindow(Gamemaster);
+}
+} // namespace
+
+bool OpenFrameWindow(bool Gamemaster)
+{
     new CMainFrame(Gamemaster);
     FrameHost = std::make_unique<Platform::TSDLWindowHost>("Zorlan", START_WIDTH, START_HEIGHT, true, true);
     if (FrameHost->getSDLWindow() == nullptr)
@@ -122,14 +128,11 @@ bool InitInstance(const std::string& CommandLine)
     return true;
 }
 
-// The frame's end runs the control layer's shut-down (the surface goes
-// there), before the window it drew into.
-void Shutdown()
+void CloseFrameWindow()
 {
     delete MainFrame;
     FrameHost.reset();
 }
-} // namespace
 
 void IdleStep()
 {
@@ -166,6 +169,6 @@ int RunClient(const std::string& CommandLine)
             Platform::RunMainLoop(*MainFrame, Translator, PollSockets);
         },
         __FILE__, __LINE__);
-    RunGuarded(Shutdown, __FILE__, __LINE__);
+    RunGuarded(CloseFrameWindow, __FILE__, __LINE__);
     return 0;
 }
