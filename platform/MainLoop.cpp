@@ -40,10 +40,4 @@ void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSo
             SleepMilliseconds(1);
     }
 }
-
-void RequestCloseOnTermination()
-{
-    // SDL's own handlers turn SIGINT and SIGTERM into its quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
-}
 } // namespace Platform

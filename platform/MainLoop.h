@@ -26,10 +26,7 @@ private:
     uint64_t NextTick;
 };
 
-// Runs until the frame window is closed. PollSockets may be null.
+// Runs until the frame window is closed. PollSockets may be null. A SIGTERM
+// or SIGINT arrives as SDL's quit event, an unforced close request.
 void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSockets)());
-
-// Turns SIGTERM into a close request of the window (SDL does this for the
-// loop; the client asks for it before SDL starts).
-void RequestCloseOnTermination();
 } // namespace Platform
