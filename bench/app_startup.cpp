@@ -8,6 +8,7 @@
 #include "app/ScreenServices.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "render/Surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,8 @@ void StartToFirstFrame(benchmark::State& State)
     Screen.DeleteMainWindow = [] {};
     Screen.IsGameScreenShown = [] { return false; };
     InstallScreenServices(Screen);
+    // The engine as the command line would give it (-1: the client's own choice).
+    CommandLineEngine = static_cast<int>(State.range(0));
 
     for (auto _ : State)
     {
@@ -55,7 +58,8 @@ void StartToFirstFrame(benchmark::State& State)
         State.ResumeTiming();
     }
     InstallScreenServices(TScreenServices{});
+    CommandLineEngine = -1;
     std::filesystem::remove_all(User);
 }
-BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(-1)->Arg(0)->Arg(1);
 } // namespace
