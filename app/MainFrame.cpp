@@ -49,7 +49,6 @@ CMainFrame::CMainFrame(bool Gamemaster, bool StartControl) : OwnsControl(StartCo
     MainFrame = this;
     KeyFlags = 0;
     std::fill(std::begin(LastPacketBytes), std::end(LastPacketBytes), 0);
-    Cursors = std::make_unique<Platform::TCursorSet>();
     WindowedMode = TWindowedMode{-1, -1, 0, 0, false};
     try
     {
@@ -78,6 +77,8 @@ void CMainFrame::create(Platform::TWindowHost& Host)
     try
     {
         Window = &Host;
+        // The pointers need the window system, which the window has started.
+        Cursors = std::make_unique<Platform::TCursorSet>();
         Host.setMinimumClientSize(MINIMUM_CLIENT_WIDTH, MINIMUM_CLIENT_HEIGHT);
         int Width = 0, Height = 0;
         Host.getClientSize(Width, Height);
