@@ -4,6 +4,7 @@
 #include "app/ContextMenuServices.h"
 #include "app/DialogServices.h"
 #include "app/GamePhase.h"
+#include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
 #include "app/ScreenServices.h"
 #include "foundation/CommandLine.h"
@@ -58,6 +59,9 @@ TScreenServices Screen()
     Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
     Services.IsGameScreenShown = [] { return false; };
     Services.DeleteMainWindow = [] {};
+    // The frame window asks for the main window at its size; the title
+    // screen comes with the game screen.
+    Services.CreateMainWindow = [](int, int) {};
     return Services;
 }
 
@@ -101,7 +105,7 @@ TNetControlHooks NetControl()
 TNetWindowHooks NetWindows()
 {
     TNetWindowHooks Hooks;
-    Awaiting(Hooks.SetWindowCaption, "NetWindowHooks.SetWindowCaption");
+    Hooks.SetWindowCaption = SetCaptionHook;
     Awaiting(Hooks.IsMainWindowInGame, "NetWindowHooks.IsMainWindowInGame");
     Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
     Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");

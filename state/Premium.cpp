@@ -3,6 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
+#include "WebSettings.h"
 
 #include <ctime>
 #include <limits>
@@ -10,9 +11,6 @@
 
 namespace
 {
-// The game service's web site; the premium page lies below it.
-const char* const SERVICE_WEB_SITE = "https://www.nemra.example";
-
 TPremiumWindowHooks InstalledHooks;
 } // namespace
 
@@ -111,6 +109,6 @@ bool TPremiumManager::isFreeAccount() const
 void TPremiumManager::openPremiumWebPage(int32_t Source)
 {
     char Address[256];
-    FormatText(Address, sizeof(Address), "%s/itemList?%d", SERVICE_WEB_SITE, Source);
+    FormatText(Address, sizeof(Address), "%s/itemList?%d", WEB_HOST, Source);
     MessageQueue.postMessage(MESSAGE_OPEN_URL, reinterpret_cast<intptr_t>(NewMessageText(Address)), 0);
 }
