@@ -35,7 +35,7 @@ constexpr int SEPARATOR_BOTTOM_SKIN = 10;
 
 int SkinHeight(int Skin)
 {
-    return Skin >= 1 && Skin <= NumberOfSkins ? Skins[Skin - 1].height : 0;
+    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
 }
 } // namespace
 
