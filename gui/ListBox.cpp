@@ -55,8 +55,7 @@ void CGUIListbox::init(CGUIComponent* SelectTarget, int SelectEventId, CGUICompo
     ScrollBar = new CGUIButtonScrollbar(0, 0, SkinProperties.Scrollbar.Width,
                                         SkinProperties.Scrollbar.ButtonMinimumHeight, 1);
     addChild(ScrollBar);
-    LineEdit = new CGUIEdit(LINE_EDIT_LENGTH, false);
-    LineEdit->CGUIComponent::setSize(0, LINE_EDIT_HEIGHT);
+    LineEdit = new CGUIEdit(LINE_EDIT_LENGTH, 0, 0, 0, LINE_EDIT_HEIGHT);
 }
 
 CGUIListbox::~CGUIListbox()
