@@ -6,8 +6,6 @@
 #include "screen/GameScreenParts.h"
 #include "screen/TitleWindow.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 using namespace ScreenTest;
 
@@ -135,9 +133,5 @@ TEST_F(TitleScreenDrawingTest, BackgroundStretchedIntoFiveToFourWithTheLogoAndBu
     // The button panel 25 pixels from the left edge shows skins, not the picture.
     CGUIFrameWindow* Frame = Title.getButtonFrame();
     EXPECT_FALSE(GuiTest::PicturePoint(1, pixel(25 + Frame->getWidth() / 2, Frame->getOffsetY() + 20), px, py));
-
-    const char* Directory = std::getenv("NEMRA_BINARY_DIR");
-    if (Directory != nullptr)
-        EXPECT_TRUE(writeScreen(std::string(Directory) + "/screenshots/title-test-pictures.png"));
 }
 } // namespace
