@@ -39,6 +39,20 @@ CGameConsole* Console()
     return MainWindow != nullptr ? MainWindow->getConsole() : nullptr;
 }
 
+// A console operation as a service entry: on the title screen there is no
+// console, and the entry does nothing (and answers none).
+template <typename TResult, typename... TArguments>
+std::function<TResult(TArguments...)> OnConsole(TResult (CGameConsole::*Operation)(TArguments...))
+{
+    return [Operation](TArguments... Arguments) -> TResult
+    {
+        CGameConsole* Target = Console();
+        if (Target == nullptr)
+            return TResult();
+        return (Target->*Operation)(Arguments...);
+    };
+}
+
 CSideContentWindow* CreateWindow(int Identifier)
 {
     return SERVICE(SideWindowServices, CreateContentWindow)(Identifier, MainWindow, Column());
@@ -170,10 +184,10 @@ void SetNPCTradeGoods(TPlayerGood*& PlayerGoods, int64_t Money, int Count)
         if (CSideContentWindow* Window = Find(NPCTRADE_WINDOW))
         {
             CGUIComponent* Body = Window->getBody();
-            CGUIComponent* NPCTradeWindow =
-                Body != nullptr && SERVICE(SideWindowServices, SetPlayerGoods)(Body, PlayerGoods, Money, Count)
-                    ? Body
-                    : nullptr;
+            CGUIComponent* NPCTradeWindow = Body != nullptr && SERVICE(SideWindowServices, SetPlayerGoods)(
+                                                                   Body, PlayerGoods, Money, Count)
+                                                ? Body
+                                                : nullptr;
             ASSERT(NPCTradeWindow != NULL);
         }
     }
@@ -258,8 +272,8 @@ bool ArePremiumWindowsShown()
 {
     try
     {
-        return IsGameScreenShown() &&
-               (FixedColumn()->hasContentWindow(PREMIUMBUTTON_WINDOW) != nullptr || Find(PREMIUM_WINDOW) != nullptr);
+        return IsGameScreenShown() && (FixedColumn()->hasContentWindow(PREMIUMBUTTON_WINDOW) != nullptr ||
+                                       Find(PREMIUM_WINDOW) != nullptr);
     }
     CATCH_WRAP();
 }
@@ -386,33 +400,14 @@ TScreenServices GameScreenServices()
     };
     S.FindSkillsWindow = []() -> CGUIComponent*
     { return IsGameScreenShown() ? Find(SKILLS_WINDOW) : nullptr; };
-    S.OpenChannel = [](int ChannelID, const char* Caption, int FilterMode, int SendMode,
-                       const char* Name) -> CTextBuffer*
-    { return Console() != nullptr ? Console()->openChannel(ChannelID, Caption, FilterMode, SendMode, Name) : nullptr; };
-    S.OpenChannelFromData = [](TOpenedChannel* Channel) -> CTextBuffer*
-    { return Console() != nullptr ? Console()->openChannelFromData(Channel) : nullptr; };
-    S.AddTab = [](CTextBuffer*& Buffer, const char* Caption)
-    {
-        if (Console() != nullptr)
-            Console()->addTab(Buffer, Caption);
-    };
-    S.SelectNPCsTab = []
-    {
-        if (Console() != nullptr)
-            Console()->selectNPCsTab();
-    };
-    S.SelectDefaultTab = []
-    {
-        if (Console() != nullptr)
-            Console()->selectDefaultTab();
-    };
-    S.SelectServerLogTab = []
-    {
-        if (Console() != nullptr)
-            Console()->selectServerLogTab();
-    };
+    S.OpenChannel = OnConsole(&CGameConsole::openChannel);
+    S.OpenChannelFromData = OnConsole(&CGameConsole::openChannelFromData);
+    S.AddTab = OnConsole(&CGameConsole::addTab);
+    S.SelectNPCsTab = OnConsole(&CGameConsole::selectNPCsTab);
+    S.SelectDefaultTab = OnConsole(&CGameConsole::selectDefaultTab);
+    S.SelectServerLogTab = OnConsole(&CGameConsole::selectServerLogTab);
     S.GetConsole = []() -> CGUIComponent* { return Console(); };
-    S.GetConsoleTextView = []() -> CGUIComponent* { return Console() != nullptr ? Console()->getTextView() : nullptr; };
+    S.GetConsoleTextView = OnConsole(&CGameConsole::getTextView);
     S.OpenNPCTradeWindow = OpenNPCTradeWindow;
     S.SetNPCTradeGoods = SetNPCTradeGoods;
     S.UpdateNPCTradeWindow = UpdateNPCTradeWindow;

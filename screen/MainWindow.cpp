@@ -40,11 +40,16 @@ struct TGameKey
     int Event;
 };
 constexpr TGameKey GAME_SCREEN_KEYS[] = {
-    {KEYFLAG_CTRL | 'L', GUI_EVENT_LOGOUT},        {KEYFLAG_CTRL | 'Q', GUI_EVENT_LOGOUT},
-    {KEYFLAG_CTRL | 'G', GUI_EVENT_CHARACTER_LIST}, {KEYFLAG_CTRL | 'S', GUI_EVENT_SKILLS_WINDOW},
-    {KEYFLAG_CTRL | 'B', GUI_EVENT_BATTLE_WINDOW},  {KEYFLAG_CTRL | 'P', GUI_EVENT_VIP_WINDOW},
-    {KEYFLAG_CTRL | 'Z', GUI_EVENT_BUGREPORT},      {KEYFLAG_CTRL | 'R', GUI_EVENT_TOGGLE_MOUNT},
-    {KEYFLAG_CTRL | 'H', GUI_EVENT_LENS_HELP},      {KEYFLAG_CTRL | 'T', GUI_EVENT_HELP_CHANNEL},
+    {KEYFLAG_CTRL | 'L', GUI_EVENT_LOGOUT},
+    {KEYFLAG_CTRL | 'Q', GUI_EVENT_LOGOUT},
+    {KEYFLAG_CTRL | 'G', GUI_EVENT_CHARACTER_LIST},
+    {KEYFLAG_CTRL | 'S', GUI_EVENT_SKILLS_WINDOW},
+    {KEYFLAG_CTRL | 'B', GUI_EVENT_BATTLE_WINDOW},
+    {KEYFLAG_CTRL | 'P', GUI_EVENT_VIP_WINDOW},
+    {KEYFLAG_CTRL | 'Z', GUI_EVENT_BUGREPORT},
+    {KEYFLAG_CTRL | 'R', GUI_EVENT_TOGGLE_MOUNT},
+    {KEYFLAG_CTRL | 'H', GUI_EVENT_LENS_HELP},
+    {KEYFLAG_CTRL | 'T', GUI_EVENT_HELP_CHANNEL},
     {KEY_ESCAPE, GUI_EVENT_STOP},
 };
 constexpr int FULLSCREEN_KEYS[] = {KEYFLAG_CTRL | 'F', KEYFLAG_ALT | KEY_RETURN};
@@ -83,7 +88,8 @@ void InstallMainWindowHooks(TMainWindowHooks Hooks)
 
 void TMainWindowHooks::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(sizeof(TMainWindowHooks) == 5 * sizeof(std::function<void()>), "every entry is named below");
+    static_assert(sizeof(TMainWindowHooks) == 5 * sizeof(std::function<void()>),
+                  "every entry is named below");
     const std::pair<const char*, bool> Entries[] = {
         {"Exit", static_cast<bool>(Exit)},
         {"SetViewMode", static_cast<bool>(SetViewMode)},
@@ -189,7 +195,8 @@ void CMainWindow::buildGameScreen()
     for (auto Entry = Saved.rbegin(); Entry != Saved.rend(); ++Entry)
         if (IsFixedWindow(*Entry))
             AddFixed(*Entry);
-    auto Lacks = [&](int Identifier) { return std::find(Saved.begin(), Saved.end(), Identifier) == Saved.end(); };
+    auto Lacks = [&](int Identifier)
+    { return std::find(Saved.begin(), Saved.end(), Identifier) == Saved.end(); };
     if (Lacks(BUTTONS_WINDOW))
         AddFixed(BUTTONS_WINDOW);
     if (Lacks(BIGINVENTORY_WINDOW) && Lacks(SMALLINVENTORY_WINDOW))
@@ -253,7 +260,8 @@ void CMainWindow::buildGameScreen()
 
 void CMainWindow::fitFixedFrame()
 {
-    FixedFrameWindow->setSize(SideWidth(), FixedFrameWindow->getMinimumHeight() + FixedDialogWindow->getMinimumHeight());
+    FixedFrameWindow->setSize(SideWidth(),
+                              FixedFrameWindow->getMinimumHeight() + FixedDialogWindow->getMinimumHeight());
 }
 
 void CMainWindow::setSize(int _Width, int _Height)
@@ -324,7 +332,8 @@ void CMainWindow::draw(int Surface, int x, int y)
     }
     try
     {
-        CGUIComponent* const Order[] = {ConsoleWindow, FixedFrameWindow, DialogWindow, MapFrame, SeparatorBar};
+        CGUIComponent* const Order[] = {ConsoleWindow, FixedFrameWindow, DialogWindow, MapFrame,
+                                        SeparatorBar};
         for (CGUIComponent* Child : Order)
             if (Child != nullptr)
                 Child->draw(Surface, x + Child->getOffsetX(), y + Child->getOffsetY());
@@ -340,18 +349,42 @@ void CMainWindow::keyPress(int Key)
             return;
         switch (Key)
         {
-        case KEY_UP: move(0, -1, false); break;
-        case KEY_LEFT: move(-1, 0, false); break;
-        case KEY_RIGHT: move(1, 0, false); break;
-        case KEY_DOWN: move(0, 1, false); break;
-        case KEY_NUMPAD_END: move(-1, 1, true); break;
-        case KEY_NUMPAD_PAGEDOWN: move(1, 1, true); break;
-        case KEY_NUMPAD_HOME: move(-1, -1, true); break;
-        case KEY_NUMPAD_PAGEUP: move(1, -1, true); break;
-        case KEYFLAG_CTRL | KEY_UP: SendTurnNorth(); break;
-        case KEYFLAG_CTRL | KEY_LEFT: SendTurnWest(); break;
-        case KEYFLAG_CTRL | KEY_RIGHT: SendTurnEast(); break;
-        case KEYFLAG_CTRL | KEY_DOWN: SendTurnSouth(); break;
+        case KEY_UP:
+            move(0, -1, false);
+            break;
+        case KEY_LEFT:
+            move(-1, 0, false);
+            break;
+        case KEY_RIGHT:
+            move(1, 0, false);
+            break;
+        case KEY_DOWN:
+            move(0, 1, false);
+            break;
+        case KEY_NUMPAD_END:
+            move(-1, 1, true);
+            break;
+        case KEY_NUMPAD_PAGEDOWN:
+            move(1, 1, true);
+            break;
+        case KEY_NUMPAD_HOME:
+            move(-1, -1, true);
+            break;
+        case KEY_NUMPAD_PAGEUP:
+            move(1, -1, true);
+            break;
+        case KEYFLAG_CTRL | KEY_UP:
+            SendTurnNorth();
+            break;
+        case KEYFLAG_CTRL | KEY_LEFT:
+            SendTurnWest();
+            break;
+        case KEYFLAG_CTRL | KEY_RIGHT:
+            SendTurnEast();
+            break;
+        case KEYFLAG_CTRL | KEY_DOWN:
+            SendTurnSouth();
+            break;
         default:
             if (ConsoleWindow != nullptr)
                 ConsoleWindow->keyPress(Key);
@@ -371,9 +404,14 @@ void CMainWindow::move(int dx, int dy, bool Diagonal)
         GetPredictedPlayerPosition(x, y, z);
         switch (StartAutoWalk(x + dx, y + dy, z, true, Diagonal))
         {
-        case 1: SendGoPath(); break;
-        case 2: SendStop(); break;
-        default: break;
+        case 1:
+            SendGoPath();
+            break;
+        case 2:
+            SendStop();
+            break;
+        default:
+            break;
         }
     }
     CATCH_WRAP2(dx, dy);
@@ -384,7 +422,8 @@ void CMainWindow::setConsoleHeight(int Height)
     try
     {
         ASSERT(ConsoleWindow != NULL);
-        ConsoleWindow->setSize(ConsoleWindow->getWidth(), std::max(Height, ConsoleWindow->getMinimumHeight()));
+        ConsoleWindow->setSize(ConsoleWindow->getWidth(),
+                               std::max(Height, ConsoleWindow->getMinimumHeight()));
     }
     CATCH_WRAP1(Height);
 }

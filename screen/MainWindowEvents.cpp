@@ -87,15 +87,33 @@ void CMainWindow::handleEvent(int Event)
     {
         switch (Event)
         {
-        case GUI_EVENT_CANCEL: CloseBox(); break;
-        case GUI_EVENT_EXIT: SERVICE(MainWindowHooks, Exit)(); break;
-        case GUI_EVENT_OPTIONS: Post(MESSAGE_OPTIONS); break;
-        case GUI_EVENT_SKILLS_WINDOW: ToggleWindow(*this, SKILLS_WINDOW); break;
-        case GUI_EVENT_BATTLE_WINDOW: ToggleWindow(*this, BATTLE_WINDOW); break;
-        case GUI_EVENT_VIP_WINDOW: ToggleWindow(*this, VIP_WINDOW); break;
-        case GUI_EVENT_MINIMISE_INVENTORY: minimiseInventory(false); break;
-        case GUI_EVENT_MAXIMISE_INVENTORY: maximiseInventory(false); break;
-        case GUI_EVENT_ABORT: AbortConnection(); break;
+        case GUI_EVENT_CANCEL:
+            CloseBox();
+            break;
+        case GUI_EVENT_EXIT:
+            SERVICE(MainWindowHooks, Exit)();
+            break;
+        case GUI_EVENT_OPTIONS:
+            Post(MESSAGE_OPTIONS);
+            break;
+        case GUI_EVENT_SKILLS_WINDOW:
+            ToggleWindow(*this, SKILLS_WINDOW);
+            break;
+        case GUI_EVENT_BATTLE_WINDOW:
+            ToggleWindow(*this, BATTLE_WINDOW);
+            break;
+        case GUI_EVENT_VIP_WINDOW:
+            ToggleWindow(*this, VIP_WINDOW);
+            break;
+        case GUI_EVENT_MINIMISE_INVENTORY:
+            minimiseInventory(false);
+            break;
+        case GUI_EVENT_MAXIMISE_INVENTORY:
+            maximiseInventory(false);
+            break;
+        case GUI_EVENT_ABORT:
+            AbortConnection();
+            break;
         case GUI_EVENT_STOP:
             ResetAutoWalk();
             AttackedCreatureID = 0;
@@ -110,13 +128,19 @@ void CMainWindow::handleEvent(int Event)
             SendGetQuestLog();
             Post(MESSAGE_QUEST_LOG, -1);
             break;
-        case GUI_EVENT_OPEN_PURSE: OpenPurse(); break;
-        case GUI_EVENT_PREMIUM: Post(MESSAGE_PREMIUM_HIGHLIGHT); break;
+        case GUI_EVENT_OPEN_PURSE:
+            OpenPurse();
+            break;
+        case GUI_EVENT_PREMIUM:
+            Post(MESSAGE_PREMIUM_HIGHLIGHT);
+            break;
         case GUI_EVENT_EXPORT:
             MessageQueue.postMessageFirst(MESSAGE_EXPORT_DATA, 0, 0);
             CloseBox();
             break;
-        case GUI_EVENT_TOGGLE_FULLSCREEN: ToggleFullscreen(*this); break;
+        case GUI_EVENT_TOGGLE_FULLSCREEN:
+            ToggleFullscreen(*this);
+            break;
         case GUI_EVENT_BUGREPORT:
             if (!BugReportsAllowed)
                 SetStatusMessage("You are not authorised to send bug reports.");
@@ -128,14 +152,20 @@ void CMainWindow::handleEvent(int Event)
             ReloginPending = false;
             SendQuitGame();
             break;
-        case GUI_EVENT_LEAVE_GAME: Post(MESSAGE_CONFIRM_LEAVE); break;
-        case GUI_EVENT_CHARACTER_LIST: Post(MESSAGE_SELECT_CHARACTER, 300); break;
+        case GUI_EVENT_LEAVE_GAME:
+            Post(MESSAGE_CONFIRM_LEAVE);
+            break;
+        case GUI_EVENT_CHARACTER_LIST:
+            Post(MESSAGE_SELECT_CHARACTER, 300);
+            break;
         case GUI_EVENT_ENTER_WORLD:
             MessageQueue.clearMessages();
             CloseBox();
             SendEnterWorld();
             break;
-        case GUI_EVENT_TOGGLE_MOUNT: SendMount(!IsPlayerMounted()); break;
+        case GUI_EVENT_TOGGLE_MOUNT:
+            SendMount(!IsPlayerMounted());
+            break;
         case GUI_EVENT_RECONNECT:
             Disconnect(false);
             ControlLeaveGame();
@@ -144,13 +174,18 @@ void CMainWindow::handleEvent(int Event)
             CloseBox();
             Post(MESSAGE_RECONNECT);
             break;
-        case GUI_EVENT_HELP_MENU: Post(MESSAGE_HELP); break;
+        case GUI_EVENT_HELP_MENU:
+            Post(MESSAGE_HELP);
+            break;
         case GUI_EVENT_LENS_HELP:
             CloseBox();
             Post(MESSAGE_LENS_HELP);
             break;
-        case GUI_EVENT_HELP_CHANNEL: SendJoinChannel(7); break;
-        default: break;
+        case GUI_EVENT_HELP_CHANNEL:
+            SendJoinChannel(7);
+            break;
+        default:
+            break;
         }
     }
     CATCH_WRAP1(Event);
@@ -168,13 +203,26 @@ void CTitleWindow::handleEvent(int Event)
         }
         switch (Event)
         {
-        case GUI_EVENT_EXIT: SERVICE(MainWindowHooks, Exit)(); break;
-        case GUI_EVENT_GET_PREMIUM: TPremiumManager::getInstance().openPremiumWebPage(0); break;
-        case GUI_EVENT_ENTER_GAME: Post(MESSAGE_ENTER_GAME); break;
-        case GUI_EVENT_INFO: Post(MESSAGE_INFO); break;
-        case GUI_EVENT_TITLE_OPTIONS: Post(MESSAGE_OPTIONS); break;
-        case GUI_EVENT_ACCESS_ACCOUNT: SERVICE(MainWindowHooks, OpenURL)(ACCOUNT_PAGE_ADDRESS); break;
-        default: break;
+        case GUI_EVENT_EXIT:
+            SERVICE(MainWindowHooks, Exit)();
+            break;
+        case GUI_EVENT_GET_PREMIUM:
+            TPremiumManager::getInstance().openPremiumWebPage(0);
+            break;
+        case GUI_EVENT_ENTER_GAME:
+            Post(MESSAGE_ENTER_GAME);
+            break;
+        case GUI_EVENT_INFO:
+            Post(MESSAGE_INFO);
+            break;
+        case GUI_EVENT_TITLE_OPTIONS:
+            Post(MESSAGE_OPTIONS);
+            break;
+        case GUI_EVENT_ACCESS_ACCOUNT:
+            SERVICE(MainWindowHooks, OpenURL)(ACCOUNT_PAGE_ADDRESS);
+            break;
+        default:
+            break;
         }
     }
     CATCH_WRAP1(Event);

@@ -25,7 +25,8 @@ void InstallSideWindowServices(TSideWindowServices Services)
 
 void TSideWindowServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(sizeof(TSideWindowServices) == 13 * sizeof(std::function<void()>), "every entry is named below");
+    static_assert(sizeof(TSideWindowServices) == 13 * sizeof(std::function<void()>),
+                  "every entry is named below");
     Check(Missing, "CreateColumn", CreateColumn);
     Check(Missing, "CreateContentWindow", CreateContentWindow);
     Check(Missing, "GetInitialHeight", GetInitialHeight);
@@ -97,13 +98,15 @@ TSideWindowServices PlaceholderSideWindowServices(std::vector<std::string>& NotB
 {
     TSideWindowServices Services;
     Services.CreateColumn = [] { return new CSidePanelColumn; };
-    Services.CreateContentWindow = [](int, CMainWindow*, CSidePanelColumn*) -> CSideContentWindow* { return nullptr; };
+    Services.CreateContentWindow = [](int, CMainWindow*, CSidePanelColumn*) -> CSideContentWindow*
+    { return nullptr; };
     Services.GetInitialHeight = [](CGUIComponent*) { return 0; };
     Services.RefreshContainer = [](CGUIComponent*) { return false; };
     Services.SetWares = [](CGUIComponent*, TNPCWare*&, int) { return false; };
     Services.SetPlayerGoods = [](CGUIComponent*, TPlayerGood*&, int64_t, int) { return false; };
     Services.UpdateWares = [](CGUIComponent*) { return false; };
-    Services.UpdatePremiumFeatures = [](CSideContentWindow*, const std::vector<const TPremiumTriggerText*>&) {};
+    Services.UpdatePremiumFeatures = [](CSideContentWindow*, const std::vector<const TPremiumTriggerText*>&) {
+    };
     Services.HighlightPremiumWindow = [](CSideContentWindow*, bool) {};
     Services.GetCombatButtonWindow = [](CSideContentWindow*) -> CGUIComponent* { return nullptr; };
     Services.GetChaseButton = [](CGUIComponent*) -> CGUIButton* { return nullptr; };

@@ -81,12 +81,14 @@ void CTitleWindow::setSize(int _Width, int _Height)
     try
     {
         CGUIComponent::setSize(_Width, _Height);
-        placeChild(ButtonFrame, SkinProperties.TitleWindow.ButtonFrame.x, SkinProperties.TitleWindow.ButtonFrame.y);
+        placeChild(ButtonFrame, SkinProperties.TitleWindow.ButtonFrame.x,
+                   SkinProperties.TitleWindow.ButtonFrame.y);
     }
     CATCH_WRAP2(_Width, _Height);
 }
 
-void CTitleWindow::getPictureRect(int Width, int Height, int& x, int& y, int& PictureWidth, int& PictureHeight)
+void CTitleWindow::getPictureRect(int Width, int Height, int& x, int& y, int& PictureWidth,
+                                  int& PictureHeight)
 {
     // 5:4 in integers: Height < Width / 1.25 exactly when 5 * Height < 4 * Width.
     if (5LL * Height < 4LL * Width)
@@ -115,7 +117,8 @@ void CTitleWindow::draw(int Surface, int x, int y)
         int PictureHeight = 0;
         getPictureRect(Width, Height, PictureX, PictureY, PictureWidth, PictureHeight);
         DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND);
-        Screen->fillRect(Surface, 0, 0, Width, Height, TITLE_FILL_RED, TITLE_FILL_GREEN, TITLE_FILL_BLUE, 255);
+        Screen->fillRect(Surface, 0, 0, Width, Height, TITLE_FILL_RED, TITLE_FILL_GREEN, TITLE_FILL_BLUE,
+                         255);
         Screen->stretchBlit(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0, 0,
                             TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT);
         DrawPicture(Surface, Width - LOGO_RIGHT_DISTANCE, LOGO_TOP, PICTURE_TITLE_LOGO);

@@ -68,8 +68,9 @@ TEST_F(MainWindowTest, GameScreenChildrenAndHotKeys)
     std::vector<CGUIComponent*> Children;
     for (CGUIComponent* Child = main()->getFirstChild(); Child != nullptr; Child = Child->getNext())
         Children.push_back(Child);
-    const std::vector<CGUIComponent*> Expected = {column(), main()->getFixedFrameWindow(), main()->getConsole(),
-                                                  main()->getSeparatorBar(), main()->getMapFrame()};
+    const std::vector<CGUIComponent*> Expected = {column(), main()->getFixedFrameWindow(),
+                                                  main()->getConsole(), main()->getSeparatorBar(),
+                                                  main()->getMapFrame()};
     EXPECT_EQ(Children, Expected);
     EXPECT_EQ(main()->getFixedFrameWindow()->getWindow(), fixedColumn());
     EXPECT_EQ(main()->getTitleWindow(), nullptr);

@@ -28,13 +28,20 @@ int FakeWindowHeight(int Identifier)
 {
     switch (Identifier)
     {
-    case BIGINVENTORY_WINDOW: return 160;
-    case SMALLINVENTORY_WINDOW: return 60;
-    case AUTOMAP_WINDOW: return 110;
-    case STATUS_WINDOW: return 40;
-    case BUTTONS_WINDOW: return 50;
-    case PREMIUMBUTTON_WINDOW: return 30;
-    default: return Identifier >= CONTAINER_WINDOW ? 80 : 100;
+    case BIGINVENTORY_WINDOW:
+        return 160;
+    case SMALLINVENTORY_WINDOW:
+        return 60;
+    case AUTOMAP_WINDOW:
+        return 110;
+    case STATUS_WINDOW:
+        return 40;
+    case BUTTONS_WINDOW:
+        return 50;
+    case PREMIUMBUTTON_WINDOW:
+        return 30;
+    default:
+        return Identifier >= CONTAINER_WINDOW ? 80 : 100;
     }
 }
 
@@ -52,7 +59,8 @@ CFakeContentWindow::CFakeContentWindow(int _Identifier) : Identifier(_Identifier
         CombatButtons = new CGUIComposite;
         addChild(CombatButtons);
     }
-    if (Identifier == BIGINVENTORY_WINDOW || Identifier == SMALLINVENTORY_WINDOW || Identifier == BUTTONS_WINDOW)
+    if (Identifier == BIGINVENTORY_WINDOW || Identifier == SMALLINVENTORY_WINDOW ||
+        Identifier == BUTTONS_WINDOW)
     {
         Button = new CGUIButton(0, 0, nullptr, false, 0, 0, nullptr, 0);
         (CombatButtons != nullptr ? CombatButtons : static_cast<CGUIComposite*>(this))->addChild(Button);
@@ -127,7 +135,8 @@ void CScreenTest::SetUp()
 
     TSideWindowServices Side;
     Side.CreateColumn = [] { return new CFakeColumn; };
-    Side.CreateContentWindow = [](int Identifier, CMainWindow* Main, CSidePanelColumn* Column) -> CSideContentWindow*
+    Side.CreateContentWindow = [](int Identifier, CMainWindow* Main,
+                                  CSidePanelColumn* Column) -> CSideContentWindow*
     {
         EXPECT_EQ(Main, MainWindow);
         EXPECT_NE(Column, nullptr);
@@ -136,7 +145,8 @@ void CScreenTest::SetUp()
         Log.push_back("create " + std::to_string(Identifier));
         return new CFakeContentWindow(Identifier);
     };
-    Side.GetInitialHeight = [](CGUIComponent* Body) { return BodyIdentifier(Body) == NPCTRADE_WINDOW ? 250 : 0; };
+    Side.GetInitialHeight = [](CGUIComponent* Body)
+    { return BodyIdentifier(Body) == NPCTRADE_WINDOW ? 250 : 0; };
     Side.RefreshContainer = [](CGUIComponent* Body)
     {
         Log.push_back("refresh " + std::to_string(BodyIdentifier(Body)));
@@ -161,10 +171,16 @@ void CScreenTest::SetUp()
         Log.push_back("update wares");
         return BodyIdentifier(Body) == NPCTRADE_WINDOW;
     };
-    Side.UpdatePremiumFeatures = [](CSideContentWindow* Window, const std::vector<const TPremiumTriggerText*>& Triggers)
-    { Log.push_back("features " + std::to_string(Window->getIdentifier()) + " " + std::to_string(Triggers.size())); };
-    Side.HighlightPremiumWindow = [](CSideContentWindow* Window, bool On)
-    { Log.push_back(std::string(On ? "highlight " : "unhighlight ") + std::to_string(Window->getIdentifier())); };
+    Side.UpdatePremiumFeatures =
+        [](CSideContentWindow* Window, const std::vector<const TPremiumTriggerText*>& Triggers)
+    {
+        Log.push_back("features " + std::to_string(Window->getIdentifier()) + " " +
+                      std::to_string(Triggers.size()));
+    };
+    Side.HighlightPremiumWindow = [](CSideContentWindow* Window, bool On) {
+        Log.push_back(std::string(On ? "highlight " : "unhighlight ") +
+                      std::to_string(Window->getIdentifier()));
+    };
     Side.GetCombatButtonWindow = [](CSideContentWindow* Inventory) -> CGUIComponent*
     { return Fake(Inventory)->CombatButtons; };
     Side.GetChaseButton = [](CGUIComponent* CombatButtons) -> CGUIButton*

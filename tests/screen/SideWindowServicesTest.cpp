@@ -1,9 +1,12 @@
 #include "ScreenTestSupport.h"
 
+#include "app/ScreenServices.h"
+
 #include "gui/Buttons.h"
 #include "gui/Frames.h"
 #include "gui/InputState.h"
 #include "net/ItemHandlers.h"
+#include "screen/GameScreenParts.h"
 #include "screen/GameScreenServices.h"
 #include "state/ContainerViews.h"
 #include "state/Premium.h"
@@ -34,7 +37,8 @@ protected:
     {
         TObject Icon{};
         Icon.Type = 100;
-        TContainerViewManager::getInstance().createContainerView(Index, Icon, "bag", false, true, false, 8, 0, 0);
+        TContainerViewManager::getInstance().createContainerView(Index, Icon, "bag", false, true, false, 8, 0,
+                                                                 0);
     }
     static TNPCWare* newWares(int Count)
     {
@@ -199,7 +203,8 @@ TEST_F(SideWindowServicesTest, PremiumWindowsComeGoAndHighlightOnlyWhenMinimised
     ShowPremiumWindows();
     EXPECT_TRUE(ArePremiumWindowsShown());
     EXPECT_EQ(Identifiers(fixedColumn()), (TIds{3, 4, 1, 5, PREMIUMBUTTON_WINDOW}));
-    EXPECT_EQ(main()->getFixedFrameWindow()->getHeight(), FrameHeight + FakeWindowHeight(PREMIUMBUTTON_WINDOW));
+    EXPECT_EQ(main()->getFixedFrameWindow()->getHeight(),
+              FrameHeight + FakeWindowHeight(PREMIUMBUTTON_WINDOW));
     main()->openWindow(SKILLS_WINDOW);
     ShowPremiumWindows();
     EXPECT_EQ(Identifiers(column()), (TIds{PREMIUM_WINDOW, SKILLS_WINDOW}));
@@ -263,5 +268,35 @@ TEST_F(SideWindowServicesTest, PlaceholderSideWindowsShowEmptyColumns)
     EXPECT_EQ(column()->getFirstChild(), nullptr);
     main()->setSize(800, 600);
     EXPECT_EQ(column()->getHeight(), 600 - main()->getFixedFrameWindow()->getHeight());
+}
+} // namespace
+
+namespace
+{
+TEST_F(SideWindowServicesTest, ScreenServicesAreCompleteAndAnswerNoneOnTheTitleScreen)
+{
+    TScreenServices Services = GameScreenServices();
+    std::vector<std::string> Missing;
+    Services.listMissing(Missing);
+    EXPECT_EQ(Missing, std::vector<std::string>{});
+    TMainWindowHooks().listMissing(Missing);
+    EXPECT_EQ(Missing.size(), 5u);
+
+    EXPECT_EQ(Services.GetMainWindow(), main());
+    EXPECT_EQ(Services.GetConsole(), nullptr);
+    EXPECT_EQ(Services.GetConsoleTextView(), nullptr);
+    EXPECT_EQ(Services.OpenChannel(-1, "Anna", 7, 7, "Anna"), nullptr);
+    Services.SelectDefaultTab();
+    EXPECT_EQ(Services.FindSkillsWindow(), nullptr);
+    EXPECT_FALSE(Services.IsGameScreenShown());
+
+    Services.SwitchScreen(true);
+    EXPECT_TRUE(Services.IsGameScreenShown());
+    EXPECT_EQ(Services.GetConsole(), static_cast<CGUIComponent*>(main()->getConsole()));
+    main()->openWindow(SKILLS_WINDOW);
+    EXPECT_EQ(Services.FindSkillsWindow(),
+              static_cast<CGUIComponent*>(column()->hasContentWindow(SKILLS_WINDOW)));
+    Services.CloseWindow(SKILLS_WINDOW);
+    EXPECT_EQ(Services.FindSkillsWindow(), nullptr);
 }
 } // namespace

@@ -6,7 +6,6 @@
 #include "screen/GameScreenParts.h"
 #include "screen/TitleWindow.h"
 
-
 using namespace ScreenTest;
 
 namespace
@@ -21,11 +20,8 @@ TEST_F(TitleScreenTest, PictureKeepsFiveToFourCentred)
     {
         int Width, Height, x, y, PictureWidth, PictureHeight;
     } Cases[] = {
-        {1024, 768, 32, 0, 960, 768},
-        {1280, 720, 190, 0, 900, 720},
-        {640, 480, 20, 0, 600, 480},
-        {800, 800, 0, 80, 800, 640},
-        {550, 440, 0, 0, 550, 440},
+        {1024, 768, 32, 0, 960, 768}, {1280, 720, 190, 0, 900, 720}, {640, 480, 20, 0, 600, 480},
+        {800, 800, 0, 80, 800, 640},  {550, 440, 0, 0, 550, 440},
     };
     for (const auto& Case : Cases)
     {
@@ -103,9 +99,12 @@ TEST_F(SeparatorBarTest, DrawingListIsALineTheBackgroundTileAndALine)
     const auto& List = main()->getSeparatorBar()->getDrawingList();
     ASSERT_EQ(List.size(), 3u);
     const int W = main()->getSeparatorBar()->getWidth();
-    EXPECT_EQ((std::vector<int>{List[0].skin, List[0].y, List[0].width, List[0].height}), (std::vector<int>{9, 0, W, 1}));
-    EXPECT_EQ((std::vector<int>{List[1].skin, List[1].y, List[1].width, List[1].height}), (std::vector<int>{7, 1, W, 3}));
-    EXPECT_EQ((std::vector<int>{List[2].skin, List[2].y, List[2].width, List[2].height}), (std::vector<int>{10, 4, W, 1}));
+    EXPECT_EQ((std::vector<int>{List[0].skin, List[0].y, List[0].width, List[0].height}),
+              (std::vector<int>{9, 0, W, 1}));
+    EXPECT_EQ((std::vector<int>{List[1].skin, List[1].y, List[1].width, List[1].height}),
+              (std::vector<int>{7, 1, W, 3}));
+    EXPECT_EQ((std::vector<int>{List[2].skin, List[2].y, List[2].width, List[2].height}),
+              (std::vector<int>{10, 4, W, 1}));
 }
 
 class TitleScreenDrawingTest : public GuiTest::CGuiDrawingTest
@@ -132,6 +131,7 @@ TEST_F(TitleScreenDrawingTest, BackgroundStretchedIntoFiveToFourWithTheLogoAndBu
     EXPECT_EQ(py, 7);
     // The button panel 25 pixels from the left edge shows skins, not the picture.
     CGUIFrameWindow* Frame = Title.getButtonFrame();
-    EXPECT_FALSE(GuiTest::PicturePoint(1, pixel(25 + Frame->getWidth() / 2, Frame->getOffsetY() + 20), px, py));
+    EXPECT_FALSE(
+        GuiTest::PicturePoint(1, pixel(25 + Frame->getWidth() / 2, Frame->getOffsetY() + 20), px, py));
 }
 } // namespace
