@@ -90,15 +90,7 @@ CScreenshots::~CScreenshots()
     Engines->Window.reset();
     Engines->Driver.reset();
     Antialiasing = Engines->SavedAntialiasing;
-    Platform::ResetDirect3D9Controls();
-    Platform::ResetDirectDrawControls();
-    CurrentEngine = ENGINE_DIRECTX5;
-    // Forget the window for the engines' probes.
-    int SavedEngine = Engine;
-    CommandLineEngine = ENGINE_DIRECTX5;
-    ChooseEngine(nullptr);
-    CommandLineEngine = -1;
-    Engine = SavedEngine;
+    ForgetEngineWindow();
     FreePictureFile();
     FreeSpriteFile();
     DeleteObjectTypes();

@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
 #include "render/Graphics.h"
 #include "render/ReferenceSurface.h"
@@ -92,6 +93,18 @@ std::vector<uint8_t> ReduceTo565(std::vector<uint8_t> Rgba)
         Platform::DirectDrawPixelToRgb(Format, Value, Rgba.data() + i);
     }
     return Rgba;
+}
+
+void ForgetEngineWindow()
+{
+    Platform::ResetDirect3D9Controls();
+    Platform::ResetDirectDrawControls();
+    CurrentEngine = ENGINE_DIRECTX5;
+    int SavedEngine = Engine;
+    CommandLineEngine = ENGINE_DIRECTX5;
+    ChooseEngine(nullptr);
+    CommandLineEngine = -1;
+    Engine = SavedEngine;
 }
 
 void LeaveEngine()

@@ -80,15 +80,7 @@ protected:
         Window.reset();
         Driver.reset();
         Antialiasing = SavedAntialiasing;
-        Platform::ResetDirect3D9Controls();
-        Platform::ResetDirectDrawControls();
-        CurrentEngine = ENGINE_DIRECTX5;
-        // Forget the window for the probes.
-        int SavedEngine = Engine;
-        CommandLineEngine = ENGINE_DIRECTX5;
-        ChooseEngine(nullptr);
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
+        ForgetEngineWindow();
     }
 
     // Ends the engine in use as the engine switch does: exit, then delete.
