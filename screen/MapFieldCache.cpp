@@ -76,6 +76,16 @@ void CMapWindow::composeEntry(const TFieldCacheCell& Cell, const TFieldSprite& E
                           FIELD_SIZE, FIELD_SIZE);
 }
 
+void CMapWindow::flushFieldsUnder(int x, int y)
+{
+    int Column, Row, DX, DY;
+    SplitMapPixel(x + ViewOffsetX, Column, DX);
+    SplitMapPixel(y + ViewOffsetY, Row, DY);
+    for (int FX = Column; FX <= Column + (DX != 0 ? 1 : 0); ++FX)
+        for (int FY = Row; FY <= Row + (DY != 0 ? 1 : 0); ++FY)
+            flushField(FX, FY);
+}
+
 void CMapWindow::drawSprite(int x, int y, int Floor, bool Direct, int SpriteNumber, int MaskNumber,
                             const TRGBColor* Colours)
 {

@@ -347,11 +347,9 @@ void CMapWindow::drawObject(int x, int y, int Floor, TObject Object, int AbsX, i
                 }
         if (Object.Marked)
         {
-            // The field under the square, rounded down so a raised object at
-            // the view's edge names the edge field, never one outside the map.
-            int FieldX = (x >= 0 ? x / FIELD_SIZE : -((FIELD_SIZE - 1 - x) / FIELD_SIZE)) + 1;
-            int FieldY = (y >= 0 ? y / FIELD_SIZE : -((FIELD_SIZE - 1 - y) / FIELD_SIZE)) + 1;
-            flushField(FieldX, FieldY);
+            // Every field under the frame, so no later copy of a field covers
+            // part of it; a raised object at the map's edge names no field outside it.
+            flushFieldsUnder(x - ShiftX, y - ShiftY);
             GetSurface()->drawFrameClipped(TEMP_SURFACE, x - ShiftX, y - ShiftY, FIELD_SIZE, FIELD_SIZE, 1,
                                            Object.MarkColor.Red, Object.MarkColor.Green, Object.MarkColor.Blue,
                                            0, 0, VIEW_WIDTH, VIEW_HEIGHT);

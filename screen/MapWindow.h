@@ -149,7 +149,10 @@ public:
     virtual void drawSprite(int x, int y, int Floor, bool Direct, int SpriteNumber, int MaskNumber,
                             const TRGBColor* Colours);
     void addFieldSprite(int FieldX, int FieldY, int SpriteNumber, int DX, int DY);
-    void flushField(int FieldX, int FieldY);
+    virtual void flushField(int FieldX, int FieldY);
+    // Flushes the fields a 32 x 32 square at view pixel (x, y) lies on, so
+    // that what is drawn next on the view over it stays on top.
+    void flushFieldsUnder(int x, int y);
     TFieldCacheCell& getFieldCell(int FieldX, int FieldY);
     // The cache's per-frame preparation: lost content forgets every square.
     void prepareFieldCache();
