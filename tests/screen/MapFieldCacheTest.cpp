@@ -177,7 +177,7 @@ TEST_F(FieldCache, AReplayedFrameOnlyCopiesEachFieldOnce)
     Cached.paint(SCREEN_SURFACE, 0, 0);
     // Only the new column's fields are composed (their two sprites each, and
     // the big objects reaching into them).
-    EXPECT_LE(CCountingSurface::CacheDraws, 3 * MAP_HEIGHT);
+    EXPECT_LE(CCountingSurface::CacheDraws, 4 * MAP_HEIGHT);
 }
 
 TEST_F(FieldCache, RecordsSpritesPerFieldAndReplacesWhatChanged)

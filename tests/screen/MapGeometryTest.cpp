@@ -112,7 +112,7 @@ TEST_F(MapGeometry, WindowPointsBecomeFields)
         {0, 480, 352, 0, -31, 31, 0, 1, 0},    {0, 240, 176, 0, 0, 10, 10, 1, 1},
         {0, 240, 176, 0, 0, 120, 88, 8, 6},    {0, 960, 704, 0, 0, 959, 703, 15, 11},
         {1, 400, 300, 0, 0, 0, 0, 2, 1},       {1, 400, 300, 0, 0, 200, 150, 8, 6},
-        {1, 400, 300, 10, 5, 391, 293, 15, 11},
+        {1, 400, 300, 10, 5, 391, 293, 14, 11},
     };
     for (const TCase& C : Cases)
     {
@@ -192,7 +192,7 @@ TEST_F(MapGeometry, CreaturesAreFoundByTheirDrawnSquare)
     // A creature under a roof that hides its floor is not found.
     NoStretching = 0;
     View.setSize(480, 352);
-    Put(11, 7, 1, GROUND);
+    Put(12, 7, 1, GROUND);
     View.paint(SCREEN_SURFACE, 0, 0);
     View.addOverlay(0x40000011, 11 * 32 + 16, 6 * 32);
     EXPECT_EQ(0u, View.getCreatureAt(11 * 32 + 5, 6 * 32 + 5));

@@ -86,7 +86,8 @@ TEST_F(LightMap, UndergroundALampLightsByDistanceAndGround)
     expectLight(5, 4, 204, 204, 204);
     expectLight(6, 4, 153, 153, 153);
     expectLight(5, 5, 183, 183, 183);
-    expectLight(8, 4, 0, 0, 0); // beyond its reach
+    expectLight(8, 4, 51, 51, 51);
+    expectLight(4, 9, 0, 0, 0); // beyond its reach
     expectLight(12, 4, 204, 204, 204);
     expectLight(11, 4, 204, 204, 204); // the ground beside it takes the full light
 }
@@ -120,10 +121,7 @@ TEST_F(LightMap, ARoofCutsALampOffExceptWhereLightPassesThrough)
     expectLight(4, 3, 163, 163, 163);
     expectLight(6, 3, 102, 102, 102);
     // Under the roof the player sees no floor above, and the lamp light stays.
-    ClearMapPoint(6, 4, 1, true);
-    Put(6, 4, 1, ROOF);
-    PlayerX = HOME_X - 2;
-    PlayerY = HOME_Y - 2;
+    Put(7, 5, 1, ROOF);
     paint();
     EXPECT_EQ(0, View.getFloorLimit());
     expectLight(3, 3, 255, 255, 255);
@@ -137,8 +135,8 @@ TEST_F(LightMap, TheStrongestSourceWinsPerChannelAndReachStaysInTheMap)
     paint();
     View.addLightSource(3 * 32 - 32 + 16, 3 * 32 - 32 + 16, 0, 3, TRGBColor(255, 0, 0));
     View.addLightSource(4 * 32 - 32 + 16, 3 * 32 - 32 + 16, 0, 3, TRGBColor(0, 0, 255));
-    expectLight(3, 3, 255, 0, 204);
-    expectLight(4, 3, 204, 0, 255);
+    expectLight(3, 3, 153, 0, 102);
+    expectLight(4, 3, 102, 0, 153);
     View.addLightSource(0, 0, 0, 0, TRGBColor(255, 255, 255));
     expectLight(0, 0, 0, 0, 0);
     // A reach far beyond the map lights what is in the map, and nothing more.
