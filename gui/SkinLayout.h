@@ -60,8 +60,8 @@ inline constexpr TSkinLayoutEntry SKIN_LAYOUT[] = {
     {27, 290, 0, 12, 12},
     {28, 302, 0, 12, 12},
     // Texture button, up and pressed.
-    {29, 491, 167, 20, 20},
-    {30, 487, 187, 20, 20},
+    {29, 491, 167, 16, 16},
+    {30, 487, 187, 16, 16},
     // Side-panel frame corners.
     {31, 511, 0, 1, 1},
     {32, 511, 1, 1, 1},

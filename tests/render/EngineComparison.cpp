@@ -2,11 +2,17 @@
 
 #include "RenderTestSupport.h"
 
+#include "foundation/Exception.h"
+#include "foundation/Options.h"
+#include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
+#include "render/Graphics.h"
 #include "render/ReferenceSurface.h"
 #include "render/SurfaceDX.h"
 #include "render/SurfaceDX9.h"
 #include "render/SurfaceGL.h"
+
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -87,6 +93,66 @@ std::vector<uint8_t> ReduceTo565(std::vector<uint8_t> Rgba)
         Platform::DirectDrawPixelToRgb(Format, Value, Rgba.data() + i);
     }
     return Rgba;
+}
+
+void ForgetEngineWindow()
+{
+    Platform::ResetDirect3D9Controls();
+    Platform::ResetDirectDrawControls();
+    CurrentEngine = ENGINE_DIRECTX5;
+    int SavedEngine = Engine;
+    CommandLineEngine = ENGINE_DIRECTX5;
+    ChooseEngine(nullptr);
+    CommandLineEngine = -1;
+    Engine = SavedEngine;
+}
+
+void LeaveEngine()
+{
+    ExitVideoCache();
+    try
+    {
+        GetSurface()->exit();
+    }
+    catch (...)
+    {
+    }
+    DeleteSurface();
+}
+
+bool UseEngine(int Number, TWindowHandle Window, int Width, int Height, std::string& Why)
+{
+    // The probes ask the main window that the engine choice remembers.
+    int SavedEngine = Engine;
+    CommandLineEngine = Number;
+    ChooseEngine(Window);
+    CommandLineEngine = -1;
+    Engine = SavedEngine;
+    CurrentEngine = Number;
+    CSurface* S = GetSurface();
+    try
+    {
+        if (!S->isAvailable())
+        {
+            Why = std::string("its probe fails: ") + SDL_GetError();
+            return false;
+        }
+        S->init();
+        TDisplayMode Mode{Width, Height, 32, 60};
+        if (!S->changeMode(Window, WINDOWED_MODE, &Mode, false))
+        {
+            Why = "no OpenGL context in the off-screen window";
+            return false;
+        }
+    }
+    catch (PROGRAM_ERROR Error)
+    {
+        Why = "set-up ends with program error " + std::to_string(Error);
+        return false;
+    }
+    ResetVideoCache();
+    ResetMemoryCache();
+    return true;
 }
 
 void SaveFrame(const std::string& Name, int Width, int Height, const std::vector<uint8_t>& Rgba)

@@ -38,6 +38,16 @@ TComparison ComparePictures(const std::vector<uint8_t>& A, const std::vector<uin
 // and widened again the way the 16-bit surfaces read back.
 std::vector<uint8_t> ReduceTo565(std::vector<uint8_t> Rgba);
 
+// Puts the engine choice back as a test found it: default driver controls,
+// engine 0 current, and no window remembered for the engines' probes.
+void ForgetEngineWindow();
+
+// Ends the engine in use as the engine switch does (exit, then delete).
+void LeaveEngine();
+// Makes engine Number (0..2) current in Window, windowed at Width x Height,
+// with fresh caches; false with the reason when its driver is not there.
+bool UseEngine(int Number, TWindowHandle Window, int Width, int Height, std::string& Why);
+
 // Writes a frame into the build tree as render-<Name>.png for a person to look at.
 void SaveFrame(const std::string& Name, int Width, int Height, const std::vector<uint8_t>& Rgba);
 } // namespace RenderTest

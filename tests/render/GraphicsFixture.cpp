@@ -145,14 +145,14 @@ void LoadTestGraphics()
     InitFonts();
 }
 
-bool UseSurface(CSurface* (*Factory)(), TWindowHandle Window)
+bool UseSurface(CSurface* (*Factory)(), TWindowHandle Window, int Width, int Height)
 {
     ReleaseSurface();
     SurfaceFactories[ENGINE_OPENGL] = Factory;
     CurrentEngine = ENGINE_OPENGL;
     CSurface* Surface = GetSurface();
     Surface->init();
-    TDisplayMode Mode{640, 480, 32, 60};
+    TDisplayMode Mode{Width, Height, 32, 60};
     if (!Surface->changeMode(Window, WINDOWED_MODE, &Mode, false))
         return false;
     ResetVideoCache();

@@ -23,8 +23,8 @@ std::vector<TTestImage> TestSprites();
 void LoadTestGraphics();
 // Deletes the current surface and makes Factory's surface the current one for
 // engine 1 (both keyed-on-upload engines), initialises it and sets windowed
-// mode on Window; then builds the video cache. False when changeMode fails.
-bool UseSurface(CSurface* (*Factory)(), TWindowHandle Window);
+// mode on Window at Width x Height; then builds the video cache. False when changeMode fails.
+bool UseSurface(CSurface* (*Factory)(), TWindowHandle Window, int Width = 640, int Height = 480);
 void ReleaseSurface();
 
 // Object types 100..104 and outfits 1..2 (see the .cpp for what each holds).

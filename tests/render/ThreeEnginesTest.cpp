@@ -80,32 +80,19 @@ protected:
         Window.reset();
         Driver.reset();
         Antialiasing = SavedAntialiasing;
-        Platform::ResetDirect3D9Controls();
-        Platform::ResetDirectDrawControls();
-        CurrentEngine = ENGINE_DIRECTX5;
-        // Forget the window for the probes.
-        int SavedEngine = Engine;
-        CommandLineEngine = ENGINE_DIRECTX5;
-        ChooseEngine(nullptr);
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
+        ForgetEngineWindow();
     }
 
     // Ends the engine in use as the engine switch does: exit, then delete.
     void leave()
     {
-        ExitVideoCache();
         if (Current >= 0)
+            LeaveEngine();
+        else
         {
-            try
-            {
-                GetSurface()->exit();
-            }
-            catch (...)
-            {
-            }
+            ExitVideoCache();
+            DeleteSurface();
         }
-        DeleteSurface();
         Current = -1;
     }
 
@@ -114,38 +101,8 @@ protected:
     bool use(int Number, std::string& Why)
     {
         leave();
-        // The probes ask the main window that the engine choice remembers.
-        int SavedEngine = Engine;
-        CommandLineEngine = Number;
-        ChooseEngine(Window.get());
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
-        CurrentEngine = Number;
-        CSurface* S = GetSurface();
         Current = Number;
-        try
-        {
-            if (!S->isAvailable())
-            {
-                Why = std::string("its probe fails: ") + SDL_GetError();
-                return false;
-            }
-            S->init();
-            TDisplayMode Mode{640, 480, 32, 60};
-            if (!S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false))
-            {
-                Why = "no OpenGL context in the off-screen window";
-                return false;
-            }
-        }
-        catch (PROGRAM_ERROR Error)
-        {
-            Why = "set-up ends with program error " + std::to_string(Error);
-            return false;
-        }
-        ResetVideoCache();
-        ResetMemoryCache();
-        return true;
+        return UseEngine(Number, Window.get(), 640, 480, Why);
     }
 
     // The scene on the engine in use; engine 0 cannot clear, so its screen

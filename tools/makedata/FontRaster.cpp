@@ -44,7 +44,11 @@ bool TTrueTypeFont::load(const std::string& Path)
         std::fprintf(stderr, "makedata: cannot read the font %s\n", Path.c_str());
         return false;
     }
-    Data.assign(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+    // One read: the fonts are large and the generator runs in every build.
+    File.seekg(0, std::ios::end);
+    Data.resize(static_cast<size_t>(File.tellg()));
+    File.seekg(0, std::ios::beg);
+    File.read(reinterpret_cast<char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
     size_t Head = table("head"), Maxp = table("maxp"), Hhea = table("hhea"), Cmap = table("cmap");
     Glyf = table("glyf");
     Loca = table("loca");

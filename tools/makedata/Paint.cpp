@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace
 {
 const char* FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
 TTrueTypeFont Sans, SansBold, SerifBold;
+
+// Glyphs are rasterised once per font, character and size: the pictures
+// print the same letters many times.
+const TGlyphBitmap& Rendered(const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize)
+{
+    static std::map<std::tuple<const TTrueTypeFont*, uint32_t, double>, TGlyphBitmap> Cache;
+    auto Key = std::make_tuple(&Font, CodePoint, PixelSize);
+    auto Found = Cache.find(Key);
+    if (Found == Cache.end())
+        Found = Cache.emplace(Key, Font.render(CodePoint, PixelSize)).first;
+    return Found->second;
+}
 
 double Coverage(double Distance)
 {
@@ -134,7 +148,8 @@ void BevelBox(TImage& Image, int X, int Y, int W, int H, TColour Face, bool Sunk
     {
         // A gentle vertical gradient on the face.
         double T = H > 1 ? static_cast<double>(y - Y) / (H - 1) : 0;
-        TColour Row = Sunken ? Mix(Lighter(Face, -14), Face, T) : Mix(Lighter(Face, 14), Lighter(Face, -14), T);
+        TColour Row =
+            Sunken ? Mix(Lighter(Face, -14), Face, T) : Mix(Lighter(Face, 14), Lighter(Face, -14), T);
         Image.fillRect(X + I, y, W - 2 * I, 1, Row);
     }
     Image.fillRect(X + I, Y + I, W - 2 * I, 1, Light);
@@ -184,10 +199,10 @@ const TTrueTypeFont& SerifBoldFont()
     return SerifBold;
 }
 
-bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X, int Y,
-                  int W, int H, TColour Ink, bool Outline, TColour OutlineColour)
+bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X,
+                  int Y, int W, int H, TColour Ink, bool Outline, TColour OutlineColour)
 {
-    TGlyphBitmap Glyph = Font.render(CodePoint, PixelSize);
+    const TGlyphBitmap& Glyph = Rendered(Font, CodePoint, PixelSize);
     if (Glyph.Width == 0)
         return false;
     // Centre the ink box, not the font's advance box.
@@ -243,7 +258,7 @@ int TextWidth(const TTrueTypeFont& Font, const std::string& Latin1, double Pixel
     int Pen = 0;
     for (unsigned char Letter : Latin1)
     {
-        TGlyphBitmap Glyph = Font.render(Letter, PixelSize);
+        const TGlyphBitmap& Glyph = Rendered(Font, Letter, PixelSize);
         Pen += Letter == ' ' || Glyph.Width == 0 ? static_cast<int>(PixelSize / 3) : Glyph.Width + 1;
     }
     return Pen;
@@ -255,7 +270,7 @@ int Text(TImage& Image, const TTrueTypeFont& Font, const std::string& Latin1, do
     int Pen = X;
     for (unsigned char Letter : Latin1)
     {
-        TGlyphBitmap Glyph = Font.render(Letter, PixelSize);
+        const TGlyphBitmap& Glyph = Rendered(Font, Letter, PixelSize);
         if (Letter == ' ' || Glyph.Width == 0)
         {
             Pen += static_cast<int>(PixelSize / 3);

@@ -46,8 +46,8 @@ bool LoadFonts();
 // A glyph centred in the rectangle, drawn with coverage, with an optional
 // one-pixel dark outline that keeps small symbols readable on any ground.
 // False when the font has no glyph for the code point.
-bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X, int Y,
-                  int W, int H, TColour Ink, bool Outline, TColour OutlineColour = TColour{16, 12, 8});
+bool GlyphCentred(TImage& Image, const TTrueTypeFont& Font, uint32_t CodePoint, double PixelSize, int X,
+                  int Y, int W, int H, TColour Ink, bool Outline, TColour OutlineColour = TColour{16, 12, 8});
 // A short text on the baseline at (X, BaselineY), returns the pen after it.
 int Text(TImage& Image, const TTrueTypeFont& Font, const std::string& Latin1, double PixelSize, int X,
          int BaselineY, TColour Ink);

@@ -74,8 +74,16 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         if (Glyph.Width == 0)
             continue;
         // The ink starts at the same column in every cell; the font's advance
-        // does not matter, the client measures each glyph.
-        int PenX = CellX + Sheet.LeftColumn;
+        // does not matter, the client measures each glyph. Columns of faint
+        // coverage only are left out, so narrow letters are not spaced wide.
+        // The comma keeps its place: the client advances a blank by the
+        // comma's measured width.
+        int FirstInk = Byte == ',' ? 0 : Glyph.Width;
+        for (int y = 0; y < Glyph.Height; ++y)
+            for (int x = 0; x < FirstInk; ++x)
+                if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= 80)
+                    FirstInk = x;
+        int PenX = CellX + Sheet.LeftColumn - (FirstInk < Glyph.Width ? FirstInk : 0);
         DrawGlyph(Image, Glyph, PenX, CellY + Sheet.Baseline, CellX, CellY, Sheet.CharWidth, Sheet.CharHeight,
                   TColour{255, 255, 255}, true);
     }

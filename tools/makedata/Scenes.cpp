@@ -32,7 +32,8 @@ void Floor(TImage& I, int X, int Y, int W, int H, TColour Base)
     for (int y = Y; y < Y + H; ++y)
         for (int x = X; x < X + W; ++x)
         {
-            int Shade = static_cast<int>(Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 5) % 15) - 7;
+            int Shade =
+                static_cast<int>(Noise(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 5) % 15) - 7;
             bool Seam = (x - X) % 32 == 31 || (y - Y) % 32 == 31;
             I.set(x, y, Lighter(Base, Seam ? Shade - 14 : Shade));
         }
@@ -130,8 +131,15 @@ void Slot(TImage& I, int X, int Y)
 
 void Coat(TImage& I, int X, int Y)
 {
-    Polygon(I, {{X + 6.0, Y + 4.0}, {X + 26.0, Y + 4.0}, {X + 30.0, Y + 12.0}, {X + 25.0, Y + 12.0},
-                {X + 25.0, Y + 29.0}, {X + 7.0, Y + 29.0}, {X + 7.0, Y + 12.0}, {X + 2.0, Y + 12.0}},
+    Polygon(I,
+            {{X + 6.0, Y + 4.0},
+             {X + 26.0, Y + 4.0},
+             {X + 30.0, Y + 12.0},
+             {X + 25.0, Y + 12.0},
+             {X + 25.0, Y + 29.0},
+             {X + 7.0, Y + 29.0},
+             {X + 7.0, Y + 12.0},
+             {X + 2.0, Y + 12.0}},
             TColour{60, 90, 150});
 }
 
@@ -169,7 +177,10 @@ void Tutorial(TImage& I, int Number)
             for (int x = 1; x < W - 1; ++x)
             {
                 uint32_t N = Noise(static_cast<uint32_t>(x / 4), static_cast<uint32_t>(y / 4), 21);
-                I.set(x, y, N % 5 == 0 ? TColour{120, 120, 120} : N % 7 == 0 ? TColour{40, 80, 160} : TColour{40, 110, 40});
+                I.set(x, y,
+                      N % 5 == 0   ? TColour{120, 120, 120}
+                      : N % 7 == 0 ? TColour{40, 80, 160}
+                                   : TColour{40, 110, 40});
             }
         for (int k = 0; k < 12; ++k)
             I.fillRect(55 + k * 3, 55 - k * 3, 2, 2, GOLD_LIGHT);
@@ -177,9 +188,9 @@ void Tutorial(TImage& I, int Number)
         Disc(I, 92, 18, 5, GOLD_LIGHT);
         Pointer(I, 92, 18);
         return;
-    case 3: // a chest and its menu
-    case 5: // a torch and its menu
-    case 6: // a body and its menu
+    case 3:  // a chest and its menu
+    case 5:  // a torch and its menu
+    case 6:  // a body and its menu
     case 14: // a ladder
     {
         Floor(I, 0, 0, W, H, Number == 14 ? Cave : Grass);
@@ -204,8 +215,9 @@ void Tutorial(TImage& I, int Number)
         }
         Person(I, W - 40, 10, TColour{60, 90, 150});
         Pointer(I, OX + 14, OY + 6);
-        Menu(I, OX + 24, OY + 12, Number == 3 ? std::vector<std::string>{"Look", "Open", "Use"}
-                                   : std::vector<std::string>{"Look", "Use", "Trade with..."},
+        Menu(I, OX + 24, OY + 12,
+             Number == 3 ? std::vector<std::string>{"Look", "Open", "Use"}
+                         : std::vector<std::string>{"Look", "Use", "Trade with..."},
              1);
         return;
     }
@@ -251,7 +263,8 @@ void Tutorial(TImage& I, int Number)
         return;
     case 10: // a premium area: a gate with a crown
         for (int y = 0; y < H; ++y)
-            I.fillRect(0, y, W, 1, Mix(TColour{60, 80, 130}, TColour{230, 170, 110}, y / static_cast<double>(H)));
+            I.fillRect(0, y, W, 1,
+                       Mix(TColour{60, 80, 130}, TColour{230, 170, 110}, y / static_cast<double>(H)));
         Floor(I, 0, H - 70, W, 70, Grass);
         I.fillRect(90, 60, 120, 130, TColour{90, 84, 80});
         Polygon(I, {{120, 190}, {120, 110}, {150, 85}, {180, 110}, {180, 190}}, INK);
@@ -263,7 +276,8 @@ void Tutorial(TImage& I, int Number)
     case 12: // a red skull
         Floor(I, 0, 0, W, H, Grass);
         Person(I, 32, 26, TColour{110, 110, 120});
-        GlyphCentred(I, SansFont(), 0x2620, 18, 36, 2, 24, 22, Number == 11 ? PALE : TColour{220, 40, 40}, true);
+        GlyphCentred(I, SansFont(), 0x2620, 18, 36, 2, 24, 22, Number == 11 ? PALE : TColour{220, 40, 40},
+                     true);
         return;
     case 13: // typing "hi" in the local chat
     case 18: // typing a spell
@@ -273,8 +287,11 @@ void Tutorial(TImage& I, int Number)
         TextLine(I, 6, 30, "Guard: Halt! Who goes there?");
         TextLine(I, 6, 44, Number == 13 ? "Hint: say hi to greet." : "You learned a new spell.");
         I.fillRect(4, H - 20, W - 8, 14, TColour{54, 54, 54});
-        int End = Text(I, SansFont(), Number == 13 ? "hi" : Number == 18 ? "exura" : "exori", 9, 8, H - 9,
-                       PALE);
+        int End = Text(I, SansFont(),
+                       Number == 13   ? "hi"
+                       : Number == 18 ? "exura"
+                                      : "exori",
+                       9, 8, H - 9, PALE);
         I.fillRect(End + 1, H - 18, 1, 10, PALE);
         return;
     }
@@ -386,8 +403,9 @@ TImage TitleBackground()
     for (int y = 0; y < H; ++y)
     {
         double T = y / 300.0;
-        TColour Sky = T < 0.6 ? Mix(TColour{12, 18, 46}, TColour{58, 52, 100}, T / 0.6)
-                              : Mix(TColour{58, 52, 100}, TColour{232, 138, 74}, std::min(1.0, (T - 0.6) / 0.4));
+        TColour Sky = T < 0.6
+                          ? Mix(TColour{12, 18, 46}, TColour{58, 52, 100}, T / 0.6)
+                          : Mix(TColour{58, 52, 100}, TColour{232, 138, 74}, std::min(1.0, (T - 0.6) / 0.4));
         I.fillRect(0, y, W, 1, Sky);
     }
     for (int k = 0; k < 140; ++k)
@@ -396,8 +414,15 @@ TImage TitleBackground()
         int Glow = 150 + static_cast<int>(Noise(k, 3, 77) % 100);
         Blend(I, X, Y, TColour{Glow, Glow, 255}, 0.4 + (170 - Y) / 340.0);
     }
-    Disc(I, 430, 70, 26, TColour{240, 232, 200});
-    Disc(I, 440, 64, 24, Mix(TColour{12, 18, 46}, TColour{58, 52, 100}, 64 / 180.0));
+    // A crescent moon: the part of one disc outside a second, offset one.
+    for (int y = 50; y < 110; ++y)
+        for (int x = 60; x < 120; ++x)
+        {
+            double Inside = 26 - std::hypot(x + 0.5 - 90, y + 0.5 - 80);
+            double Shadow = std::hypot(x + 0.5 - 100, y + 0.5 - 74) - 24;
+            double Alpha = std::clamp(std::min(Inside, Shadow) + 0.5, 0.0, 1.0);
+            Blend(I, x, y, TColour{240, 232, 200}, Alpha);
+        }
     // Three ranges of hills, lighter and bluer with distance.
     struct TRange
     {
@@ -417,32 +442,50 @@ TImage TitleBackground()
                 I.set(x, y, Lighter(R.Colour, Shade - (y - Top) / 12));
             }
         }
-    // The castle on the middle ridge: keep, towers, battlements, lit windows.
+    // The castle on the middle ridge: keep, towers, battlements, lit windows;
+    // drawn on a layer of its own and set right of the title screen's panel.
+    const int Shift = 130;
     TColour Wall{30, 28, 38};
-    int Ground = static_cast<int>(Ridge(170, 300, 22, 55, 12, 19, 2.0));
-    I.fillRect(110, Ground - 70, 130, 80, Wall);
-    I.fillRect(150, Ground - 120, 50, 60, Wall);
-    for (int Tower : {100, 230})
+    int Ground = static_cast<int>(Ridge(170 + Shift, 300, 22, 55, 12, 19, 2.0));
+    TImage Layer(W, H, MAGENTA);
     {
-        I.fillRect(Tower, Ground - 100, 22, 110, Wall);
-        Polygon(I, {{Tower - 3.0, Ground - 100.0}, {Tower + 25.0, Ground - 100.0}, {Tower + 11.0, Ground - 132.0}},
-                Wall);
+        TImage& I = Layer;
+        I.fillRect(110, Ground - 70, 130, 80, Wall);
+        I.fillRect(150, Ground - 120, 50, 60, Wall);
+        for (int Tower : {100, 230})
+        {
+            I.fillRect(Tower, Ground - 100, 22, 110, Wall);
+            Polygon(I,
+                    {{Tower - 3.0, Ground - 100.0},
+                     {Tower + 25.0, Ground - 100.0},
+                     {Tower + 11.0, Ground - 132.0}},
+                    Wall);
+        }
+        for (int k = 0; k < 6; ++k)
+            I.fillRect(150 + k * 9, Ground - 128, 5, 9, Wall);
+        for (int k = 0; k < 11; ++k)
+            I.fillRect(110 + k * 12, Ground - 78, 7, 9, Wall);
+        Line(I, 175, Ground - 120, 175, Ground - 150, 1.5, Wall);
+        Polygon(I, {{176, Ground - 150.0}, {192, Ground - 145.0}, {176, Ground - 140.0}},
+                TColour{150, 40, 40});
+        for (auto [X, Y] : std::vector<std::pair<int, int>>{
+                 {165, 100}, {182, 100}, {108, 80}, {238, 80}, {130, 45}, {205, 45}, {172, 62}})
+        {
+            I.fillRect(X, Ground - Y, 4, 7, TColour{250, 200, 100});
+            Blend(I, X - 1, Ground - Y - 1, TColour{250, 200, 100}, 0.3);
+        }
+        Polygon(I,
+                {{166.0, Ground + 10.0},
+                 {166.0, Ground - 12.0},
+                 {175.0, Ground - 22.0},
+                 {184.0, Ground - 12.0},
+                 {184.0, Ground + 10.0}},
+                INK);
     }
-    for (int k = 0; k < 6; ++k)
-        I.fillRect(150 + k * 9, Ground - 128, 5, 9, Wall);
-    for (int k = 0; k < 11; ++k)
-        I.fillRect(110 + k * 12, Ground - 78, 7, 9, Wall);
-    Line(I, 175, Ground - 120, 175, Ground - 150, 1.5, Wall);
-    Polygon(I, {{176, Ground - 150.0}, {192, Ground - 145.0}, {176, Ground - 140.0}}, TColour{150, 40, 40});
-    for (auto [X, Y] : std::vector<std::pair<int, int>>{{165, 100}, {182, 100}, {108, 80}, {238, 80}, {130, 45},
-                                                        {205, 45}, {172, 62}})
-    {
-        I.fillRect(X, Ground - Y, 4, 7, TColour{250, 200, 100});
-        Blend(I, X - 1, Ground - Y - 1, TColour{250, 200, 100}, 0.3);
-    }
-    Polygon(I, {{166.0, Ground + 10.0}, {166.0, Ground - 12.0}, {175.0, Ground - 22.0}, {184.0, Ground - 12.0},
-                {184.0, Ground + 10.0}},
-            INK);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x + Shift < W; ++x)
+            if (!(Layer.get(x, y) == MAGENTA))
+                I.set(x + Shift, y, Layer.get(x, y));
     // Pine trees in the foreground.
     for (int k = 0; k < 22; ++k)
     {
@@ -456,13 +499,14 @@ TImage TitleBackground()
             double Half = Height * (0.18 + Tier * 0.06);
             Polygon(I, {{X, Top}, {X + Half, Bottom}, {X - Half, Bottom}}, Pine);
         }
-        I.fillRect(static_cast<int>(X) - 1, static_cast<int>(Foot - Height * 0.1), 3, 10, TColour{30, 22, 16});
+        I.fillRect(static_cast<int>(X) - 1, static_cast<int>(Foot - Height * 0.1), 3, 10,
+                   TColour{30, 22, 16});
     }
     // A path winding up to the gate.
     for (int y = Ground + 10; y < H; ++y)
     {
         double T = (y - Ground) / static_cast<double>(H - Ground);
-        double Center = 175 + 60 * std::sin(T * 3.0) * T;
+        double Center = 175 + Shift + 60 * std::sin(T * 3.0) * T;
         double Half = 3 + 28 * T;
         for (int x = static_cast<int>(Center - Half); x <= static_cast<int>(Center + Half); ++x)
             Blend(I, x, y, TColour{96, 84, 64}, 0.55);

@@ -70,13 +70,20 @@ struct TFrameStyle
 {
     int Top, Side, Bottom;
     std::vector<TColour> Light, Dark;
-    TColour Fill;     // beyond the top band of a tall top piece (a title band)
-    TColour FillLow;  // its bottom
+    TColour Fill;    // beyond the top band of a tall top piece (a title band)
+    TColour FillLow; // its bottom
 };
 
 enum TPiece
 {
-    TOP_LEFT, TOP, TOP_RIGHT, LEFT, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT
+    TOP_LEFT,
+    TOP,
+    TOP_RIGHT,
+    LEFT,
+    RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM,
+    BOTTOM_RIGHT
 };
 
 TColour Band(const std::vector<TColour>& Bands, int Index, int Thickness)
@@ -124,14 +131,24 @@ void FramePiece(TImage& I, TPiece Piece, const TFrameStyle& S)
 
 TFrameStyle BronzeFrame(int Top)
 {
-    return TFrameStyle{Top, 4, 4, {INK, GOLD, BRONZE, BRONZE_DARK}, {INK, BRONZE_DARK, BRONZE, BRONZE_DARK},
-                       TColour{84, 70, 52}, TColour{54, 46, 36}};
+    return TFrameStyle{Top,
+                       4,
+                       4,
+                       {INK, GOLD, BRONZE, BRONZE_DARK},
+                       {INK, BRONZE_DARK, BRONZE, BRONZE_DARK},
+                       TColour{84, 70, 52},
+                       TColour{54, 46, 36}};
 }
 
 TFrameStyle SunkenFrame(int Thickness)
 {
-    return TFrameStyle{Thickness, Thickness, Thickness, {TColour{30, 26, 22}, TColour{22, 19, 16}, INK},
-                       {TColour{112, 100, 82}, TColour{86, 76, 62}, INK}, STONE, STONE};
+    return TFrameStyle{Thickness,
+                       Thickness,
+                       Thickness,
+                       {TColour{30, 26, 22}, TColour{22, 19, 16}, INK},
+                       {TColour{112, 100, 82}, TColour{86, 76, 62}, INK},
+                       STONE,
+                       STONE};
 }
 
 // ---- Buttons ----
@@ -178,7 +195,8 @@ TPictogram ShieldIcon(TColour Colour)
         if (!(Ink == PALE) && !(Ink == GOLD_LIGHT))
             C = Ink;
         double L = X + W * 0.15, R = X + W * 0.85, T = Y + H * 0.08, B = Y + H * 0.95, M = X + W / 2.0;
-        Polygon(I, {{L - 1, T - 1}, {R + 1, T - 1}, {R + 1, Y + H * 0.55}, {M, B + 1}, {L - 1, Y + H * 0.55}}, INK);
+        Polygon(I, {{L - 1, T - 1}, {R + 1, T - 1}, {R + 1, Y + H * 0.55}, {M, B + 1}, {L - 1, Y + H * 0.55}},
+                INK);
         Polygon(I, {{L, T}, {R, T}, {R, Y + H * 0.55}, {M, B}, {L, Y + H * 0.55}}, C);
         Line(I, M, T + 2, M, B - 3, 1.2, Lighter(C, -70));
         Line(I, L + 2, Y + H * 0.38, R - 2, Y + H * 0.38, 1.2, Lighter(C, -70));
@@ -201,10 +219,22 @@ void Arrow(TImage& I, int X, int Y, int W, int H, TColour Ink, int Direction)
     {
         switch (Direction)
         {
-        case 0: Polygon(I, {{CX - A + OX, CY + B + OY}, {CX + A + OX, CY + B + OY}, {CX + OX, CY - B - 0.5 + OY}}, C); break;
-        case 2: Polygon(I, {{CX - A + OX, CY - B + OY}, {CX + A + OX, CY - B + OY}, {CX + OX, CY + B + 0.5 + OY}}, C); break;
-        case 1: Polygon(I, {{CX - B + OX, CY - A + OY}, {CX - B + OX, CY + A + OY}, {CX + B + 0.5 + OX, CY + OY}}, C); break;
-        default: Polygon(I, {{CX + B + OX, CY - A + OY}, {CX + B + OX, CY + A + OY}, {CX - B - 0.5 + OX, CY + OY}}, C); break;
+        case 0:
+            Polygon(I, {{CX - A + OX, CY + B + OY}, {CX + A + OX, CY + B + OY}, {CX + OX, CY - B - 0.5 + OY}},
+                    C);
+            break;
+        case 2:
+            Polygon(I, {{CX - A + OX, CY - B + OY}, {CX + A + OX, CY - B + OY}, {CX + OX, CY + B + 0.5 + OY}},
+                    C);
+            break;
+        case 1:
+            Polygon(I, {{CX - B + OX, CY - A + OY}, {CX - B + OX, CY + A + OY}, {CX + B + 0.5 + OX, CY + OY}},
+                    C);
+            break;
+        default:
+            Polygon(I, {{CX + B + OX, CY - A + OY}, {CX + B + OX, CY + A + OY}, {CX - B - 0.5 + OX, CY + OY}},
+                    C);
+            break;
         }
     };
     Draw(1, 1, Dark);
@@ -213,7 +243,8 @@ void Arrow(TImage& I, int X, int Y, int W, int H, TColour Ink, int Direction)
 
 TPictogram ArrowIcon(int Direction)
 {
-    return [Direction](TImage& I, int X, int Y, int W, int H, TColour Ink) { Arrow(I, X, Y, W, H, Ink, Direction); };
+    return [Direction](TImage& I, int X, int Y, int W, int H, TColour Ink)
+    { Arrow(I, X, Y, W, H, Ink, Direction); };
 }
 
 // ---- Small pixel-art marks ----
@@ -260,82 +291,100 @@ void Badge11(TImage& I, TColour C, bool Cross)
 void StateIcon(TImage& I, int Index)
 {
     I.fillRect(0, 0, 9, 9, TColour{28, 24, 20});
-    auto Art = [&I](std::initializer_list<const char*> Rows, TColour A, TColour B = WHITE)
-    { Stamp(I, 0, 0, Rows, {{'a', A}, {'b', B}, {'k', INK}}); };
+    auto Art = [&I](std::initializer_list<const char*> Rows, TColour A, TColour B = WHITE) {
+        Stamp(I, 0, 0, Rows, {{'a', A}, {'b', B}, {'k', INK}});
+    };
     switch (Index)
     {
     case 0: // burning
-        Art({"....a....", "...aa....", "...aaa...", "..aaba.a.", "..abbaaa.", ".aabbbaa.", ".abbbbba.", ".aabbbaa.",
-             "..aaaaa.."}, ORANGE, YELLOW);
+        Art({"....a....", "...aa....", "...aaa...", "..aaba.a.", "..abbaaa.", ".aabbbaa.", ".abbbbba.",
+             ".aabbbaa.", "..aaaaa.."},
+            ORANGE, YELLOW);
         break;
     case 1: // poisoned
-        Art({"....a....", "....a....", "...aaa...", "...aaa...", "..aabaa..", "..abaaa..", "..aaaaa..", "...aaa...",
-             "........."}, GREEN, TColour{170, 240, 150});
+        Art({"....a....", "....a....", "...aaa...", "...aaa...", "..aabaa..", "..abaaa..", "..aaaaa..",
+             "...aaa...", "........."},
+            GREEN, TColour{170, 240, 150});
         break;
     case 2: // electrified
-        Art({".....aa..", "....aa...", "...aa....", "..aaaaa..", "....aa...", "...aa....", "..aa.....", ".aa......",
-             "........."}, TColour{200, 120, 255});
+        Art({".....aa..", "....aa...", "...aa....", "..aaaaa..", "....aa...", "...aa....", "..aa.....",
+             ".aa......", "........."},
+            TColour{200, 120, 255});
         break;
     case 3: // freezing
-        Art({"....a....", ".a..a..a.", "..a.a.a..", "...aaa...", "aaaabaaaa", "...aaa...", "..a.a.a..", ".a..a..a.",
-             "....a...."}, TColour{150, 210, 255}, WHITE);
+        Art({"....a....", ".a..a..a.", "..a.a.a..", "...aaa...", "aaaabaaaa", "...aaa...", "..a.a.a..",
+             ".a..a..a.", "....a...."},
+            TColour{150, 210, 255}, WHITE);
         break;
     case 4: // dazzled
-        Art({"....a....", ".a..a..a.", "..aaaaa..", "..abbba..", "aaabbbaaa", "..abbba..", "..aaaaa..", ".a..a..a.",
-             "....a...."}, YELLOW, WHITE);
+        Art({"....a....", ".a..a..a.", "..aaaaa..", "..abbba..", "aaabbbaaa", "..abbba..", "..aaaaa..",
+             ".a..a..a.", "....a...."},
+            YELLOW, WHITE);
         break;
     case 5: // cursed
-        Art({"..aaaaa..", ".aaaaaaa.", ".akkakka.", ".akkakka.", ".aaaaaaa.", "..aaaaa..", "..a.a.a..", ".........",
-             "........."}, TColour{120, 90, 140});
+        Art({"..aaaaa..", ".aaaaaaa.", ".akkakka.", ".akkakka.", ".aaaaaaa.", "..aaaaa..", "..a.a.a..",
+             ".........", "........."},
+            TColour{120, 90, 140});
         break;
     case 6: // drowning
-        Art({"......a..", ".....a.a.", "......a..", "..aa.....", ".a..a....", ".a..a..a.", "..aa..a.a", ".......a.",
-             "........."}, TColour{120, 180, 255});
+        Art({"......a..", ".....a.a.", "......a..", "..aa.....", ".a..a....", ".a..a..a.", "..aa..a.a",
+             ".......a.", "........."},
+            TColour{120, 180, 255});
         break;
     case 7: // bleeding
-        Art({"....a....", "...aaa...", "...aaa...", "..aabaa..", "..abaaa..", "..aaaaa..", "...aaa...", ".........",
-             "........."}, TColour{200, 20, 20}, TColour{255, 120, 120});
+        Art({"....a....", "...aaa...", "...aaa...", "..aabaa..", "..abaaa..", "..aaaaa..", "...aaa...",
+             ".........", "........."},
+            TColour{200, 20, 20}, TColour{255, 120, 120});
         break;
     case 8: // drunk
-        Art({".........", ".aaaaa...", ".abbba.a.", ".aaaaaa.a", ".aaaaa..a", ".aaaaaaa.", ".aaaaa...", ".aaaaa...",
-             "........."}, TColour{210, 150, 60}, WHITE);
+        Art({".........", ".aaaaa...", ".abbba.a.", ".aaaaaa.a", ".aaaaa..a", ".aaaaaaa.", ".aaaaa...",
+             ".aaaaa...", "........."},
+            TColour{210, 150, 60}, WHITE);
         break;
     case 9: // magic shield
-        Art({"..aaaaa..", ".a.....a.", "a..bbb..a", "a.b...b.a", "a.b...b.a", "a.b...b.a", "a..bbb..a", ".a.....a.",
-             "..aaaaa.."}, TColour{90, 150, 255}, TColour{170, 210, 255});
+        Art({"..aaaaa..", ".a.....a.", "a..bbb..a", "a.b...b.a", "a.b...b.a", "a.b...b.a", "a..bbb..a",
+             ".a.....a.", "..aaaaa.."},
+            TColour{90, 150, 255}, TColour{170, 210, 255});
         break;
     case 10: // paralysed
-        Art({".........", ".aa...aa.", "a..a.a..a", "a..a.a..a", ".aa...aa.", "...a.a...", "...aaa...", "....a....",
-             "........."}, GREY);
+        Art({".........", ".aa...aa.", "a..a.a..a", "a..a.a..a", ".aa...aa.", "...a.a...", "...aaa...",
+             "....a....", "........."},
+            GREY);
         break;
     case 11: // hasted
-        Art({".........", "a...a....", ".a...a...", "..a...a..", "...a...a.", "..a...a..", ".a...a...", "a...a....",
-             "........."}, TColour{120, 230, 120});
+        Art({".........", "a...a....", ".a...a...", "..a...a..", "...a...a.", "..a...a..", ".a...a...",
+             "a...a....", "........."},
+            TColour{120, 230, 120});
         break;
     case 12: // strengthened
-        Art({"....a....", "...aaa...", "..aaaaa..", ".aaaaaaa.", "...aaa...", "...aaa...", "...aaa...", "...aaa...",
-             "........."}, TColour{240, 90, 60});
+        Art({"....a....", "...aaa...", "..aaaaa..", ".aaaaaaa.", "...aaa...", "...aaa...", "...aaa...",
+             "...aaa...", "........."},
+            TColour{240, 90, 60});
         break;
     case 13: // in a fight
     case 14: // no logout, no protection zone
-        Art({"a.......b", ".a.....b.", "..a...b..", "...a.b...", "....x....", "...b.a...", "..b...a..", ".b.....a.",
-             "b.......a"}, Index == 13 ? WHITE : RED, Index == 13 ? WHITE : RED);
+        Art({"a.......b", ".a.....b.", "..a...b..", "...a.b...", "....x....", "...b.a...", "..b...a..",
+             ".b.....a.", "b.......a"},
+            Index == 13 ? WHITE : RED, Index == 13 ? WHITE : RED);
         I.set(4, 4, Index == 13 ? WHITE : RED);
         break;
     case 15: // protection zone
-        Art({".aaaaaaa.", ".abbbbba.", ".abbbbba.", ".abbbbba.", ".abbbbba.", "..abbba..", "..abbba..", "...aba...",
-             "....a...."}, TColour{40, 120, 40}, TColour{110, 220, 110});
+        Art({".aaaaaaa.", ".abbbbba.", ".abbbbba.", ".abbbbba.", ".abbbbba.", "..abbba..", "..abbba..",
+             "...aba...", "....a...."},
+            TColour{40, 120, 40}, TColour{110, 220, 110});
         break;
     default: // 16..21: the own skull; 22: guild war
         if (Index <= 21)
         {
             const TColour Skulls[6] = {YELLOW, GREEN, WHITE, RED, BLACK, ORANGE};
-            Art({"..aaaaa..", ".aaaaaaa.", ".akkakka.", ".akkakka.", ".aaakaaa.", "..aaaaa..", "..akaka..", "...aaa...",
-                 "........."}, Skulls[Index - 16]);
+            Art({"..aaaaa..", ".aaaaaaa.", ".akkakka.", ".akkakka.", ".aaakaaa.", "..aaaaa..", "..akaka..",
+                 "...aaa...", "........."},
+                Skulls[Index - 16]);
         }
         else
-            Art({"a.......a", "aa.....aa", ".aa...aa.", "..aa.aa..", "...aaa...", "..aa.aa..", ".b.....b.", "bb.....bb",
-                 "........."}, RED, GREY);
+            Art({"a.......a", "aa.....aa", ".aa...aa.", "..aa.aa..", "...aaa...", "..aa.aa..", ".b.....b.",
+                 "bb.....bb", "........."},
+                RED, GREY);
         break;
     }
 }
@@ -357,17 +406,39 @@ void IconTile(TImage& I, TColour Ground, TColour Rim)
 void Flame(TImage& I, int X, int Y, int W, int H, TColour Ink)
 {
     double CX = X + W / 2.0;
-    Polygon(I, {{CX, Y + 0.0}, {CX + W * 0.42, Y + H * 0.62}, {CX + W * 0.3, Y + H * 0.92}, {CX - W * 0.3, Y + H * 0.92},
-                {CX - W * 0.42, Y + H * 0.62}, {CX - W * 0.1, Y + H * 0.35}}, INK);
-    Polygon(I, {{CX, Y + 1.5}, {CX + W * 0.34, Y + H * 0.62}, {CX + W * 0.24, Y + H * 0.86}, {CX - W * 0.24, Y + H * 0.86},
-                {CX - W * 0.34, Y + H * 0.62}, {CX - W * 0.08, Y + H * 0.38}}, Ink);
-    Polygon(I, {{CX, Y + H * 0.45}, {CX + W * 0.16, Y + H * 0.7}, {CX, Y + H * 0.84}, {CX - W * 0.16, Y + H * 0.7}},
-            YELLOW);
+    Polygon(I,
+            {{CX, Y + 0.0},
+             {CX + W * 0.42, Y + H * 0.62},
+             {CX + W * 0.3, Y + H * 0.92},
+             {CX - W * 0.3, Y + H * 0.92},
+             {CX - W * 0.42, Y + H * 0.62},
+             {CX - W * 0.1, Y + H * 0.35}},
+            INK);
+    Polygon(I,
+            {{CX, Y + 1.5},
+             {CX + W * 0.34, Y + H * 0.62},
+             {CX + W * 0.24, Y + H * 0.86},
+             {CX - W * 0.24, Y + H * 0.86},
+             {CX - W * 0.34, Y + H * 0.62},
+             {CX - W * 0.08, Y + H * 0.38}},
+            Ink);
+    Polygon(
+        I,
+        {{CX, Y + H * 0.45}, {CX + W * 0.16, Y + H * 0.7}, {CX, Y + H * 0.84}, {CX - W * 0.16, Y + H * 0.7}},
+        YELLOW);
 }
 
 enum TElement
 {
-    HEALING, FIRE, ENERGY, ICE, EARTH, DEATH, HOLY, PHYSICAL, PLAIN
+    HEALING,
+    FIRE,
+    ENERGY,
+    ICE,
+    EARTH,
+    DEATH,
+    HOLY,
+    PHYSICAL,
+    PLAIN
 };
 
 TElement SpellElement(int Skin)
@@ -378,12 +449,43 @@ TElement SpellElement(int Skin)
         return PHYSICAL;
     switch (Skin)
     {
-    case 356: case 357: case 358: case 374: case 379: case 385: case 392: return FIRE;
-    case 359: case 360: case 361: case 371: case 372: case 373: case 381: case 382: case 386: return ENERGY;
-    case 362: case 363: case 364: case 375: case 376: case 380: return ICE;
-    case 365: case 366: case 367: case 377: case 378: case 388: return EARTH;
-    case 368: case 384: return DEATH;
-    default: return HOLY;
+    case 356:
+    case 357:
+    case 358:
+    case 374:
+    case 379:
+    case 385:
+    case 392:
+        return FIRE;
+    case 359:
+    case 360:
+    case 361:
+    case 371:
+    case 372:
+    case 373:
+    case 381:
+    case 382:
+    case 386:
+        return ENERGY;
+    case 362:
+    case 363:
+    case 364:
+    case 375:
+    case 376:
+    case 380:
+        return ICE;
+    case 365:
+    case 366:
+    case 367:
+    case 377:
+    case 378:
+    case 388:
+        return EARTH;
+    case 368:
+    case 384:
+        return DEATH;
+    default:
+        return HOLY;
     }
 }
 
@@ -395,15 +497,15 @@ void SpellIcon(TImage& I, int Skin)
         uint32_t Symbols[3];
     };
     static const TLook Looks[] = {
-        {TColour{40, 110, 60}, TColour{200, 255, 200}, {0x271A, 0x2665, 0x2719}}, // healing
-        {TColour{150, 50, 20}, ORANGE, {0, 0, 0}},                               // fire: a flame
-        {TColour{90, 40, 130}, TColour{255, 230, 120}, {0x26A1, 0x21AF, 0x26A1}}, // energy
-        {TColour{40, 80, 150}, TColour{220, 240, 255}, {0x2744, 0x2745, 0x2746}}, // ice
-        {TColour{70, 90, 30}, TColour{170, 230, 90}, {0x2618, 0x2663, 0x2766}},   // earth
-        {TColour{50, 30, 60}, TColour{220, 210, 230}, {0x2620, 0x2620, 0x2620}},  // death
+        {TColour{40, 110, 60}, TColour{200, 255, 200}, {0x271A, 0x2665, 0x2719}},  // healing
+        {TColour{150, 50, 20}, ORANGE, {0, 0, 0}},                                 // fire: a flame
+        {TColour{90, 40, 130}, TColour{255, 230, 120}, {0x26A1, 0x21AF, 0x26A1}},  // energy
+        {TColour{40, 80, 150}, TColour{220, 240, 255}, {0x2744, 0x2745, 0x2746}},  // ice
+        {TColour{70, 90, 30}, TColour{170, 230, 90}, {0x2618, 0x2663, 0x2766}},    // earth
+        {TColour{50, 30, 60}, TColour{220, 210, 230}, {0x2620, 0x2620, 0x2620}},   // death
         {TColour{150, 120, 40}, TColour{255, 250, 210}, {0x2600, 0x2726, 0x263C}}, // holy
-        {TColour{110, 50, 40}, TColour{230, 225, 215}, {0x2694, 0x2694, 0x2694}}, // physical
-        {TColour{70, 70, 70}, GREY, {0x2726, 0x2726, 0x2726}},                   // plain
+        {TColour{110, 50, 40}, TColour{230, 225, 215}, {0x2694, 0x2694, 0x2694}},  // physical
+        {TColour{70, 70, 70}, GREY, {0x2726, 0x2726, 0x2726}},                     // plain
     };
     TElement Element = SpellElement(Skin);
     const TLook& Look = Looks[Element];
@@ -412,8 +514,13 @@ void SpellIcon(TImage& I, int Skin)
         Flame(I, 4, 3, 12, 15, Look.Ink);
     else
         Symbol(Look.Symbols[Skin % 3], 15)(I, 2, 2, 16, 16, Look.Ink);
-    // Stronger forms of a spell show one or two pips in the corner.
-    int Pips = (Skin * 7) % 3;
+    // Stronger forms of a spell show one pip in the corner (intense, strong,
+    // great, fierce), the strongest two (ultimate).
+    int Pips = 0;
+    for (int Strong : {334, 337, 346, 352, 357, 360, 363, 366, 372, 376, 389})
+        Pips = Skin == Strong ? 1 : Pips;
+    for (int Strongest : {331, 358, 361, 364, 367})
+        Pips = Skin == Strongest ? 2 : Pips;
     for (int p = 0; p < Pips; ++p)
         I.fillRect(15 - p * 3, 15, 2, 2, GOLD_LIGHT);
 }
@@ -422,30 +529,30 @@ void SpellIcon(TImage& I, int Skin)
 
 void Cursor(TImage& I, int Kind)
 {
-    const TArtColour Colours[] = {{'k', INK}, {'w', WHITE}};
-    (void)Colours;
     switch (Kind)
     {
     case 1:
         Stamp(I, 0, 0,
-              {"k..........", "kk.........", "kwk........", "kwwk.......", "kwwwk......", "kwwwwk.....", "kwwwwwk....",
-               "kwwwwwwk...", "kwwwwwwwk..", "kwwwwwwwwk.", "kwwwwwwwwwk", "kwwwwwkkkkk", "kwwkwwk....", "kwk.kwwk...",
-               "kk..kwwk...", "k....kwwk..", ".....kwwk..", "......kwwk.", "......kkk.."},
+              {"k..........", "kk.........", "kwk........", "kwwk.......", "kwwwk......", "kwwwwk.....",
+               "kwwwwwk....", "kwwwwwwk...", "kwwwwwwwk..", "kwwwwwwwwk.", "kwwwwwwwwwk", "kwwwwwkkkkk",
+               "kwwkwwk....", "kwk.kwwk...", "kk..kwwk...", "k....kwwk..", ".....kwwk..", "......kwwk.",
+               "......kkk.."},
               {{'k', INK}, {'w', WHITE}});
         break;
     case 2: // north-south resize
         Stamp(I, 0, 0,
-              {"....k....", "...kwk...", "..kwwwk..", ".kwwwwwk.", "kwwwwwwwk", "kkkwwwkkk", "..kwwwk..", "..kwwwk..",
-               "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "kkkwwwkkk", "kwwwwwwwk",
-               ".kwwwwwk.", "..kwwwk..", "...kwk...", "....k...."},
+              {"....k....", "...kwk...", "..kwwwk..", ".kwwwwwk.", "kwwwwwwwk", "kkkwwwkkk", "..kwwwk..",
+               "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..", "..kwwwk..",
+               "kkkwwwkkk", "kwwwwwwwk", ".kwwwwwk.", "..kwwwk..", "...kwk...", "....k...."},
               {{'k', INK}, {'w', WHITE}});
         break;
     case 3: // wait: an hourglass
         Stamp(I, 0, 0,
-              {"kkkkkkkkkkkkk", "kbbbbbbbbbbbk", "kkkkkkkkkkkkk", ".kwwwwwwwwwk.", ".kwsssssssswk.", ".kwwsssssswwk.",
-               "..kwwsssswwk..", "...kwwsswwk...", "....kwwswk....", ".....kwwk.....", "......kk......",
-               ".....kwwk.....", "....kwwswk....", "...kwwwswwk...", "..kwwwwswwwk..", ".kwwwwsssswwk.",
-               ".kwwssssssswk.", ".kwsssssssswk.", "kkkkkkkkkkkkk", "kbbbbbbbbbbbk", "kkkkkkkkkkkkk", "............."},
+              {"kkkkkkkkkkkkk",  "kbbbbbbbbbbbk",  "kkkkkkkkkkkkk",  ".kwwwwwwwwwk.",  ".kwsssssssswk.",
+               ".kwwsssssswwk.", "..kwwsssswwk..", "...kwwsswwk...", "....kwwswk....", ".....kwwk.....",
+               "......kk......", ".....kwwk.....", "....kwwswk....", "...kwwwswwk...", "..kwwwwswwwk..",
+               ".kwwwwsssswwk.", ".kwwssssssswk.", ".kwsssssssswk.", "kkkkkkkkkkkkk",  "kbbbbbbbbbbbk",
+               "kkkkkkkkkkkkk",  "............."},
               {{'k', INK}, {'w', WHITE}, {'b', BRONZE}, {'s', GOLD}});
         break;
     case 4:
@@ -455,7 +562,9 @@ void Cursor(TImage& I, int Kind)
         {
             Polygon(I, {{X0, Y0}, {X1, Y1}, {X2, Y2}}, INK);
             double CX = (X0 + X1 + X2) / 3, CY = (Y0 + Y1 + Y2) / 3;
-            auto In = [&](double X, double Y) { return std::pair<double, double>{X + (CX - X) * 0.35, Y + (CY - Y) * 0.35}; };
+            auto In = [&](double X, double Y) {
+                return std::pair<double, double>{X + (CX - X) * 0.35, Y + (CY - Y) * 0.35};
+            };
             auto A = In(X0, Y0), B = In(X1, Y1), C = In(X2, Y2);
             Polygon(I, {A, B, C}, WHITE);
         };
@@ -503,7 +612,19 @@ void EmptySlot(TImage& I, int BodyPosition)
         I.fillRect(11, 14, 10, 1, TColour{36, 32, 28});
         break;
     case 4: // body: an armour
-        Polygon(I, {{8, 8}, {13, 6}, {16, 9}, {19, 6}, {24, 8}, {26, 14}, {22, 14}, {22, 26}, {10, 26}, {10, 14}, {6, 14}}, C);
+        Polygon(I,
+                {{8, 8},
+                 {13, 6},
+                 {16, 9},
+                 {19, 6},
+                 {24, 8},
+                 {26, 14},
+                 {22, 14},
+                 {22, 26},
+                 {10, 26},
+                 {10, 14},
+                 {6, 14}},
+                C);
         break;
     case 5: // right hand: a sword
         Line(I, 9, 23, 23, 9, 3, C);
@@ -577,13 +698,15 @@ void PaintSkin(TImage& I, int Skin)
     auto Piece = [&I](int First, int Skin, const std::array<TPiece, 8>& Order, const TFrameStyle& Style)
     { FramePiece(I, Order[static_cast<size_t>(Skin - First)], Style); };
     // The usual order of the frames in the table: four corners, left, right, top, bottom.
-    const std::array<TPiece, 8> CornersFirst{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, LEFT, RIGHT, TOP, BOTTOM};
+    const std::array<TPiece, 8> CornersFirst{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT,
+                                             LEFT,     RIGHT,     TOP,         BOTTOM};
 
     if (Skin >= 1 && Skin <= 6)
         return Cursor(I, Skin);
     switch (Skin)
     {
-    case 7: return StoneTile(I, STONE, 5, 24, 7);
+    case 7:
+        return StoneTile(I, STONE, 5, 24, 7);
     case 8: // cooldown bar: a dark groove
         I.fillRect(0, 0, I.Width, I.Height, TColour{34, 30, 26});
         I.fillRect(0, 0, I.Width, 1, INK);
@@ -591,16 +714,42 @@ void PaintSkin(TImage& I, int Skin)
         for (int x = 0; x < I.Width; x += 8)
             I.fillRect(x, 1, 1, I.Height - 2, TColour{38, 34, 30});
         return;
-    case 9: return I.fillRect(0, 0, I.Width, I.Height, TColour{116, 102, 82});
-    case 10: return I.fillRect(0, 0, I.Width, I.Height, TColour{22, 18, 14});
-    case 11: return I.fillRect(0, 0, I.Width, I.Height, TColour{116, 102, 82});
-    case 12: return I.fillRect(0, 0, I.Width, I.Height, TColour{22, 18, 14});
-    case 13: case 15: case 17: case 19: case 21: return Button(I, FACE, false);
-    case 14: case 16: case 18: case 20: case 22: return Button(I, FACE, true);
-    case 23: case 24: return Button(I, TColour{168, 124, 52}, Skin == 24);
-    case 25: case 26: return Button(I, TColour{74, 76, 86}, Skin == 26);
-    case 27: case 28: return BevelBox(I, 0, 0, I.Width, I.Height, TColour{110, 104, 96}, Skin == 28);
-    case 29: case 30: return Button(I, TColour{64, 58, 50}, Skin == 30);
+    case 9:
+        return I.fillRect(0, 0, I.Width, I.Height, TColour{116, 102, 82});
+    case 10:
+        return I.fillRect(0, 0, I.Width, I.Height, TColour{22, 18, 14});
+    case 11:
+        return I.fillRect(0, 0, I.Width, I.Height, TColour{116, 102, 82});
+    case 12:
+        return I.fillRect(0, 0, I.Width, I.Height, TColour{22, 18, 14});
+    case 13:
+    case 15:
+    case 17:
+    case 19:
+    case 21:
+        return Button(I, FACE, false);
+    case 14:
+    case 16:
+    case 18:
+    case 20:
+    case 22:
+        return Button(I, FACE, true);
+    case 23:
+    case 24:
+        return Button(I, TColour{132, 92, 36}, Skin == 24);
+    case 25:
+    case 26:
+        return Button(I, TColour{74, 76, 86}, Skin == 26);
+    case 27:
+    case 28: // colour button: a bevelled rim, the button's colour shows through the middle
+    {
+        BevelBox(I, 0, 0, I.Width, I.Height, TColour{110, 104, 96}, Skin == 28);
+        I.fillRect(2, 2, I.Width - 4, I.Height - 4, MAGENTA);
+        return;
+    }
+    case 29:
+    case 30:
+        return Button(I, TColour{64, 58, 50}, Skin == 30);
     case 47: // resize grip: diagonal ridges
         for (int k = 0; k < 3; ++k)
         {
@@ -608,9 +757,12 @@ void PaintSkin(TImage& I, int Skin)
             Line(I, 12 - k * 4 + 1, 13.5, 13.5, 12 - k * 4 + 1, 1, INK);
         }
         return;
-    case 54: return FramePiece(I, TOP, BronzeFrame(4));
-    case 56: return StoneTile(I, TColour{64, 58, 50}, 4, 32, 56);
-    case 65: return StoneTile(I, TColour{60, 55, 48}, 4, 48, 65);
+    case 54:
+        return FramePiece(I, TOP, BronzeFrame(4));
+    case 56:
+        return StoneTile(I, TColour{64, 58, 50}, 4, 32, 56);
+    case 65:
+        return StoneTile(I, TColour{60, 55, 48}, 4, 48, 65);
     case 66: // compass rose
         Disc(I, 21.5, 21.5, 20, INK);
         Disc(I, 21.5, 21.5, 19, TColour{60, 54, 46});
@@ -628,35 +780,44 @@ void PaintSkin(TImage& I, int Skin)
     case 110: // capacity box
         BevelBox(I, 0, 0, I.Width, I.Height, TColour{46, 42, 38}, true);
         return;
-    case 111: return Bag(I);
+    case 111:
+        return Bag(I);
     case 112: // player state bar
         I.fillRect(0, 0, I.Width, I.Height, TColour{30, 27, 24});
         I.fillRect(0, 0, I.Width, 1, INK);
         I.fillRect(0, I.Height - 1, I.Width, 1, TColour{96, 86, 72});
         return;
-    case 113: return I.fillRect(0, 0, I.Width, I.Height, TColour{96, 86, 72});
-    case 114: case 155: return ObjectBox(I, false);
+    case 113:
+        return I.fillRect(0, 0, I.Width, I.Height, TColour{96, 86, 72});
+    case 114:
+    case 155:
+        return ObjectBox(I, false);
     case 149: // hit points: a heart
         Stamp(I, 0, 0,
-              {"...........", ".kkk...kkk.", "krrrk.krrrk", "krwrrkrrrrk", "krrrrrrrrrk", "krrrrrrrrrk", ".krrrrrrrk.",
-               "..krrrrrk..", "...krrrk...", "....krk....", ".....k....."},
+              {"...........", ".kkk...kkk.", "krrrk.krrrk", "krwrrkrrrrk", "krrrrrrrrrk", "krrrrrrrrrk",
+               ".krrrrrrrk.", "..krrrrrk..", "...krrrk...", "....krk....", ".....k....."},
               {{'k', INK}, {'r', TColour{210, 40, 40}}, {'w', TColour{255, 170, 160}}});
         return;
     case 152: // mana: a drop
         Stamp(I, 0, 0,
-              {".....k.....", "....kbk....", "....kbk....", "...kbbbk...", "..kbbbbbk..", ".kbwbbbbbk.", ".kbwbbbbbk.",
-               ".kbbbbbbbk.", "..kbbbbbk..", "...kkkkk...", "..........."},
+              {".....k.....", "....kbk....", "....kbk....", "...kbbbk...", "..kbbbbbk..", ".kbwbbbbbk.",
+               ".kbwbbbbbk.", ".kbbbbbbbk.", "..kbbbbbk..", "...kkkkk...", "..........."},
               {{'k', INK}, {'b', TColour{60, 110, 230}}, {'w', TColour{170, 200, 255}}});
         return;
-    case 150: case 153: return Bar(I, RED, true);
-    case 151: return Bar(I, TColour{200, 40, 36}, false);
-    case 154: return Bar(I, TColour{50, 90, 220}, false);
+    case 150:
+    case 153:
+        return Bar(I, RED, true);
+    case 151:
+        return Bar(I, TColour{200, 40, 36}, false);
+    case 154:
+        return Bar(I, TColour{50, 90, 220}, false);
     case 158: // slot highlight: a gold ring around the cell, the object shows through
         Frame(I, 0, 0, 32, 32, GOLD_LIGHT);
         Frame(I, 1, 1, 30, 30, GOLD);
         Frame(I, 2, 2, 28, 28, BRONZE);
         return;
-    case 185: case 186: // tick box
+    case 185:
+    case 186: // tick box
         BevelBox(I, 0, 0, 12, 12, TColour{40, 36, 32}, true);
         if (Skin == 185)
         {
@@ -679,8 +840,12 @@ void PaintSkin(TImage& I, int Skin)
         for (int x = 0; x < I.Width; x += 8)
             I.fillRect(x, 8, 1, 2, TColour{110, 98, 80});
         return;
-    case 189: case 190: case 191: // scroll thumb: top, middle, bottom
-    case 197: case 198: case 199: // slider thumb: left, middle, right
+    case 189:
+    case 190:
+    case 191: // scroll thumb: top, middle, bottom
+    case 197:
+    case 198:
+    case 199: // slider thumb: left, middle, right
     {
         bool Vertical = Skin <= 191;
         int Part = Vertical ? Skin - 189 : Skin - 197;
@@ -688,10 +853,13 @@ void PaintSkin(TImage& I, int Skin)
         for (int y = 0; y < I.Height; ++y)
             for (int x = 0; x < I.Width; ++x)
             {
-                int Across = Vertical ? x : y, Along = Vertical ? y : x, Length = Vertical ? I.Height : I.Width;
+                int Across = Vertical ? x : y, Along = Vertical ? y : x,
+                    Length = Vertical ? I.Height : I.Width;
                 int Size = Vertical ? I.Width : I.Height;
-                TColour C = Mix(Lighter(Face, 40), Lighter(Face, -30), static_cast<double>(Across) / (Size - 1));
-                if (Across == 0 || Across == Size - 1 || (Part == 0 && Along == 0) || (Part == 2 && Along == Length - 1))
+                TColour C =
+                    Mix(Lighter(Face, 40), Lighter(Face, -30), static_cast<double>(Across) / (Size - 1));
+                if (Across == 0 || Across == Size - 1 || (Part == 0 && Along == 0) ||
+                    (Part == 2 && Along == Length - 1))
                     C = INK;
                 else if (Across == 1 || (Part == 0 && Along == 1))
                     C = GOLD;
@@ -701,14 +869,31 @@ void PaintSkin(TImage& I, int Skin)
             }
         return;
     }
-    case 192: case 193: return IconButton(I, Skin == 193, ArrowIcon(0));
-    case 194: case 195: return IconButton(I, Skin == 195, ArrowIcon(2));
-    case 200: case 201: return IconButton(I, Skin == 201, ArrowIcon(3));
-    case 202: case 203: return IconButton(I, Skin == 203, ArrowIcon(1));
-    case 218: return FramePiece(I, TOP, TFrameStyle{2, 2, 2, {INK, TColour{100, 88, 70}}, {INK, TColour{44, 38, 32}},
-                                                    TColour{46, 41, 36}, TColour{38, 34, 30}});
-    case 220: return StoneTile(I, TColour{44, 40, 36}, 3, 32, 220);
-    case 221: case 222: // console tabs
+    case 192:
+    case 193:
+        return IconButton(I, Skin == 193, ArrowIcon(0));
+    case 194:
+    case 195:
+        return IconButton(I, Skin == 195, ArrowIcon(2));
+    case 200:
+    case 201:
+        return IconButton(I, Skin == 201, ArrowIcon(3));
+    case 202:
+    case 203:
+        return IconButton(I, Skin == 203, ArrowIcon(1));
+    case 218:
+        return FramePiece(I, TOP,
+                          TFrameStyle{2,
+                                      2,
+                                      2,
+                                      {INK, TColour{100, 88, 70}},
+                                      {INK, TColour{44, 38, 32}},
+                                      TColour{46, 41, 36},
+                                      TColour{38, 34, 30}});
+    case 220:
+        return StoneTile(I, TColour{44, 40, 36}, 3, 32, 220);
+    case 221:
+    case 222: // console tabs
     {
         bool Current = Skin == 221;
         TColour Face = Current ? TColour{84, 72, 56} : TColour{50, 45, 40};
@@ -721,7 +906,8 @@ void PaintSkin(TImage& I, int Skin)
             I.fillRect(0, I.Height - 1, I.Width, 1, Face);
         return;
     }
-    case 246: return StoneTile(I, TColour{50, 46, 42}, 2, 96, 246);
+    case 246:
+        return StoneTile(I, TColour{50, 46, 42}, 2, 96, 246);
     case 255: // spare: a small gold diamond
         Polygon(I, {{6, 0.5}, {11.5, 6}, {6, 11.5}, {0.5, 6}}, INK);
         Polygon(I, {{6, 2}, {10, 6}, {6, 10}, {2, 6}}, GOLD);
@@ -734,9 +920,16 @@ void PaintSkin(TImage& I, int Skin)
         I.fillRect(4, 2, 26, 3, BRONZE);
         I.fillRect(4, 27, 26, 3, BRONZE);
         return;
-    case 317: case 318: case 319: return Bar(I, GREEN, true);
-    case 320: case 321: case 322: return Bar(I, TColour{60, 170, 60}, false);
-    default: break;
+    case 317:
+    case 318:
+    case 319:
+        return Bar(I, GREEN, true);
+    case 320:
+    case 321:
+    case 322:
+        return Bar(I, TColour{60, 170, 60}, false);
+    default:
+        break;
     }
     // Frames.
     if (Skin >= 31 && Skin <= 38)
@@ -745,14 +938,16 @@ void PaintSkin(TImage& I, int Skin)
         return Piece(39, Skin, CornersFirst, SunkenFrame(3));
     if (Skin >= 48 && Skin <= 55)
     {
-        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, LEFT, RIGHT, TOP, BOTTOM};
+        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT,
+                                          LEFT,     RIGHT,     TOP,         BOTTOM};
         return Piece(48, Skin, Order, Dialog);
     }
     if (Skin >= 57 && Skin <= 64)
         return Piece(57, Skin, CornersFirst, Dialog);
     if (Skin >= 159 && Skin <= 166)
     {
-        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, TOP, BOTTOM, LEFT, RIGHT};
+        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT,
+                                          TOP,      BOTTOM,    LEFT,        RIGHT};
         TFrameStyle Style = BronzeFrame(2);
         Style.Fill = TColour{76, 64, 48};
         Style.FillLow = TColour{56, 48, 38};
@@ -768,17 +963,29 @@ void PaintSkin(TImage& I, int Skin)
         return Piece(204, Skin, CornersFirst, SunkenFrame(3));
     if (Skin >= 212 && Skin <= 219)
     {
-        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, LEFT, RIGHT, TOP, BOTTOM};
+        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT,
+                                          LEFT,     RIGHT,     TOP,         BOTTOM};
         return Piece(212, Skin, Order,
-                     TFrameStyle{2, 2, 2, {INK, TColour{100, 88, 70}}, {INK, TColour{44, 38, 32}}, TColour{46, 41, 36},
+                     TFrameStyle{2,
+                                 2,
+                                 2,
+                                 {INK, TColour{100, 88, 70}},
+                                 {INK, TColour{44, 38, 32}},
+                                 TColour{46, 41, 36},
                                  TColour{38, 34, 30}});
     }
     if (Skin >= 247 && Skin <= 254)
     {
-        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, LEFT, RIGHT, TOP, BOTTOM};
+        const std::array<TPiece, 8> Order{TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT,
+                                          LEFT,     RIGHT,     TOP,         BOTTOM};
         return Piece(247, Skin, Order,
-                     TFrameStyle{4, 4, 4, {INK, TColour{150, 136, 112}, TColour{96, 86, 72}, TColour{40, 36, 32}},
-                                 {INK, TColour{40, 36, 32}, TColour{80, 72, 62}, TColour{40, 36, 32}}, STONE, STONE});
+                     TFrameStyle{4,
+                                 4,
+                                 4,
+                                 {INK, TColour{150, 136, 112}, TColour{96, 86, 72}, TColour{40, 36, 32}},
+                                 {INK, TColour{40, 36, 32}, TColour{80, 72, 62}, TColour{40, 36, 32}},
+                                 STONE,
+                                 STONE});
     }
     // Pictogram buttons, up and pressed in pairs.
     struct TIconButton
@@ -795,7 +1002,7 @@ void PaintSkin(TImage& I, int Skin)
         {77, 78, ArrowIcon(1)},
         {115, 116, Coloured(Symbol(0x2694, 15), TColour{255, 150, 130})}, // offensive
         {117, 118, Symbol(0x2696, 15)},                                   // balanced
-        {119, 120, ShieldIcon(TColour{150, 190, 255})},                     // defensive
+        {119, 120, ShieldIcon(TColour{150, 190, 255})},                   // defensive
         {121, 122, Symbol(0x271B, 14)},                                   // stand
         {123, 124, Symbol(0x27A4, 15)},                                   // chase
         {125, 125, Coloured(Symbol(0x2714, 14), TColour{150, 230, 150})}, // secure
@@ -816,17 +1023,17 @@ void PaintSkin(TImage& I, int Skin)
         {170, 171, Symbol(0x2212, 10)},
         {172, 173, Symbol('+', 10)},
         {174, 175, Coloured(Symbol('+', 10), GOLD_LIGHT)},
-        {223, 224, Symbol(0x2716, 10)},                                   // close channel
-        {225, 226, Symbol('S', 11)},                                      // server messages
-        {227, 229, Symbol(0x2298, 12)},                                   // ignore
-        {230, 231, Symbol('+', 13)},                                      // new channel
-        {232, 233, Symbol(0x2026, 12)},                                   // say
-        {234, 235, Symbol(0x00B7, 14)},                                   // whisper
-        {236, 237, Symbol('!', 12)},                                      // yell
+        {223, 224, Symbol(0x2716, 10)}, // close channel
+        {225, 226, Symbol('S', 11)},    // server messages
+        {227, 229, Symbol(0x2298, 12)}, // ignore
+        {230, 231, Symbol('+', 13)},    // new channel
+        {232, 233, Symbol(0x2026, 12)}, // say
+        {234, 235, Symbol(0x00B7, 14)}, // whisper
+        {236, 237, Symbol('!', 12)},    // yell
         {238, 241, ArrowIcon(1)},
         {242, 245, ArrowIcon(3)},
-        {397, 398, Coloured(Symbol('$', 11), GOLD_LIGHT)},                // purse
-        {399, 400, Coloured(Symbol(0x265B, 11), GOLD_LIGHT)},             // premium
+        {397, 398, Coloured(Symbol('$', 11), GOLD_LIGHT)},    // purse
+        {399, 400, Coloured(Symbol(0x265B, 11), GOLD_LIGHT)}, // premium
         {401, 402, ArrowIcon(3)},
         {403, 404, ArrowIcon(1)},
     };
@@ -848,8 +1055,8 @@ void PaintSkin(TImage& I, int Skin)
                 Face = TColour{200, 150, 60}; // flashing
             if (Skin == 174 || Skin == 175)
                 Face = TColour{168, 124, 52};
-            if (Skin == 134)
-                Pressed = true;
+            if (Skin == 134 || Skin == 229)
+                Pressed = true; // the pressed faces outside the up-down pairs
             if (Skin == 240 || Skin == 241 || Skin == 244 || Skin == 245 || Skin == 228)
                 Pressed = false;
             return IconButton(I, Pressed, B.Picture, Face);
@@ -862,11 +1069,26 @@ void PaintSkin(TImage& I, int Skin)
             uint32_t Symbol;
             TColour Colour;
         };
-        const TMark Marks[20] = {{0x2714, GREEN}, {'?', TColour{110, 160, 255}}, {'!', RED}, {0x2605, YELLOW},
-                                 {0x2716, RED}, {0x271D, WHITE}, {0x2665, TColour{255, 120, 170}}, {0x2694, GREY},
-                                 {0x2691, RED}, {0x2302, TColour{200, 150, 90}}, {'$', GOLD}, {0x2620, WHITE},
-                                 {0x25C6, TColour{90, 220, 230}}, {0x25B2, GREEN}, {0x25BC, GREEN}, {0x25B6, GREEN},
-                                 {0x25C0, GREEN}, {0x2191, ORANGE}, {0x2193, ORANGE}, {0x25CF, PURPLE}};
+        const TMark Marks[20] = {{0x2714, GREEN},
+                                 {'?', TColour{110, 160, 255}},
+                                 {'!', RED},
+                                 {0x2605, YELLOW},
+                                 {0x2716, RED},
+                                 {0x271D, WHITE},
+                                 {0x2665, TColour{255, 120, 170}},
+                                 {0x2694, GREY},
+                                 {0x2691, RED},
+                                 {0x2302, TColour{200, 150, 90}},
+                                 {'$', GOLD},
+                                 {0x2620, WHITE},
+                                 {0x25C6, TColour{90, 220, 230}},
+                                 {0x25B2, GREEN},
+                                 {0x25BC, GREEN},
+                                 {0x25B6, GREEN},
+                                 {0x25C0, GREEN},
+                                 {0x2191, ORANGE},
+                                 {0x2193, ORANGE},
+                                 {0x25CF, PURPLE}};
         const TMark& M = Marks[Skin - 79];
         GlyphCentred(I, SansBoldFont(), M.Symbol, 11, 0, 0, 11, 11, M.Colour, true) ||
             GlyphCentred(I, SansFont(), M.Symbol, 11, 0, 0, 11, 11, M.Colour, true);
@@ -887,9 +1109,10 @@ void PaintSkin(TImage& I, int Skin)
     }
     if (Skin >= 257 && Skin <= 266)
     {
-        const uint32_t Symbols[10] = {0x2665, 0x2620, 0x26A1, 0x25CE, 0x2605, 0x263E, 0x25B2, 0x2716, '$', 0x271A};
+        const uint32_t Symbols[10] = {0x2665, 0x2620, 0x26A1, 0x25CE, 0x2605,
+                                      0x263E, 0x25B2, 0x2716, '$',    0x271A};
         const TColour Colours[10] = {TColour{255, 100, 120}, WHITE, YELLOW, ORANGE, GOLD_LIGHT,
-                                     TColour{170, 190, 255}, GREEN, RED, GOLD, TColour{120, 230, 120}};
+                                     TColour{170, 190, 255}, GREEN, RED,    GOLD,   TColour{120, 230, 120}};
         Symbol(Symbols[Skin - 257], 12)(I, 0, 0, 12, 12, Colours[Skin - 257]);
         return;
     }
@@ -903,9 +1126,17 @@ void PaintSkin(TImage& I, int Skin)
     if (Skin >= 296 && Skin <= 304)
     {
         // Party: invited, inviting, member, leader; shared experience on, blinking and off.
-        const TColour Fills[9] = {WHITE, WHITE, TColour{70, 140, 230}, YELLOW, TColour{70, 140, 230}, YELLOW,
-                                  TColour{70, 140, 230}, YELLOW, GREY};
-        const TColour Marks[9] = {YELLOW, TColour{70, 140, 230}, WHITE, WHITE, GREEN, GREEN, ORANGE, ORANGE, RED};
+        const TColour Fills[9] = {WHITE,
+                                  WHITE,
+                                  TColour{70, 140, 230},
+                                  YELLOW,
+                                  TColour{70, 140, 230},
+                                  YELLOW,
+                                  TColour{70, 140, 230},
+                                  YELLOW,
+                                  GREY};
+        const TColour Marks[9] = {YELLOW, TColour{70, 140, 230}, WHITE, WHITE, GREEN, GREEN, ORANGE, ORANGE,
+                                  RED};
         const int Kinds[9] = {1, 1, 0, 2, 3, 3, 3, 3, 3};
         return Shield11(I, Fills[Skin - 296], Marks[Skin - 296], Kinds[Skin - 296]);
     }
@@ -917,8 +1148,8 @@ void PaintSkin(TImage& I, int Skin)
     if (Skin == 310)
     {
         Stamp(I, 0, 0,
-              {".....k.....", "....kok....", "....kok....", "...kowok...", "...kowok...", "..koowook..", "..koowook..",
-               ".kooowoook.", ".kooooooook", "koooowooook", "kkkkkkkkkkk"},
+              {".....k.....", "....kok....", "....kok....", "...kowok...", "...kowok...", "..koowook..",
+               "..koowook..", ".kooowoook.", ".kooooooook", "koooowooook", "kkkkkkkkkkk"},
               {{'k', INK}, {'o', ORANGE}, {'w', INK}});
         return;
     }
