@@ -3,10 +3,6 @@
 // is drawn over the copied view.
 #include "screen/MapWindow.h"
 
-void CMapWindow::drawCreatureStep(int, int, int, int, int, int, int)
-{
-}
+void CMapWindow::drawCreatureStep(int, int, int, int, int, int, int) {}
 
-void CMapWindow::drawOverlays(int, int, int)
-{
-}
+void CMapWindow::drawOverlays(int, int, int) {}

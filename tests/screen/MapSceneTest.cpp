@@ -214,13 +214,12 @@ TEST_F(MapScene, TheGameViewLooksTheSameOnEveryEngine)
             std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
             continue;
         }
-        RenderTest::TComparison D =
-            RenderTest::ComparePictures(draw(false, std::string("day-") + ENGINE_NAMES[Number]), Day, 640,
-                                        LIGHT_TOLERANCE[Number]);
-        EXPECT_LE(D.Differing, COPY_ALLOWANCE[Number]) << "largest " << D.Largest << " first at " << D.FirstX << "," << D.FirstY;
-        RenderTest::TComparison N =
-            RenderTest::ComparePictures(draw(true, std::string("night-") + ENGINE_NAMES[Number]), Night, 640,
-                                        LIGHT_TOLERANCE[Number]);
+        RenderTest::TComparison D = RenderTest::ComparePictures(
+            draw(false, std::string("day-") + ENGINE_NAMES[Number]), Day, 640, LIGHT_TOLERANCE[Number]);
+        EXPECT_LE(D.Differing, COPY_ALLOWANCE[Number])
+            << "largest " << D.Largest << " first at " << D.FirstX << "," << D.FirstY;
+        RenderTest::TComparison N = RenderTest::ComparePictures(
+            draw(true, std::string("night-") + ENGINE_NAMES[Number]), Night, 640, LIGHT_TOLERANCE[Number]);
         EXPECT_LE(N.Differing, STRETCH_ALLOWANCE[Number])
             << "largest " << N.Largest << " first at " << N.FirstX << "," << N.FirstY;
     }
