@@ -106,62 +106,15 @@ protected:
         Window.reset();
         Driver.reset();
         Antialiasing = SavedAntialiasing;
-        Platform::ResetDirect3D9Controls();
-        Platform::ResetDirectDrawControls();
-        CurrentEngine = ENGINE_DIRECTX5;
-        int SavedEngine = Engine;
-        CommandLineEngine = ENGINE_DIRECTX5;
-        ChooseEngine(nullptr);
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
+        RenderTest::ForgetEngineWindow();
     }
 
-    void leave()
-    {
-        ExitVideoCache();
-        try
-        {
-            GetSurface()->exit();
-        }
-        catch (...)
-        {
-        }
-        DeleteSurface();
-    }
+    void leave() { RenderTest::LeaveEngine(); }
 
     bool use(int Number, std::string& Why)
     {
         leave();
-        int SavedEngine = Engine;
-        CommandLineEngine = Number;
-        ChooseEngine(Window.get());
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
-        CurrentEngine = Number;
-        CSurface* S = GetSurface();
-        try
-        {
-            if (!S->isAvailable())
-            {
-                Why = std::string("its probe fails: ") + SDL_GetError();
-                return false;
-            }
-            S->init();
-            TDisplayMode Mode{640, 480, 32, 60};
-            if (!S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false))
-            {
-                Why = "no context in the off-screen window";
-                return false;
-            }
-        }
-        catch (PROGRAM_ERROR Error)
-        {
-            Why = "set-up ends with program error " + std::to_string(Error);
-            return false;
-        }
-        ResetVideoCache();
-        ResetMemoryCache();
-        return true;
+        return RenderTest::UseEngine(Number, Window.get(), 640, 480, Why);
     }
 
     // The two views of the scene on the current surface: by day unstretched
