@@ -50,6 +50,7 @@ void InitSkinProperties()
     P.TitleWindow.AccessAccount = {0, 60};
     P.TitleWindow.ButtonFrameMargin = 10;
     P.MainWindow.SeparatorHeight = 5;
+    P.MapFrame.Border = 5;
 
     P.DialogWindow.Width = 176;
     P.PlayerStates.NumberOfIcons = 9;

@@ -1,5 +1,5 @@
-// Stand-ins for the map frame and the console until their modules are built:
-// components of the right minimum size, so that the game screen lays out.
+// Stand-in for the console until its module is built: a component of the
+// right minimum size, so that the game screen lays out.
 
 #include "gui/SkinProperties.h"
 #include "render/Surface.h"
@@ -7,23 +7,11 @@
 
 namespace
 {
-// The map frame's minimum size: the smallest game view and its border.
-constexpr int MAP_FRAME_MINIMUM_WIDTH = 250;
-constexpr int MAP_FRAME_MINIMUM_HEIGHT = 186;
-
 void FillDark(int Surface, int x, int y, int Width, int Height)
 {
     if (Width > 0 && Height > 0)
         GetSurface()->fillRect(Surface, x, y, Width, Height, 24, 24, 24, 255);
 }
-
-class CPlaceholderMapFrame : public CGUIComposite
-{
-public:
-    int getMinimumWidth() override { return MAP_FRAME_MINIMUM_WIDTH; }
-    int getMinimumHeight() override { return MAP_FRAME_MINIMUM_HEIGHT; }
-    void draw(int Surface, int x, int y) override { FillDark(Surface, x, y, Width, Height); }
-};
 
 class CPlaceholderConsole : public CGameConsole
 {
@@ -42,11 +30,6 @@ public:
     CGUIComponent* getTextView() override { return nullptr; }
 };
 } // namespace
-
-CGUIComponent* CreateMapFrame()
-{
-    return new CPlaceholderMapFrame;
-}
 
 CGameConsole* CreateConsoleWindow()
 {
