@@ -19,6 +19,9 @@
 #include "net/ItemHandlers.h"
 #include "net/ServerDialog.h"
 #include "render/Graphics.h"
+#include "screen/GameScreenServices.h"
+#include "screen/MainWindow.h"
+#include "screen/SideWindows.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
 #include "world/Objects.h"
@@ -51,18 +54,15 @@ template <typename TServices> TServices AwaitingAll(const char* Boundary)
     return Services;
 }
 
-TScreenServices Screen()
+TMainWindowHooks MainWindowOfTheFrame()
 {
-    TScreenServices Services = AwaitingAll<TScreenServices>("ScreenServices");
-    // Until the game screen is assembled there is no main window to draw,
-    // route input to or delete, and no game screen for the waiting messages.
-    Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
-    Services.IsGameScreenShown = [] { return false; };
-    Services.DeleteMainWindow = [] {};
-    // The frame window asks for the main window at its size; the title
-    // screen comes with the game screen.
-    Services.CreateMainWindow = [](int, int) {};
-    return Services;
+    TMainWindowHooks Hooks;
+    Hooks.Exit = ExitHook;
+    Hooks.SetViewMode = SetViewModeHook;
+    Hooks.OpenURL = OpenURLHook;
+    Hooks.SetCaption = SetCaptionHook;
+    Awaiting(Hooks.CopyTaintedClipboardText, "MainWindowHooks.CopyTaintedClipboardText");
+    return Hooks;
 }
 
 TGUIHooks Toolkit()
@@ -154,7 +154,9 @@ void InstallWiring()
     InstallConsoleMenuRelease();
     InstallDialogServices(AwaitingAll<TDialogServices>("DialogServices"));
     InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
-    InstallScreenServices(Screen());
+    InstallScreenServices(GameScreenServices());
+    InstallMainWindowHooks(MainWindowOfTheFrame());
+    InstallSideWindowServices(PlaceholderSideWindowServices(NotBuiltYet));
 }
 
 std::vector<std::string> ListMissingHooks()
@@ -171,6 +173,8 @@ std::vector<std::string> ListMissingHooks()
     DialogServices.listMissing(Missing);
     ContextMenuServices.listMissing(Missing);
     ScreenServices.listMissing(Missing);
+    MainWindowHooks.listMissing(Missing);
+    SideWindowServices.listMissing(Missing);
     return Missing;
 }
 

@@ -9,7 +9,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/MapScroll.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "foundation/Options.h"
 #include "gui/Shortcuts.h"
 #include "gui/Skins.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "screen/MapWindow.h"
 #include "world/Effects.h"
 #include "world/Light.h"

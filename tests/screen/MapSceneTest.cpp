@@ -14,7 +14,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"

@@ -9,7 +9,7 @@
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "state/Bubbles.h"
 #include "world/Effects.h"
 #include "world/Light.h"
