@@ -156,13 +156,42 @@ TQueuedMessage* CMessageQueue::peekMessage()
 
 void CMessageQueue::clearMessages()
 {
+    releaseMessages([](const TQueuedMessage&) { return true; });
+}
+
+void CMessageQueue::removeMessages(int Type)
+{
+    releaseMessages([Type](const TQueuedMessage& Message) { return Message.Type == Type; });
+}
+
+TQueuedMessage* CMessageQueue::getFirstMessageExcept(bool (*Waiting)(int Type))
+{
+    for (auto Position = m_Queue.begin(); Position != m_Queue.end(); ++Position)
+    {
+        TQueuedMessage* Message = *Position;
+        if (Message != nullptr && Waiting(Message->Type))
+            continue;
+        m_Queue.erase(Position);
+        return Message;
+    }
+    return nullptr;
+}
+
+void CMessageQueue::releaseMessages(const std::function<bool(const TQueuedMessage&)>& Matches)
+{
     // A release that fails still frees its record; the others are released
     // all the same, and the first failure is passed on at the end.
     std::exception_ptr FirstFailure;
+    std::deque<TQueuedMessage*> Kept;
     while (!m_Queue.empty())
     {
         TQueuedMessage* Message = m_Queue.front();
         m_Queue.pop_front();
+        if (Message != nullptr && !Matches(*Message))
+        {
+            Kept.push_back(Message);
+            continue;
+        }
         if (Message == nullptr)
             continue;
         try
@@ -190,6 +219,7 @@ void CMessageQueue::clearMessages()
         }
         delete Message;
     }
+    m_Queue = std::move(Kept);
     if (FirstFailure)
         std::rethrow_exception(FirstFailure);
 }

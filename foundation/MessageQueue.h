@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 // The internal messages; what each one does is the control layer's business.
 enum MESSAGE_TYPE : int
@@ -130,9 +131,18 @@ public:
     // The caller owns the record: it executes it, calls releaseData and deletes it.
     TQueuedMessage* getMessage();
     TQueuedMessage* peekMessage();
+    // Removes every queued message, releasing the data it owns.
     void clearMessages();
+    // The same for the messages of one type only; the others keep their order.
+    void removeMessages(int Type);
+    // Takes the front-most message whose type is not waiting, or none; the
+    // waiting ones stay queued in their order.
+    TQueuedMessage* getFirstMessageExcept(bool (*Waiting)(int Type));
 
     std::deque<TQueuedMessage*> m_Queue;
+
+private:
+    void releaseMessages(const std::function<bool(const TQueuedMessage&)>& Matches);
 };
 
 extern CMessageQueue MessageQueue;

@@ -39,8 +39,22 @@ void InitSkinProperties()
     P.LenshelpWindow.GridOffset = 3;
     P.LenshelpWindow.Distance = 3;
 
+    P.TitleWindow.ButtonBoxWidth = 86;
+    P.TitleWindow.ButtonBoxHeight = 170;
+    P.TitleWindow.ButtonFrame = {25, -226};
+    P.TitleWindow.EnterGame = {0, 0};
+    P.TitleWindow.GetPremium = {0, 30};
+    P.TitleWindow.Options = {0, 90};
+    P.TitleWindow.Info = {0, 120};
+    P.TitleWindow.ExitGame = {0, 150};
+    P.TitleWindow.AccessAccount = {0, 60};
+    P.TitleWindow.ButtonFrameMargin = 10;
+    P.MainWindow.SeparatorHeight = 5;
+
     P.DialogWindow.Width = 176;
     P.PlayerStates.NumberOfIcons = 9;
+
+    P.ConsoleWindow.MinimumHeight = 136;
 
     P.ObjectDisplay.CountTextStyle = Style(2, 192, 192, 192, RIGHT_ALIGN);
 

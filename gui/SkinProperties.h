@@ -63,9 +63,25 @@ struct TSkinProperties
     } ContextMenu;
     struct
     {
+        // The box that holds the six buttons.
+        int ButtonBoxWidth = 0;
+        int ButtonBoxHeight = 0;
+        // Where the framed box sits in the title window.
+        TGUIPoint ButtonFrame;
+        // The buttons' places in the box.
+        TGUIPoint EnterGame;
+        TGUIPoint GetPremium;
+        TGUIPoint Options;
+        TGUIPoint Info;
+        TGUIPoint ExitGame;
+        TGUIPoint AccessAccount;
+        // Between the panel frame and the box.
+        int ButtonFrameMargin = 0;
     } TitleWindow;
     struct
     {
+        // The bar between the map frame and the console.
+        int SeparatorHeight = 0;
     } MainWindow;
     struct
     {
@@ -233,6 +249,7 @@ struct TSkinProperties
     } CooldownBar;
     struct
     {
+        int MinimumHeight = 0;
     } ConsoleWindow;
     struct
     {
