@@ -1,5 +1,5 @@
-// Stand-ins for the map frame and the console until their modules are built:
-// components of the right minimum size, so that the game screen lays out.
+// Stand-in for the map frame until its module is built: a component of the
+// right minimum size, so that the game screen lays out.
 
 #include "gui/SkinProperties.h"
 #include "render/Surface.h"
@@ -25,30 +25,9 @@ public:
     void draw(int Surface, int x, int y) override { FillDark(Surface, x, y, Width, Height); }
 };
 
-class CPlaceholderConsole : public CGameConsole
-{
-public:
-    int getMinimumHeight() override { return SkinProperties.ConsoleWindow.MinimumHeight; }
-    void draw(int Surface, int x, int y) override { FillDark(Surface, x, y, Width, Height); }
-    void setInputActive(bool) override {}
-    void addServerLogTab(CTextBuffer*) override {}
-    void addDefaultTab(CTextBuffer*) override {}
-    CTextBuffer* openChannel(int, const char*, int, int, const char*) override { return nullptr; }
-    CTextBuffer* openChannelFromData(TOpenedChannel*) override { return nullptr; }
-    void addTab(CTextBuffer*&, const char*) override {}
-    void selectNPCsTab() override {}
-    void selectDefaultTab() override {}
-    void selectServerLogTab() override {}
-    CGUIComponent* getTextView() override { return nullptr; }
-};
 } // namespace
 
 CGUIComponent* CreateMapFrame()
 {
     return new CPlaceholderMapFrame;
-}
-
-CGameConsole* CreateConsoleWindow()
-{
-    return new CPlaceholderConsole;
 }
