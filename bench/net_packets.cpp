@@ -93,14 +93,14 @@ void BM_ReceiveMessage(benchmark::State& State)
                                    uint8_t(Checksum >> 16),  uint8_t(Checksum >> 24)};
     Packet.insert(Packet.end(), Body.begin(), Body.end());
     uint8_t Message[MESSAGE_SIZE - 1];
+    DropReceivedData();
     for (auto _ : State)
     {
+        // The bytes arrive as the socket hands them over.
         std::memcpy(ReceiveBuffer, Packet.data(), Packet.size());
         NextToWrite = PacketsEnd = int(Packet.size());
-        CurrentPacketSize = 0;
-        ReceiveReader.Size = ReceiveReader.Position = 0;
         benchmark::DoNotOptimize(GetNextCommand());
-        GetBytes(Message, MESSAGE_SIZE - 1);
+        GetBytes(GetReceivedPacket(), Message, MESSAGE_SIZE - 1);
         benchmark::DoNotOptimize(Message);
         DropReceivedData();
     }

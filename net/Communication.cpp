@@ -80,18 +80,18 @@ void EncipherLoginBlock(uint8_t* Block, const char* FailureMessage)
 
 // A refusal ends the login: its text in a box, the dialog that follows it,
 // the line closed.
-void ReceiveRefusal(int FollowUp, intptr_t FollowUpData)
+void ReceiveRefusal(TByteBufferReader& Reader, int FollowUp, intptr_t FollowUpData)
 {
-    char* Text = GetStringNew();
+    char* Text = GetStringNew(Reader);
     PostMessageBox("Sorry", Text);
     PostNetMessage(FollowUp, FollowUpData, 0);
     Disconnect(false);
     SetConnectionState(OFFLINE);
 }
 
-void ReceiveInformation()
+void ReceiveInformation(TByteBufferReader& Reader)
 {
-    char* Text = GetStringNew();
+    char* Text = GetStringNew(Reader);
     PostMessageBox("For Your Information", Text);
 }
 
@@ -350,37 +350,37 @@ int GetLatency()
 
 bool AdminLoginAnswered = false;
 
-void ReceiveAdminError()
+void ReceiveAdminError(TByteBufferReader& Reader)
 {
     try
     {
         AdminLoginAnswered = true;
-        ReceiveRefusal(MESSAGE_ENTER_GAME, 0);
+        ReceiveRefusal(Reader, MESSAGE_ENTER_GAME, 0);
     }
     CATCH_WRAP();
 }
 
-void ReceiveAdminInfo()
+void ReceiveAdminInfo(TByteBufferReader& Reader)
 {
     try
     {
-        ReceiveInformation();
+        ReceiveInformation(Reader);
     }
     CATCH_WRAP();
 }
 
-void ReceiveAdminMotd()
+void ReceiveAdminMotd(TByteBufferReader& Reader)
 {
     try
     {
-        std::unique_ptr<char[]> Text(GetStringNew());
+        std::unique_ptr<char[]> Text(GetStringNew(Reader));
         if (SetMessageOfTheDay(Text.get()))
             PostNetMessage(MESSAGE_MESSAGE_OF_THE_DAY, 0, 0);
     }
     CATCH_WRAP();
 }
 
-void ReceiveAdminCharacterList()
+void ReceiveAdminCharacterList(TByteBufferReader& Reader)
 {
     int Count = 0;
     try
@@ -398,24 +398,24 @@ void ReceiveAdminCharacterList()
         Account.ActiveCharacter = -1;
         AdminLoginAnswered = true;
 
-        int WorldCount = GetByte();
+        int WorldCount = GetByte(Reader);
         for (Count = 0; Count < WorldCount; ++Count)
         {
-            int Number = GetByte();
+            int Number = GetByte(Reader);
             char WorldName[30];
             char HostName[60];
-            GetString(WorldName, sizeof(WorldName));
-            GetString(HostName, sizeof(HostName));
-            uint16_t Port = GetWord();
-            int PreviewState = GetByte();
+            GetString(Reader, WorldName, sizeof(WorldName));
+            GetString(Reader, HostName, sizeof(HostName));
+            uint16_t Port = GetWord(Reader);
+            int PreviewState = GetByte(Reader);
             Worlds[Number] = TWorld{WorldName, HostName, Port, PreviewState};
         }
-        int CharacterCount = GetByte();
+        int CharacterCount = GetByte(Reader);
         for (Count = 0; Count < CharacterCount; ++Count)
         {
-            int Number = GetByte();
+            int Number = GetByte(Reader);
             char Name[30];
-            GetString(Name, sizeof(Name));
+            GetString(Reader, Name, sizeof(Name));
             THostData Host;
             auto World = Worlds.find(Number);
             if (World != Worlds.end())
@@ -432,7 +432,7 @@ void ReceiveAdminCharacterList()
                 Account.addCharacter(Name, "", 0, Host);
             }
         }
-        Account.PremiumDays = GetWord();
+        Account.PremiumDays = GetWord(Reader);
 
         std::string Preselected = Account.getPreselectedCharacter();
         if (!Preselected.empty())
@@ -452,9 +452,9 @@ void ReceiveAdminCharacterList()
 
 bool BugReportsAllowed = false;
 
-void ReceivePendingStateEntered() {}
+void ReceivePendingStateEntered(TByteBufferReader& /*Reader*/) {}
 
-void ReceiveWorldEntered()
+void ReceiveWorldEntered(TByteBufferReader& /*Reader*/)
 {
     try
     {
@@ -463,48 +463,48 @@ void ReceiveWorldEntered()
     CATCH_WRAP();
 }
 
-void ReceiveLoginError()
+void ReceiveLoginError(TByteBufferReader& Reader)
 {
     try
     {
-        ReceiveRefusal(MESSAGE_SELECT_CHARACTER, 300);
+        ReceiveRefusal(Reader, MESSAGE_SELECT_CHARACTER, 300);
     }
     CATCH_WRAP();
 }
 
-void ReceiveLoginAdvice()
+void ReceiveLoginAdvice(TByteBufferReader& Reader)
 {
     try
     {
-        ReceiveInformation();
+        ReceiveInformation(Reader);
     }
     CATCH_WRAP();
 }
 
-void ReceiveLoginWait()
+void ReceiveLoginWait(TByteBufferReader& Reader)
 {
     try
     {
-        std::unique_ptr<char[]> Text(GetStringNew());
-        int Seconds = GetByte();
+        std::unique_ptr<char[]> Text(GetStringNew(Reader));
+        int Seconds = GetByte(Reader);
         PostNetMessage(MESSAGE_LOGIN_QUEUE, reinterpret_cast<intptr_t>(Text.release()), Seconds);
     }
     CATCH_WRAP();
 }
 
-void ReceiveLoginSuccess()
+void ReceiveLoginSuccess(TByteBufferReader& Reader)
 {
     try
     {
         TAccountManager& Account = TAccountManager::getInstance();
         auto Character = Account.getActiveCharacter();
         NetHooks::SetWindowCaption(Character != Account.charactersEnd() ? Character->Name.c_str() : "");
-        uint32_t NewPlayerID = GetQuad();
-        int NewBeat = GetWord();
-        double NewSpeedA = static_cast<double>(GetDouble());
-        double NewSpeedB = static_cast<double>(GetDouble());
-        double NewSpeedC = static_cast<double>(GetDouble());
-        bool NewBugReportsAllowed = GetByte() != 0;
+        uint32_t NewPlayerID = GetQuad(Reader);
+        int NewBeat = GetWord(Reader);
+        double NewSpeedA = static_cast<double>(GetDouble(Reader));
+        double NewSpeedB = static_cast<double>(GetDouble(Reader));
+        double NewSpeedC = static_cast<double>(GetDouble(Reader));
+        bool NewBugReportsAllowed = GetByte(Reader) != 0;
         PlayerID = NewPlayerID;
         // The world model rounds step times up to a multiple of the beat.
         Beat = NewBeat != 0 ? NewBeat : 1;
@@ -516,7 +516,7 @@ void ReceiveLoginSuccess()
     CATCH_WRAP();
 }
 
-void ReceivePing()
+void ReceivePing(TByteBufferReader& /*Reader*/)
 {
     try
     {
@@ -525,21 +525,21 @@ void ReceivePing()
     CATCH_WRAP();
 }
 
-void ReceiveLoginChallenge(uint32_t& TimeStamp, uint8_t& Number)
+void ReceiveLoginChallenge(TByteBufferReader& Reader, uint32_t& TimeStamp, uint8_t& Number)
 {
     try
     {
-        TimeStamp = GetQuad();
-        Number = GetByte();
+        TimeStamp = GetQuad(Reader);
+        Number = GetByte(Reader);
     }
     CATCH_WRAP();
 }
 
-void ReceiveDead()
+void ReceiveDead(TByteBufferReader& Reader)
 {
     try
     {
-        int Value = GetByte();
+        int Value = GetByte(Reader);
         PostNetMessage(MESSAGE_DEATH, Value, 0);
         SetConnectionState(CONNECTED_DEAD);
     }

@@ -2,6 +2,8 @@
 // check, the login-server replies, the patch download and the game login.
 #pragma once
 
+#include "foundation/ByteBuffer.h"
+
 #include <cstdint>
 
 inline constexpr uint16_t CLIENT_OS = 2;
@@ -61,10 +63,10 @@ bool CheckConnectionAlive();
 int GetLatency();
 
 // Login-server replies.
-void ReceiveAdminError();
-void ReceiveAdminInfo();
-void ReceiveAdminMotd();
-void ReceiveAdminCharacterList();
+void ReceiveAdminError(TByteBufferReader& Reader);
+void ReceiveAdminInfo(TByteBufferReader& Reader);
+void ReceiveAdminMotd(TByteBufferReader& Reader);
+void ReceiveAdminCharacterList(TByteBufferReader& Reader);
 // Whether the login server has given a real answer on this connection
 // (error, character list or patch) rather than only information texts.
 extern bool AdminLoginAnswered;
@@ -77,9 +79,10 @@ extern int PatchDataCount;
 extern uint8_t* PatchData;
 extern bool PatchIsWholeFile;
 extern int PatchProgress;
-void ReceiveAdminPatch();
-void ReceiveAdminFile();
-void ReceiveAdminPatchData(uint32_t ObjectSignature, uint32_t SpriteSignature, uint32_t PictureSignature);
+void ReceiveAdminPatch(TByteBufferReader& Reader);
+void ReceiveAdminFile(TByteBufferReader& Reader);
+void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature,
+                           uint32_t PictureSignature);
 bool ApplyPatch(int FileType, uint32_t Signature);
 bool WriteWholeFile(int FileType);
 void CancelPatch();
@@ -87,12 +90,12 @@ bool AbortPatch();
 
 // Game login and world entry.
 extern bool BugReportsAllowed;
-void ReceivePendingStateEntered();
-void ReceiveWorldEntered();
-void ReceiveLoginError();
-void ReceiveLoginAdvice();
-void ReceiveLoginWait();
-void ReceiveLoginSuccess();
-void ReceivePing();
-void ReceiveLoginChallenge(uint32_t& TimeStamp, uint8_t& Number);
-void ReceiveDead();
+void ReceivePendingStateEntered(TByteBufferReader& Reader);
+void ReceiveWorldEntered(TByteBufferReader& Reader);
+void ReceiveLoginError(TByteBufferReader& Reader);
+void ReceiveLoginAdvice(TByteBufferReader& Reader);
+void ReceiveLoginWait(TByteBufferReader& Reader);
+void ReceiveLoginSuccess(TByteBufferReader& Reader);
+void ReceivePing(TByteBufferReader& Reader);
+void ReceiveLoginChallenge(TByteBufferReader& Reader, uint32_t& TimeStamp, uint8_t& Number);
+void ReceiveDead(TByteBufferReader& Reader);

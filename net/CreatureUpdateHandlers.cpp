@@ -33,12 +33,12 @@ struct TPosition
     int z;
 };
 
-TPosition ReadPosition()
+TPosition ReadPosition(TByteBufferReader& Reader)
 {
     TPosition Position;
-    Position.x = GetWord();
-    Position.y = GetWord();
-    Position.z = GetByte();
+    Position.x = GetWord(Reader);
+    Position.y = GetWord(Reader);
+    Position.z = GetByte(Reader);
     return Position;
 }
 
@@ -57,12 +57,13 @@ bool IsMarkColor(int Color)
 
 // Reads one attribute message: the creature id, then the fields Read takes;
 // Apply runs only for a creature the client holds.
-template <typename TRead, typename TApply> void CreatureMessage(TRead Read, TApply Apply)
+template <typename TRead, typename TApply>
+void CreatureMessage(TByteBufferReader& Reader, TRead Read, TApply Apply)
 {
     uint32_t CreatureID = 0;
     try
     {
-        CreatureID = GetQuad();
+        CreatureID = GetQuad(Reader);
         auto Values = Read();
         if (TCreature* Creature = FindCreature(CreatureID))
             Apply(*Creature, Values);
@@ -78,41 +79,43 @@ struct TOutfit
 };
 } // namespace
 
-void ReceiveAmbiente()
+void ReceiveAmbiente(TByteBufferReader& Reader)
 {
     try
     {
-        int Brightness = GetByte();
-        int Color = GetByte();
+        int Brightness = GetByte(Reader);
+        int Color = GetByte(Reader);
         // An index outside the colour cube names no light colour; the old
         // light stays.
         if (IsColorCubeIndex(Color))
             SetAmbientLight(Brightness, Color);
+        else
+            ReportServerValue("light colour outside the colour cube", "Color", Color);
     }
     CATCH_WRAP();
 }
 
-void ReceiveGraphicalEffect()
+void ReceiveGraphicalEffect(TByteBufferReader& Reader)
 {
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        TPosition Position = ReadPosition();
-        int Type = GetByte();
+        TPosition Position = ReadPosition(Reader);
+        int Type = GetByte(Reader);
         if (GetKeptField(Position.x, Position.y, Position.z, rx, ry, rz))
             AddGraphicalEffect(rx, ry, rz, Type);
     }
     CATCH_WRAP2(rx, ry);
 }
 
-void ReceiveMissileEffect()
+void ReceiveMissileEffect(TByteBufferReader& Reader)
 {
     int sx = 0, sy = 0, sz = 0;
     try
     {
-        TPosition From = ReadPosition();
-        TPosition To = ReadPosition();
-        int Type = GetByte();
+        TPosition From = ReadPosition(Reader);
+        TPosition To = ReadPosition(Reader);
+        int Type = GetByte(Reader);
         int dx = 0, dy = 0, dz = 0;
         if (GetKeptField(From.x, From.y, From.z, sx, sy, sz) && GetKeptField(To.x, To.y, To.z, dx, dy, dz))
             AddMissileEffect(sx, sy, sz, dx, dy, dz, Type);
@@ -120,42 +123,47 @@ void ReceiveMissileEffect()
     CATCH_WRAP2(sx, sy);
 }
 
-void ReceiveMarkCreature()
+void ReceiveMarkCreature(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetByte()); },
-                    [](TCreature& Creature, int Color)
-                    {
-                        if (IsMarkColor(Color))
-                            SetCreatureMark(&Creature, Color);
-                    });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Color)
+        {
+            if (IsMarkColor(Color))
+                SetCreatureMark(&Creature, Color);
+        });
 }
 
-void ReceiveTrappers()
+void ReceiveTrappers(TByteBufferReader& Reader)
 {
     int NumberOfTrappers = 0;
     try
     {
-        NumberOfTrappers = GetByte();
+        NumberOfTrappers = GetByte(Reader);
         uint32_t IDs[255];
         for (int i = 0; i < NumberOfTrappers; ++i)
-            IDs[i] = GetQuad();
+            IDs[i] = GetQuad(Reader);
         // More than the client can hold: the whole list is doubtful, the old
         // one stays.
         if (NumberOfTrappers > MAX_TRAPPERS)
+        {
+            ReportServerValue("illegal number of trappers", "NumberOfTrappers", NumberOfTrappers);
             return;
+        }
         std::copy(IDs, IDs + NumberOfTrappers, Trappers);
         TrapperCount = NumberOfTrappers;
     }
     CATCH_WRAP1(NumberOfTrappers);
 }
 
-void ReceiveCreatureHealth()
+void ReceiveCreatureHealth(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetByte()); },
-                    [](TCreature& Creature, int Health) { Creature.Health = std::min(Health, 100); });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Health) { Creature.Health = std::min(Health, 100); });
 }
 
-void ReceiveCreatureLight()
+void ReceiveCreatureLight(TByteBufferReader& Reader)
 {
     struct TLight
     {
@@ -163,11 +171,12 @@ void ReceiveCreatureLight()
         int Color;
     };
     CreatureMessage(
-        []
+        Reader,
+        [&]
         {
             TLight Light;
-            Light.Level = GetByte();
-            Light.Color = GetByte();
+            Light.Level = GetByte(Reader);
+            Light.Color = GetByte(Reader);
             return Light;
         },
         [](TCreature& Creature, const TLight& Light)
@@ -179,52 +188,57 @@ void ReceiveCreatureLight()
         });
 }
 
-void ReceiveCreatureOutfit()
+void ReceiveCreatureOutfit(TByteBufferReader& Reader)
 {
     CreatureMessage(
-        []
+        Reader,
+        [&]
         {
             TOutfit Outfit;
-            Outfit.OutfitType = GetWord();
+            Outfit.OutfitType = GetWord(Reader);
             if (Outfit.OutfitType != 0)
             {
                 for (int& Value : Outfit.Look)
-                    Value = GetByte();
+                    Value = GetByte(Reader);
             }
             else
-                Outfit.Look[0] = GetWord();
-            Outfit.MountOutfitType = GetWord();
+                Outfit.Look[0] = GetWord(Reader);
+            Outfit.MountOutfitType = GetWord(Reader);
             return Outfit;
         },
         [](TCreature& Creature, const TOutfit& Outfit)
         { ApplyCreatureLook(Creature, Outfit.OutfitType, Outfit.Look, Outfit.MountOutfitType); });
 }
 
-void ReceiveCreatureSpeed()
+void ReceiveCreatureSpeed(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetWord()); },
-                    [](TCreature& Creature, int Speed) { Creature.Speed = Speed; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetWord(Reader)); },
+        [](TCreature& Creature, int Speed) { Creature.Speed = Speed; });
 }
 
-void ReceiveCreatureSkull()
+void ReceiveCreatureSkull(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetByte()); },
-                    [](TCreature& Creature, int Skull) { Creature.PKFlag = Skull <= MAX_SKULL ? Skull : 0; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Skull) { Creature.PKFlag = Skull <= MAX_SKULL ? Skull : 0; });
 }
 
-void ReceiveCreatureParty()
+void ReceiveCreatureParty(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetByte()); }, [](TCreature& Creature, int Party)
-                    { Creature.PARTYFlag = Party <= MAX_PARTY ? Party : 0; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Party) { Creature.PARTYFlag = Party <= MAX_PARTY ? Party : 0; });
 }
 
-void ReceiveCreatureUnpass()
+void ReceiveCreatureUnpass(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return GetByte() != 0; },
-                    [](TCreature& Creature, bool Unpassable) { Creature.Unpassable = Unpassable; });
+    CreatureMessage(
+        Reader, [&] { return GetByte(Reader) != 0; },
+        [](TCreature& Creature, bool Unpassable) { Creature.Unpassable = Unpassable; });
 }
 
-void ReceiveCreatureMarks()
+void ReceiveCreatureMarks(TByteBufferReader& Reader)
 {
     struct TMark
     {
@@ -232,11 +246,12 @@ void ReceiveCreatureMarks()
         int Color;
     };
     CreatureMessage(
-        []
+        Reader,
+        [&]
         {
             TMark Mark;
-            Mark.Kind = GetByte();
-            Mark.Color = GetByte();
+            Mark.Kind = GetByte(Reader);
+            Mark.Color = GetByte(Reader);
             return Mark;
         },
         [](TCreature& Creature, const TMark& Mark)
@@ -254,34 +269,42 @@ void ReceiveCreatureMarks()
         });
 }
 
-void ReceiveCreaturePvPHelpers()
+void ReceiveCreaturePvPHelpers(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetWord()); },
-                    [](TCreature& Creature, int PvPHelpers) { Creature.PvPHelpers = PvPHelpers; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetWord(Reader)); },
+        [](TCreature& Creature, int PvPHelpers) { Creature.PvPHelpers = PvPHelpers; });
 }
 
-void ReceiveCreatureType()
+void ReceiveCreatureType(TByteBufferReader& Reader)
 {
-    CreatureMessage([] { return static_cast<int>(GetByte()); },
-                    [](TCreature& Creature, int Type) { Creature.CreatureType = Type; });
+    CreatureMessage(
+        Reader, [&] { return static_cast<int>(GetByte(Reader)); },
+        [](TCreature& Creature, int Type) { Creature.CreatureType = Type; });
 }
 
-void ReceiveSetTactics()
+void ReceiveSetTactics(TByteBufferReader& Reader)
 {
     try
     {
-        int NewAttackMode = GetByte();
-        int NewChaseMode = GetByte();
-        int NewSecureMode = GetByte();
-        int NewPvPMode = GetByte();
+        int NewAttackMode = GetByte(Reader);
+        int NewChaseMode = GetByte(Reader);
+        int NewSecureMode = GetByte(Reader);
+        int NewPvPMode = GetByte(Reader);
         // A mode the combat buttons do not know keeps the current one.
         if (In(NewAttackMode, ATTACK_MODE_OFFENSIVE, ATTACK_MODE_DEFENSIVE))
             AttackMode = NewAttackMode;
+        else
+            ReportServerValue("attack mode the combat buttons do not know", "AttackMode", NewAttackMode);
         if (In(NewChaseMode, 0, CHASE_MODE_CHASE))
             ChaseMode = NewChaseMode;
+        else
+            ReportServerValue("chase mode the combat buttons do not know", "ChaseMode", NewChaseMode);
         SecureMode = NewSecureMode != 0;
         if (In(NewPvPMode, 0, PVP_MODE_RED_FIST))
             PvPMode = NewPvPMode;
+        else
+            ReportServerValue("PvP mode the combat buttons do not know", "PvPMode", NewPvPMode);
         ItemWindowHooks::UpdateCombatButtons();
     }
     CATCH_WRAP();

@@ -12,22 +12,22 @@
 
 namespace
 {
-std::string ReadText()
+std::string ReadText(TByteBufferReader& Reader)
 {
-    std::unique_ptr<char[]> Text(GetStringNew());
+    std::unique_ptr<char[]> Text(GetStringNew(Reader));
     return std::string(Text.get());
 }
 
-std::vector<TModalDialogChoice> ReadChoices()
+std::vector<TModalDialogChoice> ReadChoices(TByteBufferReader& Reader)
 {
-    int Count = GetByte();
+    int Count = GetByte(Reader);
     std::vector<TModalDialogChoice> Choices;
     Choices.reserve(static_cast<size_t>(Count));
     for (int i = 0; i < Count; ++i)
     {
         TModalDialogChoice Choice;
-        Choice.Name = ReadText();
-        Choice.ID = GetByte();
+        Choice.Name = ReadText(Reader);
+        Choice.ID = GetByte(Reader);
         Choices.push_back(std::move(Choice));
     }
     return Choices;
@@ -56,18 +56,18 @@ void InstallServerDialogRelease()
     SetMessageReleaseHook(MESSAGE_SERVER_DIALOG, ReleaseServerDialog);
 }
 
-void ReceiveShowModalDialog()
+void ReceiveShowModalDialog(TByteBufferReader& Reader)
 {
     try
     {
-        uint32_t DialogID = GetQuad();
-        std::string Title = ReadText();
-        std::string Text = ReadText();
-        std::vector<TModalDialogChoice> Buttons = ReadChoices();
-        std::vector<TModalDialogChoice> Choices = ReadChoices();
-        uint8_t EscapeButton = GetByte();
-        uint8_t EnterButton = GetByte();
-        uint8_t Marker = GetByte();
+        uint32_t DialogID = GetQuad(Reader);
+        std::string Title = ReadText(Reader);
+        std::string Text = ReadText(Reader);
+        std::vector<TModalDialogChoice> Buttons = ReadChoices(Reader);
+        std::vector<TModalDialogChoice> Choices = ReadChoices(Reader);
+        uint8_t EscapeButton = GetByte(Reader);
+        uint8_t EnterButton = GetByte(Reader);
+        uint8_t Marker = GetByte(Reader);
 
         // A server dialog still open waits behind its end marker: close it, so
         // that the new one follows instead of queueing behind it.

@@ -12,339 +12,375 @@
 #include "net/ItemHandlers.h"
 #include "net/MapHandlers.h"
 #include "net/NetworkErrors.h"
+#include "net/ServerDialog.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace
 {
-struct TTypeName
+// What a handler gets: the message's reader behind its type byte, and the type
+// (one handler serves the three container updates).
+using TServerHandler = void (*)(TByteBufferReader& Reader, int Type);
+
+struct TServerCommand
 {
     int Type;
     const char* Name;
+    TServerHandler Handler;
 };
 
-// Every game-server message type.
-const TTypeName SERVER_COMMAND_NAMES[] = {
-    {10, "SPENDINGSTATEENTERED"},
-    {15, "SWORLDENTERED"},
-    {20, "SLOGINERROR"},
-    {21, "SLOGINADVICE"},
-    {22, "SLOGINWAIT"},
-    {23, "SLOGINSUCCESS"},
-    {29, "SPING"},
-    {30, "SPINGBACK"},
-    {31, "SLOGINCHALLENGE"},
-    {40, "SDEAD"},
-    {100, "SFULLMAP"},
-    {101, "STOPROW"},
-    {102, "SRIGHTROW"},
-    {103, "SBOTTOMROW"},
-    {104, "SLEFTROW"},
-    {105, "SFIELDDATA"},
-    {106, "SCREATEONMAP"},
-    {107, "SCHANGEONMAP"},
-    {108, "SDELETEONMAP"},
-    {109, "SMOVECREATURE"},
-    {110, "SCONTAINER"},
-    {111, "SCLOSECONTAINER"},
-    {112, "SCREATEINCONTAINER"},
-    {113, "SCHANGEINCONTAINER"},
-    {114, "SDELETEINCONTAINER"},
-    {120, "SSETINVENTORY"},
-    {121, "SDELETEINVENTORY"},
-    {122, "SNPCOFFER"},
-    {123, "SPLAYERGOODS"},
-    {124, "SCLOSENPCTRADE"},
-    {125, "SOWNOFFER"},
-    {126, "SCOUNTEROFFER"},
-    {127, "SCLOSETRADE"},
-    {130, "SAMBIENTE"},
-    {131, "SGRAPHICALEFFECT"},
-    {133, "SMISSILEEFFECT"},
-    {134, "SMARKCREATURE"},
-    {135, "STRAPPERS"},
-    {140, "SCREATUREHEALTH"},
-    {141, "SCREATURELIGHT"},
-    {142, "SCREATUREOUTFIT"},
-    {143, "SCREATURESPEED"},
-    {144, "SCREATURESKULL"},
-    {145, "SCREATUREPARTY"},
-    {146, "SCREATUREUNPASS"},
-    {147, "SCREATUREMARKS"},
-    {148, "SCREATUREPVPHELPERS"},
-    {149, "SCREATURETYPE"},
-    {150, "SEDITTEXT"},
-    {151, "SEDITLIST"},
-    {158, "SPREMIUMTRIGGER"},
-    {159, "SPLAYERDATABASIC"},
-    {160, "SPLAYERDATACURRENT"},
-    {161, "SPLAYERSKILLS"},
-    {162, "SPLAYERSTATE"},
-    {163, "SCLEARTARGET"},
-    {164, "SSPELLDELAY"},
-    {165, "SSPELLGROUPDELAY"},
-    {166, "SMULTIUSEDELAY"},
-    {167, "SSETTACTICS"},
-    {170, "STALK"},
-    {171, "SCHANNELS"},
-    {172, "SOPENCHANNEL"},
-    {173, "SPRIVATECHANNEL"},
-    {178, "SOPENOWNCHANNEL"},
-    {179, "SCLOSECHANNEL"},
-    {180, "SMESSAGE"},
-    {181, "SSNAPBACK"},
-    {182, "SWAIT"},
-    {190, "STOPFLOOR"},
-    {191, "SBOTTOMFLOOR"},
-    {200, "SOUTFIT"},
-    {210, "SBUDDYDATA"},
-    {211, "SBUDDYSTATUSCHANGE"},
-    {220, "STUTORIALHINT"},
-    {221, "SAUTOMAPFLAG"},
-    {240, "SQUESTLOG"},
-    {241, "SQUESTLINE"},
-    {243, "SCHANNELEVENT"},
-    {244, "SOBJECTINFO"},
-    {245, "SPLAYERINVENTORY"},
-    {246, "SMARKETENTER"},
-    {247, "SMARKETLEAVE"},
-    {248, "SMARKETDETAIL"},
-    {249, "SMARKETBROWSE"},
-    {250, "SSHOWMODALDIALOG"},
-};
-
-const TTypeName ADMIN_COMMAND_NAMES[] = {
-    {SADMINERROR, "SADMINERROR"},
-    {SADMININFO, "SADMININFO"},
-    {SADMINMOTD, "SADMINMOTD"},
-    {SADMINPATCH, "SADMINPATCH"},
-    {SADMINFILE, "SADMINFILE"},
-    {SADMINPATCHDATA, "SADMINPATCHDATA"},
-    {SADMINCHARACTERLIST, "SADMINCHARACTERLIST"},
-};
-
-const char* ServerNames[256];
-const char* AdminNames[256];
-TServerHandler ServerHandlers[256];
-
-void HandleNothing(int) {}
-
-// The handlers of the login road; the rest of the table is filled by
-// InstallGameHandlers.
-void CallPendingStateEntered(int)
+// Calls a handler with what it takes; every handler reads its message from the
+// reader it is given.
+template <auto Handler> void Handle(TByteBufferReader& Reader, int Type)
 {
-    ReceivePendingStateEntered();
-}
-void CallWorldEntered(int)
-{
-    ReceiveWorldEntered();
-}
-void CallLoginError(int)
-{
-    ReceiveLoginError();
-}
-void CallLoginAdvice(int)
-{
-    ReceiveLoginAdvice();
-}
-void CallLoginWait(int)
-{
-    ReceiveLoginWait();
-}
-void CallLoginSuccess(int)
-{
-    ReceiveLoginSuccess();
-}
-void CallPing(int)
-{
-    ReceivePing();
-}
-void CallDead(int)
-{
-    ReceiveDead();
+    if constexpr (std::is_invocable_v<decltype(Handler), TByteBufferReader&, int>)
+        Handler(Reader, Type);
+    else
+        Handler(Reader);
 }
 
-bool BuildTables()
+// One entry per message type: its number and name both come from the constant.
+#define SERVER_COMMAND(Type, Handler)                                                                        \
+    TServerCommand                                                                                           \
+    {                                                                                                        \
+        Type, #Type, Handle<Handler>                                                                         \
+    }
+
+// The steps of the login road, the windows that follow some messages and the
+// patch messages: the dispatcher's own work around a handler.
+void EnterPendingState(TByteBufferReader& Reader);
+void EnterWorld(TByteBufferReader& Reader);
+void AnswerChallenge(TByteBufferReader& Reader);
+void MarkAlive(TByteBufferReader&) {}
+void OpenContainer(TByteBufferReader& Reader)
 {
-    for (const TTypeName& Entry : SERVER_COMMAND_NAMES)
-        ServerNames[Entry.Type] = Entry.Name;
-    for (const TTypeName& Entry : ADMIN_COMMAND_NAMES)
-        AdminNames[Entry.Type] = Entry.Name;
-    ServerHandlers[SPENDINGSTATEENTERED] = CallPendingStateEntered;
-    ServerHandlers[SWORLDENTERED] = CallWorldEntered;
-    ServerHandlers[SLOGINERROR] = CallLoginError;
-    ServerHandlers[SLOGINADVICE] = CallLoginAdvice;
-    ServerHandlers[SLOGINWAIT] = CallLoginWait;
-    ServerHandlers[SLOGINSUCCESS] = CallLoginSuccess;
-    ServerHandlers[SPING] = CallPing;
-    ServerHandlers[SPINGBACK] = HandleNothing;
-    ServerHandlers[SDEAD] = CallDead;
-    InstallGameHandlers();
-    return true;
+    int ID = ReceiveContainer(Reader);
+    if (ID >= 0)
+        ItemWindowHooks::OpenContainerWindow(ID);
 }
-
-// Built during static initialisation, so that every program has the full
-// table before its first packet; the installers may only fill tables of plain
-// function pointers, which are ready before any constructor runs.
-const bool TablesBuilt = BuildTables();
-
-void DispatchAdminMessage(int Type)
+void CloseContainer(TByteBufferReader& Reader)
+{
+    int ID = ReceiveCloseContainer(Reader);
+    if (ID >= 0)
+        ItemWindowHooks::CloseContainerWindow(ID);
+}
+void OpenTrade(TByteBufferReader& Reader)
+{
+    ReceiveOwnOffer(Reader);
+    ItemWindowHooks::OpenTradeWindow();
+}
+void UpdateTrade(TByteBufferReader& Reader)
+{
+    ReceiveCounterOffer(Reader);
+    ItemWindowHooks::UpdateTradeWindow();
+}
+void CloseTrade(TByteBufferReader& Reader)
+{
+    ReceiveCloseTrade(Reader);
+    ItemWindowHooks::CloseTradeWindow();
+}
+void StartPatch(TByteBufferReader& Reader)
+{
+    ReceiveAdminPatch(Reader);
+    NetHooks::ProcessMessages(true);
+}
+void StartFile(TByteBufferReader& Reader)
+{
+    ReceiveAdminFile(Reader);
+    NetHooks::ProcessMessages(true);
+}
+void TakePatchData(TByteBufferReader& Reader)
 {
     uint32_t ObjectSignature, SpriteSignature, PictureSignature;
-    switch (Type)
-    {
-    case SADMINERROR:
-        ReceiveAdminError();
-        break;
-    case SADMININFO:
-        ReceiveAdminInfo();
-        break;
-    case SADMINMOTD:
-        ReceiveAdminMotd();
-        break;
-    case SADMINPATCH:
-        ReceiveAdminPatch();
-        NetHooks::ProcessMessages(true);
-        break;
-    case SADMINFILE:
-        ReceiveAdminFile();
-        NetHooks::ProcessMessages(true);
-        break;
-    case SADMINPATCHDATA:
-        GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
-        ReceiveAdminPatchData(ObjectSignature, SpriteSignature, PictureSignature);
-        NetHooks::ProcessMessages(false);
-        break;
-    case SADMINCHARACTERLIST:
-        ReceiveAdminCharacterList();
-        break;
-    default:
-        throw TMyException(__FILE__, __LINE__, "unknown packet type during login", "Type", Type, "", 0, "");
-    }
+    GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
+    ReceiveAdminPatchData(Reader, ObjectSignature, SpriteSignature, PictureSignature);
+    NetHooks::ProcessMessages(false);
 }
 
-void DispatchGameMessage(int Type)
+constexpr TServerCommand SERVER_COMMANDS[] = {
+    SERVER_COMMAND(SPENDINGSTATEENTERED, EnterPendingState),
+    SERVER_COMMAND(SWORLDENTERED, EnterWorld),
+    SERVER_COMMAND(SLOGINERROR, ReceiveLoginError),
+    SERVER_COMMAND(SLOGINADVICE, ReceiveLoginAdvice),
+    SERVER_COMMAND(SLOGINWAIT, ReceiveLoginWait),
+    SERVER_COMMAND(SLOGINSUCCESS, ReceiveLoginSuccess),
+    SERVER_COMMAND(SPING, ReceivePing),
+    SERVER_COMMAND(SPINGBACK, MarkAlive),
+    SERVER_COMMAND(SLOGINCHALLENGE, AnswerChallenge),
+    SERVER_COMMAND(SDEAD, ReceiveDead),
+    SERVER_COMMAND(SFULLMAP, ReceiveFullMap),
+    SERVER_COMMAND(STOPROW, ReceiveTopRow),
+    SERVER_COMMAND(SRIGHTROW, ReceiveRightRow),
+    SERVER_COMMAND(SBOTTOMROW, ReceiveBottomRow),
+    SERVER_COMMAND(SLEFTROW, ReceiveLeftRow),
+    SERVER_COMMAND(SFIELDDATA, ReceiveFieldData),
+    SERVER_COMMAND(SCREATEONMAP, ReceiveCreateOnMap),
+    SERVER_COMMAND(SCHANGEONMAP, ReceiveChangeOnMap),
+    SERVER_COMMAND(SDELETEONMAP, ReceiveDeleteOnMap),
+    SERVER_COMMAND(SMOVECREATURE, ReceiveMoveCreature),
+    SERVER_COMMAND(SCONTAINER, OpenContainer),
+    SERVER_COMMAND(SCLOSECONTAINER, CloseContainer),
+    SERVER_COMMAND(SCREATEINCONTAINER, ReceiveContainerUpdate),
+    SERVER_COMMAND(SCHANGEINCONTAINER, ReceiveContainerUpdate),
+    SERVER_COMMAND(SDELETEINCONTAINER, ReceiveContainerUpdate),
+    SERVER_COMMAND(SSETINVENTORY, ReceiveSetInventory),
+    SERVER_COMMAND(SDELETEINVENTORY, ReceiveDeleteInventory),
+    SERVER_COMMAND(SNPCOFFER, ReceiveNPCOffer),
+    SERVER_COMMAND(SPLAYERGOODS, ReceivePlayerGoods),
+    SERVER_COMMAND(SCLOSENPCTRADE, ReceiveCloseNPCTrade),
+    SERVER_COMMAND(SOWNOFFER, OpenTrade),
+    SERVER_COMMAND(SCOUNTEROFFER, UpdateTrade),
+    SERVER_COMMAND(SCLOSETRADE, CloseTrade),
+    SERVER_COMMAND(SAMBIENTE, ReceiveAmbiente),
+    SERVER_COMMAND(SGRAPHICALEFFECT, ReceiveGraphicalEffect),
+    SERVER_COMMAND(SMISSILEEFFECT, ReceiveMissileEffect),
+    SERVER_COMMAND(SMARKCREATURE, ReceiveMarkCreature),
+    SERVER_COMMAND(STRAPPERS, ReceiveTrappers),
+    SERVER_COMMAND(SCREATUREHEALTH, ReceiveCreatureHealth),
+    SERVER_COMMAND(SCREATURELIGHT, ReceiveCreatureLight),
+    SERVER_COMMAND(SCREATUREOUTFIT, ReceiveCreatureOutfit),
+    SERVER_COMMAND(SCREATURESPEED, ReceiveCreatureSpeed),
+    SERVER_COMMAND(SCREATURESKULL, ReceiveCreatureSkull),
+    SERVER_COMMAND(SCREATUREPARTY, ReceiveCreatureParty),
+    SERVER_COMMAND(SCREATUREUNPASS, ReceiveCreatureUnpass),
+    SERVER_COMMAND(SCREATUREMARKS, ReceiveCreatureMarks),
+    SERVER_COMMAND(SCREATUREPVPHELPERS, ReceiveCreaturePvPHelpers),
+    SERVER_COMMAND(SCREATURETYPE, ReceiveCreatureType),
+    SERVER_COMMAND(SEDITTEXT, ReceiveEditText),
+    SERVER_COMMAND(SEDITLIST, ReceiveEditList),
+    SERVER_COMMAND(SPREMIUMTRIGGER, ReceivePremiumTrigger),
+    SERVER_COMMAND(SPLAYERDATABASIC, ReceivePlayerDataBasic),
+    SERVER_COMMAND(SPLAYERDATACURRENT, ReceivePlayerDataCurrent),
+    SERVER_COMMAND(SPLAYERSKILLS, ReceivePlayerSkills),
+    SERVER_COMMAND(SPLAYERSTATE, ReceivePlayerState),
+    SERVER_COMMAND(SCLEARTARGET, ReceiveClearTarget),
+    SERVER_COMMAND(SSPELLDELAY, ReceiveSpellDelay),
+    SERVER_COMMAND(SSPELLGROUPDELAY, ReceiveSpellGroupDelay),
+    SERVER_COMMAND(SMULTIUSEDELAY, ReceiveMultiUseDelay),
+    SERVER_COMMAND(SSETTACTICS, ReceiveSetTactics),
+    SERVER_COMMAND(STALK, ReceiveTalk),
+    SERVER_COMMAND(SCHANNELS, ReceiveChannels),
+    SERVER_COMMAND(SOPENCHANNEL, ReceiveOpenChannel),
+    SERVER_COMMAND(SPRIVATECHANNEL, ReceivePrivateChannel),
+    SERVER_COMMAND(SOPENOWNCHANNEL, ReceiveOpenOwnChannel),
+    SERVER_COMMAND(SCLOSECHANNEL, ReceiveCloseChannel),
+    SERVER_COMMAND(SMESSAGE, ReceiveMessage),
+    SERVER_COMMAND(SSNAPBACK, ReceiveSnapBack),
+    SERVER_COMMAND(SWAIT, ReceiveWait),
+    SERVER_COMMAND(STOPFLOOR, ReceiveTopFloor),
+    SERVER_COMMAND(SBOTTOMFLOOR, ReceiveBottomFloor),
+    SERVER_COMMAND(SOUTFIT, ReceiveOutfit),
+    SERVER_COMMAND(SBUDDYDATA, ReceiveBuddyData),
+    SERVER_COMMAND(SBUDDYSTATUSCHANGE, ReceiveBuddyStatusChange),
+    SERVER_COMMAND(STUTORIALHINT, ReceiveTutorialHint),
+    SERVER_COMMAND(SAUTOMAPFLAG, ReceiveAutomapFlag),
+    SERVER_COMMAND(SQUESTLOG, ReceiveQuestLog),
+    SERVER_COMMAND(SQUESTLINE, ReceiveQuestLine),
+    SERVER_COMMAND(SCHANNELEVENT, ReceiveChannelEvent),
+    SERVER_COMMAND(SOBJECTINFO, ReceiveObjectInfo),
+    SERVER_COMMAND(SPLAYERINVENTORY, ReceivePlayerInventory),
+    SERVER_COMMAND(SMARKETENTER, ReceiveMarketEnter),
+    SERVER_COMMAND(SMARKETLEAVE, ReceiveMarketLeave),
+    SERVER_COMMAND(SMARKETDETAIL, ReceiveMarketDetail),
+    SERVER_COMMAND(SMARKETBROWSE, ReceiveMarketBrowse),
+    SERVER_COMMAND(SSHOWMODALDIALOG, ReceiveShowModalDialog),
+};
+
+constexpr TServerCommand ADMIN_COMMANDS[] = {
+    SERVER_COMMAND(SADMINERROR, ReceiveAdminError),
+    SERVER_COMMAND(SADMININFO, ReceiveAdminInfo),
+    SERVER_COMMAND(SADMINMOTD, ReceiveAdminMotd),
+    SERVER_COMMAND(SADMINPATCH, StartPatch),
+    SERVER_COMMAND(SADMINFILE, StartFile),
+    SERVER_COMMAND(SADMINPATCHDATA, TakePatchData),
+    SERVER_COMMAND(SADMINCHARACTERLIST, ReceiveAdminCharacterList),
+};
+#undef SERVER_COMMAND
+
+// The tables by type byte; an empty entry is no message type.
+using TCommandTable = std::array<TServerCommand, 256>;
+
+template <size_t N> constexpr TCommandTable ByType(const TServerCommand (&Commands)[N])
+{
+    TCommandTable Table{};
+    for (const TServerCommand& Command : Commands)
+        Table[static_cast<size_t>(Command.Type)] = Command;
+    return Table;
+}
+
+constexpr TCommandTable SERVER_TABLE = ByType(SERVER_COMMANDS);
+constexpr TCommandTable ADMIN_TABLE = ByType(ADMIN_COMMANDS);
+static_assert(std::size(SERVER_COMMANDS) == 86 && std::size(ADMIN_COMMANDS) == 7);
+
+// The queue frees the records that these handlers post. Set during static
+// initialisation, so every program that links the network has them before its
+// first packet; the queue's table of plain function pointers is ready before
+// any constructor runs.
+const bool ReleasesInstalled = (InstallEditRecordRelease(), InstallServerDialogRelease(), true);
+
+void EnterPendingState(TByteBufferReader& Reader)
+{
+    if (ConnectionState == CONNECTED_DEAD)
+    {
+        ReceivePendingStateEntered(Reader);
+        return;
+    }
+    SetConnectionState(CONNECTED_PENDING);
+    ReceivePendingStateEntered(Reader);
+    NetHooks::ControlCharacterListReceived();
+    SendEnterWorld();
+    for (int ChannelID : OpenChannelList)
+        SendJoinChannel(ChannelID);
+}
+
+void EnterWorld(TByteBufferReader& Reader)
+{
+    if (!NetHooks::IsMainWindowInGame())
+    {
+        uint32_t KeptPlayerID = PlayerID;
+        NetHooks::ControlWorldEntered();
+        PlayerID = KeptPlayerID;
+        NetHooks::SetMainWindowInGame(true);
+    }
+    SetConnectionState(GAME_RUNNING);
+    ReceiveWorldEntered(Reader);
+    SendSetTactics();
+}
+
+void AnswerChallenge(TByteBufferReader& Reader)
+{
+    uint32_t TimeStamp = 0;
+    uint8_t Number = 0;
+    ReceiveLoginChallenge(Reader, TimeStamp, Number);
+    TAccountManager& Account = TAccountManager::getInstance();
+    auto Character = Account.getActiveCharacter();
+    if (Character == Account.charactersEnd())
+        throw TMyException(__FILE__, __LINE__, "login challenge without an active character", "", 0, "", 0,
+                           "");
+    std::string Login = Account.getLogin();
+    std::string Password = Account.getPassword();
+    try
+    {
+        SendLogin(Login.c_str(), Character->Name.c_str(), Password.c_str(), TimeStamp, Number);
+    }
+    catch (...)
+    {
+        WipeSecret(Password.data(), Password.size());
+        throw;
+    }
+    WipeSecret(Password.data(), Password.size());
+}
+
+void DispatchAdminMessage(int Type, TByteBufferReader& Reader)
+{
+    const TServerCommand& Command = ADMIN_TABLE[static_cast<size_t>(Type & 0xFF)];
+    if (Command.Handler == nullptr)
+        throw TMyException(__FILE__, __LINE__, "unknown packet type during login", "Type", Type, "", 0, "");
+    Command.Handler(Reader, Type);
+}
+
+void DispatchGameMessage(int Type, TByteBufferReader& Reader)
 {
     if (ConnectionState == CONNECTED_GAME)
         SetConnectionState(GAME_RECEIVED);
     if (ConnectionState == CONNECTED_PENDING || ConnectionState == CONNECTED_DEAD ||
         ConnectionState == GAME_RUNNING)
         MarkConnectionAlive(Type);
-    if (ServerNames[Type] == nullptr)
+    const TServerCommand& Command = SERVER_TABLE[static_cast<size_t>(Type & 0xFF)];
+    if (Command.Handler == nullptr)
         throw TMyException(__FILE__, __LINE__, "unknown packet type during game", "Type", Type, "", 0, "");
-    TAccountManager& Account = TAccountManager::getInstance();
-    switch (Type)
-    {
-    case SPENDINGSTATEENTERED:
-        if (ConnectionState == CONNECTED_DEAD)
-        {
-            ReceivePendingStateEntered();
-            return;
-        }
-        SetConnectionState(CONNECTED_PENDING);
-        ReceivePendingStateEntered();
-        NetHooks::ControlCharacterListReceived();
-        SendEnterWorld();
-        for (int ChannelID : OpenChannelList)
-            SendJoinChannel(ChannelID);
-        return;
-    case SWORLDENTERED:
-        if (!NetHooks::IsMainWindowInGame())
-        {
-            uint32_t KeptPlayerID = PlayerID;
-            NetHooks::ControlWorldEntered();
-            PlayerID = KeptPlayerID;
-            NetHooks::SetMainWindowInGame(true);
-        }
-        SetConnectionState(GAME_RUNNING);
-        ReceiveWorldEntered();
-        SendSetTactics();
-        return;
-    case SLOGINCHALLENGE:
-    {
-        uint32_t TimeStamp = 0;
-        uint8_t Number = 0;
-        ReceiveLoginChallenge(TimeStamp, Number);
-        auto Character = Account.getActiveCharacter();
-        if (Character == Account.charactersEnd())
-            throw TMyException(__FILE__, __LINE__, "login challenge without an active character", "", 0, "",
-                               0, "");
-        std::string Login = Account.getLogin();
-        std::string Password = Account.getPassword();
-        try
-        {
-            SendLogin(Login.c_str(), Character->Name.c_str(), Password.c_str(), TimeStamp, Number);
-        }
-        catch (...)
-        {
-            WipeSecret(Password.data(), Password.size());
-            throw;
-        }
-        WipeSecret(Password.data(), Password.size());
-        return;
-    }
-    default:
-        if (ServerHandlers[Type] == nullptr)
-            throw TMyException(__FILE__, __LINE__, "server message without a handler", "Type", Type, "", 0,
-                               "");
-        ServerHandlers[Type](Type);
-        return;
-    }
+    Command.Handler(Reader, Type);
 }
 
 // The name of a message for the player's box.
 std::string MessageName(bool Admin, int Type)
 {
-    const char* Name = Admin ? AdminNames[Type & 0xFF] : ServerNames[Type & 0xFF];
-    if (Name != nullptr && Type >= 0 && Type <= 255)
-        return Name;
+    if (Type >= 0 && Type <= 255)
+    {
+        const char* Name = (Admin ? ADMIN_TABLE : SERVER_TABLE)[static_cast<size_t>(Type)].Name;
+        if (Name != nullptr)
+            return Name;
+    }
     return "message type " + std::to_string(Type);
+}
+
+// Reads the message of Type from Reader and handles it; false when the
+// connection ended, by a protocol error or by the handler.
+bool DispatchMessage(int Type, TByteBufferReader& Reader)
+{
+    bool Admin = false;
+    try
+    {
+        NetHooks::RecordPacketType(Type);
+        if (ConnectionState == CONNECTED_ADMIN)
+            SetConnectionState(ADMIN_RECEIVED);
+        Admin = ConnectionState == ADMIN_RECEIVED;
+        if (Admin)
+            DispatchAdminMessage(Type, Reader);
+        else
+            DispatchGameMessage(Type, Reader);
+    }
+    catch (PROGRAM_ERROR)
+    {
+        throw;
+    }
+    catch (const TMyException& Failure)
+    {
+        HandleProtocolError(MessageName(Admin, Type).c_str(), Failure.text());
+        return false;
+    }
+    catch (const std::exception& Failure)
+    {
+        HandleProtocolError(MessageName(Admin, Type).c_str(), Failure.what());
+        return false;
+    }
+    // Once a handler ended the connection nothing more of it is read.
+    if (ConnectionState == OFFLINE || PlayerSocket == nullptr)
+    {
+        DropReceivedData();
+        return false;
+    }
+    return true;
 }
 } // namespace
 
 const char* GetServerCommandName(int Type)
 {
-    if (Type < 0 || Type > 255 || ServerNames[Type] == nullptr)
+    if (Type < 0 || Type > 255 || SERVER_TABLE[static_cast<size_t>(Type)].Name == nullptr)
         return "unknown packet type during game";
-    return ServerNames[Type];
+    return SERVER_TABLE[static_cast<size_t>(Type)].Name;
 }
 
 const char* GetAdminCommandName(int Type)
 {
     if (Type < 0 || Type > 255)
         return nullptr;
-    return AdminNames[Type];
+    return ADMIN_TABLE[static_cast<size_t>(Type)].Name;
 }
 
 bool IsServerCommandHandled(int Type)
 {
-    return Type >= 0 && Type <= 255 && ServerNames[Type] != nullptr &&
-           (ServerHandlers[Type] != nullptr || Type == SLOGINCHALLENGE);
+    return Type >= 0 && Type <= 255 && SERVER_TABLE[static_cast<size_t>(Type)].Handler != nullptr;
 }
 
-void SetServerCommandHandler(int Type, TServerHandler Handler)
+bool DispatchServerMessages(TByteBufferReader& Reader)
 {
-    if (Type >= 0 && Type <= 255)
-        ServerHandlers[Type] = Handler;
-}
-
-TServerHandler GetServerCommandHandler(int Type)
-{
-    return Type >= 0 && Type <= 255 ? ServerHandlers[Type] : nullptr;
-}
-
-void InstallGameHandlers()
-{
-    InstallMapHandlers();
-    InstallItemHandlers();
-    InstallTalkHandlers();
+    while (Reader.Position < Reader.Size)
+    {
+        int Type = GetByte(Reader);
+        if (!DispatchMessage(Type, Reader))
+            return false;
+    }
+    return true;
 }
 
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature)
@@ -411,20 +447,9 @@ void EventPacketReceived()
     for (;;)
     {
         int Type = -1;
-        bool Admin = false;
         try
         {
             Type = GetNextCommand();
-            if (Type == -1)
-                return;
-            NetHooks::RecordPacketType(Type);
-            if (ConnectionState == CONNECTED_ADMIN)
-                SetConnectionState(ADMIN_RECEIVED);
-            Admin = ConnectionState == ADMIN_RECEIVED;
-            if (Admin)
-                DispatchAdminMessage(Type);
-            else
-                DispatchGameMessage(Type);
         }
         catch (PROGRAM_ERROR)
         {
@@ -432,20 +457,16 @@ void EventPacketReceived()
         }
         catch (const TMyException& Failure)
         {
-            HandleProtocolError(Type < 0 ? "packet" : MessageName(Admin, Type).c_str(), Failure.text());
+            HandleProtocolError("packet", Failure.text());
             return;
         }
         catch (const std::exception& Failure)
         {
-            HandleProtocolError(Type < 0 ? "packet" : MessageName(Admin, Type).c_str(), Failure.what());
+            HandleProtocolError("packet", Failure.what());
             return;
         }
-        // Once a handler ended the connection nothing more of it is read.
-        if (ConnectionState == OFFLINE || PlayerSocket == nullptr)
-        {
-            DropReceivedData();
+        if (Type == -1 || !DispatchMessage(Type, GetReceivedPacket()))
             return;
-        }
     }
 }
 

@@ -1,22 +1,9 @@
 // The three socket events and the dispatch of server messages by type.
 #pragma once
 
+#include "foundation/ByteBuffer.h"
 #include "net/Network.h"
-
-// Game-server message types.
-enum SERVER_MESSAGE_TYPE : int
-{
-    SPENDINGSTATEENTERED = 10,
-    SWORLDENTERED = 15,
-    SLOGINERROR = 20,
-    SLOGINADVICE = 21,
-    SLOGINWAIT = 22,
-    SLOGINSUCCESS = 23,
-    SPING = 29,
-    SPINGBACK = 30,
-    SLOGINCHALLENGE = 31,
-    SDEAD = 40,
-};
+#include "net/ServerMessages.h"
 
 void EventConnected(CPlayerSocket* Socket);
 void EventPacketReceived();
@@ -29,17 +16,11 @@ const char* GetAdminCommandName(int Type);
 // Whether the game-server type has a handler in the table.
 bool IsServerCommandHandled(int Type);
 
-// A game-server handler; the dispatcher passes the type (the container
-// updates share one handler).
-using TServerHandler = void (*)(int Type);
-// Installs the handler of a game-server message type.
-void SetServerCommandHandler(int Type, TServerHandler Handler);
-TServerHandler GetServerCommandHandler(int Type);
-// Puts the handlers of every game message after the login into the table:
-// map, items and creatures, talk, market and server dialogs. The dispatcher
-// does it when it builds its tables, so every program that links the
-// network gets the full set.
-void InstallGameHandlers();
+// Reads and handles the messages of one packet body one after another, as
+// they arrive from the server: the login-server table in ADMIN_RECEIVED, the
+// game-server table otherwise. A message the client cannot read ends the
+// connection as any protocol error does. False when the connection has ended.
+bool DispatchServerMessages(TByteBufferReader& Reader);
 
 // The three data-file signatures sent at login and checked by the patcher.
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature);

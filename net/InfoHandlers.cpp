@@ -34,17 +34,20 @@ struct TOfferedLook
 };
 
 // Reads Count offered looks and keeps the first Limit the client can draw.
-std::vector<TOfferedLook> ReadOfferedLooks(int Count, bool WithAddOns, size_t Limit)
+std::vector<TOfferedLook> ReadOfferedLooks(TByteBufferReader& Reader, int Count, bool WithAddOns,
+                                           size_t Limit)
 {
     std::vector<TOfferedLook> Looks;
     for (int i = 0; i < Count; ++i)
     {
         TOfferedLook Look{};
-        Look.LookType = GetWord();
-        GetString(Look.Name.data(), OUTFIT_NAME_LENGTH);
+        Look.LookType = GetWord(Reader);
+        GetString(Reader, Look.Name.data(), OUTFIT_NAME_LENGTH);
         if (WithAddOns)
-            Look.AddOns = GetByte();
-        if (Looks.size() < Limit && IsUsableOutfit(Look.LookType))
+            Look.AddOns = GetByte(Reader);
+        if (!IsUsableOutfit(Look.LookType))
+            ReportUnusableOutfit(Look.LookType);
+        else if (Looks.size() < Limit)
             Looks.push_back(Look);
     }
     return Looks;
@@ -69,25 +72,46 @@ struct TMissionEntry
 };
 } // namespace
 
-void ReceiveOutfit()
+void ReceiveOutfit(TByteBufferReader& Reader)
 {
     try
     {
         int32_t Current[7];
-        Current[0] = GetWord();
+        Current[0] = GetWord(Reader);
         for (int i = 1; i <= 4; ++i)
-            Current[i] = GetByte();
-        Current[5] = GetByte();
-        Current[6] = GetWord();
-        std::vector<TOfferedLook> Outfits = ReadOfferedLooks(GetByte(), true, AVAILABLE_OUTFITS);
-        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(GetByte(), false, AVAILABLE_MOUNTS);
-        // Without an outfit to choose the dialog has nothing to show.
+            Current[i] = GetByte(Reader);
+        Current[5] = GetByte(Reader);
+        Current[6] = GetWord(Reader);
+        int AvailableOutfits = GetByte(Reader);
+        std::vector<TOfferedLook> Outfits =
+            ReadOfferedLooks(Reader, AvailableOutfits, true, AVAILABLE_OUTFITS);
+        if (AvailableOutfits > AVAILABLE_OUTFITS)
+            ReportServerValue("assertion failed: In(AvailableOutfits,1,AVAILABLE_OUTFITS)",
+                              "AvailableOutfits", AvailableOutfits);
+        int AvailableMounts = GetByte(Reader);
+        std::vector<TOfferedLook> Mounts = ReadOfferedLooks(Reader, AvailableMounts, false, AVAILABLE_MOUNTS);
+        if (AvailableMounts > AVAILABLE_MOUNTS)
+            ReportServerValue("assertion failed: In(AvailableMounts,0,AVAILABLE_MOUNTS)", "AvailableMounts",
+                              AvailableMounts);
+        // Without an outfit to choose the dialog has nothing to show, and the
+        // request is answered: the player may ask again.
         if (Outfits.empty())
+        {
+            ReportServerValue("assertion failed: In(AvailableOutfits,1,AVAILABLE_OUTFITS)",
+                              "AvailableOutfits", 0);
+            OutfitRequestPending = false;
             return;
+        }
         if (!IsUsableOutfit(Current[0]))
+        {
+            ReportUnusableOutfit(Current[0]);
             Current[0] = Outfits[0].LookType;
+        }
         if (Current[6] != 0 && !IsUsableOutfit(Current[6]))
+        {
+            ReportUnusableOutfit(Current[6]);
             Current[6] = 0;
+        }
 
         const int N = static_cast<int>(Outfits.size());
         const int M = static_cast<int>(Mounts.size());
@@ -120,19 +144,19 @@ void ReceiveOutfit()
     CATCH_WRAP();
 }
 
-void ReceiveBuddyData()
+void ReceiveBuddyData(TByteBufferReader& Reader)
 {
     uint32_t CharacterID = 0;
     try
     {
-        CharacterID = GetQuad();
+        CharacterID = GetQuad(Reader);
         char Name[30];
-        GetString(Name, sizeof(Name));
+        GetString(Reader, Name, sizeof(Name));
         char Description[TBuddyData::MAX_DESCRIPTION_LENGTH];
-        GetString(Description, sizeof(Description));
-        uint32_t Icon = GetQuad();
-        bool Notify = GetByte() != 0;
-        int State = GetByte();
+        GetString(Reader, Description, sizeof(Description));
+        uint32_t Icon = GetQuad(Reader);
+        bool Notify = GetByte(Reader) != 0;
+        int State = GetByte(Reader);
         // Id 0 is the list's mark for "no VIP".
         if (CharacterID == 0)
             return;
@@ -153,46 +177,52 @@ void ReceiveBuddyData()
     CATCH_WRAP1(CharacterID);
 }
 
-void ReceiveBuddyStatusChange()
+void ReceiveBuddyStatusChange(TByteBufferReader& Reader)
 {
     uint32_t CharacterID = 0;
     try
     {
-        CharacterID = GetQuad();
-        int State = GetByte();
+        CharacterID = GetQuad(Reader);
+        int State = GetByte(Reader);
         if (IsBuddyState(State))
             TBuddyManager::getInstance().setBuddyState(CharacterID, State);
     }
     CATCH_WRAP1(CharacterID);
 }
 
-void ReceiveTutorialHint()
+void ReceiveTutorialHint(TByteBufferReader& Reader)
 {
     int TutorialHint = 0;
     try
     {
-        TutorialHint = GetByte();
+        TutorialHint = GetByte(Reader);
         if (!In(TutorialHint, FIRST_TUTORIAL_HINT, LAST_TUTORIAL_HINT))
+        {
+            ReportServerValue("tutorial hint the client does not know", "TutorialHint", TutorialHint);
             return;
+        }
         KnownTutorialHints.at(TutorialHint) = true;
         PostNetMessage(MESSAGE_TUTORIAL_HINT, TutorialHint, 0);
     }
     CATCH_WRAP1(TutorialHint);
 }
 
-void ReceiveAutomapFlag()
+void ReceiveAutomapFlag(TByteBufferReader& Reader)
 {
     try
     {
         TCoordinate Field;
-        Field.x = GetWord();
-        Field.y = GetWord();
-        Field.z = GetByte();
-        int Type = GetByte();
+        Field.x = GetWord(Reader);
+        Field.y = GetWord(Reader);
+        Field.z = GetByte(Reader);
+        int Type = GetByte(Reader);
         char Description[4096];
-        GetString(Description, sizeof(Description));
+        GetString(Reader, Description, sizeof(Description));
         if (!In(Type, 0, AUTOMAP_MARK_TYPES - 1))
+        {
+            ReportServerValue("automap mark type the client does not know", "Type", Type);
             return;
+        }
         // The new mark takes the place of any mark on that field.
         if (!DeleteAutomapMark(Field))
             return;
@@ -202,18 +232,18 @@ void ReceiveAutomapFlag()
     CATCH_WRAP();
 }
 
-void ReceiveQuestLog()
+void ReceiveQuestLog(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetWord();
+        int Count = GetWord(Reader);
         std::vector<TQuestEntry> Quests;
         for (int i = 0; i < Count; ++i)
         {
             TQuestEntry Quest{};
-            Quest.ID = GetWord();
-            GetString(Quest.Name, sizeof(Quest.Name));
-            Quest.Completed = GetByte() != 0;
+            Quest.ID = GetWord(Reader);
+            GetString(Reader, Quest.Name, sizeof(Quest.Name));
+            Quest.Completed = GetByte(Reader) != 0;
             Quests.push_back(Quest);
         }
         for (const TQuestEntry& Quest : Quests)
@@ -223,17 +253,17 @@ void ReceiveQuestLog()
     CATCH_WRAP();
 }
 
-void ReceiveQuestLine()
+void ReceiveQuestLine(TByteBufferReader& Reader)
 {
     try
     {
-        int QuestID = GetWord();
-        int Count = GetByte();
+        int QuestID = GetWord(Reader);
+        int Count = GetByte(Reader);
         std::vector<TMissionEntry> Missions(static_cast<size_t>(Count));
         for (TMissionEntry& Mission : Missions)
         {
-            GetString(Mission.Name, sizeof(Mission.Name));
-            GetString(Mission.Description, sizeof(Mission.Description));
+            GetString(Reader, Mission.Name, sizeof(Mission.Name));
+            GetString(Reader, Mission.Description, sizeof(Mission.Description));
         }
         // An answer for a quest the player no longer looks at is dropped.
         if (QuestID == RequestedQuestID)
@@ -244,15 +274,15 @@ void ReceiveQuestLine()
     CATCH_WRAP();
 }
 
-void ReceiveChannelEvent()
+void ReceiveChannelEvent(TByteBufferReader& Reader)
 {
     int Type = 0;
     try
     {
-        int ChannelID = GetWord();
+        int ChannelID = GetWord(Reader);
         char Name[30];
-        GetString(Name, sizeof(Name));
-        Type = GetByte();
+        GetString(Reader, Name, sizeof(Name));
+        Type = GetByte(Reader);
         const char* Format = nullptr;
         switch (Type)
         {
@@ -265,8 +295,12 @@ void ReceiveChannelEvent()
         case 4:
             Format = "%s is in a pending state.";
             break;
+        case 2:
+        case 3:
+            // Invitations and exclusions show nothing here.
+            return;
         default:
-            // 2 and 3 show nothing; the client knows no other event.
+            ReportServerValue("unknown channel event type", "Type", Type);
             return;
         }
         char Text[4096];
@@ -276,32 +310,32 @@ void ReceiveChannelEvent()
     CATCH_WRAP1(Type);
 }
 
-void ReceiveObjectInfo()
+void ReceiveObjectInfo(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetByte();
+        int Count = GetByte(Reader);
         for (int i = 0; i < Count; ++i)
         {
-            GetWord();
-            GetByte();
+            GetWord(Reader);
+            GetByte(Reader);
             char Text[35];
-            GetString(Text, sizeof(Text));
+            GetString(Reader, Text, sizeof(Text));
         }
     }
     CATCH_WRAP();
 }
 
-void ReceivePlayerInventory()
+void ReceivePlayerInventory(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetWord();
+        int Count = GetWord(Reader);
         for (int i = 0; i < Count; ++i)
         {
-            GetWord();
-            GetByte();
-            GetWord();
+            GetWord(Reader);
+            GetByte(Reader);
+            GetWord(Reader);
         }
     }
     CATCH_WRAP();

@@ -30,78 +30,18 @@ void (*UpdateCombatButtons)() = NoWindow;
 
 namespace
 {
+// Whether a container id from the server names a view the client can hold.
 bool IsContainerID(int ID)
 {
-    return In(ID, 0, TContainerViewManager::MAX_CONTAINER_VIEWS - 1);
+    if (In(ID, 0, TContainerViewManager::MAX_CONTAINER_VIEWS - 1))
+        return true;
+    ReportServerValue("container id outside 0..15", "ID", ID);
+    return false;
 }
 
 TContainerViewManager& ContainerViews()
 {
     return TSingleton<TContainerViewManager>::getInstance();
-}
-
-// ---- The dispatcher's entries ----------------------------------------------------
-
-void CallContainer(int)
-{
-    int ID = ReceiveContainer();
-    if (ID >= 0)
-        ItemWindowHooks::OpenContainerWindow(ID);
-}
-
-void CallCloseContainer(int)
-{
-    int ID = ReceiveCloseContainer();
-    if (ID >= 0)
-        ItemWindowHooks::CloseContainerWindow(ID);
-}
-
-void CallSetInventory(int)
-{
-    ReceiveSetInventory();
-}
-
-void CallDeleteInventory(int)
-{
-    ReceiveDeleteInventory();
-}
-
-void CallNPCOffer(int)
-{
-    ReceiveNPCOffer();
-}
-
-void CallPlayerGoods(int)
-{
-    ReceivePlayerGoods();
-}
-
-void CallCloseNPCTrade(int)
-{
-    ReceiveCloseNPCTrade();
-}
-
-void CallOwnOffer(int)
-{
-    ReceiveOwnOffer();
-    ItemWindowHooks::OpenTradeWindow();
-}
-
-void CallCounterOffer(int)
-{
-    ReceiveCounterOffer();
-    ItemWindowHooks::UpdateTradeWindow();
-}
-
-void CallCloseTrade(int)
-{
-    ReceiveCloseTrade();
-    ItemWindowHooks::CloseTradeWindow();
-}
-
-template <void (*Handler)()> void Call(int)
-{
-    Handler();
 }
 
 void ReleaseEditText(TQueuedMessage& Message)
@@ -117,92 +57,47 @@ void ReleaseEditList(TQueuedMessage& Message)
 }
 } // namespace
 
-void InstallItemHandlers()
+void InstallEditRecordRelease()
 {
-    using namespace ItemMessage;
-    SetServerCommandHandler(SCONTAINER, CallContainer);
-    SetServerCommandHandler(SCLOSECONTAINER, CallCloseContainer);
-    SetServerCommandHandler(SCREATEINCONTAINER, ReceiveContainerUpdate);
-    SetServerCommandHandler(SCHANGEINCONTAINER, ReceiveContainerUpdate);
-    SetServerCommandHandler(SDELETEINCONTAINER, ReceiveContainerUpdate);
-    SetServerCommandHandler(SSETINVENTORY, CallSetInventory);
-    SetServerCommandHandler(SDELETEINVENTORY, CallDeleteInventory);
-
-    SetServerCommandHandler(SNPCOFFER, CallNPCOffer);
-    SetServerCommandHandler(SPLAYERGOODS, CallPlayerGoods);
-    SetServerCommandHandler(SCLOSENPCTRADE, CallCloseNPCTrade);
-    SetServerCommandHandler(SOWNOFFER, CallOwnOffer);
-    SetServerCommandHandler(SCOUNTEROFFER, CallCounterOffer);
-    SetServerCommandHandler(SCLOSETRADE, CallCloseTrade);
-
-    SetServerCommandHandler(SAMBIENTE, Call<ReceiveAmbiente>);
-    SetServerCommandHandler(SGRAPHICALEFFECT, Call<ReceiveGraphicalEffect>);
-    SetServerCommandHandler(SMISSILEEFFECT, Call<ReceiveMissileEffect>);
-    SetServerCommandHandler(SMARKCREATURE, Call<ReceiveMarkCreature>);
-    SetServerCommandHandler(STRAPPERS, Call<ReceiveTrappers>);
-    SetServerCommandHandler(SCREATUREHEALTH, Call<ReceiveCreatureHealth>);
-    SetServerCommandHandler(SCREATURELIGHT, Call<ReceiveCreatureLight>);
-    SetServerCommandHandler(SCREATUREOUTFIT, Call<ReceiveCreatureOutfit>);
-    SetServerCommandHandler(SCREATURESPEED, Call<ReceiveCreatureSpeed>);
-    SetServerCommandHandler(SCREATURESKULL, Call<ReceiveCreatureSkull>);
-    SetServerCommandHandler(SCREATUREPARTY, Call<ReceiveCreatureParty>);
-    SetServerCommandHandler(SCREATUREUNPASS, Call<ReceiveCreatureUnpass>);
-    SetServerCommandHandler(SCREATUREMARKS, Call<ReceiveCreatureMarks>);
-    SetServerCommandHandler(SCREATUREPVPHELPERS, Call<ReceiveCreaturePvPHelpers>);
-    SetServerCommandHandler(SCREATURETYPE, Call<ReceiveCreatureType>);
-    SetServerCommandHandler(SSETTACTICS, Call<ReceiveSetTactics>);
-
-    SetServerCommandHandler(SEDITTEXT, Call<ReceiveEditText>);
-    SetServerCommandHandler(SEDITLIST, Call<ReceiveEditList>);
-    SetServerCommandHandler(SPREMIUMTRIGGER, Call<ReceivePremiumTrigger>);
-    SetServerCommandHandler(SPLAYERDATABASIC, Call<ReceivePlayerDataBasic>);
-    SetServerCommandHandler(SPLAYERDATACURRENT, Call<ReceivePlayerDataCurrent>);
-    SetServerCommandHandler(SPLAYERSKILLS, Call<ReceivePlayerSkills>);
-    SetServerCommandHandler(SPLAYERSTATE, Call<ReceivePlayerState>);
-    SetServerCommandHandler(SCLEARTARGET, Call<ReceiveClearTarget>);
-    SetServerCommandHandler(SSPELLDELAY, Call<ReceiveSpellDelay>);
-    SetServerCommandHandler(SSPELLGROUPDELAY, Call<ReceiveSpellGroupDelay>);
-    SetServerCommandHandler(SMULTIUSEDELAY, Call<ReceiveMultiUseDelay>);
-
     SetMessageReleaseHook(MESSAGE_EDIT_TEXT, ReleaseEditText);
     SetMessageReleaseHook(MESSAGE_EDIT_LIST, ReleaseEditList);
 }
 
-TObject ReadObject(bool AllowEmpty)
+TObject ReadObject(TByteBufferReader& Reader, bool AllowEmpty)
 {
     TObject Object;
-    int Type = GetWord();
+    int Type = GetWord(Reader);
     InitObject(Object, 0, Type);
     if (Type != 0 || !AllowEmpty)
-        ReadObjectData(Object);
+        ReadObjectData(Reader, Object);
     return Object;
 }
 
 // ---- Containers ----------------------------------------------------------------------
 
-int ReceiveContainer()
+int ReceiveContainer(TByteBufferReader& Reader)
 {
     try
     {
-        int ID = GetByte();
-        TObject Icon = ReadObject(false);
+        int ID = GetByte(Reader);
+        TObject Icon = ReadObject(Reader, false);
         char Name[TContainerViewManager::MAX_NAME_LENGTH];
-        GetString(Name, sizeof(Name));
+        GetString(Reader, Name, sizeof(Name));
         CapitalizeText(Name);
-        int NumberOfSlotsPerPage = GetByte();
-        bool HasParent = GetByte() != 0;
-        bool IsDropEnabled = GetByte() != 0;
-        bool IsPaginationEnabled = GetByte() != 0;
-        int NumberOfTotalObjects = GetWord();
-        int IndexOfFirstObject = GetWord();
-        int NumberOfContentObjects = GetByte();
+        int NumberOfSlotsPerPage = GetByte(Reader);
+        bool HasParent = GetByte(Reader) != 0;
+        bool IsDropEnabled = GetByte(Reader) != 0;
+        bool IsPaginationEnabled = GetByte(Reader) != 0;
+        int NumberOfTotalObjects = GetWord(Reader);
+        int IndexOfFirstObject = GetWord(Reader);
+        int NumberOfContentObjects = GetByte(Reader);
         ASSERT2(NumberOfContentObjects <= NumberOfSlotsPerPage, NumberOfContentObjects, NumberOfSlotsPerPage);
         ASSERT2(NumberOfContentObjects <= NumberOfTotalObjects, NumberOfContentObjects, NumberOfTotalObjects);
         // The whole page is read before the view changes, so a message that
         // breaks off leaves no half-filled view behind.
         std::vector<TObject> Content;
         for (int i = 0; i < NumberOfContentObjects; ++i)
-            Content.push_back(ReadObject(false));
+            Content.push_back(ReadObject(Reader, false));
         if (!IsContainerID(ID))
             return -1;
         TContainerView* ContainerView =
@@ -219,11 +114,11 @@ int ReceiveContainer()
     CATCH_WRAP();
 }
 
-int ReceiveCloseContainer()
+int ReceiveCloseContainer(TByteBufferReader& Reader)
 {
     try
     {
-        int ID = GetByte();
+        int ID = GetByte(Reader);
         if (!IsContainerID(ID))
             return -1;
         ContainerViews().Views.erase(ID);
@@ -232,17 +127,16 @@ int ReceiveCloseContainer()
     CATCH_WRAP();
 }
 
-void ReceiveContainerUpdate(int MessageType)
+void ReceiveContainerUpdate(TByteBufferReader& Reader, int MessageType)
 {
-    using namespace ItemMessage;
     try
     {
         ASSERT1(MessageType == SCREATEINCONTAINER || MessageType == SCHANGEINCONTAINER ||
                     MessageType == SDELETEINCONTAINER,
                 MessageType);
-        int ID = GetByte();
-        int Index = GetWord();
-        TObject Object = ReadObject(true);
+        int ID = GetByte(Reader);
+        int Index = GetWord(Reader);
+        TObject Object = ReadObject(Reader, true);
         if (!IsContainerID(ID))
             return;
         TContainerView* View = ContainerViews().getContainerView(ID);
@@ -260,29 +154,33 @@ void ReceiveContainerUpdate(int MessageType)
 
 // ---- Body positions -------------------------------------------------------------------
 
-void ReceiveSetInventory()
+void ReceiveSetInventory(TByteBufferReader& Reader)
 {
     int Position = 0;
     int Type = 0;
     try
     {
-        Position = GetByte();
-        TObject Object = ReadObject(false);
+        Position = GetByte(Reader);
+        TObject Object = ReadObject(Reader, false);
         Type = Object.Type;
         if (In(Position, 1, BODY_POSITIONS))
             SetBodyObject(Position, Object);
+        else
+            ReportServerValue("body position outside 1..11", "Position", Position);
     }
     CATCH_WRAP2(Position, Type);
 }
 
-void ReceiveDeleteInventory()
+void ReceiveDeleteInventory(TByteBufferReader& Reader)
 {
     int Position = 0;
     try
     {
-        Position = GetByte();
+        Position = GetByte(Reader);
         if (In(Position, 1, BODY_POSITIONS))
             ClearBodyObject(Position);
+        else
+            ReportServerValue("body position outside 1..11", "Position", Position);
     }
     CATCH_WRAP1(Position);
 }

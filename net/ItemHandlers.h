@@ -5,59 +5,16 @@
 // CreatureUpdateHandlers.cpp and PlayerDataHandlers.cpp.
 #pragma once
 
+#include "foundation/ByteBuffer.h"
 #include "net/ObjectDescriptions.h"
+#include "net/ServerMessages.h"
 #include "world/Objects.h"
 
 #include <cstdint>
 #include <memory>
 
-namespace ItemMessage
-{
-constexpr int SCONTAINER = 110;
-constexpr int SCLOSECONTAINER = 111;
-constexpr int SCREATEINCONTAINER = 112;
-constexpr int SCHANGEINCONTAINER = 113;
-constexpr int SDELETEINCONTAINER = 114;
-constexpr int SSETINVENTORY = 120;
-constexpr int SDELETEINVENTORY = 121;
-constexpr int SNPCOFFER = 122;
-constexpr int SPLAYERGOODS = 123;
-constexpr int SCLOSENPCTRADE = 124;
-constexpr int SOWNOFFER = 125;
-constexpr int SCOUNTEROFFER = 126;
-constexpr int SCLOSETRADE = 127;
-constexpr int SAMBIENTE = 130;
-constexpr int SGRAPHICALEFFECT = 131;
-constexpr int SMISSILEEFFECT = 133;
-constexpr int SMARKCREATURE = 134;
-constexpr int STRAPPERS = 135;
-constexpr int SCREATUREHEALTH = 140;
-constexpr int SCREATURELIGHT = 141;
-constexpr int SCREATUREOUTFIT = 142;
-constexpr int SCREATURESPEED = 143;
-constexpr int SCREATURESKULL = 144;
-constexpr int SCREATUREPARTY = 145;
-constexpr int SCREATUREUNPASS = 146;
-constexpr int SCREATUREMARKS = 147;
-constexpr int SCREATUREPVPHELPERS = 148;
-constexpr int SCREATURETYPE = 149;
-constexpr int SEDITTEXT = 150;
-constexpr int SEDITLIST = 151;
-constexpr int SPREMIUMTRIGGER = 158;
-constexpr int SPLAYERDATABASIC = 159;
-constexpr int SPLAYERDATACURRENT = 160;
-constexpr int SPLAYERSKILLS = 161;
-constexpr int SPLAYERSTATE = 162;
-constexpr int SCLEARTARGET = 163;
-constexpr int SSPELLDELAY = 164;
-constexpr int SSPELLGROUPDELAY = 165;
-constexpr int SMULTIUSEDELAY = 166;
-constexpr int SSETTACTICS = 167;
-} // namespace ItemMessage
-
-// Puts the handlers of these messages into the dispatcher's table and the
-// release of the edit records into the internal message queue.
-void InstallItemHandlers();
+// Puts the release of the edit records into the internal message queue.
+void InstallEditRecordRelease();
 
 // The game screen's side windows that follow some of these messages; the
 // screen sets them when it exists, until then nothing is shown.
@@ -76,18 +33,18 @@ extern void (*UpdateCombatButtons)();
 // An object as these messages carry it: the type and its tail. With
 // AllowEmpty a type of 0 is an empty object without a tail; an unknown type
 // makes the rest of the message unreadable and throws.
-TObject ReadObject(bool AllowEmpty);
+TObject ReadObject(TByteBufferReader& Reader, bool AllowEmpty);
 
 // ---- Containers and body positions ------------------------------------------
 
 // The container id whose window is to be opened or refreshed; -1 when the
 // message named no container the client can hold.
-int ReceiveContainer();
+int ReceiveContainer(TByteBufferReader& Reader);
 // The container id whose window is to be closed; -1 as above.
-int ReceiveCloseContainer();
-void ReceiveContainerUpdate(int MessageType);
-void ReceiveSetInventory();
-void ReceiveDeleteInventory();
+int ReceiveCloseContainer(TByteBufferReader& Reader);
+void ReceiveContainerUpdate(TByteBufferReader& Reader, int MessageType);
+void ReceiveSetInventory(TByteBufferReader& Reader);
+void ReceiveDeleteInventory(TByteBufferReader& Reader);
 
 // ---- Trade -------------------------------------------------------------------
 
@@ -120,31 +77,31 @@ struct TPlayerGood
     int32_t Amount;
 };
 
-void ReceiveNPCOffer();
-void ReceivePlayerGoods();
-void ReceiveCloseNPCTrade();
-void ReceiveOwnOffer();
-void ReceiveCounterOffer();
-void ReceiveCloseTrade();
+void ReceiveNPCOffer(TByteBufferReader& Reader);
+void ReceivePlayerGoods(TByteBufferReader& Reader);
+void ReceiveCloseNPCTrade(TByteBufferReader& Reader);
+void ReceiveOwnOffer(TByteBufferReader& Reader);
+void ReceiveCounterOffer(TByteBufferReader& Reader);
+void ReceiveCloseTrade(TByteBufferReader& Reader);
 
 // ---- Light, effects and creature attributes ---------------------------------
 
-void ReceiveAmbiente();
-void ReceiveGraphicalEffect();
-void ReceiveMissileEffect();
-void ReceiveMarkCreature();
-void ReceiveTrappers();
-void ReceiveCreatureHealth();
-void ReceiveCreatureLight();
-void ReceiveCreatureOutfit();
-void ReceiveCreatureSpeed();
-void ReceiveCreatureSkull();
-void ReceiveCreatureParty();
-void ReceiveCreatureUnpass();
-void ReceiveCreatureMarks();
-void ReceiveCreaturePvPHelpers();
-void ReceiveCreatureType();
-void ReceiveSetTactics();
+void ReceiveAmbiente(TByteBufferReader& Reader);
+void ReceiveGraphicalEffect(TByteBufferReader& Reader);
+void ReceiveMissileEffect(TByteBufferReader& Reader);
+void ReceiveMarkCreature(TByteBufferReader& Reader);
+void ReceiveTrappers(TByteBufferReader& Reader);
+void ReceiveCreatureHealth(TByteBufferReader& Reader);
+void ReceiveCreatureLight(TByteBufferReader& Reader);
+void ReceiveCreatureOutfit(TByteBufferReader& Reader);
+void ReceiveCreatureSpeed(TByteBufferReader& Reader);
+void ReceiveCreatureSkull(TByteBufferReader& Reader);
+void ReceiveCreatureParty(TByteBufferReader& Reader);
+void ReceiveCreatureUnpass(TByteBufferReader& Reader);
+void ReceiveCreatureMarks(TByteBufferReader& Reader);
+void ReceiveCreaturePvPHelpers(TByteBufferReader& Reader);
+void ReceiveCreatureType(TByteBufferReader& Reader);
+void ReceiveSetTactics(TByteBufferReader& Reader);
 
 // ---- Texts to edit and the player's values ----------------------------------
 
@@ -174,14 +131,14 @@ constexpr int MAX_SERVER_DELAY = 3600000;
 // GetMillisecondsSinceStart from which the next use-with action is allowed.
 extern int MultiUseDelayEnd;
 
-void ReceiveEditText();
-void ReceiveEditList();
-void ReceivePremiumTrigger();
-void ReceivePlayerDataBasic();
-void ReceivePlayerDataCurrent();
-void ReceivePlayerSkills();
-void ReceivePlayerState();
-void ReceiveClearTarget();
-void ReceiveSpellDelay();
-void ReceiveSpellGroupDelay();
-void ReceiveMultiUseDelay();
+void ReceiveEditText(TByteBufferReader& Reader);
+void ReceiveEditList(TByteBufferReader& Reader);
+void ReceivePremiumTrigger(TByteBufferReader& Reader);
+void ReceivePlayerDataBasic(TByteBufferReader& Reader);
+void ReceivePlayerDataCurrent(TByteBufferReader& Reader);
+void ReceivePlayerSkills(TByteBufferReader& Reader);
+void ReceivePlayerState(TByteBufferReader& Reader);
+void ReceiveClearTarget(TByteBufferReader& Reader);
+void ReceiveSpellDelay(TByteBufferReader& Reader);
+void ReceiveSpellGroupDelay(TByteBufferReader& Reader);
+void ReceiveMultiUseDelay(TByteBufferReader& Reader);

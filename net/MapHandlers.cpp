@@ -43,11 +43,11 @@ void ToKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
 // Reads the rest of a field address whose x was read, then the stack
 // position, which it returns; a field the client does not keep ends the
 // message.
-int ReadStackAddress(int x, int& rx, int& ry, int& rz)
+int ReadStackAddress(TByteBufferReader& Reader, int x, int& rx, int& ry, int& rz)
 {
-    int y = GetWord();
-    int z = GetByte();
-    int StackPosition = GetByte();
+    int y = GetWord(Reader);
+    int z = GetByte(Reader);
+    int StackPosition = GetByte(Reader);
     ToKeptField(x, y, z, rx, ry, rz);
     return StackPosition;
 }
@@ -121,19 +121,19 @@ TCreature* CreatureOf(const TObject& Object)
 
 // Reads a thing (object or creature) for the field; false when it named no
 // creature and nothing is to be stored.
-bool ReadThing(int rx, int ry, int rz, TObject& Thing)
+bool ReadThing(TByteBufferReader& Reader, int rx, int ry, int rz, TObject& Thing)
 {
-    int Type = GetWord();
+    int Type = GetWord(Reader);
     if (Type == UNKNOWNCREATURE || Type == OUTDATEDCREATURE || Type == CREATURE)
     {
-        uint32_t CreatureID = ReadCreatureData(Type, rx, ry, rz);
+        uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
         if (CreatureID == 0)
             return false;
         InitObject(Thing, static_cast<int>(CreatureID), CREATURE);
         return true;
     }
     InitObject(Thing, 0, Type);
-    ReadObjectData(Thing);
+    ReadObjectData(Reader, Thing);
     // A created object starts its animation from the beginning.
     if (IsObjectAnimated(Thing))
     {
@@ -247,13 +247,13 @@ std::string KindText(const TObject& Object)
     }
 }
 
-void ReadRow(int dx, int dy, int xmin, int ymin, int xmax, int ymax)
+void ReadRow(TByteBufferReader& Reader, int dx, int dy, int xmin, int ymin, int xmax, int ymax)
 {
     // The player's new position must stay a position.
     ASSERT1(In(PlayerX - dx, 0, OFF_MAP_X - 1), PlayerX);
     ASSERT1(In(PlayerY - dy, 0, OFF_MAP_X - 1), PlayerY);
     ScrollMap(dx, dy);
-    ReadMapArea(xmin, ymin, xmax, ymax);
+    ReadMapArea(Reader, xmin, ymin, xmax, ymax);
     TalkboxRedrawFlag = true;
 }
 
@@ -264,55 +264,6 @@ void FinishFloorChange()
     for (int rx = 0; rx < MAPSIZE_X; ++rx)
         for (int ry = 0; ry < MAPSIZE_Y; ++ry)
             UpdateAutomapField(rx, ry);
-}
-
-void CallFullMap(int)
-{
-    ReceiveFullMap();
-}
-void CallTopRow(int)
-{
-    ReceiveTopRow();
-}
-void CallRightRow(int)
-{
-    ReceiveRightRow();
-}
-void CallBottomRow(int)
-{
-    ReceiveBottomRow();
-}
-void CallLeftRow(int)
-{
-    ReceiveLeftRow();
-}
-void CallFieldData(int)
-{
-    ReceiveFieldData();
-}
-void CallCreateOnMap(int)
-{
-    ReceiveCreateOnMap();
-}
-void CallChangeOnMap(int)
-{
-    ReceiveChangeOnMap();
-}
-void CallDeleteOnMap(int)
-{
-    ReceiveDeleteOnMap();
-}
-void CallMoveCreature(int)
-{
-    ReceiveMoveCreature();
-}
-void CallTopFloor(int)
-{
-    ReceiveTopFloor();
-}
-void CallBottomFloor(int)
-{
-    ReceiveBottomFloor();
 }
 } // namespace
 
@@ -327,46 +278,45 @@ bool GetKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
     return In(rx, 0, MAPSIZE_X - 1) && In(ry, 0, MAPSIZE_Y - 1) && In(rz, 0, HighestFloorIndex());
 }
 
-void InstallMapHandlers()
-{
-    using namespace MapMessage;
-    SetServerCommandHandler(SFULLMAP, CallFullMap);
-    SetServerCommandHandler(STOPROW, CallTopRow);
-    SetServerCommandHandler(SRIGHTROW, CallRightRow);
-    SetServerCommandHandler(SBOTTOMROW, CallBottomRow);
-    SetServerCommandHandler(SLEFTROW, CallLeftRow);
-    SetServerCommandHandler(SFIELDDATA, CallFieldData);
-    SetServerCommandHandler(SCREATEONMAP, CallCreateOnMap);
-    SetServerCommandHandler(SCHANGEONMAP, CallChangeOnMap);
-    SetServerCommandHandler(SDELETEONMAP, CallDeleteOnMap);
-    SetServerCommandHandler(SMOVECREATURE, CallMoveCreature);
-    SetServerCommandHandler(STOPFLOOR, CallTopFloor);
-    SetServerCommandHandler(SBOTTOMFLOOR, CallBottomFloor);
-}
-
 // ---------------------------------------------------------------- descriptions
 
-void ReadFloors(int rz)
+namespace
+{
+// Reads one field, or passes an empty field of a run that needs nothing
+// more: off the player's floor it has no automap field to record.
+[[gnu::always_inline]] inline void ReadField(TByteBufferReader& Reader, int rx, int ry, int rz,
+                                             int PlayerFloor)
+{
+    if (FieldSkipCount > 0 && rz != PlayerFloor)
+        --FieldSkipCount;
+    else
+        ReadFieldData(Reader, rx, ry, rz);
+}
+} // namespace
+
+void ReadFloors(TByteBufferReader& Reader, int rz)
 {
     try
     {
+        int PlayerFloor = GetPlayerFloorIndex();
         for (int rx = 0; rx < MAPSIZE_X; ++rx)
             for (int ry = 0; ry < MAPSIZE_Y; ++ry)
-                ReadFieldData(rx, ry, rz);
+                ReadField(Reader, rx, ry, rz, PlayerFloor);
     }
     CATCH_WRAP1(rz);
 }
 
-void ReadMapArea(int xmin, int ymin, int xmax, int ymax)
+void ReadMapArea(TByteBufferReader& Reader, int xmin, int ymin, int xmax, int ymax)
 {
     try
     {
         FieldSkipCount = 0;
+        int PlayerFloor = GetPlayerFloorIndex();
         auto ReadFloor = [&](int rz)
         {
             for (int rx = xmin; rx <= xmax; ++rx)
                 for (int ry = ymin; ry <= ymax; ++ry)
-                    ReadFieldData(rx, ry, rz);
+                    ReadField(Reader, rx, ry, rz, PlayerFloor);
         };
         if (PlayerZ <= SURFACE_FLOOR)
         {
@@ -384,15 +334,15 @@ void ReadMapArea(int xmin, int ymin, int xmax, int ymax)
     CATCH_WRAP2(xmin, ymin);
 }
 
-void ReceiveFullMap()
+void ReceiveFullMap(TByteBufferReader& Reader)
 {
     int x = 0;
     int y = 0;
     try
     {
-        x = GetWord();
-        y = GetWord();
-        int z = GetByte();
+        x = GetWord(Reader);
+        y = GetWord(Reader);
+        int z = GetByte(Reader);
         ASSERT1(z <= HIGHEST_FLOOR, z);
         PlayerX = x;
         PlayerY = y;
@@ -400,7 +350,7 @@ void ReceiveFullMap()
         ClearMap();
         for (TCreature& Creature : Creatures)
             Creature.OnMap = false;
-        ReadMapArea(0, 0, MAPSIZE_X - 1, MAPSIZE_Y - 1);
+        ReadMapArea(Reader, 0, 0, MAPSIZE_X - 1, MAPSIZE_Y - 1);
         TalkboxRedrawFlag = true;
         StopPlayerWalk();
     }
@@ -410,43 +360,43 @@ void ReceiveFullMap()
     }
 }
 
-void ReceiveTopRow()
+void ReceiveTopRow(TByteBufferReader& Reader)
 {
     try
     {
-        ReadRow(0, 1, 0, 0, MAPSIZE_X - 1, 0);
+        ReadRow(Reader, 0, 1, 0, 0, MAPSIZE_X - 1, 0);
     }
     CATCH_WRAP();
 }
 
-void ReceiveRightRow()
+void ReceiveRightRow(TByteBufferReader& Reader)
 {
     try
     {
-        ReadRow(-1, 0, MAPSIZE_X - 1, 0, MAPSIZE_X - 1, MAPSIZE_Y - 1);
+        ReadRow(Reader, -1, 0, MAPSIZE_X - 1, 0, MAPSIZE_X - 1, MAPSIZE_Y - 1);
     }
     CATCH_WRAP();
 }
 
-void ReceiveBottomRow()
+void ReceiveBottomRow(TByteBufferReader& Reader)
 {
     try
     {
-        ReadRow(0, -1, 0, MAPSIZE_Y - 1, MAPSIZE_X - 1, MAPSIZE_Y - 1);
+        ReadRow(Reader, 0, -1, 0, MAPSIZE_Y - 1, MAPSIZE_X - 1, MAPSIZE_Y - 1);
     }
     CATCH_WRAP();
 }
 
-void ReceiveLeftRow()
+void ReceiveLeftRow(TByteBufferReader& Reader)
 {
     try
     {
-        ReadRow(1, 0, 0, 0, 0, MAPSIZE_Y - 1);
+        ReadRow(Reader, 1, 0, 0, 0, 0, MAPSIZE_Y - 1);
     }
     CATCH_WRAP();
 }
 
-void ReceiveTopFloor()
+void ReceiveTopFloor(TByteBufferReader& Reader)
 {
     try
     {
@@ -459,7 +409,7 @@ void ReceiveTopFloor()
         {
             ChangeFloor(-1);
             FieldSkipCount = 0;
-            ReadFloors(4);
+            ReadFloors(Reader, 4);
         }
         else if (PlayerZ == SURFACE_FLOOR)
         {
@@ -467,14 +417,14 @@ void ReceiveTopFloor()
             ChangeFloor(-3);
             FieldSkipCount = 0;
             for (int rz = 2; rz <= 7; ++rz)
-                ReadFloors(rz);
+                ReadFloors(Reader, rz);
         }
         FinishFloorChange();
     }
     CATCH_WRAP();
 }
 
-void ReceiveBottomFloor()
+void ReceiveBottomFloor(TByteBufferReader& Reader)
 {
     try
     {
@@ -489,7 +439,7 @@ void ReceiveBottomFloor()
             FieldSkipCount = 0;
             // Floors beyond the lowest do not exist.
             if (PlayerZ < HIGHEST_FLOOR - 1)
-                ReadFloors(0);
+                ReadFloors(Reader, 0);
         }
         else if (PlayerZ == SURFACE_FLOOR + 1)
         {
@@ -497,7 +447,7 @@ void ReceiveBottomFloor()
             ChangeFloor(3);
             FieldSkipCount = 0;
             for (int rz = 2; rz >= 0; --rz)
-                ReadFloors(rz);
+                ReadFloors(Reader, rz);
         }
         FinishFloorChange();
     }
@@ -506,37 +456,37 @@ void ReceiveBottomFloor()
 
 // ---------------------------------------------------------------- field changes
 
-void ReceiveFieldData()
+void ReceiveFieldData(TByteBufferReader& Reader)
 {
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        int x = GetWord();
-        int y = GetWord();
-        int z = GetByte();
+        int x = GetWord(Reader);
+        int y = GetWord(Reader);
+        int z = GetByte(Reader);
         ToKeptField(x, y, z, rx, ry, rz);
         ClearMapPoint(rx, ry, rz, false);
         FieldSkipCount = 0;
         // The field reader records the field in the automap.
-        ReadFieldData(rx, ry, rz);
+        ReadFieldData(Reader, rx, ry, rz);
     }
     CATCH_WRAP2(rx, ry);
 }
 
-void ReceiveCreateOnMap()
+void ReceiveCreateOnMap(TByteBufferReader& Reader)
 {
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        int x = GetWord();
-        int StackPosition = ReadStackAddress(x, rx, ry, rz);
+        int x = GetWord(Reader);
+        int StackPosition = ReadStackAddress(Reader, x, rx, ry, rz);
         if (StackPosition != STACK_POSITION_ANY)
         {
             int Count = GetMapPoint(rx, ry, rz).getObjectCount();
             ASSERT2(StackPosition <= Count && StackPosition < OBJECTS_PER_POINT, StackPosition, Count);
         }
         TObject Thing;
-        if (!ReadThing(rx, ry, rz, Thing))
+        if (!ReadThing(Reader, rx, ry, rz, Thing))
             return;
         if (StackPosition == STACK_POSITION_ANY)
             AddObject(rx, ry, rz, Thing);
@@ -549,28 +499,28 @@ void ReceiveCreateOnMap()
     CATCH_WRAP2(rx, ry);
 }
 
-void ReceiveChangeOnMap()
+void ReceiveChangeOnMap(TByteBufferReader& Reader)
 {
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        int x = GetWord();
+        int x = GetWord(Reader);
         if (x == OFF_MAP_X)
         {
             // A creature addressed by id: its description changes, its place
             // on the map does not.
-            GetQuad();
-            int Type = GetWord();
+            GetQuad(Reader);
+            int Type = GetWord(Reader);
             if (Type != UNKNOWNCREATURE && Type != OUTDATEDCREATURE && Type != CREATURE)
                 throw TMyException(__FILE__, __LINE__, "Received an object when a creature was expected.",
                                    "Type", Type, "", 0, "");
-            ReadCreatureDataInPlace(Type);
+            ReadCreatureDataInPlace(Reader, Type);
             return;
         }
-        int StackPosition = ReadStackAddress(x, rx, ry, rz);
+        int StackPosition = ReadStackAddress(Reader, x, rx, ry, rz);
         TObject Old = ThingAt(rx, ry, rz, StackPosition);
         TObject Thing;
-        if (!ReadThing(rx, ry, rz, Thing))
+        if (!ReadThing(Reader, rx, ry, rz, Thing))
             return;
         TCreature* OldCreature = CreatureOf(Old);
         if (OldCreature != nullptr && !(Thing.Type == CREATURE && Thing.Data == Old.Data))
@@ -581,21 +531,21 @@ void ReceiveChangeOnMap()
     CATCH_WRAP2(rx, ry);
 }
 
-void ReceiveDeleteOnMap()
+void ReceiveDeleteOnMap(TByteBufferReader& Reader)
 {
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        int x = GetWord();
+        int x = GetWord(Reader);
         if (x == OFF_MAP_X)
         {
-            uint32_t CreatureID = GetQuad();
+            uint32_t CreatureID = GetQuad(Reader);
             if (CreatureID != 0)
                 if (TCreature* Creature = GetCreature(CreatureID))
                     Creature->OnMap = false;
             return;
         }
-        int StackPosition = ReadStackAddress(x, rx, ry, rz);
+        int StackPosition = ReadStackAddress(Reader, x, rx, ry, rz);
         TObject Old = ThingAt(rx, ry, rz, StackPosition);
         if (TCreature* Creature = CreatureOf(Old))
             Creature->OnMap = false;
@@ -605,24 +555,24 @@ void ReceiveDeleteOnMap()
     CATCH_WRAP2(rx, ry);
 }
 
-void ReceiveMoveCreature()
+void ReceiveMoveCreature(TByteBufferReader& Reader)
 {
     try
     {
-        int x = GetWord();
+        int x = GetWord(Reader);
         int y = 0, z = 0, StackPosition = 0;
         uint32_t CreatureID = 0;
         if (x != OFF_MAP_X)
         {
-            y = GetWord();
-            z = GetByte();
-            StackPosition = GetByte();
+            y = GetWord(Reader);
+            z = GetByte(Reader);
+            StackPosition = GetByte(Reader);
         }
         else
-            CreatureID = GetQuad();
-        int DestX = GetWord();
-        int DestY = GetWord();
-        int DestZ = GetByte();
+            CreatureID = GetQuad(Reader);
+        int DestX = GetWord(Reader);
+        int DestY = GetWord(Reader);
+        int DestZ = GetByte(Reader);
 
         // The player must stand on its own field unless that field is full
         // and the player was pushed off its stack.

@@ -69,16 +69,16 @@ struct TReadOffer
     char Name[CHARACTER_NAME_LENGTH];
 };
 
-TStatistics ReadStatistics()
+TStatistics ReadStatistics(TByteBufferReader& Reader)
 {
     TStatistics Statistics;
-    int Records = GetByte();
+    int Records = GetByte(Reader);
     for (int i = 0; i < Records; ++i)
     {
-        uint32_t Transactions = GetQuad();
-        uint32_t Total = GetQuad();
-        uint32_t Highest = GetQuad();
-        uint32_t Lowest = GetQuad();
+        uint32_t Transactions = GetQuad(Reader);
+        uint32_t Total = GetQuad(Reader);
+        uint32_t Highest = GetQuad(Reader);
+        uint32_t Lowest = GetQuad(Reader);
         Statistics.Transactions += Transactions;
         Statistics.Total += Total;
         Statistics.Highest = i == 0 ? Highest : std::max(Statistics.Highest, Highest);
@@ -89,46 +89,68 @@ TStatistics ReadStatistics()
     return Statistics;
 }
 
-std::vector<TReadOffer> ReadOffers(int ListKind, int RequestedType)
+std::vector<TReadOffer> ReadOffers(TByteBufferReader& Reader, int ListKind, int RequestedType)
 {
-    uint32_t Count = GetQuad();
+    uint32_t Count = GetQuad(Reader);
     std::vector<TReadOffer> Offers;
     for (uint32_t i = 0; i < Count; ++i)
     {
         TReadOffer Offer{};
-        Offer.Timestamp = GetQuad();
-        Offer.Counter = GetWord();
-        Offer.ObjectType = ListKind == MARKETOFFERTYPE_BROWSEOFFER ? RequestedType : GetWord();
-        Offer.Amount = GetWord();
-        Offer.Price = GetQuad();
-        Offer.State = ListKind == MARKETOFFERTYPE_HISTORYOFFER ? GetByte() : ACTIVE_OFFER_STATE;
+        Offer.Timestamp = GetQuad(Reader);
+        Offer.Counter = GetWord(Reader);
+        Offer.ObjectType = ListKind == MARKETOFFERTYPE_BROWSEOFFER ? RequestedType : GetWord(Reader);
+        Offer.Amount = GetWord(Reader);
+        Offer.Price = GetQuad(Reader);
+        Offer.State = ListKind == MARKETOFFERTYPE_HISTORYOFFER ? GetByte(Reader) : ACTIVE_OFFER_STATE;
         if (ListKind == MARKETOFFERTYPE_BROWSEOFFER)
-            GetString(Offer.Name, sizeof(Offer.Name));
+            GetString(Reader, Offer.Name, sizeof(Offer.Name));
         // An offer of no object or for nothing cannot be shown or accepted.
-        if (Offer.ObjectType == 0 || Offer.Price == 0 || !IsKnownObjectType(Offer.ObjectType))
+        if (Offer.ObjectType == 0)
+        {
+            ReportServerValue("assertion failed: ObjectType != 0", "ObjectType", 0);
             continue;
+        }
+        if (Offer.Price == 0)
+        {
+            ReportServerValue("assertion failed: PricePerObject != 0", "ObjectType", Offer.ObjectType);
+            continue;
+        }
+        if (!IsKnownObjectType(Offer.ObjectType))
+        {
+            ReportServerValue("object type outside the item types", "ObjectType", Offer.ObjectType);
+            continue;
+        }
         Offers.push_back(Offer);
     }
     return Offers;
 }
 } // namespace
 
-void ReceiveMarketEnter()
+void ReceiveMarketEnter(TByteBufferReader& Reader)
 {
     try
     {
-        uint64_t Balance = GetLongQuad();
-        int Active = GetByte();
-        int Count = GetWord();
+        uint64_t Balance = GetLongQuad(Reader);
+        int Active = GetByte(Reader);
+        int Count = GetWord(Reader);
         std::vector<TDepotItem> Items;
         for (int i = 0; i < Count; ++i)
         {
-            int ObjectType = GetWord();
-            uint16_t Amount = GetWord();
-            if (ObjectType != 0 && Amount != 0 && IsKnownObjectType(ObjectType))
+            int ObjectType = GetWord(Reader);
+            uint16_t Amount = GetWord(Reader);
+            if (ObjectType == 0)
+                ReportServerValue("assertion failed: ObjectType != 0", "ObjectType", 0);
+            else if (Amount == 0)
+                ReportServerValue("assertion failed: Amount != 0", "ObjectType", ObjectType);
+            else if (!IsKnownObjectType(ObjectType))
+                ReportServerValue("object type outside the item types", "ObjectType", ObjectType);
+            else
                 Items.push_back({ObjectType, Amount});
         }
         MarketBalance = Balance;
+        if (Active > MARKET_MAX_ACTIVE_OFFERS)
+            ReportServerValue("assertion failed: In(ActiveOffers, 0, MARKET_MAX_ACTIVE_OFFERS)",
+                              "ActiveOffers", Active);
         SetMarketActiveOffers(std::min(Active, MARKET_MAX_ACTIVE_OFFERS));
         ClearMarketDepot();
         for (const TDepotItem& Item : Items)
@@ -139,7 +161,7 @@ void ReceiveMarketEnter()
     CATCH_WRAP();
 }
 
-void ReceiveMarketLeave()
+void ReceiveMarketLeave(TByteBufferReader& /*Reader*/)
 {
     try
     {
@@ -150,16 +172,16 @@ void ReceiveMarketLeave()
     CATCH_WRAP();
 }
 
-void ReceiveMarketDetail()
+void ReceiveMarketDetail(TByteBufferReader& Reader)
 {
     try
     {
-        int ObjectType = GetWord();
+        int ObjectType = GetWord(Reader);
         std::unique_ptr<char[]> Values[MARKET_DETAIL_ATTRIBUTES];
         for (std::unique_ptr<char[]>& Value : Values)
-            Value.reset(GetStringNew());
-        TStatistics Buy = ReadStatistics();
-        TStatistics Sell = ReadStatistics();
+            Value.reset(GetStringNew(Reader));
+        TStatistics Buy = ReadStatistics(Reader);
+        TStatistics Sell = ReadStatistics(Reader);
 
         ClearMarketDetails(ObjectType);
         for (int i = 0; i < MARKET_DETAIL_ATTRIBUTES; ++i)
@@ -171,16 +193,16 @@ void ReceiveMarketDetail()
     CATCH_WRAP();
 }
 
-void ReceiveMarketBrowse()
+void ReceiveMarketBrowse(TByteBufferReader& Reader)
 {
     try
     {
-        int Request = GetWord();
+        int Request = GetWord(Reader);
         int ListKind = Request == HISTORY_REQUEST      ? MARKETOFFERTYPE_HISTORYOFFER
                        : Request == OWN_OFFERS_REQUEST ? MARKETOFFERTYPE_OWNOFFER
                                                        : MARKETOFFERTYPE_BROWSEOFFER;
-        std::vector<TReadOffer> Buy = ReadOffers(ListKind, Request);
-        std::vector<TReadOffer> Sell = ReadOffers(ListKind, Request);
+        std::vector<TReadOffer> Buy = ReadOffers(Reader, ListKind, Request);
+        std::vector<TReadOffer> Sell = ReadOffers(Reader, ListKind, Request);
 
         // Offers of one object type merge into what is held of it; another
         // type replaces them.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 CPlayerSocket* PlayerSocket = nullptr;
 int PlayerSocketPointerStatus = 0;
@@ -27,9 +28,14 @@ int NextToWrite = 0;
 int PacketsEnd = 0;
 int CurrentPacketSize = 0;
 uint8_t SendBuffer[SEND_BUFFER_SIZE];
-TByteBufferReader ReceiveReader(ReceiveBuffer, 0);
 TByteBufferWriter SendWriter(SendBuffer, SEND_BUFFER_SIZE);
 uint8_t LastPacketBytes[16];
+
+namespace
+{
+// The packet being read, over the receive buffer.
+TByteBufferReader ReceiveReader(ReceiveBuffer, 0);
+} // namespace
 
 namespace
 {
@@ -540,6 +546,20 @@ void DropReceivedData()
     ReceiveReader.Position = 0;
 }
 
+void ReportServerValue(const char* Diagnostic, const char* Name, int64_t Value, const char* Name2,
+                       int64_t Value2)
+{
+    std::string Line = std::string("nemra: server value not kept: ") + Diagnostic;
+    if (Name != nullptr)
+    {
+        Line += std::string(" (") + Name + ": " + std::to_string(Value);
+        if (Name2 != nullptr)
+            Line += std::string(", ") + Name2 + ": " + std::to_string(Value2);
+        Line += ")";
+    }
+    std::fprintf(stderr, "%s\n", Line.c_str());
+}
+
 void HandleProtocolError(const char* What, const std::string& Diagnostic)
 {
     std::fprintf(stderr, "nemra: protocol error in %s: %s\n", What, Diagnostic.c_str());
@@ -755,76 +775,73 @@ int GetNextCommand()
     CATCH_WRAP();
 }
 
-uint8_t GetByte()
+TByteBufferReader& GetReceivedPacket()
+{
+    return ReceiveReader;
+}
+
+namespace NetworkDetail
+{
+void FailRead(TByteBufferReader& Reader, int Width)
 {
     try
     {
-        return ReceiveReader.getU8();
+        // The checked reads throw with the position and size that failed.
+        if (Width == 1)
+            Reader.getU8();
+        else if (Width == 2)
+            Reader.getU16();
+        else
+            Reader.getU32();
+        ThrowAssertion(__FILE__, __LINE__, "read past the message", "Position", Reader.Position);
+    }
+    CATCH_WRAP();
+}
+} // namespace NetworkDetail
+
+uint64_t GetLongQuad(TByteBufferReader& Reader)
+{
+    try
+    {
+        return Reader.getU64();
     }
     CATCH_WRAP();
 }
 
-uint16_t GetWord()
-{
-    try
-    {
-        return ReceiveReader.getU16();
-    }
-    CATCH_WRAP();
-}
-
-uint32_t GetQuad()
-{
-    try
-    {
-        return ReceiveReader.getU32();
-    }
-    CATCH_WRAP();
-}
-
-uint64_t GetLongQuad()
-{
-    try
-    {
-        return ReceiveReader.getU64();
-    }
-    CATCH_WRAP();
-}
-
-void GetString(char* Buffer, int MaxLength)
+void GetString(TByteBufferReader& Reader, char* Buffer, int MaxLength)
 {
     try
     {
         ASSERT(Buffer!=NULL);
-        ReceiveReader.getString(Buffer, MaxLength);
+        Reader.getString(Buffer, MaxLength);
     }
     CATCH_WRAP1(MaxLength);
 }
 
-char* GetStringNew()
+char* GetStringNew(TByteBufferReader& Reader)
 {
     try
     {
-        return ReceiveReader.getNewString();
+        return Reader.getNewString();
     }
     CATCH_WRAP();
 }
 
-void GetBytes(uint8_t* Buffer, int Count)
+void GetBytes(TByteBufferReader& Reader, uint8_t* Buffer, int Count)
 {
     try
     {
-        ReceiveReader.getBytes(Buffer, Count);
+        Reader.getBytes(Buffer, Count);
     }
     CATCH_WRAP1(Count);
 }
 
-long double GetDouble()
+long double GetDouble(TByteBufferReader& Reader)
 {
     try
     {
-        int p = ReceiveReader.getU8();
-        uint32_t v = ReceiveReader.getU32();
+        int p = Reader.getU8();
+        uint32_t v = Reader.getU32();
         long double Power = 1.0L, Base = 10.0L;
         for (int e = p; e > 0; e >>= 1)
         {

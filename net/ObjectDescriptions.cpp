@@ -1,5 +1,6 @@
 #include "net/ObjectDescriptions.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
@@ -15,12 +16,20 @@ int FieldSkipCount = 0;
 
 namespace
 {
+// The things of the field being read, and the place of those beyond ten.
+TObject FieldBatch[OBJECTS_PER_POINT];
+TObject FieldOverflow;
+} // namespace
+
+namespace
+{
 // A creature description as it travels, held until it is known to be whole.
+// Only the fields of its kind are read and used.
 struct TCreatureDescription
 {
     uint32_t OldCreatureID = 0;
     uint32_t CreatureID = 0;
-    char Name[30] = {};
+    char Name[30];
     int Health = 0;
     int Direction = 0;
     int OutfitType = 0;
@@ -39,50 +48,88 @@ struct TCreatureDescription
     bool Unpassable = true;
 };
 
+// The tail of an object of a known type: its mark colour, its count or liquid
+// and its animation phase, as the type's flags say.
+[[gnu::always_inline]] inline void ReadObjectTail(TByteBufferReader& Reader, TObject& Object,
+                                                  const TObjectType& Entry)
+{
+    int Color = GetByte(Reader);
+    if (IsColorCubeIndex(Color))
+    {
+        Object.MarkColor = TRGBColor(Color);
+        Object.Marked = true;
+    }
+    else
+        Object.Marked = false;
+    if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
+        Object.Data = GetByte(Reader);
+    if (Entry.Phases > 1)
+        SetObjectPhase(Object, GetByte(Reader));
+}
+
+// The type record of a loaded item type, or null.
+[[gnu::always_inline]] inline const TObjectType* KnownType(int Type)
+{
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Table == nullptr)
+        return nullptr;
+    int64_t Offset = static_cast<int64_t>(Type) - Table->min;
+    return Offset >= 0 && Offset < Table->d ? &Table->data[Offset] : nullptr;
+}
+
 bool IsCreatureKind(int Word)
 {
     return Word == UNKNOWNCREATURE || Word == OUTDATEDCREATURE || Word == CREATURE;
 }
 
-void ReadDescription(int Kind, TCreatureDescription& D)
+void ReadDescription(TByteBufferReader& Reader, int Kind, TCreatureDescription& D)
 {
     if (Kind == UNKNOWNCREATURE)
     {
-        D.OldCreatureID = GetQuad();
-        D.CreatureID = GetQuad();
-        GetByte();
-        GetString(D.Name, sizeof(D.Name));
+        D.OldCreatureID = GetQuad(Reader);
+        D.CreatureID = GetQuad(Reader);
+        GetByte(Reader);
+        GetString(Reader, D.Name, sizeof(D.Name));
     }
     else
-        D.CreatureID = GetQuad();
+        D.CreatureID = GetQuad(Reader);
     if (Kind != CREATURE)
     {
-        D.Health = GetByte();
-        D.Direction = GetByte();
-        D.OutfitType = GetWord();
+        D.Health = GetByte(Reader);
+        D.Direction = GetByte(Reader);
+        D.OutfitType = GetWord(Reader);
         if (D.OutfitType != 0)
         {
             for (int& Value : D.Look)
-                Value = GetByte();
+                Value = GetByte(Reader);
         }
         else
-            D.Look[0] = GetWord();
-        D.MountOutfitType = GetWord();
-        D.LightLevel = GetByte();
-        D.LightColor = GetByte();
-        D.Speed = GetWord();
-        D.Skull = GetByte();
-        D.Party = GetByte();
+            D.Look[0] = GetWord(Reader);
+        D.MountOutfitType = GetWord(Reader);
+        D.LightLevel = GetByte(Reader);
+        D.LightColor = GetByte(Reader);
+        D.Speed = GetWord(Reader);
+        D.Skull = GetByte(Reader);
+        D.Party = GetByte(Reader);
         if (Kind == UNKNOWNCREATURE)
-            D.GuildWar = GetByte();
-        D.CreatureType = GetByte();
-        D.SpeechFlag = GetByte();
-        D.Mark = GetByte();
-        D.PvPHelpers = GetWord();
+            D.GuildWar = GetByte(Reader);
+        D.CreatureType = GetByte(Reader);
+        D.SpeechFlag = GetByte(Reader);
+        D.Mark = GetByte(Reader);
+        D.PvPHelpers = GetWord(Reader);
     }
     else
-        D.Direction = GetByte();
-    D.Unpassable = GetByte() != 0;
+        D.Direction = GetByte(Reader);
+    D.Unpassable = GetByte(Reader) != 0;
+}
+
+// An icon value the screens can show, else 0 (no icon) and a diagnostic.
+int KeptIcon(int Value, int Highest, const char* Diagnostic, const char* Name)
+{
+    if (Value <= Highest)
+        return Value;
+    ReportServerValue(Diagnostic, Name, Value);
+    return 0;
 }
 
 // Values the screens cannot show are not stored: a bad look or direction
@@ -97,6 +144,8 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
     }
     if (D.Direction <= DIRECTION_WEST)
         Creature.LookDirection = D.Direction;
+    else
+        ReportServerValue("looking direction the client does not know", "Direction", D.Direction);
     if (Kind != CREATURE)
     {
         Creature.Health = std::min(D.Health, 100);
@@ -108,16 +157,18 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
         }
         else
         {
+            ReportServerValue("light colour outside the colour cube", "LightColor", D.LightColor);
             Creature.LightLevel = 0;
             Creature.LightColor = 0;
         }
         Creature.Speed = D.Speed;
-        Creature.PKFlag = D.Skull <= MAX_SKULL ? D.Skull : 0;
-        Creature.PARTYFlag = D.Party <= MAX_PARTY ? D.Party : 0;
+        Creature.PKFlag = KeptIcon(D.Skull, MAX_SKULL, "skull the screens do not know", "Skull");
+        Creature.PARTYFlag = KeptIcon(D.Party, MAX_PARTY, "party mark the screens do not know", "Party");
         if (Kind == UNKNOWNCREATURE)
-            Creature.GUILDFlag = D.GuildWar <= MAX_GUILD ? D.GuildWar : 0;
+            Creature.GUILDFlag =
+                KeptIcon(D.GuildWar, MAX_GUILD, "guild war mark the screens do not know", "GuildWar");
         Creature.CreatureType = D.CreatureType;
-        Creature.SpeechFlag = D.SpeechFlag <= MAX_SPEECH_FLAG ? D.SpeechFlag : 0;
+        Creature.SpeechFlag = KeptIcon(D.SpeechFlag, MAX_SPEECH_FLAG, "Invalid speech flag", "SpeechFlag");
         Creature.PermanentMark = IsColorCubeIndex(D.Mark);
         Creature.PermanentMarkColor = TRGBColor(Creature.PermanentMark ? D.Mark : NO_COLOR);
         Creature.PvPHelpers = D.PvPHelpers;
@@ -125,7 +176,7 @@ void ApplyDescription(int Kind, const TCreatureDescription& D, TCreature& Creatu
     Creature.Unpassable = D.Unpassable;
 }
 
-uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
+uint32_t ReadCreature(TByteBufferReader& Reader, int Kind, bool Place, int rx, int ry, int rz)
 {
     uint32_t CreatureID = 0;
     int Type = Kind;
@@ -134,7 +185,16 @@ uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
         if (!IsCreatureKind(Kind))
             return 0;
         TCreatureDescription D;
-        ReadDescription(Kind, D);
+        if (Kind == CREATURE)
+        {
+            // A creature the client knows, as most of a map's creatures are:
+            // only its id, direction and passability travel.
+            D.CreatureID = GetQuad(Reader);
+            D.Direction = GetByte(Reader);
+            D.Unpassable = GetByte(Reader) != 0;
+        }
+        else
+            ReadDescription(Reader, Kind, D);
         CreatureID = D.CreatureID;
         // Id 0 names no creature; the description was read, nothing is kept.
         if (CreatureID == 0)
@@ -167,6 +227,13 @@ uint32_t ReadCreature(int Kind, bool Place, int rx, int ry, int rz)
 }
 } // namespace
 
+void ReportExtraObject(int Type, int rx, int ry, int rz)
+{
+    std::string Text = "creature expected but got " + std::to_string(Type) + " at (" + std::to_string(rx) +
+                       "," + std::to_string(ry) + "," + std::to_string(rz) + ")";
+    ReportServerValue(Text.c_str());
+}
+
 bool IsKnownObjectType(int Type)
 {
     return ObjectProperties != nullptr && Type >= ObjectProperties->min &&
@@ -186,6 +253,16 @@ bool IsUsableOutfit(int OutfitType)
     return OutfitProperties->at(OutfitType).PatternWidth == 4;
 }
 
+void ReportUnusableOutfit(int OutfitType)
+{
+    int Width = 0;
+    if (OutfitProperties != nullptr && OutfitType >= OutfitProperties->min &&
+        static_cast<int64_t>(OutfitType) - OutfitProperties->min < OutfitProperties->d)
+        Width = OutfitProperties->at(OutfitType).PatternWidth;
+    ReportServerValue("outfit has not all four directions", "Creature->OutfitType", OutfitType,
+                      "GetOutfitPatternWidth(Creature->OutfitType)", Width);
+}
+
 void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], int MountOutfitType)
 {
     if (OutfitType != 0 && IsUsableOutfit(OutfitType))
@@ -200,45 +277,39 @@ void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], i
         std::fill(std::begin(Creature.OutfitData), std::end(Creature.OutfitData), 0);
         Creature.OutfitData[0] = Look[0];
     }
+    else if (OutfitType != 0)
+        ReportUnusableOutfit(OutfitType);
+    else
+        ReportServerValue("object look outside the item types", "Type", Look[0]);
     if (MountOutfitType == 0 || IsUsableOutfit(MountOutfitType))
         Creature.MountOutfitType = MountOutfitType;
+    else
+        ReportUnusableOutfit(MountOutfitType);
 }
 
-void ReadObjectData(TObject& Object)
+void ReadObjectData(TByteBufferReader& Reader, TObject& Object)
 {
     int Type = Object.Type;
     try
     {
         // The length of the tail depends on the type's flags.
         ASSERT1(IsKnownObjectType(Type), Type);
-        const TObjectType& Entry = ObjectProperties->at(Type);
-        int Color = GetByte();
-        if (IsColorCubeIndex(Color))
-        {
-            Object.MarkColor = TRGBColor(Color);
-            Object.Marked = true;
-        }
-        else
-            Object.Marked = false;
-        if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
-            Object.Data = GetByte();
-        if (Entry.Phases > 1)
-            SetObjectPhase(Object, GetByte());
+        ReadObjectTail(Reader, Object, ObjectProperties->data[Type - ObjectProperties->min]);
     }
     CATCH_WRAP1(Type);
 }
 
-uint32_t ReadCreatureData(int Kind, int rx, int ry, int rz)
+uint32_t ReadCreatureData(TByteBufferReader& Reader, int Kind, int rx, int ry, int rz)
 {
-    return ReadCreature(Kind, true, rx, ry, rz);
+    return ReadCreature(Reader, Kind, true, rx, ry, rz);
 }
 
-uint32_t ReadCreatureDataInPlace(int Kind)
+uint32_t ReadCreatureDataInPlace(TByteBufferReader& Reader, int Kind)
 {
-    return ReadCreature(Kind, false, 0, 0, 0);
+    return ReadCreature(Reader, Kind, false, 0, 0, 0);
 }
 
-void ReadFieldData(int rx, int ry, int rz)
+void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
 {
     int OldType = 0;
     int Type = 0;
@@ -248,48 +319,71 @@ void ReadFieldData(int rx, int ry, int rz)
             --FieldSkipCount;
         else
         {
+            // The field's things are gathered and stored at once; what was read
+            // before a failure is stored as well, as if stored thing by thing.
+            TObject* Things = FieldBatch;
             int Count = 0;
-            bool First = true;
-            for (;;)
+            try
             {
-                OldType = Type;
-                Type = GetWord();
-                if (Type >= FIELD_END)
+                bool First = true;
+                for (;;)
                 {
-                    FieldSkipCount = Type - FIELD_END;
-                    break;
-                }
-                // The first word of a field carries nothing the client uses.
-                if (First)
-                {
-                    First = false;
-                    continue;
-                }
-                if (Type == 0)
-                {
-                    std::string Message = "client recieved field with type 0 (" + std::to_string(rx) + "," +
-                                          std::to_string(ry) + "," + std::to_string(rz) + ")";
-                    throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
-                }
-                TObject Object;
-                if (IsCreatureKind(Type))
-                {
-                    uint32_t CreatureID = ReadCreatureData(Type, rx, ry, rz);
-                    if (CreatureID == 0)
+                    OldType = Type;
+                    Type = GetWord(Reader);
+                    if (Type >= FIELD_END)
+                    {
+                        FieldSkipCount = Type - FIELD_END;
+                        break;
+                    }
+                    // The first word of a field carries nothing the client uses.
+                    if (First)
+                    {
+                        First = false;
                         continue;
-                    InitObject(Object, static_cast<int>(CreatureID), CREATURE);
+                    }
+                    if (Type == 0)
+                    {
+                        std::string Message = "client recieved field with type 0 (" + std::to_string(rx) +
+                                              "," + std::to_string(ry) + "," + std::to_string(rz) + ")";
+                        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
+                    }
+                    TObject& Object = Count < OBJECTS_PER_POINT ? Things[Count] : FieldOverflow;
+                    if (IsCreatureKind(Type))
+                    {
+                        uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
+                        if (CreatureID == 0)
+                            continue;
+                        InitObject(Object, static_cast<int>(CreatureID), CREATURE);
+                    }
+                    else if (const TObjectType* Entry = KnownType(Type)) [[likely]]
+                    {
+                        // InitObject, then the tail: one look at the type.
+                        Object.HookSide = 0;
+                        Object.Data = 0;
+                        Object.Type = Type;
+                        Object.MarkColor = TRGBColor(0, 0, 0);
+                        Object.Phase = 1;
+                        Object.PhaseStart = TickCounter;
+                        ReadObjectTail(Reader, Object, *Entry);
+                    }
+                    else
+                    {
+                        InitObject(Object, 0, Type);
+                        ReadObjectData(Reader, Object);
+                    }
+                    // A field holds ten things; what the server sends beyond
+                    // them is read and not kept.
+                    if (Count >= OBJECTS_PER_POINT && Object.Type != CREATURE)
+                        ReportExtraObject(Object.Type, rx, ry, rz);
+                    ++Count;
                 }
-                else
-                {
-                    InitObject(Object, 0, Type);
-                    ReadObjectData(Object);
-                }
-                // A field holds ten things; what the server sends beyond them
-                // is read and not kept.
-                if (Count < OBJECTS_PER_POINT)
-                    AppendObject(rx, ry, rz, Object);
-                ++Count;
             }
+            catch (...)
+            {
+                StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
+                throw;
+            }
+            StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
         }
         if (rz == GetPlayerFloorIndex())
             UpdateAutomapField(rx, ry);

@@ -2,6 +2,7 @@
 // the readers that turn those descriptions into records of the world model.
 #pragma once
 
+#include "foundation/ByteBuffer.h"
 #include "world/Objects.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ bool IsUsableOutfit(int OutfitType);
 
 struct TCreature;
 
+// The diagnostics of looks and field contents the client does not keep.
+void ReportUnusableOutfit(int OutfitType);
+// A thing beyond the ten a field holds that is no creature.
+void ReportExtraObject(int Type, int rx, int ry, int rz);
+
 // Gives a creature a look that arrived from the server: an outfit the client
 // cannot draw in four directions, or an object look outside the item types,
 // leaves the old look; likewise for the mount (0 = none).
@@ -45,13 +51,13 @@ void ApplyCreatureLook(TCreature& Creature, int OutfitType, const int Look[5], i
 
 // Reads the tail of an object whose Type is set (InitObject); an unknown type
 // makes the rest of the message unreadable and throws.
-void ReadObjectData(TObject& Object);
+void ReadObjectData(TByteBufferReader& Reader, TObject& Object);
 // Reads a creature description of the given kind (97, 98, 99) for the field
 // (rx, ry, rz) of the kept map and updates the creature table; the creature id,
 // or 0 when the description named no creature (it was read and skipped).
-uint32_t ReadCreatureData(int Kind, int rx, int ry, int rz);
+uint32_t ReadCreatureData(TByteBufferReader& Reader, int Kind, int rx, int ry, int rz);
 // The same for a creature addressed by id: its stored position and on-map
 // flag stay as they are.
-uint32_t ReadCreatureDataInPlace(int Kind);
+uint32_t ReadCreatureDataInPlace(TByteBufferReader& Reader, int Kind);
 // Reads one field into the map point (rx, ry, rz), which the caller emptied.
-void ReadFieldData(int rx, int ry, int rz);
+void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz);

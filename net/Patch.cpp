@@ -85,12 +85,12 @@ void RefuseProgramUpdate()
                                   "and start it again."));
 }
 
-void AnnounceDownload(bool WholeFile)
+void AnnounceDownload(TByteBufferReader& Reader, bool WholeFile)
 {
     int OldNumber = PatchFileNumber;
     int OldOutstanding = static_cast<int>(PatchDataSize) - PatchDataCount;
-    int Number = GetByte();
-    uint32_t Size = GetQuad();
+    int Number = GetByte(Reader);
+    uint32_t Size = GetQuad(Reader);
     if (PatchData != nullptr)
         ThrowAssertion(__FILE__, __LINE__, "PatchData==NULL", "OldPatchFileNumber", OldNumber,
                        "OldPatchDataSize-OldPatchDataCount", OldOutstanding);
@@ -192,34 +192,35 @@ bool ValidateTwin(int FileType)
 }
 } // namespace
 
-void ReceiveAdminPatch()
+void ReceiveAdminPatch(TByteBufferReader& Reader)
 {
     try
     {
-        AnnounceDownload(false);
+        AnnounceDownload(Reader, false);
     }
     CATCH_WRAP();
 }
 
-void ReceiveAdminFile()
+void ReceiveAdminFile(TByteBufferReader& Reader)
 {
     try
     {
-        AnnounceDownload(true);
+        AnnounceDownload(Reader, true);
     }
     CATCH_WRAP();
 }
 
-void ReceiveAdminPatchData(uint32_t ObjectSignature, uint32_t SpriteSignature, uint32_t PictureSignature)
+void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, uint32_t SpriteSignature,
+                           uint32_t PictureSignature)
 {
     int BlockSize = 0;
     try
     {
         ASSERT(PatchData!=NULL);
-        BlockSize = GetWord();
+        BlockSize = GetWord(Reader);
         if (static_cast<uint64_t>(PatchDataCount) + static_cast<uint64_t>(BlockSize) > PatchDataSize)
             ThrowAssertion(__FILE__, __LINE__, "PatchDataCount+BlockSize<=PatchDataSize");
-        GetBytes(PatchData + PatchDataCount, BlockSize);
+        GetBytes(Reader, PatchData + PatchDataCount, BlockSize);
         PatchDataCount += BlockSize;
         PatchProgress = static_cast<int>(static_cast<double>(PatchDataCount) / PatchDataSize * 100.0);
         if (static_cast<uint32_t>(PatchDataCount) != PatchDataSize)

@@ -29,9 +29,9 @@ constexpr int PREMIUM_WARNING_DAYS = 3;
 // world model inside 64 bits.
 constexpr uint64_t MAX_EXPERIENCE = (uint64_t(1) << 53) - 1;
 
-std::unique_ptr<char[]> ReadNewString()
+std::unique_ptr<char[]> ReadNewString(TByteBufferReader& Reader)
 {
-    return std::unique_ptr<char[]>(GetStringNew());
+    return std::unique_ptr<char[]>(GetStringNew(Reader));
 }
 
 int ClampToInt(uint64_t Value)
@@ -42,78 +42,84 @@ int ClampToInt(uint64_t Value)
 // A percent as the server sends it, held to 0..100.
 int Percent(int Value)
 {
+    if (Value > 100)
+        ReportServerValue("percent above 100", "Percent", Value);
     return std::min(Value, 100);
 }
 
 // A delay longer than an hour is taken as an hour.
 int ClampDelay(uint32_t Delay)
 {
+    if (Delay > uint32_t(MAX_SERVER_DELAY))
+        ReportServerValue("delay longer than an hour", "Delay", Delay);
     return static_cast<int>(std::min<uint32_t>(Delay, MAX_SERVER_DELAY));
 }
 } // namespace
 
-void ReceiveEditText()
+void ReceiveEditText(TByteBufferReader& Reader)
 {
     try
     {
         auto Record = std::make_unique<TEditTextRecord>();
-        Record->EditID = GetQuad();
-        TObject Object = ReadObject(false);
+        Record->EditID = GetQuad(Reader);
+        TObject Object = ReadObject(Reader, false);
         Record->ObjectType = static_cast<uint16_t>(Object.Type);
-        Record->MaxLength = GetWord();
-        Record->Text = ReadNewString();
-        Record->Author = ReadNewString();
-        Record->Date = ReadNewString();
+        Record->MaxLength = GetWord(Reader);
+        Record->Text = ReadNewString(Reader);
+        Record->Author = ReadNewString(Reader);
+        Record->Date = ReadNewString(Reader);
         PostNetMessage(MESSAGE_EDIT_TEXT, reinterpret_cast<intptr_t>(Record.get()), 0);
         Record.release();
     }
     CATCH_WRAP();
 }
 
-void ReceiveEditList()
+void ReceiveEditList(TByteBufferReader& Reader)
 {
     try
     {
         auto Record = std::make_unique<TEditListRecord>();
-        Record->ListType = GetByte();
-        Record->ID = GetQuad();
-        Record->Text = ReadNewString();
+        Record->ListType = GetByte(Reader);
+        Record->ID = GetQuad(Reader);
+        Record->Text = ReadNewString(Reader);
         PostNetMessage(MESSAGE_EDIT_LIST, reinterpret_cast<intptr_t>(Record.get()), 0);
         Record.release();
     }
     CATCH_WRAP();
 }
 
-void ReceivePremiumTrigger()
+void ReceivePremiumTrigger(TByteBufferReader& Reader)
 {
     try
     {
-        int Count = GetByte();
+        int Count = GetByte(Reader);
         std::vector<int> Triggers;
         for (int i = 0; i < Count; ++i)
         {
-            int Trigger = GetByte();
+            int Trigger = GetByte(Reader);
             // A trigger the client has no text for is not advertised.
             if (In(Trigger, PREMIUM_TRIGGER_ALL_AREAS, PREMIUM_TRIGGER_RENEW_PREMIUM))
                 Triggers.push_back(Trigger);
+            else
+                ReportServerValue("premium trigger the client has no text for", "Trigger", Trigger);
         }
-        bool Restart = GetByte() == 1;
+        bool Restart = GetByte(Reader) == 1;
         TSingleton<TPremiumManager>::getInstance().setPremiumTriggers(Triggers, Restart);
     }
     CATCH_WRAP();
 }
 
-void ReceivePlayerDataBasic()
+void ReceivePlayerDataBasic(TByteBufferReader& Reader)
 {
     try
     {
-        int PremiumFlag = GetByte();
-        uint32_t PremiumEnd = GetQuad();
-        int Vocation = GetByte();
-        int Count = GetWord();
+        int PremiumFlag = GetByte(Reader);
+        uint32_t PremiumEnd = GetQuad(Reader);
+        int Vocation = GetByte(Reader);
+        int Count = GetWord(Reader);
         std::vector<uint8_t> Unused(static_cast<size_t>(Count));
         if (Count > 0)
-            GetBytes(Unused.data(), Count);
+            GetBytes(Reader, Unused.data(), Count);
 
         PlayerIsPremium = PremiumFlag == 1;
         PremiumUntil = static_cast<int64_t>(PremiumEnd);
@@ -131,27 +137,27 @@ void ReceivePlayerDataBasic()
     CATCH_WRAP();
 }
 
-void ReceivePlayerDataCurrent()
+void ReceivePlayerDataCurrent(TByteBufferReader& Reader)
 {
     try
     {
-        int HitPoints = GetWord();
-        int MaxHitPoints = GetWord();
-        int Capacity = ClampToInt(GetQuad());
-        GetQuad();
-        uint64_t Experience = GetLongQuad();
-        int Level = GetWord();
-        int LevelPercent = Percent(GetByte());
-        int Mana = GetWord();
-        int MaxMana = GetWord();
-        int MagicLevel = GetByte();
-        GetByte();
-        int MagicLevelPercent = Percent(GetByte());
-        int SoulPoints = GetByte();
-        int Stamina = GetWord();
-        GetWord();
-        GetWord();
-        int OfflineTraining = GetWord();
+        int HitPoints = GetWord(Reader);
+        int MaxHitPoints = GetWord(Reader);
+        int Capacity = ClampToInt(GetQuad(Reader));
+        GetQuad(Reader);
+        uint64_t Experience = GetLongQuad(Reader);
+        int Level = GetWord(Reader);
+        int LevelPercent = Percent(GetByte(Reader));
+        int Mana = GetWord(Reader);
+        int MaxMana = GetWord(Reader);
+        int MagicLevel = GetByte(Reader);
+        GetByte(Reader);
+        int MagicLevelPercent = Percent(GetByte(Reader));
+        int SoulPoints = GetByte(Reader);
+        int Stamina = GetWord(Reader);
+        GetWord(Reader);
+        GetWord(Reader);
+        int OfflineTraining = GetWord(Reader);
 
         PlayerHitPoints = HitPoints;
         PlayerMaxHitPoints = MaxHitPoints;
@@ -167,7 +173,7 @@ void ReceivePlayerDataCurrent()
     CATCH_WRAP();
 }
 
-void ReceivePlayerSkills()
+void ReceivePlayerSkills(TByteBufferReader& Reader)
 {
     try
     {
@@ -175,9 +181,9 @@ void ReceivePlayerSkills()
         int Percents[SKILLS];
         for (int Skill = 0; Skill < SKILLS; ++Skill)
         {
-            Levels[Skill] = GetWord();
-            GetWord();
-            Percents[Skill] = Percent(GetByte());
+            Levels[Skill] = GetWord(Reader);
+            GetWord(Reader);
+            Percents[Skill] = Percent(GetByte(Reader));
         }
         for (int Skill = 0; Skill < SKILLS; ++Skill)
             SetSkill(Skill, Levels[Skill], Percents[Skill]);
@@ -185,21 +191,21 @@ void ReceivePlayerSkills()
     CATCH_WRAP();
 }
 
-void ReceivePlayerState()
+void ReceivePlayerState(TByteBufferReader& Reader)
 {
     try
     {
-        PlayerStateFlags = GetWord();
+        PlayerStateFlags = GetWord(Reader);
     }
     CATCH_WRAP();
 }
 
-void ReceiveClearTarget()
+void ReceiveClearTarget(TByteBufferReader& Reader)
 {
     try
     {
         // An answer to an older attack or follow request leaves the newer target.
-        uint32_t SequenceNumber = GetQuad();
+        uint32_t SequenceNumber = GetQuad(Reader);
         if (SequenceNumber == 0 || SequenceNumber == AttackSequenceNumber)
         {
             AttackedCreatureID = 0;
@@ -209,35 +215,35 @@ void ReceiveClearTarget()
     CATCH_WRAP();
 }
 
-void ReceiveSpellDelay()
+void ReceiveSpellDelay(TByteBufferReader& Reader)
 {
     try
     {
-        int Spell = GetByte();
-        uint32_t Delay = GetQuad();
+        int Spell = GetByte(Reader);
+        uint32_t Delay = GetQuad(Reader);
         if (Spell > SPELL_NONE && Spell < SPELL_BEYONDLAST && Delay > 0)
             SetSpellDelay(Spell, ClampDelay(Delay));
     }
     CATCH_WRAP();
 }
 
-void ReceiveSpellGroupDelay()
+void ReceiveSpellGroupDelay(TByteBufferReader& Reader)
 {
     try
     {
-        int SpellGroup = GetByte();
-        uint32_t Delay = GetQuad();
+        int SpellGroup = GetByte(Reader);
+        uint32_t Delay = GetQuad(Reader);
         if (SpellGroup > SPELLGROUP_NONE && SpellGroup < SPELLGROUP_BEYONDLAST && Delay > 0)
             SetSpellGroupDelay(SpellGroup, ClampDelay(Delay));
     }
     CATCH_WRAP();
 }
 
-void ReceiveMultiUseDelay()
+void ReceiveMultiUseDelay(TByteBufferReader& Reader)
 {
     try
     {
-        int Delay = ClampDelay(GetQuad());
+        int Delay = ClampDelay(GetQuad(Reader));
         int64_t End = static_cast<int64_t>(GetMillisecondsSinceStart()) + Delay;
         MultiUseDelayEnd = End > INT_MAX ? INT_MAX : static_cast<int>(End);
     }

@@ -96,24 +96,24 @@ void ShowIgnoredMessage()
 
 using TName = std::array<char, SPEAKER_LENGTH>;
 
-std::vector<TName> ReadNames(int Count)
+std::vector<TName> ReadNames(TByteBufferReader& Reader, int Count)
 {
     std::vector<TName> Names(static_cast<size_t>(Count));
     for (TName& Name : Names)
-        GetString(Name.data(), SPEAKER_LENGTH);
+        GetString(Reader, Name.data(), SPEAKER_LENGTH);
     return Names;
 }
 
-void OpenChannel(int MessageType)
+void OpenChannel(TByteBufferReader& Reader, int MessageType)
 {
     int ChannelID = 0;
     try
     {
-        ChannelID = GetWord();
+        ChannelID = GetWord(Reader);
         char ChannelName[OPEN_CHANNEL_NAME_LENGTH];
-        GetString(ChannelName, sizeof(ChannelName));
-        std::vector<TName> Participants = ReadNames(GetWord());
-        std::vector<TName> Invitees = ReadNames(GetWord());
+        GetString(Reader, ChannelName, sizeof(ChannelName));
+        std::vector<TName> Participants = ReadNames(Reader, GetWord(Reader));
+        std::vector<TName> Invitees = ReadNames(Reader, GetWord(Reader));
 
         CTextBuffer* Buffer = GetTextBuffer(nullptr, CHANNEL_TAB_MODE, ChannelID);
         if (Buffer == nullptr)
@@ -175,16 +175,16 @@ void GetInvitationName(const char* Text, char* Name, int MaxLength)
     CopyText(Name, Result.c_str(), static_cast<size_t>(MaxLength));
 }
 
-void ReceiveTalk()
+void ReceiveTalk(TByteBufferReader& Reader)
 {
     int ChatMessageMode = 0;
     try
     {
-        uint32_t StatementID = GetQuad();
+        uint32_t StatementID = GetQuad(Reader);
         char Speaker[SPEAKER_LENGTH];
-        GetString(Speaker, sizeof(Speaker));
-        int SpeakerLevel = GetWord();
-        ChatMessageMode = GetByte();
+        GetString(Reader, Speaker, sizeof(Speaker));
+        int SpeakerLevel = GetWord(Reader);
+        ChatMessageMode = GetByte(Reader);
         CheckChatMessageMode(ChatMessageMode);
         int x = 0, y = 0, z = 0;
         int Channel = -1;
@@ -197,20 +197,20 @@ void ReceiveTalk()
         case 10:
         case 35:
         case 36:
-            x = GetWord();
-            y = GetWord();
-            z = GetByte();
+            x = GetWord(Reader);
+            y = GetWord(Reader);
+            z = GetByte(Reader);
             break;
         case 7:
         case 8:
         case 14:
-            Channel = GetWord();
+            Channel = GetWord(Reader);
             break;
         default:
             break;
         }
         char Text[TALK_TEXT_LENGTH];
-        GetString(Text, sizeof(Text));
+        GetString(Reader, Text, sizeof(Text));
         TalkHooks::FilterLinks(Text);
 
         Channel = KnownChannel(Channel);
@@ -258,18 +258,20 @@ void ReceiveTalk()
         default:
             // A mode that has a layout but nothing to show it with: the text
             // was read whole and is dropped.
+            ReportServerValue("unknown talk mode [bug0000649]", "TalkMode", Mode, "ChatMessageMode",
+                              ChatMessageMode);
             break;
         }
     }
     CATCH_WRAP1(ChatMessageMode);
 }
 
-void ReceiveChannels()
+void ReceiveChannels(TByteBufferReader& Reader)
 {
     int Count = 0;
     try
     {
-        Count = GetByte();
+        Count = GetByte(Reader);
         std::vector<int32_t> IDs(static_cast<size_t>(Count) + 1);
         IDs[0] = Count;
         std::unique_ptr<char[]> Names;
@@ -280,8 +282,9 @@ void ReceiveChannels()
         }
         for (int i = 0; i < Count; ++i)
         {
-            IDs[static_cast<size_t>(i) + 1] = GetWord();
-            GetString(Names.get() + static_cast<size_t>(i) * CHANNEL_NAME_LENGTH, CHANNEL_NAME_LENGTH);
+            IDs[static_cast<size_t>(i) + 1] = GetWord(Reader);
+            GetString(Reader, Names.get() + static_cast<size_t>(i) * CHANNEL_NAME_LENGTH,
+                      CHANNEL_NAME_LENGTH);
         }
         // The queue frees plain blocks as char arrays.
         std::unique_ptr<char[]> IDBlock(new char[IDs.size() * sizeof(int32_t)]);
@@ -294,34 +297,34 @@ void ReceiveChannels()
     CATCH_WRAP1(Count);
 }
 
-void ReceiveOpenChannel()
+void ReceiveOpenChannel(TByteBufferReader& Reader)
 {
-    OpenChannel(MESSAGE_OPEN_CHANNEL);
+    OpenChannel(Reader, MESSAGE_OPEN_CHANNEL);
 }
 
-void ReceiveOpenOwnChannel()
+void ReceiveOpenOwnChannel(TByteBufferReader& Reader)
 {
-    OpenChannel(MESSAGE_OPEN_OWN_CHANNEL);
+    OpenChannel(Reader, MESSAGE_OPEN_OWN_CHANNEL);
 }
 
-void ReceivePrivateChannel()
+void ReceivePrivateChannel(TByteBufferReader& Reader)
 {
     try
     {
         std::unique_ptr<char[]> Name(new char[SPEAKER_LENGTH]);
-        GetString(Name.get(), SPEAKER_LENGTH);
+        GetString(Reader, Name.get(), SPEAKER_LENGTH);
         PostNetMessage(MESSAGE_OPEN_PRIVATE_CHAT, 0, reinterpret_cast<intptr_t>(Name.get()));
         Name.release();
     }
     CATCH_WRAP();
 }
 
-void ReceiveCloseChannel()
+void ReceiveCloseChannel(TByteBufferReader& Reader)
 {
     int ChannelID = 0;
     try
     {
-        ChannelID = GetWord();
+        ChannelID = GetWord(Reader);
         CTextBuffer* Buffer = GetTextBuffer(nullptr, CHANNEL_TAB_MODE, ChannelID);
         if (Buffer == nullptr)
             return;
@@ -332,34 +335,34 @@ void ReceiveCloseChannel()
     CATCH_WRAP1(ChannelID);
 }
 
-void ReceiveMessage()
+void ReceiveMessage(TByteBufferReader& Reader)
 {
     int ChatMessageMode = 0;
     try
     {
-        ChatMessageMode = GetByte();
+        ChatMessageMode = GetByte(Reader);
         CheckChatMessageMode(ChatMessageMode);
         int Channel = -1;
         int x = 0, y = 0, z = 0;
         uint32_t Values[2] = {0, 0};
         int Colors[2] = {0, 0};
         if (ChatMessageMode == 6)
-            Channel = GetWord();
+            Channel = GetWord(Reader);
         else if (In(ChatMessageMode, 22, 28))
         {
-            x = GetWord();
-            y = GetWord();
-            z = GetByte();
-            Values[0] = GetQuad();
-            Colors[0] = GetByte();
+            x = GetWord(Reader);
+            y = GetWord(Reader);
+            z = GetByte(Reader);
+            Values[0] = GetQuad(Reader);
+            Colors[0] = GetByte(Reader);
             if (ChatMessageMode == 22 || ChatMessageMode == 23 || ChatMessageMode == 26)
             {
-                Values[1] = GetQuad();
-                Colors[1] = GetByte();
+                Values[1] = GetQuad(Reader);
+                Colors[1] = GetByte(Reader);
             }
         }
         char Text[TALK_TEXT_LENGTH];
-        GetString(Text, sizeof(Text));
+        GetString(Reader, Text, sizeof(Text));
         TalkHooks::FilterLinks(Text);
 
         ShowAnimatedNumbers(x, y, z, Values, Colors);
@@ -407,11 +410,11 @@ void ReceiveMessage()
     CATCH_WRAP1(ChatMessageMode);
 }
 
-void ReceiveSnapBack()
+void ReceiveSnapBack(TByteBufferReader& Reader)
 {
     try
     {
-        int Direction = GetByte();
+        int Direction = GetByte(Reader);
         int x = 0, y = 0, z = 0;
         GetPredictedPlayerPosition(x, y, z);
         if (x == SnapBackX && y == SnapBackY && z == SnapBackZ)
@@ -436,54 +439,14 @@ void ReceiveSnapBack()
     CATCH_WRAP();
 }
 
-void ReceiveWait()
+void ReceiveWait(TByteBufferReader& Reader)
 {
     try
     {
-        int Delay = GetWord();
+        int Delay = GetWord(Reader);
         TCreature* Player = GetPlayerID() != 0 ? GetCreature(GetPlayerID()) : nullptr;
         if (Player != nullptr)
             Player->StepEndTime += Delay;
     }
     CATCH_WRAP();
-}
-
-// ---- Installation ---------------------------------------------------------------
-
-namespace
-{
-template <void (*Handler)()> void Call(int)
-{
-    Handler();
-}
-} // namespace
-
-void InstallTalkHandlers()
-{
-    using namespace TalkMessage;
-    SetServerCommandHandler(STALK, Call<ReceiveTalk>);
-    SetServerCommandHandler(SCHANNELS, Call<ReceiveChannels>);
-    SetServerCommandHandler(SOPENCHANNEL, Call<ReceiveOpenChannel>);
-    SetServerCommandHandler(SPRIVATECHANNEL, Call<ReceivePrivateChannel>);
-    SetServerCommandHandler(SOPENOWNCHANNEL, Call<ReceiveOpenOwnChannel>);
-    SetServerCommandHandler(SCLOSECHANNEL, Call<ReceiveCloseChannel>);
-    SetServerCommandHandler(SMESSAGE, Call<ReceiveMessage>);
-    SetServerCommandHandler(SSNAPBACK, Call<ReceiveSnapBack>);
-    SetServerCommandHandler(SWAIT, Call<ReceiveWait>);
-    SetServerCommandHandler(SOUTFIT, Call<ReceiveOutfit>);
-    SetServerCommandHandler(SBUDDYDATA, Call<ReceiveBuddyData>);
-    SetServerCommandHandler(SBUDDYSTATUSCHANGE, Call<ReceiveBuddyStatusChange>);
-    SetServerCommandHandler(STUTORIALHINT, Call<ReceiveTutorialHint>);
-    SetServerCommandHandler(SAUTOMAPFLAG, Call<ReceiveAutomapFlag>);
-    SetServerCommandHandler(SQUESTLOG, Call<ReceiveQuestLog>);
-    SetServerCommandHandler(SQUESTLINE, Call<ReceiveQuestLine>);
-    SetServerCommandHandler(SCHANNELEVENT, Call<ReceiveChannelEvent>);
-    SetServerCommandHandler(SOBJECTINFO, Call<ReceiveObjectInfo>);
-    SetServerCommandHandler(SPLAYERINVENTORY, Call<ReceivePlayerInventory>);
-    SetServerCommandHandler(SMARKETENTER, Call<ReceiveMarketEnter>);
-    SetServerCommandHandler(SMARKETLEAVE, Call<ReceiveMarketLeave>);
-    SetServerCommandHandler(SMARKETDETAIL, Call<ReceiveMarketDetail>);
-    SetServerCommandHandler(SMARKETBROWSE, Call<ReceiveMarketBrowse>);
-    SetServerCommandHandler(SSHOWMODALDIALOG, Call<ReceiveShowModalDialog>);
-    InstallServerDialogRelease();
 }

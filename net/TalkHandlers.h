@@ -5,39 +5,10 @@
 // InfoHandlers.cpp, MarketHandlers.cpp and DialogHandlers.cpp.
 #pragma once
 
+#include "foundation/ByteBuffer.h"
+#include "net/ServerMessages.h"
+
 #include <cstdint>
-
-namespace TalkMessage
-{
-constexpr int STALK = 170;
-constexpr int SCHANNELS = 171;
-constexpr int SOPENCHANNEL = 172;
-constexpr int SPRIVATECHANNEL = 173;
-constexpr int SOPENOWNCHANNEL = 178;
-constexpr int SCLOSECHANNEL = 179;
-constexpr int SMESSAGE = 180;
-constexpr int SSNAPBACK = 181;
-constexpr int SWAIT = 182;
-constexpr int SOUTFIT = 200;
-constexpr int SBUDDYDATA = 210;
-constexpr int SBUDDYSTATUSCHANGE = 211;
-constexpr int STUTORIALHINT = 220;
-constexpr int SAUTOMAPFLAG = 221;
-constexpr int SQUESTLOG = 240;
-constexpr int SQUESTLINE = 241;
-constexpr int SCHANNELEVENT = 243;
-constexpr int SOBJECTINFO = 244;
-constexpr int SPLAYERINVENTORY = 245;
-constexpr int SMARKETENTER = 246;
-constexpr int SMARKETLEAVE = 247;
-constexpr int SMARKETDETAIL = 248;
-constexpr int SMARKETBROWSE = 249;
-constexpr int SSHOWMODALDIALOG = 250;
-} // namespace TalkMessage
-
-// Puts the handlers of these messages into the dispatcher's table and the
-// release of the server dialog record into the internal message queue.
-void InstallTalkHandlers();
 
 // What the control layer does to received texts; it sets the hook at start-up.
 namespace TalkHooks
@@ -66,15 +37,15 @@ extern int SnapBackCount;
 
 // ---- Talk and channels --------------------------------------------------------
 
-void ReceiveTalk();
-void ReceiveChannels();
-void ReceiveOpenChannel();
-void ReceivePrivateChannel();
-void ReceiveOpenOwnChannel();
-void ReceiveCloseChannel();
-void ReceiveMessage();
-void ReceiveSnapBack();
-void ReceiveWait();
+void ReceiveTalk(TByteBufferReader& Reader);
+void ReceiveChannels(TByteBufferReader& Reader);
+void ReceiveOpenChannel(TByteBufferReader& Reader);
+void ReceivePrivateChannel(TByteBufferReader& Reader);
+void ReceiveOpenOwnChannel(TByteBufferReader& Reader);
+void ReceiveCloseChannel(TByteBufferReader& Reader);
+void ReceiveMessage(TByteBufferReader& Reader);
+void ReceiveSnapBack(TByteBufferReader& Reader);
+void ReceiveWait(TByteBufferReader& Reader);
 
 // The player named in a channel invitation or exclusion text; empty when the
 // text is neither.
@@ -96,24 +67,24 @@ constexpr int OUTFIT_NAME_SLOTS = AVAILABLE_OUTFITS + AVAILABLE_MOUNTS;
 constexpr int FIRST_TUTORIAL_HINT = 1;
 constexpr int LAST_TUTORIAL_HINT = 39;
 
-void ReceiveOutfit();
-void ReceiveBuddyData();
-void ReceiveBuddyStatusChange();
-void ReceiveTutorialHint();
-void ReceiveAutomapFlag();
-void ReceiveQuestLog();
-void ReceiveQuestLine();
-void ReceiveChannelEvent();
-void ReceiveObjectInfo();
-void ReceivePlayerInventory();
+void ReceiveOutfit(TByteBufferReader& Reader);
+void ReceiveBuddyData(TByteBufferReader& Reader);
+void ReceiveBuddyStatusChange(TByteBufferReader& Reader);
+void ReceiveTutorialHint(TByteBufferReader& Reader);
+void ReceiveAutomapFlag(TByteBufferReader& Reader);
+void ReceiveQuestLog(TByteBufferReader& Reader);
+void ReceiveQuestLine(TByteBufferReader& Reader);
+void ReceiveChannelEvent(TByteBufferReader& Reader);
+void ReceiveObjectInfo(TByteBufferReader& Reader);
+void ReceivePlayerInventory(TByteBufferReader& Reader);
 
 // ---- Market -------------------------------------------------------------------
 
-void ReceiveMarketEnter();
-void ReceiveMarketLeave();
-void ReceiveMarketDetail();
-void ReceiveMarketBrowse();
+void ReceiveMarketEnter(TByteBufferReader& Reader);
+void ReceiveMarketLeave(TByteBufferReader& Reader);
+void ReceiveMarketDetail(TByteBufferReader& Reader);
+void ReceiveMarketBrowse(TByteBufferReader& Reader);
 
 // ---- Server dialogs -------------------------------------------------------------
 
-void ReceiveShowModalDialog();
+void ReceiveShowModalDialog(TByteBufferReader& Reader);

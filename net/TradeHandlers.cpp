@@ -29,36 +29,39 @@ template <typename T> std::unique_ptr<char[]> NewRecordBlock(size_t Count)
     return std::unique_ptr<char[]>(new char[sizeof(T) * Count]);
 }
 
-void ReadOfferName(char (&Name)[32])
+void ReadOfferName(TByteBufferReader& Reader, char (&Name)[32])
 {
-    GetString(Name, 30);
+    GetString(Reader, Name, 30);
 }
 } // namespace
 
-void ReceiveNPCOffer()
+void ReceiveNPCOffer(TByteBufferReader& Reader)
 {
     int NumberOfWares = 0;
     try
     {
         char NPCName[30];
-        GetString(NPCName, sizeof(NPCName));
-        NumberOfWares = GetWord();
+        GetString(Reader, NPCName, sizeof(NPCName));
+        NumberOfWares = GetWord(Reader);
         std::unique_ptr<char[]> Block = NewRecordBlock<TNPCWare>(static_cast<size_t>(NumberOfWares));
         size_t Kept = 0;
         for (int i = 0; i < NumberOfWares; ++i)
         {
             TNPCWare Ware{};
-            Ware.Type = GetWord();
-            Ware.Data = GetByte();
-            GetString(Ware.Name, sizeof(Ware.Name));
-            Ware.Weight = ClampToInt32(GetQuad());
-            Ware.BuyPrice = ClampToInt32(GetQuad());
-            Ware.SellPrice = ClampToInt32(GetQuad());
+            Ware.Type = GetWord(Reader);
+            Ware.Data = GetByte(Reader);
+            GetString(Reader, Ware.Name, sizeof(Ware.Name));
+            Ware.Weight = ClampToInt32(GetQuad(Reader));
+            Ware.BuyPrice = ClampToInt32(GetQuad(Reader));
+            Ware.SellPrice = ClampToInt32(GetQuad(Reader));
             Ware.Amount = 0;
             Ware.WindowData = -1;
             // The window draws every ware; one it cannot draw is not offered.
             if (!IsKnownObjectType(Ware.Type))
+            {
+                ReportServerValue("object type outside the item types", "Type", Ware.Type);
                 continue;
+            }
             new (Block.get() + sizeof(TNPCWare) * Kept) TNPCWare(Ware);
             ++Kept;
         }
@@ -68,14 +71,14 @@ void ReceiveNPCOffer()
     CATCH_WRAP1(NumberOfWares);
 }
 
-void ReceivePlayerGoods()
+void ReceivePlayerGoods(TByteBufferReader& Reader)
 {
     int NumberOfPlayerGoods = 0;
     try
     {
         std::unique_ptr<char[]> Header = NewRecordBlock<TPlayerGoodsHeader>(1);
-        uint64_t Money = GetLongQuad();
-        NumberOfPlayerGoods = GetByte();
+        uint64_t Money = GetLongQuad(Reader);
+        NumberOfPlayerGoods = GetByte(Reader);
         new (Header.get()) TPlayerGoodsHeader{
             NumberOfPlayerGoods, Money > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
                                      ? std::numeric_limits<int64_t>::max()
@@ -83,8 +86,8 @@ void ReceivePlayerGoods()
         std::unique_ptr<char[]> Goods = NewRecordBlock<TPlayerGood>(static_cast<size_t>(NumberOfPlayerGoods));
         for (int i = 0; i < NumberOfPlayerGoods; ++i)
         {
-            int Type = GetWord();
-            int Amount = GetByte();
+            int Type = GetWord(Reader);
+            int Amount = GetByte(Reader);
             new (Goods.get() + sizeof(TPlayerGood) * static_cast<size_t>(i)) TPlayerGood{Type, 0, Amount};
         }
         PostNetMessage(MESSAGE_NPC_TRADE_GOODS, reinterpret_cast<intptr_t>(Header.release()),
@@ -93,7 +96,7 @@ void ReceivePlayerGoods()
     CATCH_WRAP1(NumberOfPlayerGoods);
 }
 
-void ReceiveCloseNPCTrade()
+void ReceiveCloseNPCTrade(TByteBufferReader& /*Reader*/)
 {
     try
     {
@@ -102,36 +105,36 @@ void ReceiveCloseNPCTrade()
     CATCH_WRAP();
 }
 
-void ReceiveOwnOffer()
+void ReceiveOwnOffer(TByteBufferReader& Reader)
 {
     try
     {
         char Name[32];
-        ReadOfferName(Name);
+        ReadOfferName(Reader, Name);
         // A second offer before the trade was closed is refused here.
         SetOwnOfferName(Name);
-        int Count = GetByte();
+        int Count = GetByte(Reader);
         for (int i = 0; i < Count; ++i)
-            AddOwnOfferObject(ReadObject(false));
+            AddOwnOfferObject(ReadObject(Reader, false));
     }
     CATCH_WRAP();
 }
 
-void ReceiveCounterOffer()
+void ReceiveCounterOffer(TByteBufferReader& Reader)
 {
     try
     {
         char Name[32];
-        ReadOfferName(Name);
+        ReadOfferName(Reader, Name);
         SetCounterOfferName(Name);
-        int Count = GetByte();
+        int Count = GetByte(Reader);
         for (int i = 0; i < Count; ++i)
-            AddCounterOfferObject(ReadObject(false));
+            AddCounterOfferObject(ReadObject(Reader, false));
     }
     CATCH_WRAP();
 }
 
-void ReceiveCloseTrade()
+void ReceiveCloseTrade(TByteBufferReader& /*Reader*/)
 {
     try
     {

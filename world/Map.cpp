@@ -347,13 +347,13 @@ struct TPointOrder
     int HookSide = 0;
 };
 
-// The drawing order and hook side of the point's objects, with Top (when
-// given) as one more object on top. False when the count or a type is out of
-// range: the checked form then runs and fails where and how it always did.
-[[gnu::always_inline]] inline bool ComputePointOrder(const TMapPoint& Point, const TObject* Top,
+// The drawing order and hook side of a stack: the Stored objects of Objects
+// bottom-up, with Top (when given) as one more object on top. False when the
+// count or a type is out of range: the checked form then runs and fails where
+// and how it always did.
+[[gnu::always_inline]] inline bool ComputeStackOrder(const TObject* Objects, int Stored, const TObject* Top,
                                                      TPointOrder& Result)
 {
-    int Stored = Point.m_ObjectCount;
     int Count = Stored + (Top != nullptr ? 1 : 0);
     if (Stored < 0 || Count > OBJECTS_PER_POINT) [[unlikely]]
         return false;
@@ -378,7 +378,7 @@ struct TPointOrder
     };
     SHORT_LOOP
     for (int i = 0; i < Stored; ++i)
-        if (!Add(Point.m_Objects[i].Type, i)) [[unlikely]]
+        if (!Add(Objects[i].Type, i)) [[unlikely]]
             return false;
     if (Top != nullptr && !Add(Top->Type, Stored)) [[unlikely]]
         return false;
@@ -397,6 +397,12 @@ struct TPointOrder
         Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
     }
     return true;
+}
+
+[[gnu::always_inline]] inline bool ComputePointOrder(const TMapPoint& Point, const TObject* Top,
+                                                     TPointOrder& Result)
+{
+    return ComputeStackOrder(Point.m_Objects, Point.m_ObjectCount, Top, Result);
 }
 
 [[gnu::always_inline]] inline void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
@@ -728,6 +734,29 @@ void AppendObject(int rx, int ry, int rz, const TObject& Object)
         InsertIntoPoint(Point, Count, Object);
     }
     CATCH_WRAP();
+}
+
+void StoreFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count)
+{
+    try
+    {
+        if (Count <= 0)
+            return;
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        // An empty field takes the whole stack at once, ordered once; any
+        // other case is the same as appending one by one, failures included.
+        TPointOrder Order;
+        if (Point.m_ObjectCount == 0 && ComputeStackOrder(Objects, Count, nullptr, Order)) [[likely]]
+        {
+            std::copy(Objects, Objects + Count, Point.m_Objects);
+            Point.m_ObjectCount = Count;
+            ApplyPointOrder(Point, Order);
+            return;
+        }
+        for (int i = 0; i < Count; ++i)
+            AppendObject(rx, ry, rz, Objects[i]);
+    }
+    CATCH_WRAP1(Count);
 }
 
 void DeleteObject(int rx, int ry, int rz, int Position)

@@ -97,5 +97,8 @@ void UpdateObjectOrder(int rx, int ry, int rz);
 void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object);
 void AddObject(int rx, int ry, int rz, const TObject& Object);
 void AppendObject(int rx, int ry, int rz, const TObject& Object);
+// Appends Count objects bottom-up, as AppendObject one by one would; an empty
+// field takes them in one write.
+void StoreFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count);
 void DeleteObject(int rx, int ry, int rz, int Position);
 void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object);

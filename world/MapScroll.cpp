@@ -1,17 +1,22 @@
 #include "world/MapScroll.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Utils.h"
 #include "world/Creatures.h"
 #include "world/Effects.h"
 #include "world/Map.h"
+#include "world/Objects.h"
+
+#include <algorithm>
 
 void ClearMap()
 {
     try
     {
-        for (int i = MapPoint_Low; i <= MapPoint_High; ++i)
+        ASSERT(MapPointPool.min==MapPoint_Low && MapPointPool.d==MapPoint_High-MapPoint_Low+1);
+        for (int i = 0; i < MapPointPool.d; ++i)
         {
-            TMapPoint& Point = MapPointPool.at(i);
+            TMapPoint& Point = MapPointPool.data[i];
             Point.m_ObjectCount = 0;
             Point.m_EffectNumber = -1;
         }
@@ -211,10 +216,75 @@ bool FieldHasLightThrough(int rx, int ry, int rz)
     CATCH_WRAP2(rx, ry);
 }
 
+namespace
+{
+// The automap data of a field with one look at each thing in drawing order,
+// leaving the object iterator where the walk with it would. False when the
+// field or a thing is out of range: the walk then runs and fails as it always
+// did.
+bool QuickFieldAutomapData(int rx, int ry, int rz, uint8_t& Color, uint8_t& Waypoints)
+{
+    const TCheckedVector<TObjectType>* Table = ObjectProperties;
+    if (Table == nullptr || !In(rx, 0, MAPSIZE_X - 1) || !In(ry, 0, MAPSIZE_Y - 1) ||
+        !In(rz, 0, MAPSIZE_Z - 1))
+        return false;
+    int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
+    if (!In(Index, 0, MAP_POINTS - 1))
+        return false;
+    const TMapPoint& Point = MapPointPool.data[Index];
+    int Count = Point.m_ObjectCount;
+    if (!In(Count, 0, OBJECTS_PER_POINT))
+        return false;
+    const TObjectType* Entries[OBJECTS_PER_POINT] = {};
+    int Things = 0;
+    for (; Things < Count; ++Things)
+    {
+        int Position = Point.m_Order[Things];
+        if (!In(Position, 0, OBJECTS_PER_POINT - 1))
+            return false;
+        int Type = Point.m_Objects[Position].Type;
+        if (Type == 0)
+            break;
+        if (Type == CREATURE)
+            continue;
+        int64_t Offset = static_cast<int64_t>(Type) - Table->min;
+        if (Offset < 0 || Offset >= Table->d)
+            return false;
+        Entries[Things] = &Table->data[Offset];
+    }
+    int NewColor = 0;
+    int NewWaypoints = 250;
+    // A creature is no ground and blocks the way.
+    bool Blocked = Things == 0 || Entries[0] == nullptr || !Entries[0]->Flags[BANK];
+    for (int i = 0; i < Things; ++i)
+    {
+        const TObjectType* Entry = Entries[i];
+        if (Entry == nullptr)
+        {
+            Blocked = true;
+            continue;
+        }
+        if (Entry->Flags[BANK])
+            NewWaypoints = std::min(Entry->Waypoints, 250);
+        if (Entry->Flags[AUTOMAP])
+            NewColor = Entry->AutomapColor;
+        if (Entry->Flags[BLOCKPATH] || Entry->Flags[UNPASS])
+            Blocked = true;
+    }
+    ObjectIteratorField = Index;
+    ObjectIteratorCount = Things;
+    Color = static_cast<uint8_t>(NewColor);
+    Waypoints = static_cast<uint8_t>(Blocked ? 255 : NewWaypoints);
+    return true;
+}
+} // namespace
+
 void GetFieldAutomapData(int rx, int ry, int rz, uint8_t& Color, uint8_t& Waypoints)
 {
     try
     {
+        if (QuickFieldAutomapData(rx, ry, rz, Color, Waypoints)) [[likely]]
+            return;
         int NewColor = 0;
         int NewWaypoints = 250;
         TObject Object;

@@ -13,12 +13,38 @@ using namespace NetTest;
 
 namespace
 {
+// The messages of these tests are tutorial hints: each reads one byte after
+// its type and posts it, so misaligned reading shows.
+constexpr int HINT = STUTORIALHINT;
 std::vector<int> Dispatched;
 
-// Reads one byte after its type, so misaligned reading shows.
-void RecordMessage(int Type)
+// Moves the hints posted so far into Dispatched; the other posts stay queued.
+void CollectHints()
 {
-    Dispatched.push_back(Type * 1000 + GetByte());
+    std::vector<TQueuedMessage*> Others;
+    while (!MessageQueue.isEmpty())
+    {
+        TQueuedMessage* Message = MessageQueue.getMessage();
+        if (Message->Type == MESSAGE_TUTORIAL_HINT)
+        {
+            Dispatched.push_back(int(Message->Data1));
+            Message->releaseData();
+            delete Message;
+        }
+        else
+            Others.push_back(Message);
+    }
+    for (TQueuedMessage* Message : Others)
+    {
+        MessageQueue.postMessage(Message->Type, Message->Data1, Message->Data2);
+        delete Message;
+    }
+}
+
+bool Collected(size_t Count)
+{
+    CollectHints();
+    return Dispatched.size() == Count;
 }
 
 class Framing : public ::testing::Test
@@ -27,10 +53,6 @@ protected:
     void SetUp() override
     {
         InitNetwork(TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
-        Kept[0] = GetServerCommandHandler(100);
-        Kept[1] = GetServerCommandHandler(101);
-        SetServerCommandHandler(100, RecordMessage);
-        SetServerCommandHandler(101, RecordMessage);
         Dispatched.clear();
         TakeMessages();
         const uint8_t Key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -41,12 +63,9 @@ protected:
     {
         Disconnect(true);
         SetConnectionState(OFFLINE);
-        SetServerCommandHandler(100, Kept[0]);
-        SetServerCommandHandler(101, Kept[1]);
         TakeMessages();
     }
     TLoopback Peer;
-    TServerHandler Kept[2] = {};
 };
 
 TEST_F(Framing, ClientPacketLayout)
@@ -83,28 +102,28 @@ TEST_F(Framing, ClientPacketLayout)
 
 TEST_F(Framing, PacketsCutAtEveryByteBoundary)
 {
-    std::vector<uint8_t> Packet = ServerPacket({100, 7, 101, 9});
+    std::vector<uint8_t> Packet = ServerPacket({HINT, 7, HINT, 9});
     for (size_t Cut = 1; Cut < Packet.size(); ++Cut)
     {
         Dispatched.clear();
         Peer.send(Packet, 0, Cut);
         PollNetwork(1000);
-        EXPECT_TRUE(Dispatched.empty()) << "cut at " << Cut;
+        EXPECT_TRUE(Collected(0)) << "cut at " << Cut;
         Peer.send(Packet, Cut);
-        RunUntil([] { return Dispatched.size() == 2; }, 2000);
-        ASSERT_EQ((std::vector<int>{100007, 101009}), Dispatched) << "cut at " << Cut;
+        RunUntil([] { return Collected(2); }, 2000);
+        ASSERT_EQ((std::vector<int>{7, 9}), Dispatched) << "cut at " << Cut;
     }
     EXPECT_EQ(GAME_RUNNING, ConnectionState);
 }
 
 TEST_F(Framing, TwoPacketsInOneReadAreBothDispatched)
 {
-    std::vector<uint8_t> Both = ServerPacket({100, 1});
-    std::vector<uint8_t> Second = ServerPacket({101, 2, 100, 3});
+    std::vector<uint8_t> Both = ServerPacket({HINT, 1});
+    std::vector<uint8_t> Second = ServerPacket({HINT, 2, HINT, 3});
     Both.insert(Both.end(), Second.begin(), Second.end());
     Peer.send(Both);
-    RunUntil([] { return Dispatched.size() == 3; }, 2000);
-    EXPECT_EQ((std::vector<int>{100001, 101002, 100003}), Dispatched);
+    RunUntil([] { return Collected(3); }, 2000);
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Dispatched);
 }
 
 TEST_F(Framing, BadPacketsEndTheConnectionWithABox)
@@ -117,14 +136,14 @@ TEST_F(Framing, BadPacketsEndTheConnectionWithABox)
     };
     auto BadChecksum = []
     {
-        std::vector<uint8_t> Packet = ServerPacket({100, 1});
+        std::vector<uint8_t> Packet = ServerPacket({HINT, 1});
         Packet[3] ^= 1;
         return Packet;
     };
     auto InnerTooLong = []
     {
         // An inner length beyond the packet, enciphered as the server would.
-        std::vector<uint8_t> Body = {0xF4, 0x01, 100, 1, 0, 0, 0, 0};
+        std::vector<uint8_t> Body = {0xF4, 0x01, HINT, 1, 0, 0, 0, 0};
         SymmetricKey.encrypt(Body.data());
         return FramePacket(Body);
     };
@@ -173,7 +192,7 @@ TEST_F(Framing, BadPacketsEndTheConnectionWithABox)
         EXPECT_TRUE(HasBox(Posted, "Connection failed")) << Case.Name;
         EXPECT_EQ(nullptr, PlayerSocket) << Case.Name;
         EXPECT_EQ(0, NextToWrite) << Case.Name;
-        EXPECT_TRUE(Dispatched.empty()) << Case.Name;
+        EXPECT_FALSE(HasType(Posted, MESSAGE_TUTORIAL_HINT)) << Case.Name;
     }
 }
 
@@ -186,16 +205,16 @@ TEST_F(Framing, NothingIsReadAfterAHandlerEndedTheConnection)
         []
         {
             std::vector<uint8_t> m = Text(20, "Your account is banned.");
-            m.push_back(100);
+            m.push_back(HINT);
             m.push_back(1);
             return m;
         }());
-    std::vector<uint8_t> Next = ServerPacket({101, 2});
+    std::vector<uint8_t> Next = ServerPacket({HINT, 2});
     Packet.insert(Packet.end(), Next.begin(), Next.end());
     Peer.send(Packet);
     RunUntil([] { return ConnectionState == OFFLINE; }, 2000);
-    EXPECT_TRUE(Dispatched.empty());
     std::vector<TPosted> Posted = TakeMessages();
+    EXPECT_FALSE(HasType(Posted, MESSAGE_TUTORIAL_HINT));
     ASSERT_EQ(2u, Posted.size());
     EXPECT_EQ("Sorry|Your account is banned.", Posted[0].Text);
     EXPECT_EQ(11, Posted[1].Type);

@@ -124,9 +124,6 @@ protected:
         SetUpTestSuite();
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
-        InstallMapHandlers();
-        InstallItemHandlers();
-        InstallTalkHandlers();
         InstallChatHooks();
         InitTalk();
         ItemWindowHooks::OpenContainerWindow = [](int Index)

@@ -162,6 +162,18 @@ TEST_F(InfoHandlers, OutfitRecords)
                                                        Posted[0].Names.begin() + int(Case.Names.size())));
     }
 
+    // An answer without a usable outfit posts nothing but ends the request,
+    // so the player can ask again.
+    for (const std::vector<uint8_t>& Bytes : {Outfit(1, 0, {}, {}), Outfit(1, 0, {{500, 0}}, {6})})
+    {
+        OutfitRequestPending = true;
+        ASSERT_TRUE(Feed(Join({Bytes, MARKER})));
+        EXPECT_FALSE(OutfitRequestPending);
+    }
+    OutfitRequestPending = true;
+    ASSERT_TRUE(Feed(Outfit(1, 0, {{1, 3}}, {})));
+    EXPECT_TRUE(OutfitRequestPending); // the dialog clears it when it opens
+
     // Sixty of each: the first fifty are kept and every element is used.
     ASSERT_TRUE(Feed(Join({Outfit(2, 6, Sixty, SixtyMounts), MARKER})));
     ASSERT_EQ(2u, Posted.size());

@@ -247,13 +247,7 @@ public:
         Posted.clear();
         if (ConnectionState == OFFLINE)
             Connect();
-        std::vector<uint8_t> Packet = ServerPacket(Messages);
-        EXPECT_LE(Packet.size(), size_t(RECEIVE_BUFFER_SIZE));
-        std::memcpy(ReceiveBuffer, Packet.data(), Packet.size());
-        NextToWrite = PacketsEnd = int(Packet.size());
-        CurrentPacketSize = 0;
-        ReceiveReader.Size = ReceiveReader.Position = 0;
-        EventPacketReceived();
+        NetTest::Dispatch(Messages);
         bool Up = ConnectionState == GAME_RUNNING;
         bool Box = false;
         while (!MessageQueue.isEmpty())
@@ -1160,5 +1154,53 @@ TEST_F(ItemHandlers, TestServerCatalogue)
             EXPECT_FALSE(Feed(Entry.Bytes));
         else
             EXPECT_TRUE(FeedWithMarker(Entry.Bytes));
+    }
+}
+
+// ---- Values the client does not keep -------------------------------------------------
+
+TEST_F(ItemHandlers, DroppedValuesAreLoggedWithTheirCheck)
+{
+    auto Field = [](int Things)
+    {
+        TBytes t;
+        t.u8(105).pos(PX, PY - 1, PZ).u16(0);
+        for (int i = 0; i < Things; ++i)
+            t.add(Object(GRASS));
+        t.u16(0xFF00);
+        return t.b;
+    };
+    TCreatureLook Chatty;
+    Chatty.Speech = 6;
+    struct TCase
+    {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        std::string Diagnostic;
+    };
+    const TCase Cases[] = {
+        {"nine trappers", Join({Bytes({135, 9}), std::vector<uint8_t>(36, 7)}),
+         "illegal number of trappers (NumberOfTrappers: 9)"},
+        {"a talk mode without a layout", TBytes().u8(170).u32(1).str("Ann").u16(1).u8(6).str("hi").b,
+         "unknown talk mode [bug0000649] (TalkMode: "},
+        {"an eleventh object on a field", Field(11),
+         "creature expected but got " + std::to_string(GRASS) + " at (8,5,0)"},
+        {"a speech flag above 5",
+         TBytes().u8(107).u16(0xFFFF).u32(HERO).add(OutdatedCreature(HERO, Chatty)).b,
+         "Invalid speech flag (SpeechFlag: 6)"},
+        {"an outfit without four directions",
+         TBytes().u8(142).u32(HERO).u16(500).u8(1).u8(2).u8(3).u8(4).u8(0).u16(0).b,
+         "outfit has not all four directions (Creature->OutfitType: 500"},
+        {"a channel event above 4", TBytes().u8(243).u16(10).str("Ann").u8(5).b,
+         "unknown channel event type (Type: 5)"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        testing::internal::CaptureStderr();
+        bool Up = FeedWithMarker(Case.Bytes);
+        std::string Log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Up);
+        EXPECT_NE(std::string::npos, Log.find("server value not kept: " + Case.Diagnostic)) << Log;
     }
 }

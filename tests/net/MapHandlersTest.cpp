@@ -126,13 +126,7 @@ protected:
     {
         if (ConnectionState == OFFLINE)
             Connect();
-        std::vector<uint8_t> Packet = ServerPacket(Messages);
-        EXPECT_LE(Packet.size(), size_t(RECEIVE_BUFFER_SIZE));
-        std::memcpy(ReceiveBuffer, Packet.data(), Packet.size());
-        NextToWrite = PacketsEnd = int(Packet.size());
-        CurrentPacketSize = 0;
-        ReceiveReader.Size = ReceiveReader.Position = 0;
-        EventPacketReceived();
+        NetTest::Dispatch(Messages);
         bool Up = ConnectionState == GAME_RUNNING;
         std::vector<TPosted> Posted = TakeMessages();
         EXPECT_EQ(!Up, HasBox(Posted, "Connection failed"));

@@ -90,8 +90,12 @@ inline std::vector<uint8_t> FramePacket(const std::vector<uint8_t>& Body)
 {
     uint32_t Checksum = uint32_t(adler32(1, Body.data(), uInt(Body.size())));
     size_t L = Body.size() + 4;
-    std::vector<uint8_t> Packet = {uint8_t(L), uint8_t(L >> 8), uint8_t(Checksum), uint8_t(Checksum >> 8),
-                                   uint8_t(Checksum >> 16), uint8_t(Checksum >> 24)};
+    std::vector<uint8_t> Packet = {uint8_t(L),
+                                   uint8_t(L >> 8),
+                                   uint8_t(Checksum),
+                                   uint8_t(Checksum >> 8),
+                                   uint8_t(Checksum >> 16),
+                                   uint8_t(Checksum >> 24)};
     Packet.insert(Packet.end(), Body.begin(), Body.end());
     return Packet;
 }
@@ -108,6 +112,15 @@ inline std::vector<uint8_t> ServerPacket(const std::vector<uint8_t>& Messages, b
     if (Encipher)
         SymmetricKey.encryptBlocks(Body.data(), int(Body.size() / 8));
     return FramePacket(Body);
+}
+
+// Hands the messages to the dispatcher as the body of one packet.
+inline void Dispatch(const std::vector<uint8_t>& Messages)
+{
+    if (Messages.empty())
+        return;
+    TByteBufferReader Reader(Messages.data(), int(Messages.size()));
+    DispatchServerMessages(Reader);
 }
 
 inline std::vector<uint8_t> Text(uint8_t Type, const std::string& s)

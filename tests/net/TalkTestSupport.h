@@ -120,7 +120,6 @@ public:
         SetUpTestSuite();
         InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
         InstallChatHooks();
-        InstallTalkHandlers();
         SavedResetActionState = NetHooks::ResetActionState;
         ActionResets = 0;
         NetHooks::ResetActionState = [] { ++ActionResets; };
@@ -173,13 +172,7 @@ public:
     {
         if (ConnectionState == OFFLINE)
             Connect();
-        std::vector<uint8_t> Packet = NetTest::ServerPacket(Messages);
-        EXPECT_LE(Packet.size(), size_t(RECEIVE_BUFFER_SIZE));
-        std::memcpy(ReceiveBuffer, Packet.data(), Packet.size());
-        NextToWrite = PacketsEnd = int(Packet.size());
-        CurrentPacketSize = 0;
-        ReceiveReader.Size = ReceiveReader.Position = 0;
-        EventPacketReceived();
+        NetTest::Dispatch(Messages);
         bool Up = ConnectionState == GAME_RUNNING;
         Posted = Take();
         bool Box = false;
