@@ -2,8 +2,10 @@
 // on the reference surface and the three engines, for a person to look at.
 #include "../gui/Screenshot.h"
 
+#include "foundation/HotKeys.h"
 #include "render/Surface.h"
 #include "screen/MainWindow.h"
+#include "screen/SideWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +15,8 @@ using namespace GuiTest;
 
 namespace
 {
-TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
+void ExpectEnginesAgree(const std::vector<TShot>& Frames)
 {
-    CScreenshots Shots(800, 600);
-    if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
-    CMainWindow Root(800, 600);
-    std::vector<TShot> Frames = Shots.take("title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); });
     ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
     for (int Index = 1; Index < 4; ++Index)
     {
@@ -32,5 +29,32 @@ TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
         // The engines may round the stretched picture's edges differently.
         EXPECT_LE(Shot.Difference.Differing, 800 * 600 / 100) << SHOT_NAMES[Index];
     }
+}
+
+TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
+{
+    CScreenshots Shots(800, 600);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    CMainWindow Root(800, 600);
+    ExpectEnginesAgree(Shots.take("title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); }));
+}
+
+// The game screen's frame while the map view, the console and the side
+// windows are stand-ins: the map, the bar, the console and the framed columns.
+TEST(ScreenScreenshot, GameScreenLayoutWithStandIns)
+{
+    CScreenshots Shots(800, 600);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    std::vector<std::string> NotBuilt;
+    InstallSideWindowServices(PlaceholderSideWindowServices(NotBuilt));
+    OpenDialogCount = 0;
+    CreateMainWindow(800, 600);
+    MainWindow->switchScreen(true);
+    ExpectEnginesAgree(Shots.take("game-screen-stand-ins", [] { MainWindow->draw(SCREEN_SURFACE, 0, 0); }));
+    DeleteMainWindow();
+    OpenDialogCount = 0;
+    InstallSideWindowServices({});
 }
 } // namespace
