@@ -58,6 +58,25 @@ void SetButtonSkins(CGUIButton* Button, int Up, int Down)
     Button->setSkins(Up, Down);
 }
 
+// A move button's skins: plain (up, down), lit for new text, lit while it flashes.
+struct TMoveButtonSkins
+{
+    int Up;
+    int Down;
+    int NewText;
+    int Flashing;
+};
+
+void LightMoveButton(CGUIButton* Button, bool NewText, bool Flashing, const TMoveButtonSkins& Skins)
+{
+    if (Flashing)
+        SetButtonSkins(Button, Skins.Flashing, Skins.Flashing);
+    else if (NewText)
+        SetButtonSkins(Button, Skins.NewText, Skins.NewText);
+    else
+        SetButtonSkins(Button, Skins.Up, Skins.Down);
+}
+
 CTextBuffer* Required(CTextBuffer* Buffer, const char* Reason, const char* File, int Line)
 {
     if (Buffer == nullptr)
@@ -260,22 +279,12 @@ void CConsoleWindow::draw(int Surface, int x, int y)
         if (CGUIComposite::isChild(MoveRightButton))
         {
             TabWindow->hasNewTextLeft(NewText, Flashing);
-            if (Flashing)
-                SetButtonSkins(MoveRightButton, 241, 241);
-            else if (NewText)
-                SetButtonSkins(MoveRightButton, 240, 240);
-            else
-                SetButtonSkins(MoveRightButton, 238, 239);
+            LightMoveButton(MoveRightButton, NewText, Flashing, {238, 239, 240, 241});
         }
         if (CGUIComposite::isChild(MoveLeftButton))
         {
             TabWindow->hasNewTextRight(NewText, Flashing);
-            if (Flashing)
-                SetButtonSkins(MoveLeftButton, 245, 245);
-            else if (NewText)
-                SetButtonSkins(MoveLeftButton, 244, 244);
-            else
-                SetButtonSkins(MoveLeftButton, 242, 243);
+            LightMoveButton(MoveLeftButton, NewText, Flashing, {242, 243, 244, 245});
         }
         CGUIComposite::draw(Surface, x, y);
     }
