@@ -46,8 +46,27 @@ uint64_t GetNanosecondTick()
 
 uint64_t StartTime = GetMillisecondClock();
 
+namespace
+{
+bool GameClockHeld = false;
+int HeldGameClock = 0;
+} // namespace
+
+void HoldMillisecondsSinceStart(int Milliseconds)
+{
+    GameClockHeld = true;
+    HeldGameClock = Milliseconds;
+}
+
+void ReleaseMillisecondsSinceStart()
+{
+    GameClockHeld = false;
+}
+
 int GetMillisecondsSinceStart()
 {
+    if (GameClockHeld)
+        return HeldGameClock;
     uint64_t Difference = GetMillisecondClock() - StartTime;
     if (Difference > 2147483647u)
         ThrowMessage(__FILE__, __LINE__, "Nemra was running too long");

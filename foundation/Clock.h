@@ -22,3 +22,7 @@ uint64_t CounterToTicks(int64_t Counter, int64_t Frequency, uint64_t Resolution)
 
 // Milliseconds since start; throws once the run exceeds 31 bits of them.
 int GetMillisecondsSinceStart();
+
+// Tests hold the game clock at a chosen reading until they release it.
+void HoldMillisecondsSinceStart(int Milliseconds);
+void ReleaseMillisecondsSinceStart();

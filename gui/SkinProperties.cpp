@@ -56,6 +56,41 @@ void InitSkinProperties()
     P.PlayerStates.NumberOfIcons = 9;
 
     P.ConsoleWindow.MinimumHeight = 136;
+    P.ConsoleWindow.TabRow = {18, 0, -82, 18};
+    P.ConsoleWindow.Input = {23, -20, -4, 16};
+    P.ConsoleWindow.Text = {4, 21, -4, -22};
+    P.ConsoleWindow.VolumeButton = {5, -20};
+    P.ConsoleWindow.MoveRightButton = {0, 0};
+    P.ConsoleWindow.MoveLeftButton = {-82, 0};
+    P.ConsoleWindow.CloseButton = {-64, 0};
+    P.ConsoleWindow.ServerMessagesButton = {-48, 0};
+    P.ConsoleWindow.NewChannelButton = {-32, 0};
+    P.ConsoleWindow.IgnoreButton = {-16, 0};
+    P.ConsoleWindow.ChannelInputStyle = Style(4, 160, 160, 255, LEFT_ALIGN);
+    P.ConsoleWindow.SelectionColor = TRGBColor(128, 128, 128);
+    P.ConsoleWindow.TextView = {5, 5, -17, -5};
+    P.ConsoleWindow.TabWidth = 96;
+    P.ConsoleWindow.TabHeight = 18;
+    P.ConsoleWindow.TabCaption = {48, 4};
+    P.ConsoleWindow.TabCaptionMargin = 4;
+    P.ConsoleWindow.ActiveTabStyle = Style(2, 224, 224, 224, CENTER_ALIGN);
+    P.ConsoleWindow.TabStyle = Style(2, 128, 128, 128, CENTER_ALIGN);
+    P.ConsoleWindow.NewTextTabStyle = Style(2, 248, 96, 96, CENTER_ALIGN);
+    P.ConsoleWindow.FlashTabStyle = Style(2, 248, 248, 248, CENTER_ALIGN);
+
+    P.CooldownBar.Margin = 3;
+    P.CooldownBar.BorderWidth = 1;
+    P.CooldownBar.LightColor = TRGBColor(116, 116, 116);
+    P.CooldownBar.DarkColor = TRGBColor(32, 32, 32);
+    P.CooldownBar.IconWidth = 20;
+    P.CooldownBar.IconHeight = 20;
+    P.CooldownBar.ProgressBarWidth = 20;
+    P.CooldownBar.ProgressBarHeight = 2;
+    P.CooldownBar.ProgressColor = TRGBColor(255, 255, 255);
+    P.CooldownBar.RemainingColor = TRGBColor(0, 0, 0);
+    P.CooldownBar.SeparatorGap = 2;
+    P.CooldownBar.IconStep = 25;
+    P.CooldownBar.Height = 30;
 
     P.ObjectDisplay.CountTextStyle = Style(2, 192, 192, 192, RIGHT_ALIGN);
 

@@ -17,6 +17,15 @@ struct TGUIPoint
     int y = 0;
 };
 
+// A child's place and size as placeChildSized reads them.
+struct TGUIRectangle
+{
+    int x = 0;
+    int y = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
 struct TGUIMargins
 {
     int Left = 0;
@@ -246,12 +255,54 @@ struct TSkinProperties
     } Listbox;
     struct
     {
-        // Length in pixels of a full cooldown bar (value with the console).
+        // Space left of the first icon and above the icons.
+        int Margin = 0;
+        // Bevel around an icon.
+        int BorderWidth = 0;
+        TRGBColor LightColor;
+        TRGBColor DarkColor;
+        int IconWidth = 0;
+        int IconHeight = 0;
+        // Length in pixels of a full cooldown bar.
         int ProgressBarWidth = 0;
+        int ProgressBarHeight = 0;
+        // Time left, time gone.
+        TRGBColor ProgressColor;
+        TRGBColor RemainingColor;
+        // Extra space after the separator.
+        int SeparatorGap = 0;
+        // Distance from one icon to the next.
+        int IconStep = 0;
+        int Height = 0;
     } CooldownBar;
     struct
     {
         int MinimumHeight = 0;
+        TGUIRectangle TabRow;
+        TGUIRectangle Input;
+        TGUIRectangle Text;
+        TGUIPoint VolumeButton;
+        TGUIPoint MoveRightButton;
+        TGUIPoint MoveLeftButton;
+        TGUIPoint CloseButton;
+        TGUIPoint ServerMessagesButton;
+        TGUIPoint NewChannelButton;
+        TGUIPoint IgnoreButton;
+        // Input text while the current tab is a channel or a conversation.
+        TTextStyle ChannelInputStyle;
+        // Filling behind selected console text.
+        TRGBColor SelectionColor;
+        // The text view inside the framed text area.
+        TGUIRectangle TextView;
+        int TabWidth = 0;
+        int TabHeight = 0;
+        // Caption position in a tab (x is the centre).
+        TGUIPoint TabCaption;
+        int TabCaptionMargin = 0;
+        TTextStyle ActiveTabStyle;
+        TTextStyle TabStyle;
+        TTextStyle NewTextTabStyle;
+        TTextStyle FlashTabStyle;
     } ConsoleWindow;
     struct
     {

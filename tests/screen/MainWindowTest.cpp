@@ -1,4 +1,5 @@
 #include "ScreenTestSupport.h"
+#include "render/Graphics.h"
 
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
@@ -74,7 +75,7 @@ TEST_F(MainWindowTest, GameScreenChildrenAndHotKeys)
     EXPECT_EQ(Children, Expected);
     EXPECT_EQ(main()->getFixedFrameWindow()->getWindow(), fixedColumn());
     EXPECT_EQ(main()->getTitleWindow(), nullptr);
-    EXPECT_EQ(ShortcutCount, 13);
+    EXPECT_EQ(ShortcutCount, 19); // the console adds six
 
     EXPECT_TRUE(DispatchShortcut(KEYFLAG_CTRL | 's'));
     EXPECT_EQ(Identifiers(column()), TIds{SKILLS_WINDOW});
@@ -321,7 +322,8 @@ TEST_F(MainWindowTest, KeysTurnOnlyInTheGameAndShiftedArrowsGoToTheConsole)
 
 TEST_F(MainWindowTest, DrawingErrorsOnTheTitleScreenEndTheProgramWithError13)
 {
-    // No pictures are loaded, so the title screen cannot be drawn.
+    // Without pictures the title screen cannot be drawn.
+    FreePictureFile();
     try
     {
         main()->draw(1, 0, 0);

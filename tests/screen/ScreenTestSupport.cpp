@@ -11,6 +11,7 @@
 #include "net/Hooks.h"
 #include "net/Network.h"
 #include "screen/GameScreenServices.h"
+#include "state/Talk.h"
 
 namespace ScreenTest
 {
@@ -120,7 +121,7 @@ int BodyIdentifier(CGUIComponent* Body)
 
 void CScreenTest::SetUp()
 {
-    CGuiTest::SetUp();
+    CGuiDrawingTest::SetUp();
     Log.clear();
     NotBuilt.clear();
     MessageQueue.clearMessages();
@@ -132,6 +133,8 @@ void CScreenTest::SetUp()
     FullscreenMode = TDisplayMode{1024, 768, 32, 60};
     ViewMode = WINDOWED_MODE;
     SendWriter.Position = 0;
+    // The console shows the chat model's two standing buffers.
+    InitTalk();
 
     TSideWindowServices Side;
     Side.CreateColumn = [] { return new CFakeColumn; };
@@ -212,7 +215,8 @@ void CScreenTest::TearDown()
     ActionState = ACTIONSTATE_NONE;
     OpenDialogCount = 0;
     Log.clear();
-    CGuiTest::TearDown();
+    ExitTalk();
+    CGuiDrawingTest::TearDown();
 }
 
 void CScreenTest::enterGame(const std::vector<int>& Saved)

@@ -65,9 +65,9 @@ public:
 // The identifiers of a column's windows, top to bottom.
 std::vector<int> Identifiers(CSidePanelColumn* Column);
 
-// CGuiTest with the fakes installed, every queue and state of the control
+// CGuiDrawingTest (the console needs the fonts) with the fakes installed, every queue and state of the control
 // layer reset, and the main window created at 1024 x 768 on the title screen.
-class CScreenTest : public GuiTest::CGuiTest
+class CScreenTest : public GuiTest::CGuiDrawingTest
 {
 protected:
     void SetUp() override;

@@ -5,6 +5,7 @@
 #include "foundation/HotKeys.h"
 #include "render/Surface.h"
 #include "screen/MainWindow.h"
+#include "state/Talk.h"
 #include "screen/SideWindows.h"
 
 #include <gtest/gtest.h>
@@ -50,10 +51,13 @@ TEST(ScreenScreenshot, GameScreenLayoutWithStandIns)
     std::vector<std::string> NotBuilt;
     InstallSideWindowServices(PlaceholderSideWindowServices(NotBuilt));
     OpenDialogCount = 0;
+    // The console shows the chat model's standing buffers.
+    InitTalk();
     CreateMainWindow(800, 600);
     MainWindow->switchScreen(true);
     ExpectEnginesAgree(Shots.take("game-screen-stand-ins", [] { MainWindow->draw(SCREEN_SURFACE, 0, 0); }));
     DeleteMainWindow();
+    ExitTalk();
     OpenDialogCount = 0;
     InstallSideWindowServices({});
 }

@@ -1,0 +1,382 @@
+// The chat console in the game screen: its standing tabs, tab navigation and
+// closing, the channels saved for the next login, the chat-log file, the chat
+// input syntax, sending, hotkeys and the history of typed lines.
+
+#include "ScreenTestSupport.h"
+#include "app/ControlState.h"
+#include "foundation/Clock.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
+#include "foundation/Paths.h"
+#include "gui/Buttons.h"
+#include "gui/EditField.h"
+#include "gui/Keys.h"
+#include "net/ClientMessages.h"
+#include "net/Network.h"
+#include "net/TalkHandlers.h"
+#include "screen/ConsoleTabs.h"
+#include "screen/ConsoleTextWindow.h"
+#include "screen/ConsoleWindow.h"
+#include "state/Account.h"
+#include "state/Bubbles.h"
+#include "state/Talk.h"
+#include "state/TextBuffer.h"
+#include "world/Creatures.h"
+#include "world/Player.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+using namespace ScreenTest;
+
+namespace
+{
+constexpr int ENTER = 13;
+
+void SetGameClock(int Milliseconds)
+{
+    HoldMillisecondsSinceStart(Milliseconds);
+}
+
+class ConsoleTest : public CScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        CScreenTest::SetUp();
+        TimeStamps = false;
+        Levels = false;
+        TalkHooks::FilterLinks = [](char* Text)
+        {
+            // Defuses "http" the way the shell's filter marks a link.
+            if (char* Link = std::strstr(Text, "http"))
+                Link[0] = '_';
+        };
+        TAccountManager::getInstance().setPassword("");
+        enterGame();
+        Console = dynamic_cast<CConsoleWindow*>(main()->getConsole());
+        ASSERT_NE(Console, nullptr);
+        TickCounter = 100; // past the first five seconds: new tabs take the focus
+        takeSent();
+        takePosted();
+    }
+    void TearDown() override
+    {
+        TalkHooks::FilterLinks = nullptr;
+        TAccountManager::getInstance().setPassword("");
+        PlayerID = 0;
+        CScreenTest::TearDown();
+    }
+    std::string current() const { return Console->getTabWindow()->getCurrentTab()->getCaption(); }
+    void type(const char* Text)
+    {
+        Console->getInput()->setText(Text);
+        Console->keyPress(ENTER);
+    }
+    // The bytes of the client message written since the last look.
+    static std::string sentBytes()
+    {
+        std::string Bytes(reinterpret_cast<const char*>(SendBuffer), SendWriter.Position);
+        SendWriter.Position = 0;
+        return Bytes;
+    }
+    void makePlayer(const char* Name)
+    {
+        PlayerID = 0x10000001;
+        TCreature* Me = NewCreature(0, PlayerID);
+        std::strcpy(Me->Name, Name);
+    }
+
+    CConsoleWindow* Console = nullptr;
+};
+
+TEST_F(ConsoleTest, StandingTabsAndTabKeysWrapAround)
+{
+    CConsoleTabWindow* Row = Console->getTabWindow();
+    EXPECT_EQ(current(), "Local Chat");
+    EXPECT_EQ(static_cast<CConsoleTab*>(Row->getFirstChild())->getCaption(), std::string("Local Chat"));
+    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    EXPECT_EQ(current(), "Trade");
+    Console->keyPress(KEY_TAB);
+    EXPECT_EQ(current(), "Local Chat");
+    Console->keyPress(KEYFLAG_SHIFT | KEY_TAB);
+    EXPECT_EQ(current(), "Trade");
+    Console->keyPress(KEYFLAG_SHIFT | KEY_TAB);
+    EXPECT_EQ(current(), "Server Log");
+    EXPECT_EQ(Console->getTextArea()->getTextBuffer(), GetServerMessagesTextBuffer());
+    // The standing tabs cannot be closed.
+    Console->handleEvent(CONSOLE_EVENT_CLOSE_TAB);
+    EXPECT_EQ(current(), "Server Log");
+    Console->selectDefaultTab();
+    Console->closeCurrentTab();
+    EXPECT_EQ(current(), "Local Chat");
+}
+
+TEST_F(ConsoleTest, ClosingAChannelLeavesItAndSelectsTheNeighbour)
+{
+    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    EXPECT_TRUE(Console->isChild(Console->getCloseButton()));
+    takeSent();
+    Console->handleEvent(CONSOLE_EVENT_CLOSE_TAB);
+    EXPECT_EQ(takeSent(), CLEAVECHANNEL);
+    EXPECT_EQ(current(), "Server Log");
+    EXPECT_EQ(GetTextBuffer(nullptr, TALK_CHANNEL_MESSAGE, 3), nullptr);
+}
+
+TEST_F(ConsoleTest, LeavingTheGameSavesTheOpenChannels)
+{
+    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    Console->openChannel(NPC_CHANNEL_ID, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
+    Console->openChannel(-1, "Terrin", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Terrin");
+    Console->setSize(Console->getWidth(), 300);
+    main()->switchScreen(false);
+    EXPECT_EQ(OpenChannelList, (std::vector<int>{3, NPC_CHANNEL_ID}));
+    EXPECT_EQ(ConsoleHeight, 300);
+}
+
+TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
+{
+    const std::filesystem::path Directory =
+        std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(Directory);
+    char Saved[sizeof(UserDirectory)];
+    std::memcpy(Saved, UserDirectory, sizeof(Saved));
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.c_str());
+
+    const bool SavedEvents = EventMessages;
+    EventMessages = true;
+    CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
+    EXPECT_TRUE(Console->saveCurrentTab());
+    EXPECT_TRUE(Console->saveCurrentTab());
+    std::ifstream File(Directory / "Help.txt");
+    std::stringstream Text;
+    Text << File.rdbuf();
+    const std::string Content = Text.str();
+    size_t Blocks = 0;
+    for (size_t At = Content.find("\nChannel Help saved at "); At != std::string::npos;
+         At = Content.find("\nChannel Help saved at ", At + 1))
+        ++Blocks;
+    EXPECT_EQ(Blocks, 2u);
+    EXPECT_EQ(Content.rfind("Terrin: hello\n"), Content.size() - 14);
+    const TTextLine* Report = GetServerMessagesTextBuffer()->Last;
+    ASSERT_NE(Report, nullptr);
+    EXPECT_EQ(std::string(Report->Text).find("Channel Help appended to '"), 0u);
+
+    // A caption from the server that names a path stays a file inside the directory.
+    Console->openChannel(4, "../../escape", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    Console->saveCurrentTab();
+    for (const auto& Entry : std::filesystem::directory_iterator(Directory.parent_path()))
+        EXPECT_EQ(Entry.path().filename().string().find("escape"), std::string::npos);
+
+    EventMessages = SavedEvents;
+    std::memcpy(UserDirectory, Saved, sizeof(Saved));
+    std::filesystem::remove_all(Directory);
+}
+
+TEST(ChatInputSyntax, ParseInput)
+{
+    TalkHooks::FilterLinks = [](char* Text)
+    {
+        if (char* Link = std::strstr(Text, "http"))
+            Link[0] = '_';
+    };
+    struct TCase
+    {
+        const char* Line;
+        const char* Password;
+        const char* Text;
+        const char* Addressee;
+        int Mode;
+        char Prefix;
+        bool PasswordFound;
+    };
+    const TCase Cases[] = {
+        {"hello", "", "hello", "", TALK_SAY, 0, false},
+        {"#y hello", "", "hello", "", TALK_YELL, 'Y', false},
+        {"#yell hello", "", "hello", "", TALK_YELL, 'Y', false},
+        {"   #Y hi", "", "hi", "", TALK_YELL, 'Y', false},
+        {"#yhello", "", "", "", TALK_YELL, 'Y', false},
+        {"#y", "", "", "", TALK_YELL, 'Y', false},
+        {"#q hello", "", "hello", "", TALK_SAY, 'Q', false},
+        {"#b all", "", "all", "", TALK_GAMEMASTER_BROADCAST, 'B', false},
+        {"#c call", "", "call", "", TALK_GAMEMASTER_CHANNELCALL, 'C', false},
+        {"#i Maelis", "", "Maelis", "", TALK_NONE, 'I', false},
+        {"#x Maelis", "", "Maelis", "", TALK_NONE, 'X', false},
+        {"#s hello", "", "hello", "", TALK_SAY, 'S', false},
+        {"#w psst", "", "psst", "", TALK_WHISPER, 'W', false},
+        {"#y *Terrin* hi", "", "*Terrin* hi", "", TALK_YELL, 'Y', false},
+        {"*Terrin* hi", "", "hi", "Terrin", TALK_PRIVATE_MESSAGE, '*', false},
+        {"*Old Terrin* hi", "", "hi", "Old Terrin", TALK_PRIVATE_MESSAGE, '*', false},
+        {"@Terrin@ hi", "", "hi", "Terrin", TALK_GAMEMASTER_MESSAGE, '@', false},
+        {"*Terrin hi", "", "", "", TALK_SAY, 0, false},
+        {"** hi", "", "", "", TALK_SAY, 0, false},
+        {"   ", "", "", "", TALK_SAY, 0, false},
+        {"see http://x", "", "see _ttp://x", "", TALK_SAY, 0, false},
+        {"my secret is out", "secret", "", "", TALK_NONE, 0, true},
+        {"#y secret", "secret", "", "", TALK_NONE, 0, true},
+        {"*secret* hi", "secret", "", "", TALK_NONE, 0, true},
+        {"#secret hi", "secret", "", "", TALK_NONE, 0, true},
+        {"Secret", "secret", "Secret", "", TALK_SAY, 0, false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Line);
+        const TParsedInput P = ParseInput(Case.Line, TALK_SAY, Case.Password);
+        EXPECT_EQ(P.Text, Case.Text);
+        EXPECT_EQ(P.Addressee, Case.Addressee);
+        EXPECT_EQ(P.SendMode, Case.Mode);
+        EXPECT_EQ(P.Prefix, Case.Prefix);
+        EXPECT_EQ(P.PasswordFound, Case.PasswordFound);
+    }
+    TalkHooks::FilterLinks = nullptr;
+    EXPECT_EQ(ParseInput("hello", TALK_SAY, "").Text, "") << "without the link filter nothing is sent";
+}
+
+TEST_F(ConsoleTest, SendInputByTabVolumeAndSyntax)
+{
+    makePlayer("Me");
+    struct TCase
+    {
+        const char* Name;
+        int Channel; // -2 = Local Chat, -1 = a private conversation with Terrin
+        int Volume;  // the volume button's event before the line, 0 = none
+        const char* Line;
+        int Command; // -1 = nothing sent
+        const char* Payload;
+        const char* Refill;
+    };
+    const TCase Cases[] = {
+        {"say in Local Chat", -2, 0, "hello", CTALK, "hello", ""},
+        {"yell by volume", -2, CONSOLE_EVENT_VOLUME_YELL, "hey", CTALK, "hey", ""},
+        {"yell by prefix", -2, 0, "#y hey", CTALK, "hey", ""},
+        {"channel text", 3, 0, "offer", CTALK, "offer", ""},
+        {"say from a channel tab", 3, 0, "#s local", CTALK, "local", ""},
+        {"private from Local Chat", -2, 0, "*Terrin* hi", CTALK, "Terrin", "*Terrin* "},
+        {"private from Terrin's tab", -1, 0, "hi", CTALK, "Terrin", ""},
+        {"gamemaster message", -2, 0, "@Terrin@ hi", CTALK, "Terrin", ""},
+        {"to oneself", -2, 0, "*me* note", -1, "", "*me* "},
+        {"channel call outside a channel", -2, 0, "#c hello", -1, "", ""},
+        {"no closing star", -2, 0, "*Terrin hi", -1, "", ""},
+        {"NPC", NPC_CHANNEL_ID, 0, "trade", CTALK, "trade", ""},
+        {"long addressee is not refilled", -2, 0, "*ABCDEFGHIJKLMNOPQRSTUVWXYZabcd* hi", CTALK, "hi", ""},
+    };
+    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    Console->openChannel(NPC_CHANNEL_ID, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
+    CTextBuffer* Terrin =
+        Console->openChannel(-1, "Terrin", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Terrin");
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        if (Case.Channel == -2)
+            Console->selectDefaultTab();
+        else if (Case.Channel == -1)
+            Console->getTabWindow()->selectTab(Console->getTabWindow()->findTab(Terrin));
+        else
+            Console->getTabWindow()->selectTab(Console->getTabWindow()->findTab(
+                GetTextBuffer(nullptr, Case.Channel == NPC_CHANNEL_ID ? TALK_FROM_NPC : TALK_CHANNEL_MESSAGE,
+                              Case.Channel)));
+        Console->handleEvent(CONSOLE_EVENT_SELECT_TAB);
+        if (Case.Volume != 0)
+            Console->handleEvent(Case.Volume);
+        sentBytes();
+        type(Case.Line);
+        const std::string Bytes = sentBytes();
+        if (Case.Command == -1)
+            EXPECT_EQ(Bytes.size(), 0u);
+        else
+        {
+            ASSERT_GT(Bytes.size(), 8u);
+            EXPECT_EQ(static_cast<uint8_t>(Bytes[8]), Case.Command);
+            EXPECT_NE(Bytes.find(Case.Payload), std::string::npos);
+        }
+        EXPECT_STREQ(Console->getInput()->getText(), Case.Refill);
+        EXPECT_EQ(Console->getTalkVolume(), TALK_SAY);
+    }
+    EXPECT_EQ(Console->getVolumeButton()->State, 0);
+    EXPECT_STREQ(StatusMessage, "This is not a chat channel.");
+}
+
+TEST_F(ConsoleTest, APasswordIsNeverSentButKeptInTheHistory)
+{
+    makePlayer("Me");
+    TAccountManager::getInstance().setPassword("hunter2");
+    for (const char* Line : {"my hunter2", "*hunter2* hi", "#hunter2 x"})
+    {
+        SCOPED_TRACE(Line);
+        sentBytes();
+        type(Line);
+        EXPECT_EQ(sentBytes().size(), 0u);
+        EXPECT_STREQ(Console->getInput()->getText(), "");
+        EXPECT_EQ(takePosted(), (std::vector<std::pair<int, intptr_t>>{{MESSAGE_ACCOUNT_DATA_WARNING, 0}}));
+        Console->keyPress(KEY_UP);
+        EXPECT_STREQ(Console->getInput()->getText(), Line);
+        Console->getInput()->clearText();
+        Console->keyPress(KEY_DOWN);
+    }
+    EXPECT_EQ(GetDefaultTextBuffer()->NumberOfLines, 0) << "nothing echoed";
+}
+
+TEST_F(ConsoleTest, HistoryBrowsing)
+{
+    Console->keyPress(KEY_UP);
+    EXPECT_STREQ(Console->getInput()->getText(), "");
+    type("one");
+    type("two");
+    type("two");
+    EXPECT_EQ(Console->getHistory()->NumberOfLines, 2);
+    Console->keyPress(KEY_UP);
+    EXPECT_STREQ(Console->getInput()->getText(), "two");
+    Console->keyPress(KEY_UP);
+    EXPECT_STREQ(Console->getInput()->getText(), "one");
+    Console->keyPress(KEY_UP);
+    EXPECT_STREQ(Console->getInput()->getText(), "one");
+    Console->keyPress(KEY_DOWN);
+    Console->keyPress(KEY_DOWN);
+    EXPECT_STREQ(Console->getInput()->getText(), "");
+    Console->getInput()->setText("unfinished");
+    Console->keyPress(KEY_DOWN);
+    EXPECT_STREQ(Console->getInput()->getText(), "");
+    Console->keyPress(KEY_UP);
+    EXPECT_STREQ(Console->getInput()->getText(), "unfinished");
+}
+
+TEST_F(ConsoleTest, HotkeysKeepTheirRepeatGuardsOnTheClock)
+{
+    SetHotkey(0, "auto", true, 0, 0, 0);
+    SetHotkey(12, "typed", false, 0, 0, 0);
+    struct TStep
+    {
+        int Key;
+        bool Repeated;
+        int Now;
+        bool Sent;
+    };
+    // F1 sends "auto" at most once a second while repeated.
+    const TStep Steps[] = {
+        {KEY_F1, false, 5000, true}, {KEY_F1, true, 5800, false}, {KEY_F1, true, 6200, true},
+        {KEY_F1, false, 6400, true},
+    };
+    for (const TStep& Step : Steps)
+    {
+        SCOPED_TRACE(Step.Now);
+        SetGameClock(Step.Now);
+        KeyRepeated = Step.Repeated;
+        sentBytes();
+        Console->keyPress(Step.Key);
+        EXPECT_EQ(sentBytes().size() > 0, Step.Sent);
+    }
+    // Shift+F1 is hotkey 13 of the player: its text waits in the input line.
+    KeyRepeated = false;
+    Console->keyPress(KEYFLAG_SHIFT | KEY_F1);
+    EXPECT_STREQ(Console->getInput()->getText(), "typed");
+    SetHotkey(0, "", false, 0, 0, 0);
+    SetHotkey(12, "", false, 0, 0, 0);
+    ReleaseMillisecondsSinceStart();
+}
+} // namespace
