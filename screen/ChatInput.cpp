@@ -15,6 +15,7 @@
 #include "net/Communication.h"
 #include "net/ItemHandlers.h"
 #include "net/TalkHandlers.h"
+#include "net/Hooks.h"
 #include "screen/ConsoleTextWindow.h"
 #include "screen/ConsoleWindow.h"
 #include "state/Account.h"
@@ -116,10 +117,10 @@ TParsedInput ParseInput(const char* Line, int SendMode, const std::string& Passw
         p = Close + 1;
     }
     // Links are defused before anything is sent; without the filter nothing is.
-    if (TalkHooks::FilterLinks == nullptr)
+    if (!NetControlHooks.FilterLinks)
         return Result;
     std::string Rest(p);
-    TalkHooks::FilterLinks(Rest.data());
+    NetControlHooks.FilterLinks(Rest.data());
     Rest.resize(std::strlen(Rest.c_str()));
     size_t Start = 0;
     while (Start < Rest.size() && IsBlank(Rest[Start]))

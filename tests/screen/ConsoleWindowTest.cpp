@@ -3,8 +3,11 @@
 // input syntax, sending, hotkeys and the history of typed lines.
 
 #include "ScreenTestSupport.h"
+
+#include <functional>
 #include "app/ControlState.h"
 #include "foundation/Clock.h"
+#include "net/Hooks.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -38,6 +41,14 @@ namespace
 {
 constexpr int ENTER = 13;
 
+// The link filter the chat input passes typed text through; none = no filter.
+void SetLinkFilter(std::function<void(char*)> Filter)
+{
+    TNetControlHooks Hooks = NetControlHooks;
+    Hooks.FilterLinks = std::move(Filter);
+    InstallNetControlHooks(Hooks);
+}
+
 void SetGameClock(int Milliseconds)
 {
     HoldMillisecondsSinceStart(Milliseconds);
@@ -51,12 +62,12 @@ protected:
         CScreenTest::SetUp();
         TimeStamps = false;
         Levels = false;
-        TalkHooks::FilterLinks = [](char* Text)
+        SetLinkFilter([](char* Text)
         {
             // Defuses "http" the way the shell's filter marks a link.
             if (char* Link = std::strstr(Text, "http"))
                 Link[0] = '_';
-        };
+        });
         TAccountManager::getInstance().setPassword("");
         enterGame();
         Console = dynamic_cast<CConsoleWindow*>(main()->getConsole());
@@ -67,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        TalkHooks::FilterLinks = nullptr;
+        SetLinkFilter(nullptr);
         TAccountManager::getInstance().setPassword("");
         PlayerID = 0;
         CScreenTest::TearDown();
@@ -181,11 +192,11 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
 
 TEST(ChatInputSyntax, ParseInput)
 {
-    TalkHooks::FilterLinks = [](char* Text)
+    SetLinkFilter([](char* Text)
     {
         if (char* Link = std::strstr(Text, "http"))
             Link[0] = '_';
-    };
+    });
     struct TCase
     {
         const char* Line;
@@ -234,7 +245,7 @@ TEST(ChatInputSyntax, ParseInput)
         EXPECT_EQ(P.Prefix, Case.Prefix);
         EXPECT_EQ(P.PasswordFound, Case.PasswordFound);
     }
-    TalkHooks::FilterLinks = nullptr;
+    SetLinkFilter(nullptr);
     EXPECT_EQ(ParseInput("hello", TALK_SAY, "").Text, "") << "without the link filter nothing is sent";
 }
 

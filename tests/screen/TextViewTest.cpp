@@ -42,15 +42,17 @@ protected:
         SavedLevels = Levels;
         TimeStamps = false;
         Levels = false;
-        GUIHooks.CopyToClipboard = [](int Length, const char* Text)
+        TGUIHooks Hooks;
+        Hooks.CopyToClipboard = [](int Length, const char* Text)
         { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+        InstallGUIHooks(Hooks);
         MessageQueue.clearMessages();
     }
     void TearDown() override
     {
         View.reset();
         Buffer.reset();
-        GUIHooks.CopyToClipboard = nullptr;
+        InstallGUIHooks(TGUIHooks{});
         MessageQueue.clearMessages();
         TimeStamps = SavedTimeStamps;
         Levels = SavedLevels;
