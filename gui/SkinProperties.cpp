@@ -39,6 +39,8 @@ void InitSkinProperties()
     P.LenshelpWindow.GridOffset = 3;
     P.LenshelpWindow.Distance = 3;
 
+    P.MapFrame.Border = 5;
+
     P.DialogWindow.Width = 176;
     P.PlayerStates.NumberOfIcons = 9;
 

@@ -69,6 +69,8 @@ struct TSkinProperties
     } MainWindow;
     struct
     {
+        // The border around the map view.
+        int Border = 0;
     } MapFrame;
     struct
     {
