@@ -132,6 +132,13 @@ public:
     // Labels, marks, talkboxes, status line and animated texts over the
     // copied view; (X, Y) is the window's top-left corner on Surface.
     void drawOverlays(int Surface, int X, int Y);
+    // Computes and stores the placement of every shown speech bubble.
+    void layoutTalkboxes();
+
+    // Draws the mount and the outfit of Creature whose bottom-right square has
+    // its top-left corner at view pixel (x, y); an outfit the type table cannot
+    // draw (unknown, or without all four directions) draws nothing.
+    void drawCreatureOutfit(const TCreature* Creature, int x, int y, int Floor);
 
     // ---- Light map ----
     void setFieldAmbientLight(int Brightness, int FieldX, int FieldY);
@@ -201,6 +208,10 @@ private:
     void drawFieldEffects(int PixelX, int PixelY, int FieldX, int FieldY, int Floor, int Pass, int Elevation);
     void copyViewToWindow(int Surface, int X, int Y);
     void composeEntry(const TFieldCacheCell& Cell, const TFieldSprite& Entry);
+    // (sx, sy): the window offset of the creature's label point.
+    void drawCreatureLabels(int Surface, int X, int Y, const TCreature* Creature, int sx, int sy);
+    void drawTalkboxes(int Surface, int X, int Y);
+    void drawTextEffects(int Surface, int X, int Y);
 };
 
 class CMapFrame : public CGUIComposite
@@ -226,6 +237,10 @@ private:
     int MapWidth = 0;
     int MapHeight = 0;
 };
+
+// The creature whose battle-list entry is under the mouse (0: none); the
+// game view frames it.
+extern uint32_t HighlightedCreatureID;
 
 // The player's creature record; "Player!=NULL" when there is none.
 TCreature* GetPlayerCreature();
