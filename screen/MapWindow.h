@@ -5,6 +5,8 @@
 
 #include "foundation/Utils.h"
 #include "gui/GUI.h"
+#include "net/ClientMessages.h"
+#include "world/Walking.h"
 #include "world/Map.h"
 #include "world/Objects.h"
 
@@ -108,6 +110,9 @@ public:
     void update() override;
     bool lensHelpHitTest(int x, int y) override;
     void handleEvent(int Event) override;
+    bool leftButtonDown(int x, int y, int Flags) override;
+    bool leftButtonUp(int x, int y, int Flags) override;
+    bool rightClick(int x, int y, int Flags) override;
 
     // ---- Geometry ----
     // The field under a point of the window and the highest floor with a
@@ -241,6 +246,32 @@ private:
 // The creature whose battle-list entry is under the mouse (0: none); the
 // game view frames it.
 extern uint32_t HighlightedCreatureID;
+
+// The creature a creature context menu acts on, and where the objects of a
+// move-objects dialog go (absolute field).
+extern uint32_t ContextCreatureID;
+extern int MoveDestinationX;
+extern int MoveDestinationY;
+extern int MoveDestinationZ;
+
+// What clicks on the game view send and start; the client's senders and path
+// finding unless a test puts its own in.
+struct TMapClickActions
+{
+    void (*UseOnCreature)(int X, int Y, int Z, int Type, int StackPosition, uint32_t CreatureID) = SendUseOnCreature;
+    void (*UseTwoObjects)(int X1, int Y1, int Z1, int Type1, int StackPosition1, int X2, int Y2, int Z2, int Type2,
+                          int StackPosition2) = SendUseTwoObjects;
+    void (*TradeObject)(int X, int Y, int Z, int Type, int StackPosition, uint32_t CreatureID) = SendTradeObject;
+    void (*MoveObject)(int FromX, int FromY, int FromZ, int Type, int StackPosition, int ToX, int ToY, int ToZ,
+                       int Count) = SendMoveObject;
+    void (*LookAtPoint)(int X, int Y, int Z, int Type, int StackPosition) = SendLookAtPoint;
+    void (*UseObject)(int X, int Y, int Z, int Type, int StackPosition, int ContainerID) = SendUseObject;
+    void (*Attack)(uint32_t CreatureID) = SendAttack;
+    void (*GoPath)() = SendGoPath;
+    void (*Stop)() = SendStop;
+    int (*AutoWalk)(int X, int Y, int Z, bool MustReach, bool ForceDiagonal) = StartAutoWalk;
+};
+extern TMapClickActions MapClickActions;
 
 // The player's creature record; "Player!=NULL" when there is none.
 TCreature* GetPlayerCreature();
