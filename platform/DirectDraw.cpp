@@ -1094,19 +1094,45 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
             int64_t Offset = (2 * static_cast<int64_t>(Area.left + i - Dest.left) + 1) * FromW / (2 * DestW);
             Columns[static_cast<size_t>(i)] = (From.left + static_cast<int>(Offset) - SourceLeft) * Bytes;
         }
-        for (int y = Area.top; y < Area.bottom; ++y)
+        // The map view is stretched into the window every frame: whole words
+        // for the usual depths, the general pixel access for the rest.
+        auto StretchRows = [&](auto CopyRow)
         {
-            int64_t Offset = (2 * static_cast<int64_t>(y - Dest.top) + 1) * FromH / (2 * DestH);
-            const uint8_t* S = SourceRow(From.top + static_cast<int>(Offset));
-            uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
-                         static_cast<size_t>(Area.left - OriginX) * Bytes;
-            for (int i = 0; i < N; ++i)
+            for (int y = Area.top; y < Area.bottom; ++y)
             {
-                uint32_t V = ReadPixel(S + Columns[static_cast<size_t>(i)], Bytes);
-                if (!Keyed || V < Low || V > High)
-                    WritePixel(D + i * Bytes, Bytes, V);
+                int64_t Offset = (2 * static_cast<int64_t>(y - Dest.top) + 1) * FromH / (2 * DestH);
+                const uint8_t* S = SourceRow(From.top + static_cast<int>(Offset));
+                uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
+                             static_cast<size_t>(Area.left - OriginX) * Bytes;
+                CopyRow(D, S);
             }
-        }
+        };
+        if (!Keyed && Bytes == 4)
+            StretchRows(
+                [&](uint8_t* D, const uint8_t* S)
+                {
+                    uint32_t* To = reinterpret_cast<uint32_t*>(D);
+                    for (int i = 0; i < N; ++i)
+                        std::memcpy(To + i, S + Columns[static_cast<size_t>(i)], 4);
+                });
+        else if (!Keyed && Bytes == 2)
+            StretchRows(
+                [&](uint8_t* D, const uint8_t* S)
+                {
+                    for (int i = 0; i < N; ++i)
+                        std::memcpy(D + 2 * i, S + Columns[static_cast<size_t>(i)], 2);
+                });
+        else
+            StretchRows(
+                [&](uint8_t* D, const uint8_t* S)
+                {
+                    for (int i = 0; i < N; ++i)
+                    {
+                        uint32_t V = ReadPixel(S + Columns[static_cast<size_t>(i)], Bytes);
+                        if (!Keyed || V < Low || V > High)
+                            WritePixel(D + i * Bytes, Bytes, V);
+                    }
+                });
     }
     present();
     return DD_OK;

@@ -201,7 +201,7 @@ void FillRandomScene(uint32_t Seed, bool Dense)
         for (int y = 0; y < MAPSIZE_Y; ++y)
             FillField(Random, x, y, Dense);
     for (int i = 0; i < 3; ++i)
-        AddMissileEffect(HOME_X - 3 + i, HOME_Y - 2, 7, HOME_X + 4 - i, HOME_Y + 3, 7, ARROW);
+        AddMissileEffect(5 + i, 4, 0, 12 - i, 9, 0, ARROW);
 }
 
 void FillEmptyFields(uint32_t Seed)

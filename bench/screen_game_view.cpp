@@ -1,0 +1,254 @@
+// The game view as the player sees it on a 1024 x 768 window: the map view
+// stretched into its frame with all eight floors of the kept map, grounds,
+// walls, items, lamps and torches at night (the light map), effects and
+// missiles, then the present; on engine 0 and on engines 1 and 2 (under
+// Mesa's software drivers where no GPU is there). Three kinds of frame: the
+// steady frame (every field replayed from the field cache), the frame after
+// the player stepped one field (one new column composed), and the painter's
+// parts on engine 0. The data files come from tools/makedata in the build tree.
+#include "BenchSupport.h"
+
+#include "foundation/Clock.h"
+#include "foundation/Options.h"
+#include "platform/Direct3D9.h"
+#include "platform/Window.h"
+#include "render/Graphics.h"
+#include "render/Surface.h"
+#include "screen/MapWindow.h"
+#include "world/Creatures.h"
+#include "world/Player.h"
+#include "world/Effects.h"
+#include "world/Light.h"
+#include "world/Map.h"
+#include "world/MapScroll.h"
+#include "world/WorldHooks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+namespace
+{
+// Item types of the generated type file.
+enum : int
+{
+    GRASS = 100,
+    STONE_FLOOR = 101,
+    WALL_HOOK1 = 106,
+    TABLE = 113,
+    CRATE = 114,
+    BACKPACK = 115,
+    TORCH = 121,
+    LAMP_POST = 122,
+    BIG_TREE = 123,
+    CHAIR = 135,
+    STATUE = 143,
+    ROOF_TILE = 144,
+};
+constexpr uint32_t PLAYER = 0x10000001;
+// The map frame's view in a 1024 x 768 window beside the side column and above the console.
+constexpr int VIEW_W = 833;
+constexpr int VIEW_H = 610;
+
+Platform::TFakeWindowHost Fake;
+std::unique_ptr<Platform::TSDLWindowHost> Window;
+std::unique_ptr<CMapWindow> View;
+int Now = 100000;
+int Clock()
+{
+    return Now;
+}
+
+void FillColumn(std::mt19937& Random, int x)
+{
+    static const int Items[] = {TABLE, CRATE, BACKPACK, CHAIR, STATUE, WALL_HOOK1, BIG_TREE};
+    for (int y = 0; y < MAPSIZE_Y; ++y)
+    {
+        TObject Object;
+        ClearMapPoint(x, y, 0, true);
+        InitObject(Object, 0, (x + y) % 3 ? GRASS : STONE_FLOOR);
+        AddObject(x, y, 0, Object);
+        int Count = static_cast<int>(Random() % 3);
+        for (int i = 0; i < Count; ++i)
+        {
+            InitObject(Object, 0, Items[Random() % std::size(Items)]);
+            AddObject(x, y, 0, Object);
+        }
+        if (Random() % 23 == 0)
+        {
+            InitObject(Object, 0, Random() % 2 ? TORCH : LAMP_POST);
+            AddObject(x, y, 0, Object);
+        }
+        // Upper floors: scattered roofs and floors away from the player's own field.
+        for (int z = 1; z < MAPSIZE_Z; ++z)
+            if ((x < 6 || x > 10 || y < 4 || y > 8) && Random() % 9 == 0)
+            {
+                ClearMapPoint(x, y, z, true);
+                InitObject(Object, 0, z % 2 ? ROOF_TILE : STONE_FLOOR);
+                AddObject(x, y, z, Object);
+            }
+    }
+}
+
+void BuildWorld()
+{
+    static bool Built = false;
+    if (Built)
+        return;
+    LoadObjectTypes(BenchSupport::DataFile("Nemra.dat").c_str());
+    MillisecondClock = Clock;
+    InitMap();
+    PlayerX = 1000;
+    PlayerY = 1000;
+    PlayerZ = 7;
+    ClearCreatures();
+    TCreature* Player = NewCreature(0, PLAYER);
+    PlayerID = PLAYER;
+    SetCreaturePosition(Player, PlayerX, PlayerY, PlayerZ);
+    std::mt19937 Random(7);
+    for (int x = 0; x < MAPSIZE_X; ++x)
+        FillColumn(Random, x);
+    for (int i = 0; i < 6; ++i)
+        AddGraphicalEffect(3 + 2 * i, 4 + i % 5, 0, 1 + i % 3);
+    AmbienteActualBrightness = 40;
+    AmbienteActualColor = TRGBColor(153, 153, 255);
+    LightEffects = true;
+    NoStretching = 0;
+    Built = true;
+}
+
+// Starts an engine with the small data set on a 1024 x 768 window; null when it cannot.
+CSurface* Start(int Engine)
+{
+    if (!BenchSupport::PrepareGraphicsData())
+        return nullptr;
+    BuildWorld();
+    static CSurface* Previous = nullptr;
+    if (Previous != nullptr)
+        Previous->exit();
+    BenchSupport::StopSurface();
+    TDisplayMode Mode{1024, 768, 32, 60};
+    TWindowHandle Host = &Fake;
+    if (Engine == ENGINE_DIRECTX5)
+    {
+        Fake.Desktop = Platform::TVideoMode{1280, 1024, 32, 60};
+        Fake.ClientWidth = 1024;
+        Fake.ClientHeight = 768;
+    }
+    else
+    {
+        if (Window == nullptr)
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            Window = std::make_unique<Platform::TSDLWindowHost>("bench", 1024, 768, true, true);
+        }
+        if (Window->getSDLWindow() == nullptr)
+            return nullptr;
+        Host = Window.get();
+        Platform::Direct3D9Controls().SoftwareDevice = false;
+        Platform::Direct3D9Controls().MesaCountsAsHardware = true;
+    }
+    Previous = BenchSupport::StartSurface(Engine, Host, Engine == ENGINE_DIRECTX5 ? nullptr : &Mode);
+    if (Previous == nullptr)
+        return nullptr;
+    View = std::make_unique<CMapWindow>();
+    View->setSize(VIEW_W, VIEW_H);
+    return Previous;
+}
+
+const char* const NAMES[3] = {"directx5", "opengl", "directx9"};
+
+void Finish(CSurface* S)
+{
+    S->present();
+}
+
+// The steady frame: the whole view replayed, lit, stretched, presented.
+void BM_GameViewFrame(benchmark::State& State)
+{
+    int Engine = static_cast<int>(State.range(0));
+    CSurface* S = Start(Engine);
+    if (S == nullptr)
+    {
+        State.SkipWithError("engine unavailable or data files missing");
+        return;
+    }
+    State.SetLabel(NAMES[Engine]);
+    View->paint(SCREEN_SURFACE, 0, 0);
+    for (auto _ : State)
+    {
+        ++TickCounter;
+        View->paint(SCREEN_SURFACE, 0, 0);
+        Finish(S);
+    }
+}
+BENCHMARK(BM_GameViewFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The frame after the player stepped one field: the map scrolls, a new
+// column comes in, every other field keeps its composed square.
+void BM_GameViewFrameAfterStep(benchmark::State& State)
+{
+    int Engine = static_cast<int>(State.range(0));
+    CSurface* S = Start(Engine);
+    if (S == nullptr)
+    {
+        State.SkipWithError("engine unavailable or data files missing");
+        return;
+    }
+    State.SetLabel(NAMES[Engine]);
+    std::mt19937 Random(11);
+    View->paint(SCREEN_SURFACE, 0, 0);
+    int Step = 0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        // Walk east and back west: the column that comes in is new each time.
+        int dx = (Step++ / 8) % 2 ? 1 : -1;
+        ScrollMap(dx, 0);
+        FillColumn(Random, dx < 0 ? MAPSIZE_X - 1 : 0);
+        State.ResumeTiming();
+        View->paint(SCREEN_SURFACE, 0, 0);
+        Finish(S);
+    }
+}
+BENCHMARK(BM_GameViewFrameAfterStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// Engine 0, where the time goes: the painter without light and copy, the
+// light map alone, the stretched copy, the present.
+void BM_GameViewPartDirectX5(benchmark::State& State)
+{
+    CSurface* S = Start(ENGINE_DIRECTX5);
+    if (S == nullptr)
+    {
+        State.SkipWithError("data files missing");
+        return;
+    }
+    int Part = static_cast<int>(State.range(0));
+    const char* Parts[4] = {"fields through the cache", "light map", "stretched copy", "present"};
+    State.SetLabel(Parts[Part]);
+    View->paint(SCREEN_SURFACE, 0, 0);
+    for (auto _ : State)
+    {
+        if (Part == 0)
+        {
+            LightEffects = false;
+            View->setSize(480, 352);
+            NoStretching = 1;
+            View->paint(SCREEN_SURFACE, 0, 0);
+            NoStretching = 0;
+            View->setSize(VIEW_W, VIEW_H);
+            LightEffects = true;
+        }
+        else if (Part == 1)
+            View->drawLightMap();
+        else if (Part == 2)
+            S->stretchBlit(SCREEN_SURFACE, 0, 0, VIEW_W, VIEW_H, TEMP_SURFACE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+        else
+            S->present();
+    }
+}
+BENCHMARK(BM_GameViewPartDirectX5)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
