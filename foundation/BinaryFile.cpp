@@ -1,6 +1,7 @@
 #include "foundation/BinaryFile.h"
 
 #include "foundation/Exception.h"
+#include "platform/Directories.h"
 
 #include <cstring>
 
@@ -155,6 +156,22 @@ void TBinaryFileWriter::open(const char* FileName)
     std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "wb") : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    use(Opened, FileName);
+}
+
+void TBinaryFileWriter::openTemporary(const char* Target)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
+    std::string Temporary;
+    std::FILE* Opened = Platform::CreateTemporaryFile(Target, Temporary);
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", "", 0, Target != nullptr ? Target : "");
+    use(Opened, Temporary.c_str());
+}
+
+void TBinaryFileWriter::use(std::FILE* Opened, const char* FileName)
+{
     // Our own buffer collects the small writes; unbuffered below it, a failed
     // write shows at once instead of at some later call.
     std::setvbuf(Opened, nullptr, _IONBF, 0);
@@ -188,8 +205,8 @@ void TBinaryFileWriter::close()
     {
         Failed = true;
     }
-    // The stream's own buffer and the close itself can fail as well.
-    if (std::fflush(File) != 0 || std::ferror(File))
+    // The stream's own buffer, the disk and the close itself can fail as well.
+    if (std::fflush(File) != 0 || std::ferror(File) || !Platform::SyncFile(File))
         Failed = true;
     if (std::fclose(File) != 0)
         Failed = true;

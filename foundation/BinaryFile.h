@@ -42,9 +42,12 @@ public:
     ~TBinaryFileWriter();
 
     void open(const char* FileName);
+    // Opens a new temporary file beside Target (see Platform::CreateTemporaryFile);
+    // Filename then names it.
+    void openTemporary(const char* Target);
     void flush();
     // Always closes the file; throws afterwards when the last bytes could not
-    // be written.
+    // be written or pushed to the disk.
     void close();
     void writeWord(uint16_t Value);
     void writeQuad(uint32_t Value);
@@ -57,5 +60,6 @@ public:
     int m_BufferFillState = 0;
 
 private:
+    void use(std::FILE* Opened, const char* FileName);
     void writeByte(uint8_t Value);
 };

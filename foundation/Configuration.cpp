@@ -59,12 +59,15 @@ bool IsPermanent(bool (*Hook)(const char*), const char* Name)
     return Hook != nullptr && Hook(Name);
 }
 
+// Copies From to To through a temporary file of its own, so that a planted
+// link at To is replaced instead of followed.
 bool CopyFileBytes(const char* From, const char* To)
 {
     std::FILE* Source = std::fopen(From, "rb");
     if (Source == nullptr)
         return false;
-    std::FILE* Target = std::fopen(To, "wb");
+    std::string Temporary;
+    std::FILE* Target = Platform::CreateTemporaryFile(To, Temporary);
     if (Target == nullptr)
     {
         std::fclose(Source);
@@ -88,7 +91,12 @@ bool CopyFileBytes(const char* From, const char* To)
         Good = false;
     if (std::fclose(Target) != 0)
         Good = false;
-    return Good;
+    if (!Good)
+    {
+        DiscardTemporary(Temporary.c_str());
+        return false;
+    }
+    return PutTemporaryInPlace(Temporary.c_str(), To);
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -200,7 +208,7 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
     else if (Is("antialiasing"))
         Antialiasing = ReadFlag(Script);
     else if (Is("creatureinfo"))
-        CreatureInfo = Script.readNumber();
+        CreatureInfo = InRangeOr(Script.readNumber(), 0, 2, 2);
     else if (Is("creaturemarks"))
         CreatureMarks = ReadFlag(Script) ? 1 : 0;
     else if (Is("creatureicons"))
@@ -658,6 +666,7 @@ bool LoadConfiguration(int& Version)
     }
 
     TScriptReader Script;
+    bool Read = true;
     try
     {
         Script.open(Path.c_str());
@@ -673,11 +682,19 @@ bool LoadConfiguration(int& Version)
             Script.readSymbol('=');
             ReadEntry(Script, Key, Version);
         }
-        Script.close();
     }
     catch (const TMyException&)
     {
-        Script.close();
+        Read = false;
+    }
+    catch (const std::exception&)
+    {
+        // A file that asks for more than memory can hold is damaged like any other.
+        Read = false;
+    }
+    Script.close();
+    if (!Read)
+    {
         SetDefaultOptions();
         ConfigurationDamaged = true;
         ConfigurationLoaded = true;
@@ -700,7 +717,6 @@ void SaveConfiguration()
     {
         std::string Live = GetFileName(false, CFG_FILE);
         std::string Backup = GetFileName(true, CFG_FILE);
-        Temporary = GetUserFilePath("Nemra.cfg.tmp");
         // What could not be read is kept before it is replaced.
         if (ConfigurationDamaged && FileExists(Live.c_str()))
         {
@@ -710,15 +726,16 @@ void SaveConfiguration()
         ConfigurationDamaged = false;
 
         TScriptWriter Writer;
-        Writer.open(Temporary.c_str());
+        Writer.openTemporary(Live.c_str());
+        Temporary = Writer.Filename;
         WriteConfiguration(Writer);
         Writer.close();
-        if (Platform::RenameFile(Temporary.c_str(), Live.c_str()) != Platform::TRenameResult::DONE)
-            Platform::RemoveFile(Temporary.c_str());
+        if (!PutTemporaryInPlace(Temporary.c_str(), Live.c_str()))
+            Temporary.clear();
     }
     catch (const TMyException&)
     {
         if (!Temporary.empty())
-            Platform::RemoveFile(Temporary.c_str());
+            DiscardTemporary(Temporary.c_str());
     }
 }

@@ -121,6 +121,22 @@ bool FileExists(const char* Path)
     return Platform::PathExists(Path);
 }
 
+bool PutTemporaryInPlace(const char* Temporary, const char* Target)
+{
+    if (Platform::RenameFile(Temporary, Target) != Platform::TRenameResult::DONE)
+    {
+        Platform::RemoveFile(Temporary);
+        return false;
+    }
+    // The new name lasts only once the folder holding it is on the disk.
+    return Platform::SyncDirectoryOf(Target);
+}
+
+void DiscardTemporary(const char* Temporary)
+{
+    Platform::RemoveFile(Temporary);
+}
+
 const char* GetProgramFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);

@@ -52,6 +52,12 @@ struct TAutomapFileNumber
 void ProvidePaths(const char* UserPath);
 
 bool FileExists(const char* Path);
+// Moves a completely written temporary file (see openTemporary of the file
+// writers) over Target in one step and pushes the move to the disk. On failure
+// the temporary file is removed and Target stays as it was.
+bool PutTemporaryInPlace(const char* Temporary, const char* Target);
+// Removes a temporary file that will not be used.
+void DiscardTemporary(const char* Temporary);
 const char* GetProgramFilePath(const char* FileName);
 const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);

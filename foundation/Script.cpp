@@ -356,6 +356,18 @@ void TScriptWriter::open(const char* FileName)
     Filename = FileName;
 }
 
+void TScriptWriter::openTemporary(const char* Target)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", Filename.c_str());
+    std::string Temporary;
+    std::FILE* Opened = Platform::CreateTemporaryFile(Target, Temporary);
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", Target != nullptr ? Target : "");
+    File = Opened;
+    Filename = Temporary;
+}
+
 void TScriptWriter::close()
 {
     if (File == nullptr)

@@ -73,6 +73,9 @@ public:
     ~TScriptWriter();
 
     void open(const char* FileName);
+    // Opens a new temporary file beside Target (see Platform::CreateTemporaryFile);
+    // Filename then names it.
+    void openTemporary(const char* Target);
     // Always closes; throws afterwards when the data did not all reach the disk.
     void close();
     void newLine();

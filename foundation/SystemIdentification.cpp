@@ -248,6 +248,150 @@ int TransmetaModel(int F, int M, int EF)
 }
 } // namespace
 
+namespace
+{
+// Suite-mask bits.
+constexpr uint32_t SUITE_ENTERPRISE = 0x2;
+constexpr uint32_t SUITE_DATACENTER = 0x80;
+constexpr uint32_t SUITE_PERSONAL = 0x200;
+constexpr uint32_t SUITE_BLADE = 0x400;
+constexpr uint32_t SUITE_STORAGE_SERVER = 0x2000;
+constexpr uint32_t SUITE_COMPUTE_SERVER = 0x4000;
+constexpr uint32_t SUITE_HOME_SERVER = 0x8000;
+constexpr int WORKSTATION = 1;
+constexpr int ITANIUM = 6;
+constexpr int X64 = 9;
+
+// Editions of Vista (6.0) and 7 (6.1) by product kind: 32-bit and 64-bit id of each.
+struct TEdition
+{
+    int Kind;
+    int Vista32, Vista64, Seven32, Seven64;
+};
+const TEdition EDITIONS[] = {
+    {1, 39, 40, 74, 75},   {2, 43, 44, 78, 79},   {3, 41, 42, 76, 77},   {4, 45, 46, 80, 81},
+    {6, 47, 48, 82, 83},   {7, 66, 67, 101, 102}, {8, 53, 54, 88, 89},   {9, 62, 63, 97, 98},
+    {10, 57, 58, 92, 93},  {11, 49, 50, 84, 85},  {12, 55, 56, 90, 91},  {13, 68, 69, 103, 104},
+    {14, 59, 60, 94, 95},  {15, 61, 61, 96, 96},  {17, 70, 71, 105, 106}, {18, 51, 52, 86, 87},
+    {25, 64, 65, 99, 100},
+};
+
+int Windows2000(const TOperatingSystemVersion& V)
+{
+    if (V.ProductType == WORKSTATION)
+        return 13;
+    if (V.SuiteMask & SUITE_DATACENTER)
+        return 14;
+    return V.SuiteMask & SUITE_ENTERPRISE ? 15 : 16;
+}
+
+int Windows2003(const TOperatingSystemVersion& V)
+{
+    int Id = 20;
+    if (V.SecondRelease)
+        Id = 21;
+    else if (V.SuiteMask == SUITE_STORAGE_SERVER)
+        Id = 22;
+    else if (V.SuiteMask == SUITE_HOME_SERVER)
+        Id = 23;
+    else if (V.ProductType == WORKSTATION && V.Architecture == X64)
+        return 24;
+    else
+        Id = 25;
+    // The server editions, also of the second release.
+    if (V.ProductType == WORKSTATION)
+        return Id;
+    if (V.Architecture == ITANIUM)
+    {
+        if (V.SuiteMask & SUITE_DATACENTER)
+            return 26;
+        return V.SuiteMask & SUITE_ENTERPRISE ? 27 : Id;
+    }
+    if (V.Architecture == X64)
+    {
+        if (V.SuiteMask & SUITE_DATACENTER)
+            return 28;
+        return V.SuiteMask & SUITE_ENTERPRISE ? 29 : 30;
+    }
+    if (V.SuiteMask & SUITE_COMPUTE_SERVER)
+        return 31;
+    if (V.SuiteMask & SUITE_DATACENTER)
+        return 32;
+    if (V.SuiteMask & SUITE_ENTERPRISE)
+        return 33;
+    return V.SuiteMask & SUITE_BLADE ? 34 : 35;
+}
+
+// Vista (6.0) and 7 (6.1): the family by product type, the edition by product kind.
+int WindowsSix(const TOperatingSystemVersion& V)
+{
+    const bool Seven = V.Minor == 1;
+    int Id = Seven ? (V.ProductType == WORKSTATION ? 72 : 73) : (V.ProductType == WORKSTATION ? 37 : 38);
+    for (const TEdition& Edition : EDITIONS)
+    {
+        if (Edition.Kind != V.ProductKind)
+            continue;
+        const bool Wide = V.Architecture == X64;
+        Id = Seven ? (Wide ? Edition.Seven64 : Edition.Seven32) : (Wide ? Edition.Vista64 : Edition.Vista32);
+    }
+    return Id;
+}
+
+int WindowsNT(const TOperatingSystemVersion& V)
+{
+    int Id = 8;
+    switch (V.Major)
+    {
+    case 3:
+        Id = 9;
+        break;
+    case 4:
+        Id = 10;
+        break;
+    case 5:
+        if (V.Minor == 0)
+            Id = Windows2000(V);
+        else if (V.Minor == 1)
+            Id = V.SuiteMask & SUITE_PERSONAL ? 18 : 19;
+        else if (V.Minor == 2)
+            Id = Windows2003(V);
+        else
+            Id = 11;
+        break;
+    case 6:
+        Id = V.Minor == 0 || V.Minor == 1 ? WindowsSix(V) : 36;
+        break;
+    default:
+        break;
+    }
+    return V.Major >= 7 ? 107 : Id;
+}
+} // namespace
+
+int IdentifyOperatingSystem(const TOperatingSystemVersion& Version)
+{
+    switch (Version.Platform)
+    {
+    case 1:
+        if (Version.Major != 4)
+            return 4;
+        if (Version.Minor < 10)
+            return 5;
+        return Version.Minor == 10 ? 6 : Version.Minor == 90 ? 7 : 4;
+    case 2:
+        return WindowsNT(Version);
+    case 3:
+        return 108;
+    default:
+        return 3;
+    }
+}
+
+bool IsWindows9x(const TOperatingSystemVersion& Version)
+{
+    return Version.Platform == 0 || Version.Platform == 1;
+}
+
 int DetectOperatingSystem()
 {
     try

@@ -42,6 +42,15 @@ std::vector<TAutomapMark> LiveMarks(const TAutomapBlock& Block)
     }
     return Marks;
 }
+
+// The scratch folder of this run, removed when the run ends.
+std::string ScratchFolder;
+
+void RemoveScratchFolder()
+{
+    std::error_code Error;
+    std::filesystem::remove_all(ScratchFolder, Error);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -49,6 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-fuzz-XXXXXX").string();
     if (mkdtemp(Pattern.data()) == nullptr)
         std::abort();
+    ScratchFolder = Pattern;
+    std::atexit(RemoveScratchFolder);
     std::strcpy(UserDirectory, Pattern.c_str());
     std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
     ServerMessageHook = [](const char*) { return true; };
@@ -75,10 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         TAutomapBlock& Block = GetAutomapBlock(BX, BY, BZ);
         if (Block.MarkCount < 0 || Block.Dirty)
             std::abort();
+        if (Block.MarkCount > AUTOMAP_MAX_MARKS)
+            std::abort();
         for (int i = 0; i < Block.MarkCount; ++i)
         {
-            if (strnlen(Block.Marks.at(i).Text, sizeof(Block.Marks.at(i).Text)) >=
-                sizeof(Block.Marks.at(i).Text))
+            const TAutomapMark& Mark = Block.Marks.at(i);
+            if (strnlen(Mark.Text, sizeof(Mark.Text)) >= sizeof(Mark.Text))
+                std::abort();
+            // Only marks of the block's own fields and of known icons load.
+            if (Mark.x / AUTOMAP_BLOCK_SIZE != BX || Mark.y / AUTOMAP_BLOCK_SIZE != BY ||
+                Mark.Type < 0 || Mark.Type >= AUTOMAP_MARK_TYPES)
                 std::abort();
         }
         std::vector<TAutomapMark> Before = LiveMarks(Block);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,52 @@ bool SyncFile(std::FILE* File)
     if (File == nullptr)
         return false;
     return fsync(fileno(File)) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
+{
+    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (Target == nullptr)
+        return nullptr;
+    for (int Attempt = 0; Attempt < 100; ++Attempt)
+    {
+        std::string Name = std::string(Target) + ".";
+        for (int i = 0; i < 6; ++i)
+            Name += LETTERS[arc4random_uniform(sizeof(LETTERS) - 1)];
+        int Descriptor = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (Descriptor < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return nullptr;
+        }
+        std::FILE* File = fdopen(Descriptor, "wb");
+        if (File == nullptr)
+        {
+            close(Descriptor);
+            unlink(Name.c_str());
+            return nullptr;
+        }
+        TemporaryPath = Name;
+        return File;
+    }
+    return nullptr;
+}
+
+bool SyncDirectoryOf(const char* Path)
+{
+    if (Path == nullptr)
+        return false;
+    std::string Directory = Path;
+    size_t Slash = Directory.rfind('/');
+    Directory = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/")
+                                                                            : Directory.substr(0, Slash);
+    int Descriptor = open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Descriptor < 0)
+        return false;
+    bool Synced = fsync(Descriptor) == 0 || errno == EINVAL || errno == EROFS;
+    close(Descriptor);
+    return Synced;
 }
 
 bool RemoveFile(const char* Path)

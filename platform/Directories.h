@@ -47,6 +47,17 @@ TRenameResult RenameFile(const char* From, const char* To);
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);
 
+// A new, empty file for writing beside Target, named Target, a dot and six
+// random characters. It is created exclusively and never through a symbolic
+// link, readable and writable by the user only, so nothing planted in the
+// folder can take the writing elsewhere. nullptr when none could be made; the
+// name goes to TemporaryPath.
+std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath);
+
+// Pushes the entries of the folder that holds Path (a file just renamed into
+// it) down to the disk; false on failure.
+bool SyncDirectoryOf(const char* Path);
+
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const char* Path);
 } // namespace Platform

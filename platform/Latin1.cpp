@@ -23,39 +23,69 @@ std::string Latin1ToUtf8(const char* Text)
     return Result;
 }
 
+namespace
+{
+// The length of a well-formed sequence that starts with Lead and the range of
+// its second byte; the narrower ranges after E0, ED, F0 and F4 shut out the
+// overlong forms, the surrogates and everything above U+10FFFF.
+struct TSequenceForm
+{
+    int Length;
+    uint8_t SecondLow;
+    uint8_t SecondHigh;
+};
+
+TSequenceForm SequenceForm(uint8_t Lead)
+{
+    if (Lead >= 0xC2 && Lead <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (Lead == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (Lead == 0xED)
+        return {3, 0x80, 0x9F};
+    if (Lead >= 0xE1 && Lead <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (Lead == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (Lead >= 0xF1 && Lead <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (Lead == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+} // namespace
+
 std::string Utf8ToLatin1(const char* Text)
 {
     std::string Result;
     const auto* p = reinterpret_cast<const uint8_t*>(Text);
     while (*p != 0)
     {
-        uint8_t c = *p;
-        if (c < 0x80)
+        const uint8_t Lead = *p;
+        if (Lead < 0x80)
         {
-            Result += static_cast<char>(c);
+            Result += static_cast<char>(Lead);
             ++p;
             continue;
         }
-        int Length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-        if (c > 0xF4)
-            Length = 0;
-        uint32_t CodePoint = Length == 2 ? c & 0x1F : Length == 3 ? c & 0x0F : c & 0x07;
+        const TSequenceForm Form = SequenceForm(Lead);
+        uint32_t CodePoint = Lead & (0x7F >> Form.Length);
+        // A malformed sequence is one '?' for its longest well-formed beginning
+        // (at least the lead byte); the byte that broke it starts anew.
         int i = 1;
-        for (; i < Length; ++i)
+        for (; i < Form.Length; ++i)
         {
-            if ((p[i] & 0xC0) != 0x80)
+            const uint8_t Low = i == 1 ? Form.SecondLow : 0x80;
+            const uint8_t High = i == 1 ? Form.SecondHigh : 0xBF;
+            if (p[i] < Low || p[i] > High)
                 break;
             CodePoint = CodePoint << 6 | (p[i] & 0x3F);
         }
-        if (Length == 0 || i < Length)
-        {
-            // A stray or cut-off sequence: one '?' for what was consumed.
+        p += i;
+        if (Form.Length == 0 || i < Form.Length || CodePoint > 0xFF)
             Result += '?';
-            p += i;
-            continue;
-        }
-        Result += CodePoint <= 0xFF ? static_cast<char>(CodePoint) : '?';
-        p += Length;
+        else
+            Result += static_cast<char>(CodePoint);
     }
     return Result;
 }

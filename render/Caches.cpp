@@ -288,7 +288,7 @@ TVideoCacheItem* GetCachedSprite(int SpriteNumber)
             Position = VideoCache.evictTail();
             TVideoCacheItem& Item = VideoCache.Items[static_cast<size_t>(Position)];
             TMemoryCacheItem* Pixels = GetSpritePixels(SpriteNumber);
-            const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+            const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
             CSurface* Surface = GetSurface();
             PrepareKey(Surface, Item, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
             Surface->uploadPixels(SPRITE_SURFACE + Item.Surface, Item.X, Item.Y, TILE_SIZE, TILE_SIZE,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 uint32_t SpriteFileSignature = 0;
 int NumberOfSprites = 0;
@@ -21,7 +22,10 @@ constexpr uint32_t SPRITE_RECORD_HEADER = 5;
 constexpr uint32_t TILE_RECORD_HEADER = 2;
 
 std::string SpriteFileName;
-std::vector<TSpriteIndexEntry> SpriteIndex;
+// The sprite index takes no more room than the file's own: the offsets, and
+// the colour keys (packed red, green, blue) of the sprites decoded so far.
+std::vector<uint32_t> SpriteOffsets;
+std::unordered_map<int, uint32_t> SpriteKeys;
 std::string PictureFileName;
 std::vector<TPictureIndexEntry> PictureIndex;
 
@@ -93,10 +97,19 @@ bool DecodeRuns(const uint8_t* Data, int DataLength, uint8_t* Buffer)
     return true;
 }
 
-TSpriteIndexEntry& GetSpriteEntry(int SpriteNumber)
+TSpriteIndexEntry GetSpriteEntry(int SpriteNumber)
 {
     ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
-    return SpriteIndex[static_cast<size_t>(SpriteNumber - 1)];
+    TSpriteIndexEntry Entry;
+    Entry.Offset = SpriteOffsets[static_cast<size_t>(SpriteNumber - 1)];
+    auto Key = SpriteKeys.find(SpriteNumber);
+    if (Key != SpriteKeys.end())
+    {
+        Entry.KeyRed = static_cast<int>(Key->second >> 16 & 0xFF);
+        Entry.KeyGreen = static_cast<int>(Key->second >> 8 & 0xFF);
+        Entry.KeyBlue = static_cast<int>(Key->second & 0xFF);
+    }
+    return Entry;
 }
 
 TPictureIndexEntry& GetPictureEntry(int PictureNumber)
@@ -114,7 +127,7 @@ void LoadSpriteFile(const char* FileName)
         if (!FileExists(FileName))
             throw CANNOT_FIND_SPR_FILE;
         uint32_t Signature = 0;
-        std::vector<TSpriteIndexEntry> Index;
+        std::vector<uint32_t> Index;
         ReadAs(CANNOT_OPEN_SPR_FILE,
                [&]
                {
@@ -127,18 +140,18 @@ void LoadSpriteFile(const char* FileName)
                    if (Count > 0x7fffffff || 8 + 4 * static_cast<uint64_t>(Count) > Size)
                        throw CANNOT_OPEN_SPR_FILE;
                    Index.resize(Count);
-                   for (TSpriteIndexEntry& Entry : Index)
+                   for (uint32_t& Offset : Index)
                    {
-                       Entry.Offset = Reader.readQuad();
-                       if (Entry.Offset != 0 &&
-                           static_cast<uint64_t>(Entry.Offset) + SPRITE_RECORD_HEADER > Size)
+                       Offset = Reader.readQuad();
+                       if (Offset != 0 && static_cast<uint64_t>(Offset) + SPRITE_RECORD_HEADER > Size)
                            throw CANNOT_OPEN_SPR_FILE;
                    }
                    Reader.close();
                });
         SpriteFileSignature = Signature;
         NumberOfSprites = static_cast<int>(Index.size());
-        SpriteIndex.swap(Index);
+        SpriteOffsets.swap(Index);
+        SpriteKeys.clear();
         SpriteFileName = FileName;
     }
     CATCH_WRAP();
@@ -195,7 +208,8 @@ void LoadPictureFile(const char* FileName)
 
 void FreeSpriteFile()
 {
-    std::vector<TSpriteIndexEntry>().swap(SpriteIndex);
+    std::vector<uint32_t>().swap(SpriteOffsets);
+    std::unordered_map<int, uint32_t>().swap(SpriteKeys);
     NumberOfSprites = 0;
 }
 
@@ -226,10 +240,10 @@ void DecodeSprite(uint8_t* Buffer, int SpriteNumber)
     {
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         ASSERT(Buffer!=NULL);
-        TSpriteIndexEntry& Entry = SpriteIndex[static_cast<size_t>(SpriteNumber - 1)];
-        if (Entry.Offset == 0)
+        const uint32_t Offset = SpriteOffsets[static_cast<size_t>(SpriteNumber - 1)];
+        if (Offset == 0)
         {
-            Entry.KeyRed = Entry.KeyGreen = Entry.KeyBlue = 0;
+            SpriteKeys.erase(SpriteNumber);
             std::memset(Buffer, 0, TILE_BYTES);
             return;
         }
@@ -238,11 +252,12 @@ void DecodeSprite(uint8_t* Buffer, int SpriteNumber)
                {
                    TBinaryFileReader Reader;
                    Reader.open(SpriteFileName.c_str());
-                   Reader.seek(static_cast<int>(Entry.Offset));
-                   Entry.KeyRed = Reader.readByte();
-                   Entry.KeyGreen = Reader.readByte();
-                   Entry.KeyBlue = Reader.readByte();
-                   FillWithKey(Buffer, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
+                   Reader.seek(static_cast<int>(Offset));
+                   const int Red = Reader.readByte();
+                   const int Green = Reader.readByte();
+                   const int Blue = Reader.readByte();
+                   SpriteKeys[SpriteNumber] = static_cast<uint32_t>(Red << 16 | Green << 8 | Blue);
+                   FillWithKey(Buffer, Red, Green, Blue);
                    if (!ReadRuns(Reader, Buffer))
                        throw CANNOT_OPEN_SPR_FILE;
                    Reader.close();

@@ -27,7 +27,7 @@ void DrawSprite(int SpriteNumber, int X, int Y)
             return;
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedSprite(SpriteNumber);
-        const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+        const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
         BlitSlot(TEMP_SURFACE, X, Y, Slot, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
     }
     CATCH_WRAP1(SpriteNumber);
@@ -42,7 +42,7 @@ void DrawSpriteClipped(int SpriteNumber, int Surface, int X, int Y, int ClipX, i
             return;
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedSprite(SpriteNumber);
-        const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+        const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
         GetSurface()->blitKeyedClipped(Surface, X, Y, SPRITE_SURFACE + Slot->Surface, Slot->X, Slot->Y,
                                        TILE_SIZE, TILE_SIZE, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue,
                                        ClipX, ClipY, ClipWidth, ClipHeight);
@@ -60,7 +60,7 @@ void DrawSpriteStretchedClipped(int SpriteNumber, int Surface, int X, int Y, int
             return;
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedSprite(SpriteNumber);
-        const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+        const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
         GetSurface()->stretchBlitKeyedClipped(Surface, X, Y, Width, Height, SPRITE_SURFACE + Slot->Surface,
                                               Slot->X, Slot->Y, TILE_SIZE, TILE_SIZE, Entry.KeyRed,
                                               Entry.KeyGreen, Entry.KeyBlue, ScratchR, ScratchG, ScratchB,
@@ -84,7 +84,7 @@ void DrawMaskedSprite(int SpriteNumber, int X, int Y, int MaskNumber, const TRGB
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         ASSERT2(In(MaskNumber,1,NumberOfSprites), MaskNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedMaskedSprite(SpriteNumber, MaskNumber, Colours);
-        const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+        const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
         BlitSlot(TEMP_SURFACE, X, Y, Slot, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
     }
     CATCH_WRAP2(SpriteNumber, MaskNumber);
@@ -107,7 +107,7 @@ void DrawMaskedSpriteStretchedClipped(int SpriteNumber, int Surface, int X, int 
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         ASSERT2(In(MaskNumber,1,NumberOfSprites), MaskNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedMaskedSprite(SpriteNumber, MaskNumber, Colours);
-        const TSpriteIndexEntry& Entry = GetSpriteEntry(SpriteNumber);
+        const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
         GetSurface()->stretchBlitKeyedClipped(Surface, X, Y, Width, Height, SPRITE_SURFACE + Slot->Surface,
                                               Slot->X, Slot->Y, TILE_SIZE, TILE_SIZE, Entry.KeyRed,
                                               Entry.KeyGreen, Entry.KeyBlue, ScratchR, ScratchG, ScratchB,

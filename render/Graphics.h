@@ -42,7 +42,8 @@ extern uint32_t PictureFileSignature;
 extern int NumberOfPictures;
 
 // Sprite number 1..NumberOfSprites and picture number 1..NumberOfPictures.
-TSpriteIndexEntry& GetSpriteEntry(int SpriteNumber);
+// A sprite's offset and colour key (0, 0, 0 until it has been decoded).
+TSpriteIndexEntry GetSpriteEntry(int SpriteNumber);
 TPictureIndexEntry& GetPictureEntry(int PictureNumber);
 
 // Both loaders read into new tables and put them in place only when the whole

@@ -45,6 +45,12 @@ bool IsLiveMark(const TAutomapMark& Mark)
     return Mark.x != 0 || Mark.y != 0;
 }
 
+// A mark that SetAutomapMark may put on a field of block (bx, by).
+bool IsMarkOfBlock(const TAutomapMark& Mark, int bx, int by)
+{
+    return Mark.x >= 1 && Mark.y >= 1 && Mark.x / AUTOMAP_BLOCK_SIZE == bx && Mark.y / AUTOMAP_BLOCK_SIZE == by;
+}
+
 void CopyMarkText(TAutomapMark& Mark, const char* Text)
 {
     size_t Length = strnlen(Text, sizeof(Mark.Text) - 1);
@@ -238,6 +244,9 @@ bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text)
         TAutomapBlock& Block = GetAutomapBlock(Coordinate.x / AUTOMAP_BLOCK_SIZE,
                                                Coordinate.y / AUTOMAP_BLOCK_SIZE, Coordinate.z);
         DropDeletedMarks(Block);
+        // A block full of marks takes no more: its file would not load again.
+        if (Block.MarkCount >= AUTOMAP_MAX_MARKS)
+            return false;
         TAutomapMark& Mark = Block.Marks.at(Block.MarkCount);
         Mark.x = Coordinate.x;
         Mark.y = Coordinate.y;
@@ -331,6 +340,7 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
             return;
 
         TBinaryFileReader Reader;
+        bool Corrupted = false;
         try
         {
             Reader.open(FileName.c_str());
@@ -339,10 +349,10 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
             int MarkCount = 0;
             if (!Reader.eof())
                 MarkCount = static_cast<int32_t>(Reader.readQuad());
-            // A negative count, or more marks than the rest of the file can
-            // hold, is damage like a file that ends early.
-            if (MarkCount < 0)
-                ThrowMessage(__FILE__, __LINE__, "negative automap mark count");
+            // A negative count, more marks than a block holds, or more than
+            // the rest of the file can hold, is damage like a file that ends early.
+            if (MarkCount < 0 || MarkCount > AUTOMAP_MAX_MARKS)
+                ThrowMessage(__FILE__, __LINE__, "impossible automap mark count");
             if (MarkCount > 0)
             {
                 std::error_code Error;
@@ -359,6 +369,10 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
                 Mark.x = static_cast<int32_t>(Reader.readQuad());
                 Mark.y = static_cast<int32_t>(Reader.readQuad());
                 Mark.Type = static_cast<int32_t>(Reader.readQuad());
+                // The client writes only marks on fields of their own block
+                // and of the known icons.
+                if (!IsMarkOfBlock(Mark, bx, by) || !In(Mark.Type, 0, AUTOMAP_MARK_TYPES - 1))
+                    ThrowMessage(__FILE__, __LINE__, "impossible automap mark");
                 char* Text = Reader.readString();
                 CopyMarkText(Mark, Text);
                 delete[] Text;
@@ -367,14 +381,23 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
         }
         catch (const TMyException&)
         {
-            Reader.close();
-            ResetSlot(Block, bx, by, bz);
-            ReportFileProblem("Map file '%s' was corrupted!", FileName, false);
+            Corrupted = true;
+        }
+        catch (const std::exception&)
+        {
+            // Memory for the marks: the file asked for more than there is.
+            Corrupted = true;
         }
         catch (...)
         {
             ResetSlot(Block, bx, by, bz);
             throw;
+        }
+        if (Corrupted)
+        {
+            Reader.close();
+            ResetSlot(Block, bx, by, bz);
+            ReportFileProblem("Map file '%s' was corrupted!", FileName, false);
         }
     }
     CATCH_WRAP1(Position);
@@ -392,20 +415,21 @@ void SaveAutomapBlock(int Position)
         ASSERT1(In(Block.by,0,999), Block.by);
         ASSERT1(In(Block.bz,0, 99), Block.bz);
 
-        // The block goes to a temporary file first, which replaces the old
-        // file only once it is complete, so a failed save never damages it.
+        // The block goes to a temporary file of its own first, which replaces
+        // the old file only once it is complete and on the disk, so a failed
+        // save never damages it.
         const std::string FileName = GetAutomapFileName(Block.bx, Block.by, Block.bz);
-        const std::string TempName = FileName + ".tmp";
         TBinaryFileWriter Writer;
         try
         {
-            Writer.open(TempName.c_str());
+            Writer.openTemporary(FileName.c_str());
         }
         catch (const TMyException&)
         {
             ReportFileProblem("Could not save file '%s'!", FileName, true);
             return;
         }
+        const std::string TempName = Writer.Filename;
         try
         {
             Writer.writeBytes(Block.Colors, AUTOMAP_FIELDS);
@@ -428,7 +452,7 @@ void SaveAutomapBlock(int Position)
                 Writer.writeString(Mark.Text);
             }
             Writer.close();
-            if (std::rename(TempName.c_str(), FileName.c_str()) != 0)
+            if (!PutTemporaryInPlace(TempName.c_str(), FileName.c_str()))
                 ThrowMessage(__FILE__, __LINE__, "cannot replace automap file");
         }
         catch (const TMyException&)
@@ -440,7 +464,7 @@ void SaveAutomapBlock(int Position)
             catch (const TMyException&)
             {
             }
-            std::remove(TempName.c_str());
+            DiscardTemporary(TempName.c_str());
             // Dirty stays set: the block is tried again on the next save.
             ReportFileProblem("Error while saving file '%s'!", FileName, true);
             return;

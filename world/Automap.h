@@ -18,6 +18,8 @@ constexpr uint8_t AUTOMAP_UNKNOWN_WAYPOINTS = 250;
 constexpr uint8_t AUTOMAP_BLOCKED_WAYPOINTS = 255;
 constexpr int AUTOMAP_MARK_TYPES = 20;
 constexpr int AUTOMAP_DEFAULT_MARK_TYPE = 9;
+// Marks a block holds at most: one for each of its fields.
+constexpr int AUTOMAP_MAX_MARKS = AUTOMAP_FIELDS;
 
 struct TAutomapMark
 {
@@ -58,7 +60,8 @@ void UpdateAutomapField(int rx, int ry);
 TRGBColor GetAutomapColor(int x, int y, int z);
 bool IsAutomapFieldBlocked(int x, int y, int z);
 int GetAutomapWaypoints(int x, int y, int z);
-// Both refuse (answer false) a floor outside 0..15 or an x or y below 1.
+// Both refuse (answer false) a floor outside 0..15 or an x or y below 1;
+// SetAutomapMark also a block that holds AUTOMAP_MAX_MARKS marks already.
 bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text);
 bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.

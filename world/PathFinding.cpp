@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -56,20 +57,21 @@ struct TPathNode
     // more entries than the grid has nodes.
     uint16_t PosInHeap;
     uint8_t Waypoints;
-    // CLOSED, and the neighbour towards the destination: 1 + its number in
-    // NEIGHBOUR, 0 none.
+    // The neighbour towards the destination: 1 + its number in NEIGHBOUR, 0 none.
     uint8_t Link;
 };
 static_assert(GRID_NODES < 65536);
 
-// Blocked fields, the start and the outer ring are never put into the heap.
-constexpr uint8_t CLOSED = 0x80;
-constexpr uint8_t DIRECTION_BITS = 0x0F;
+// The cost of blocked fields and of the outer ring: no way is cheaper, so
+// none is ever recorded for them and they never enter the heap. What a
+// blocked field would record could only matter if it were expanded, and only
+// the destination is expanded whether blocked or not.
+constexpr int SHUT = -1;
 
 // A field not reached yet.
-TPathNode OpenNode(uint8_t Waypoints, bool Closed)
+TPathNode OpenNode(uint8_t Waypoints, bool Blocked)
 {
-    return TPathNode{UNREACHED, 0, Waypoints, Closed ? CLOSED : uint8_t{0}};
+    return TPathNode{Blocked ? SHUT : UNREACHED, 0, Waypoints, 0};
 }
 
 // |i| + |j| of every node of the grid.
@@ -87,10 +89,12 @@ constexpr TDistances MakeDistances()
 }
 constexpr TDistances DISTANCES = MakeDistances();
 
-struct TPathHeapEntry
+// The heap keeps its keys and its nodes in two arrays: the keys that the
+// sifting compares lie close together.
+struct THeap
 {
-    int Key;
-    int Node;
+    int* Key;
+    int* Node;
 };
 
 // Neighbours in the order in which they are improved: x offset -1, 0, 1
@@ -117,7 +121,7 @@ int StepDirection(int dx, int dy)
 class TSearch
 {
 public:
-    TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap(Storage->Heap) {}
+    TSearch() : Storage(new TStorage), Grid(Storage->Grid), Heap{Storage->HeapKey, Storage->HeapNode} {}
 
     void fill(int StartX, int StartY, int StartZ);
     bool connected(int dx, int dy);
@@ -125,7 +129,7 @@ public:
     bool reached() const { return Grid[Start].Sumlength != UNREACHED; }
     int predecessor(int Node) const
     {
-        const int Direction = Grid[Node].Link & DIRECTION_BITS;
+        const int Direction = Grid[Node].Link;
         return Direction == 0 ? -1 : Node - NEIGHBOUR[Direction - 1];
     }
 
@@ -138,7 +142,8 @@ private:
     struct TStorage
     {
         TPathNode Grid[GRID_NODES];
-        TPathHeapEntry Heap[GRID_NODES + 1];
+        int HeapKey[GRID_NODES + 1];
+        int HeapNode[GRID_NODES + 1];
         // The walking costs of the area as the automap has them, 255 for
         // the fields beyond the world's edge and around the area.
         uint8_t Costs[GRID_SIDE][COLUMN_BYTES];
@@ -154,7 +159,7 @@ private:
     std::unique_ptr<TStorage> Storage;
     TPathNode* const Grid;
     // Positions 1..Entries form the heap: the parent of p is p / 2.
-    TPathHeapEntry* const Heap;
+    const THeap Heap;
     // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
 };
@@ -168,10 +173,9 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
     if (!In(StartZ, 0, 15))
         IsAutomapFieldBlocked(StartX - SEARCH_RANGE, StartY - SEARCH_RANGE, StartZ);
     const TPathNode Ring = OpenNode(0, true);
-    // A field of each walking cost the automap may give.
-    TPathNode Fresh[256];
-    for (int W = 0; W < 256; ++W)
-        Fresh[W] = OpenNode(static_cast<uint8_t>(W), W == AUTOMAP_BLOCKED_WAYPOINTS);
+    // A node is written as one number: waypoints in byte 6, the cost below.
+    static_assert(std::endian::native == std::endian::little && offsetof(TPathNode, Waypoints) == 6 &&
+                  offsetof(TPathNode, Link) == 7 && sizeof(TPathNode) == 8);
     for (int Node = 0; Node < GRID_SIDE; ++Node)
     {
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
@@ -207,18 +211,26 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Waypoints = Block->Waypoints + (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE;
             const int End = std::min(SEARCH_RANGE, (by + 1) * AUTOMAP_BLOCK_SIZE - 1 - StartY);
             int Place = y % AUTOMAP_BLOCK_SIZE;
-            std::memcpy(Costs + j, Waypoints + Place, End - j + 1);
-            int RunMin = Min;
-            for (; j <= End; ++j, ++Place)
+            const uint8_t* Run = Waypoints + Place;
+            const int Count = End - j + 1;
+            std::memcpy(Costs + j, Run, static_cast<size_t>(Count));
+            // Plain arithmetic per field, no table: the compiler does several at once.
+            uint8_t RunMin = 255;
+            for (int k = 0; k < Count; ++k)
             {
-                const uint8_t W = Waypoints[Place];
-                Column[j] = Fresh[W];
-                RunMin = std::min(RunMin, static_cast<int>(W));
+                const uint8_t W = Run[k];
+                RunMin = std::min(RunMin, W);
+                const uint64_t Node = uint64_t{W} << 48 |
+                                      static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
+                std::memcpy(&Column[j + k], &Node, sizeof Node);
             }
-            Min = RunMin;
+            Min = std::min(Min, static_cast<int>(RunMin));
+            j = End + 1;
         }
     }
-    Grid[Start].Link = CLOSED;
+    // The start may be recorded as blocked; it is reached all the same, but
+    // never put into the heap.
+    Grid[Start].Sumlength = UNREACHED;
 }
 
 // Open (bit k) when Costs[k] is not 255, eight fields at a time.
@@ -261,9 +273,6 @@ int Root(uint16_t* Joined, int Run)
 [[gnu::noinline]] bool TSearch::connected(int dx, int dy)
 {
     auto& Open = Storage->Open;
-    // The ring columns hold no open field and are left out.
-    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
-        OpenBits(Storage->Costs[Column], Open[Column]);
     uint8_t* const First = Storage->RunFirst;
     uint8_t* const Last = Storage->RunLast;
     uint16_t* const Joined = Storage->Joined;
@@ -271,15 +280,20 @@ int Root(uint16_t* Joined, int Run)
     const int StartBit = Start % GRID_SIDE;
     const int DestinationColumn = NodeIndex(dx, dy) / GRID_SIDE;
     const int DestinationBit = NodeIndex(dx, dy) % GRID_SIDE;
-    Open[StartColumn][StartBit / 64] |= uint64_t{1} << (StartBit % 64);
-    Open[DestinationColumn][DestinationBit / 64] |= uint64_t{1} << (DestinationBit % 64);
     int StartRun = -1;
     int DestinationRun = -1;
     int Runs = 0;
-    int PreviousBegin = 0;
-    int PreviousEnd = 0;
-    for (int Column = 1; Column < GRID_SIDE - 1; ++Column)
+
+    // Finds the runs of a column and joins them with the touching runs of the
+    // column beside it (those of PreviousBegin..PreviousEnd - 1). Answers
+    // where the column's runs begin.
+    auto AddColumn = [&](int Column, int PreviousBegin, int PreviousEnd)
     {
+        OpenBits(Storage->Costs[Column], Open[Column]);
+        if (Column == StartColumn)
+            Open[Column][StartBit / 64] |= uint64_t{1} << (StartBit % 64);
+        if (Column == DestinationColumn)
+            Open[Column][DestinationBit / 64] |= uint64_t{1} << (DestinationBit % 64);
         const int Begin = Runs;
         // A run begins at an open field below which the field is closed and
         // ends at one above which it is closed; they come in pairs.
@@ -299,22 +313,25 @@ int Root(uint16_t* Joined, int Run)
                 Last[Ends++] = static_cast<uint8_t>(Word * 64 + __builtin_ctzll(Lasts));
             Below = Bits >> 63;
         }
-        // A run touches a run of the column before when they overlap or meet
-        // at a corner.
+        // A run touches a run of the column beside when they overlap or meet
+        // at a corner. Only the run c of this column is joined while it is
+        // current, so the root of its group is known without a walk.
         int p = PreviousBegin;
         int c = Begin;
+        int RootOfC = c;
         while (p < PreviousEnd && c < Runs)
         {
             if (First[p] <= Last[c] + 1 && First[c] <= Last[p] + 1)
             {
                 const int A = Root(Joined, p);
-                const int B = Root(Joined, c);
-                Joined[std::max(A, B)] = static_cast<uint16_t>(std::min(A, B));
+                Joined[std::max(A, RootOfC)] = static_cast<uint16_t>(std::min(A, RootOfC));
+                RootOfC = std::min(A, RootOfC);
             }
             // The run that ends first touches no later run of the other column.
             const bool Next = Last[p] <= Last[c];
             p += Next ? 1 : 0;
             c += Next ? 0 : 1;
+            RootOfC = Next ? RootOfC : c;
         }
         for (int Run = Begin; Run < Runs && (Column == StartColumn || Column == DestinationColumn); ++Run)
         {
@@ -323,63 +340,99 @@ int Root(uint16_t* Joined, int Run)
             if (Column == DestinationColumn && First[Run] <= DestinationBit && DestinationBit <= Last[Run])
                 DestinationRun = Run;
         }
-        PreviousBegin = Begin;
+        return Begin;
+    };
+    auto Joins = [&]
+    { return StartRun >= 0 && DestinationRun >= 0 && Root(Joined, StartRun) == Root(Joined, DestinationRun); };
+
+    // The columns from the destination's towards the start's and on to the
+    // edge, then from the destination's the other way. Most ways do not go
+    // round the far side of the start, so the answer is often known halfway.
+    // The ring columns hold no open field and are left out.
+    const int Toward = StartColumn >= DestinationColumn ? 1 : -1;
+    AddColumn(DestinationColumn, 0, 0);
+    const int DestinationEnd = Runs;
+    if (Joins())
+        return true;
+    int PreviousBegin = 0;
+    int PreviousEnd = DestinationEnd;
+    for (int C = DestinationColumn + Toward; C >= 1 && C < GRID_SIDE - 1; C += Toward)
+    {
+        PreviousBegin = AddColumn(C, PreviousBegin, PreviousEnd);
+        PreviousEnd = Runs;
+        if ((C - StartColumn) * Toward >= 0 && Joins())
+            return true;
+    }
+    PreviousBegin = 0;
+    PreviousEnd = DestinationEnd;
+    for (int C = DestinationColumn - Toward; C >= 1 && C < GRID_SIDE - 1; C -= Toward)
+    {
+        PreviousBegin = AddColumn(C, PreviousBegin, PreviousEnd);
         PreviousEnd = Runs;
     }
-    return StartRun >= 0 && DestinationRun >= 0 && Root(Joined, StartRun) == Root(Joined, DestinationRun);
+    return Joins();
 }
 
 // The entry rises only past strictly larger keys.
-[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, TPathHeapEntry* H, int p, TPathHeapEntry Entry)
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, int p, int Key, int Node)
 {
     while (p != 1)
     {
         const int q = p / 2;
-        if (Entry.Key >= H[q].Key)
+        const int ParentKey = H.Key[q];
+        if (Key >= ParentKey)
             break;
-        H[p] = H[q];
-        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
+        const int ParentNode = H.Node[q];
+        H.Key[p] = ParentKey;
+        H.Node[p] = ParentNode;
+        Grid[ParentNode].PosInHeap = static_cast<uint16_t>(p);
         p = q;
     }
-    H[p] = Entry;
-    Grid[Entry.Node].PosInHeap = static_cast<uint16_t>(p);
+    H.Key[p] = Key;
+    H.Node[p] = Node;
+    Grid[Node].PosInHeap = static_cast<uint16_t>(p);
 }
 
 // Takes the node of the smallest key from a heap that is not empty. The last
 // entry sinks from the top and passes only strictly smaller keys; of two equal
 // children the left one is taken.
-[[gnu::always_inline]] inline int Pop(TPathNode* Grid, TPathHeapEntry* H, int Count)
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, int Count)
 {
-    const int Result = H[1].Node;
-    const TPathHeapEntry Last = H[Count];
+    const int Result = H.Node[1];
+    const int LastKey = H.Key[Count];
+    const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
-    H[Count].Key = INT_MAX;
+    H.Key[Count] = INT_MAX;
     int p = 1;
     int c = 2;
     while (c < Count)
     {
-        c += H[c + 1].Key < H[c].Key ? 1 : 0;
-        if (H[c].Key >= Last.Key)
+        c += H.Key[c + 1] < H.Key[c] ? 1 : 0;
+        const int ChildKey = H.Key[c];
+        if (ChildKey >= LastKey)
             break;
-        H[p] = H[c];
-        Grid[H[p].Node].PosInHeap = static_cast<uint16_t>(p);
+        const int ChildNode = H.Node[c];
+        H.Key[p] = ChildKey;
+        H.Node[p] = ChildNode;
+        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(p);
         p = c;
         c = 2 * p;
     }
-    H[p] = Last;
-    Grid[Last.Node].PosInHeap = static_cast<uint16_t>(p);
+    H.Key[p] = LastKey;
+    H.Node[p] = LastNode;
+    Grid[LastNode].PosInHeap = static_cast<uint16_t>(p);
     return Result;
 }
 
 void TSearch::run(int dx, int dy)
 {
     TPathNode* const G = Grid;
-    TPathHeapEntry* const H = Heap;
+    const THeap H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
     // It is the only entry, so its key does not matter.
     int Entries = 0;
-    SiftUp(G, H, ++Entries, TPathHeapEntry{(std::abs(dx) + std::abs(dy)) * Min, Destination});
+    SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
     const TPathNode& StartNode = G[Start];
     for (int Expanded = 0; Entries > 0; ++Expanded)
     {
@@ -388,7 +441,7 @@ void TSearch::run(int dx, int dy)
         // a way exists takes, that check answers instead.
         if (Expanded == CHECK_AFTER && StartNode.Sumlength == UNREACHED && !connected(dx, dy))
             return;
-        const int Smallest = H[1].Key;
+        const int Smallest = H.Key[1];
         const int Node = Pop(G, H, Entries);
         Entries -= 1;
         // Every field's waypoints are at least Min, so the estimate of a field
@@ -427,14 +480,14 @@ void TSearch::run(int dx, int dy)
             const int Next = Node + NEIGHBOUR[k];
             const int Cost = (DIAGONALS >> k) & 1 ? Diagonal : Straight;
             Dest.Sumlength = Cost;
-            Dest.Link = static_cast<uint8_t>((Dest.Link & CLOSED) | (k + 1));
-            if (Dest.Link & CLOSED)
+            Dest.Link = static_cast<uint8_t>(k + 1);
+            if (Next == Start)
                 continue;
             const int Key = Cost + Min * (DISTANCES.Of[Next] - 1) + Dest.Waypoints;
             // A node in the heap rises from its place, a new one from the end.
             const bool New = Dest.PosInHeap == 0;
             Entries += New ? 1 : 0;
-            SiftUp(G, H, New ? Entries : Dest.PosInHeap, TPathHeapEntry{Key, Next});
+            SiftUp(G, H, New ? Entries : Dest.PosInHeap, Key, Next);
         }
     }
 }

@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <sys/resource.h>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -151,6 +150,15 @@ std::string Snapshot()
     Add("HideOffline", Fake.HideOffline);
     s += "White=" + ListText(Fake.White) + "Ignore=" + ListText(Fake.Ignore);
     return s;
+}
+
+// Plain files in a folder: the live file, and any temporary file left behind.
+int FilesIn(const std::filesystem::path& Folder)
+{
+    int Count = 0;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        Count += Entry.is_regular_file() || Entry.is_symlink() ? 1 : 0;
+    return Count;
 }
 
 class ConfigurationTest : public ::testing::Test
@@ -442,8 +450,9 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersGiveDefaults)
     EXPECT_TRUE(Load("Engine = 7 AttackMode = 0 AutomapZoom = 3 ConsoleHeight = -20 ConfineFramerate = -1 "
                      "SortOrderBuy = 9 SortOrderSell = -1 FullscreenMode = (-800,600,16) "
                      "ContentWindow = (6,-5) ContentWindow = (7,99999) OpenChannel = -3 OpenChannel = 4 "
-                     "OpenDialogs = -1"));
+                     "OpenDialogs = -1 CreatureInfo = 3"));
     EXPECT_EQ(Engine, -1);
+    EXPECT_EQ(CreatureInfo, 2);
     EXPECT_EQ(AttackMode, 2);
     EXPECT_EQ(AutomapZoom, 2);
     EXPECT_EQ(ConsoleHeight, 0);
@@ -455,6 +464,13 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersGiveDefaults)
     EXPECT_EQ(OpenChannelList, std::vector<int>{4});
     EXPECT_EQ(OpenDialogCount, 0);
 
+    EXPECT_TRUE(Load("Engine = 2 AttackMode = 1 AutomapZoom = 4 ConsoleHeight = 300 ConfineFramerate = 201 "
+                     "CreatureInfo = 0"));
+    EXPECT_EQ(CreatureInfo, 0);
+    EXPECT_TRUE(Load("CreatureInfo = -1"));
+    EXPECT_EQ(CreatureInfo, 2);
+    EXPECT_TRUE(Load("CreatureInfo = 1"));
+    EXPECT_EQ(CreatureInfo, 1);
     EXPECT_TRUE(Load("Engine = 2 AttackMode = 1 AutomapZoom = 4 ConsoleHeight = 300 ConfineFramerate = 201"));
     EXPECT_EQ(Engine, 2);
     EXPECT_EQ(AttackMode, 1);
@@ -498,31 +514,41 @@ TEST_F(ConfigurationTest, DamagedFileIsKeptBeforeTheNextSave)
     EXPECT_EQ(ReadFile(Backup), "older");
 }
 
+TEST_F(ConfigurationTest, PlantedLinksDoNotRedirectTheSaves)
+{
+    // Links at the old fixed temporary name and at the backup would send the
+    // configuration elsewhere if the saves followed them.
+    const std::string Elsewhere = Folder / "elsewhere";
+    WriteFile(Elsewhere, "keep");
+    std::filesystem::create_symlink(Elsewhere, Live + ".tmp");
+    std::filesystem::create_symlink(Elsewhere, Backup);
+    const std::string Damaged = "Levels = no\r\nGarbage";
+    EXPECT_FALSE(Load(Damaged));
+    SaveConfiguration();
+    EXPECT_EQ(ReadFile(Elsewhere), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(Backup));
+    EXPECT_EQ(ReadFile(Backup), Damaged);
+    EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 3) << "live file, backup and the planted link";
+}
+
 TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
 {
     const std::string Old = std::string("# old\r\nLevels = no\r\n") + std::string(4000, '#') + "\r\n";
     EXPECT_TRUE(Load(Old));
     Levels = true;
 
-    // The temporary file cannot be made.
-    std::string Temporary = Folder / "xdg/nemra/Nemra.cfg.tmp";
-    std::filesystem::create_directory(Temporary);
+    // The temporary file cannot be made: the folder is gone for the moment.
+    std::filesystem::rename(Folder / "xdg/nemra", Folder / "xdg/away");
     SaveConfiguration();
+    std::filesystem::rename(Folder / "xdg/away", Folder / "xdg/nemra");
     EXPECT_EQ(ReadFile(Live), Old);
-    std::filesystem::remove(Temporary);
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "the live file and its backup";
 
     // The disk runs full in the middle of the file.
-    rlimit Saved{};
-    getrlimit(RLIMIT_FSIZE, &Saved);
-    auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit Small = Saved;
-    Small.rlim_cur = 300;
-    setrlimit(RLIMIT_FSIZE, &Small);
-    SaveConfiguration();
-    setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
+    WithFileSizeLimit(300, [] { SaveConfiguration(); });
     EXPECT_EQ(ReadFile(Live), Old);
-    EXPECT_FALSE(FileExists(Temporary.c_str()));
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "no temporary file is left behind";
 
     SaveConfiguration();
     EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes"));

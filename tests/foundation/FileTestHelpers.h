@@ -3,12 +3,15 @@
 
 #include "foundation/Exception.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include <sys/resource.h>
 
 class TTempDirectory
 {
@@ -64,4 +67,18 @@ inline std::string ExceptionText(const std::function<void()>& Action)
 inline bool Holds(const std::string& Text, const std::string& Part)
 {
     return Text.find(Part) != std::string::npos;
+}
+
+// Runs Action as on a disk that runs full once a file has reached Bytes bytes.
+inline void WithFileSizeLimit(rlim_t Bytes, const std::function<void()>& Action)
+{
+    rlimit Saved{};
+    getrlimit(RLIMIT_FSIZE, &Saved);
+    auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit Small = Saved;
+    Small.rlim_cur = Bytes;
+    setrlimit(RLIMIT_FSIZE, &Small);
+    Action();
+    setrlimit(RLIMIT_FSIZE, &Saved);
+    std::signal(SIGXFSZ, OldHandler);
 }

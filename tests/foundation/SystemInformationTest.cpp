@@ -160,6 +160,117 @@ TEST(SystemIdentification, OperatingSystemNames)
     EXPECT_EQ(DetectOperatingSystem(), 109);
 }
 
+// The version facts of a Windows machine and the id the client names it by.
+TEST(SystemIdentification, WindowsVersionsAndTheirIds)
+{
+    struct TCase
+    {
+        const char* What;
+        TOperatingSystemVersion Version;
+        int Id;
+    };
+    // Platform, major, minor, product type, suite mask, architecture, product kind, second release.
+    const TCase Cases[] = {
+        {"unknown platform", {-1, 5, 1, 1, 0, 0, 0, false}, 3},
+        {"Win32s", {0, 3, 10, 0, 0, 0, 0, false}, 3},
+        {"Windows 95", {1, 4, 0, 0, 0, 0, 0, false}, 5},
+        {"Windows 95 OSR", {1, 4, 3, 0, 0, 0, 0, false}, 5},
+        {"Windows 98", {1, 4, 10, 0, 0, 0, 0, false}, 6},
+        {"Windows Me", {1, 4, 90, 0, 0, 0, 0, false}, 7},
+        {"old family 4.20", {1, 4, 20, 0, 0, 0, 0, false}, 4},
+        {"old family 3.x", {1, 3, 10, 0, 0, 0, 0, false}, 4},
+        {"NT 2.x", {2, 2, 0, 0, 0, 0, 0, false}, 8},
+        {"NT 3.51", {2, 3, 51, 0, 0, 0, 0, false}, 9},
+        {"NT 4", {2, 4, 0, 1, 0, 0, 0, false}, 10},
+        {"2000 Professional", {2, 5, 0, 1, 0x80, 0, 0, false}, 13},
+        {"2000 Datacenter", {2, 5, 0, 3, 0x82, 0, 0, false}, 14},
+        {"2000 Advanced Server", {2, 5, 0, 3, 0x2, 0, 0, false}, 15},
+        {"2000 Server", {2, 5, 0, 2, 0, 0, 0, false}, 16},
+        {"XP Home", {2, 5, 1, 1, 0x200, 0, 0, false}, 18},
+        {"XP Professional", {2, 5, 1, 1, 0, 0, 0, false}, 19},
+        {"5.3", {2, 5, 3, 1, 0, 0, 0, false}, 11},
+        {"XP x64", {2, 5, 2, 1, 0x82, 9, 0, false}, 24},
+        {"5.2 workstation on x86", {2, 5, 2, 1, 0x82, 0, 0, false}, 25},
+        {"5.2 workstation, second release", {2, 5, 2, 1, 0, 9, 0, true}, 21},
+        {"2003 R2", {2, 5, 2, 3, 0, 0, 0, true}, 35},
+        {"2003 R2 Enterprise", {2, 5, 2, 3, 0x2, 0, 0, true}, 33},
+        {"Storage Server", {2, 5, 2, 3, 0x2000, 0, 0, false}, 35},
+        {"Storage Server as a workstation", {2, 5, 2, 1, 0x2000, 0, 0, false}, 22},
+        {"Home Server as a workstation", {2, 5, 2, 1, 0x8000, 0, 0, false}, 23},
+        {"a suite mask with more than the storage bit", {2, 5, 2, 1, 0x2002, 0, 0, false}, 25},
+        {"2003 Datacenter Itanium", {2, 5, 2, 3, 0x82, 6, 0, false}, 26},
+        {"2003 Enterprise Itanium", {2, 5, 2, 3, 0x2, 6, 0, false}, 27},
+        {"2003 Itanium", {2, 5, 2, 3, 0, 6, 0, false}, 25},
+        {"2003 R2 Itanium", {2, 5, 2, 3, 0, 6, 0, true}, 21},
+        {"2003 Datacenter x64", {2, 5, 2, 3, 0x80, 9, 0, false}, 28},
+        {"2003 Enterprise x64", {2, 5, 2, 3, 0x2, 9, 0, false}, 29},
+        {"2003 Standard x64", {2, 5, 2, 3, 0, 9, 0, false}, 30},
+        {"2003 Compute Cluster", {2, 5, 2, 3, 0x4082, 0, 0, false}, 31},
+        {"2003 Datacenter", {2, 5, 2, 3, 0x482, 0, 0, false}, 32},
+        {"2003 Enterprise", {2, 5, 2, 3, 0x402, 0, 0, false}, 33},
+        {"2003 Web", {2, 5, 2, 3, 0x400, 0, 0, false}, 34},
+        {"2003 Standard", {2, 5, 2, 3, 0x10, 0, 0, false}, 35},
+        {"Vista", {2, 6, 0, 1, 0, 0, 0, false}, 37},
+        {"Server 2008", {2, 6, 0, 3, 0, 0, 0, false}, 38},
+        {"Vista Home Premium x64", {2, 6, 0, 1, 0, 9, 3, false}, 42},
+        {"Vista, unknown kind", {2, 6, 0, 1, 0, 9, 16, false}, 37},
+        {"Vista Ultimate", {2, 6, 0, 1, 0, 0, 1, false}, 39},
+        {"Vista Ultimate on Itanium", {2, 6, 0, 1, 0, 6, 1, false}, 39},
+        {"2008 Itanium", {2, 6, 0, 3, 0, 6, 15, false}, 61},
+        {"2008 Itanium on x64", {2, 6, 0, 3, 0, 9, 15, false}, 61},
+        {"2008 Small Business Premium x64", {2, 6, 0, 3, 0, 9, 25, false}, 65},
+        {"Windows 7", {2, 6, 1, 1, 0, 0, 0, false}, 72},
+        {"2008 R2", {2, 6, 1, 3, 0, 0, 0, false}, 73},
+        {"7 Starter", {2, 6, 1, 1, 0, 0, 11, false}, 84},
+        {"7 Business x64", {2, 6, 1, 1, 0, 9, 6, false}, 83},
+        {"2008 R2 Web x64", {2, 6, 1, 3, 0, 9, 17, false}, 106},
+        {"2008 R2 Itanium", {2, 6, 1, 3, 0, 9, 15, false}, 96},
+        {"Windows 8", {2, 6, 2, 1, 0, 0, 1, false}, 36},
+        {"Windows 10", {2, 10, 0, 1, 0, 9, 48, false}, 107},
+        {"Windows 7.0", {2, 7, 0, 1, 0, 0, 0, false}, 107},
+        {"Windows CE", {3, 5, 0, 0, 0, 0, 0, false}, 108},
+        {"platform 4", {4, 6, 0, 1, 0, 0, 0, false}, 3},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(IdentifyOperatingSystem(Case.Version), Case.Id) << Case.What;
+
+    // Every edition of the product-kind table, both versions, both widths.
+    struct TEdition
+    {
+        int Kind;
+        int Ids[4];
+    };
+    const TEdition Editions[] = {
+        {1, {39, 40, 74, 75}},    {2, {43, 44, 78, 79}},    {3, {41, 42, 76, 77}},   {4, {45, 46, 80, 81}},
+        {6, {47, 48, 82, 83}},    {7, {66, 67, 101, 102}},  {8, {53, 54, 88, 89}},   {9, {62, 63, 97, 98}},
+        {10, {57, 58, 92, 93}},   {11, {49, 50, 84, 85}},   {12, {55, 56, 90, 91}},  {13, {68, 69, 103, 104}},
+        {14, {59, 60, 94, 95}},   {15, {61, 61, 96, 96}},   {17, {70, 71, 105, 106}}, {18, {51, 52, 86, 87}},
+        {25, {64, 65, 99, 100}},
+    };
+    for (const TEdition& Edition : Editions)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            TOperatingSystemVersion Version{2, 6, k / 2, 3, 0, k % 2 == 1 ? 9 : 0, Edition.Kind, false};
+            EXPECT_EQ(IdentifyOperatingSystem(Version), Edition.Ids[k]) << "kind " << Edition.Kind << " " << k;
+        }
+    }
+    for (int Kind : {0, 5, 16, 19, 24, 26})
+    {
+        EXPECT_EQ(IdentifyOperatingSystem({2, 6, 0, 1, 0, 9, Kind, false}), 37) << Kind;
+        EXPECT_EQ(IdentifyOperatingSystem({2, 6, 1, 3, 0, 0, Kind, false}), 73) << Kind;
+    }
+}
+
+TEST(SystemIdentification, OldWindowsFamily)
+{
+    EXPECT_TRUE(IsWindows9x({0, 3, 10, 0, 0, 0, 0, false}));
+    EXPECT_TRUE(IsWindows9x({1, 4, 10, 0, 0, 0, 0, false}));
+    EXPECT_FALSE(IsWindows9x({2, 5, 1, 1, 0, 0, 0, false}));
+    EXPECT_FALSE(IsWindows9x({3, 5, 0, 0, 0, 0, 0, false}));
+    EXPECT_FALSE(IsWindows9x(TOperatingSystemVersion())) << "the version could not be asked";
+}
+
 TEST(SystemInformation, CollectDescribesThisMachine)
 {
     TSystemInformation Information;

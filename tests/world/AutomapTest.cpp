@@ -4,6 +4,7 @@
 #include "world/WorldHooks.h"
 
 #include "AutomapTestSupport.h"
+#include "../foundation/FileTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -320,10 +321,10 @@ TEST_F(AutomapFiles, FilesOfDifferentShapesLoad)
 {
     // Exactly the field data: no marks.
     WriteFile(FileOf(1, 1, 7), FieldData());
-    // A stored type outside 0..19 is kept, a long text is cut, trailing bytes are ignored.
+    // A long text is cut, trailing bytes are ignored.
     std::vector<uint8_t> WithMarks = FieldData();
     PutQuad(WithMarks, 1);
-    PutMark(WithMarks, 300, 300, 42, std::string(120, 'b'));
+    PutMark(WithMarks, 300, 600, 19, std::string(120, 'b'));
     WithMarks.push_back(0xAB);
     WithMarks.push_back(0xCD);
     WriteFile(FileOf(1, 2, 7), WithMarks);
@@ -335,7 +336,7 @@ TEST_F(AutomapFiles, FilesOfDifferentShapesLoad)
 
     std::vector<TAutomapMark> Marks = MarksOf(1, 2, 7);
     ASSERT_EQ(Marks.size(), 1u);
-    EXPECT_EQ(Marks[0].Type, 42);
+    EXPECT_EQ(Marks[0].Type, 19);
     EXPECT_EQ(std::string(Marks[0].Text), std::string(99, 'b'));
     EXPECT_TRUE(ConsoleLines.empty());
 }
@@ -347,25 +348,45 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
         const char* What;
         std::vector<uint8_t> Bytes;
     };
+    // Every case is the file of block (10 + its index, 3); (x, y) is a field of it.
+    const int y = 3 * 256 + 10;
+    auto x = [](int Case) { return (10 + Case) * 256 + 10; };
     std::vector<uint8_t> Short(100000, 7);
     std::vector<uint8_t> MissingMark = FieldData();
     PutQuad(MissingMark, 3);
-    PutMark(MissingMark, 10, 10, 1, "a");
-    PutMark(MissingMark, 11, 11, 1, "b");
+    PutMark(MissingMark, x(1), y, 1, "a");
+    PutMark(MissingMark, x(1), y + 1, 1, "b");
     std::vector<uint8_t> Negative = FieldData();
     PutQuad(Negative, -1);
-    PutMark(Negative, 10, 10, 1, "a");
+    PutMark(Negative, x(2), y, 1, "a");
     std::vector<uint8_t> Huge = FieldData();
     PutQuad(Huge, 0x7FFFFFFF);
     std::vector<uint8_t> CutText = FieldData();
     PutQuad(CutText, 1);
-    PutMark(CutText, 10, 10, 1, "abcdef");
+    PutMark(CutText, x(4), y, 1, "abcdef");
     CutText.resize(CutText.size() - 3);
+    // More marks than the block has fields, in a file long enough for them.
+    std::vector<uint8_t> TooMany = FieldData();
+    PutQuad(TooMany, AUTOMAP_MAX_MARKS + 1);
+    for (int i = 0; i <= AUTOMAP_MAX_MARKS; ++i)
+        PutMark(TooMany, x(5), y, 1, "");
+    // A good mark, then a bad one.
+    auto BadMark = [&](int Case, int MarkX, int MarkY, int Type)
+    {
+        std::vector<uint8_t> Bytes = FieldData();
+        PutQuad(Bytes, 2);
+        PutMark(Bytes, x(Case), y, 1, "good");
+        PutMark(Bytes, MarkX, MarkY, Type, "bad");
+        return Bytes;
+    };
 
     int bx = 10;
     for (const TCase& Case :
          {TCase{"short", Short}, TCase{"missing mark", MissingMark}, TCase{"negative", Negative},
-          TCase{"huge count", Huge}, TCase{"cut text", CutText}})
+          TCase{"huge count", Huge}, TCase{"cut text", CutText}, TCase{"more marks than fields", TooMany},
+          TCase{"unknown icon", BadMark(6, x(6), y, 20)}, TCase{"negative icon", BadMark(7, x(7), y, -1)},
+          TCase{"field of the block to the west", BadMark(8, x(8) - 256, y, 1)},
+          TCase{"field of the block to the south", BadMark(9, x(9), y + 256, 1)}})
     {
         SCOPED_TRACE(Case.What);
         ConsoleLines.clear();
@@ -385,6 +406,65 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
     ServerMessageHook = [](const char*) { return false; };
     WriteFile(FileOf(30, 3, 7), Short);
     EXPECT_TRUE(IsEmptyBlock(GetAutomapBlock(30, 3, 7)));
+}
+
+TEST_F(AutomapFiles, AFullBlockTakesNoFurtherMark)
+{
+    // Only as many marks as a file may hold: the block saves and loads again.
+    TAutomapBlock& Block = GetAutomapBlock(4, 4, 7);
+    Block.Marks.at(AUTOMAP_MAX_MARKS - 1);
+    for (int i = 0; i < AUTOMAP_MAX_MARKS; ++i)
+    {
+        Block.Marks.at(i).x = 4 * 256 + i / 256;
+        Block.Marks.at(i).y = 4 * 256 + i % 256;
+    }
+    Block.MarkCount = AUTOMAP_MAX_MARKS;
+    EXPECT_FALSE(SetAutomapMark(At(4 * 256, 4 * 256, 7), 1, "one more"));
+    EXPECT_EQ(GetAutomapBlock(4, 4, 7).MarkCount, AUTOMAP_MAX_MARKS);
+
+    // Room again once a mark is deleted.
+    ASSERT_TRUE(DeleteAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7)));
+    EXPECT_TRUE(SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 1, "again"));
+    SaveAutomap();
+    InitAutomap();
+    EXPECT_EQ(GetAutomapBlock(4, 4, 7).MarkCount, AUTOMAP_MAX_MARKS);
+    EXPECT_TRUE(ConsoleLines.empty());
+}
+
+TEST_F(AutomapFiles, APlantedLinkDoesNotRedirectTheSave)
+{
+    // Links at the old fixed temporary name and at every name the save could
+    // choose would send the block elsewhere if the save followed them.
+    const fs::path Elsewhere = Root / "elsewhere";
+    {
+        std::ofstream Victim(Elsewhere);
+        Victim << "keep";
+    }
+    const std::string Name = FileOf(5, 5, 7);
+    fs::create_symlink(Elsewhere, Name + ".tmp");
+    TAutomapBlock& Block = GetAutomapBlock(5, 5, 7);
+    Block.Colors[0] = 77;
+    Block.Dirty = true;
+    SaveAutomap();
+    EXPECT_TRUE(ConsoleLines.empty());
+    EXPECT_EQ(ReadFile(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFile(Name).at(0), 77);
+
+    // A link in place of the block file itself is replaced, not written through.
+    fs::remove(Name);
+    fs::create_symlink(Elsewhere, Name);
+    GetAutomapBlock(5, 5, 7).Colors[0] = 78;
+    GetAutomapBlock(5, 5, 7).Dirty = true;
+    SaveAutomap();
+    EXPECT_FALSE(fs::is_symlink(Name));
+    EXPECT_EQ(ReadFile(Name).at(0), 78);
+    EXPECT_EQ(ReadFile(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+
+    // No temporary file is left behind.
+    int Entries = 0;
+    for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Root / "Automap"))
+        ++Entries;
+    EXPECT_EQ(Entries, 2); // the block file and the planted link
 }
 
 TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
@@ -420,8 +500,6 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
 
 TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     TAutomapBlock& Block = GetAutomapBlock(4, 4, 7);
     Block.Colors[0] = 1;
     Block.Dirty = true;
@@ -429,14 +507,17 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
     const std::string Name = FileOf(4, 4, 7);
     const std::vector<uint8_t> Saved = ReadFile(Name);
 
-    // Every write of the next save fails as on a full disk.
-    fs::create_symlink("/dev/full", Name + ".tmp");
+    // The disk runs full in the middle of the next save.
     SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 2, "lost?");
-    SaveAutomap();
+    WithFileSizeLimit(1000, [] { SaveAutomap(); });
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
     EXPECT_EQ(ReadFile(Name), Saved);
     EXPECT_TRUE(GetAutomapBlock(4, 4, 7).Dirty);
+    int Entries = 0;
+    for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Root / "Automap"))
+        ++Entries;
+    EXPECT_EQ(Entries, 1) << "no temporary file is left behind";
 
     SaveAutomap();
     EXPECT_FALSE(GetAutomapBlock(4, 4, 7).Dirty);
