@@ -182,6 +182,8 @@ TEST_F(MapClicks, StateModifiersAndControlDecideWhatAClickDoes)
         {ACTIONSTATE_NONE, 0, true, ATTACKING_MONSTER, RIGHT, 10, 6, "attack 0; "},
         {ACTIONSTATE_NONE, 0, true, NOTHING, RIGHT, 9, 7, "use 1001,1001,7," + Box + ",1,0; "},
         {ACTIONSTATE_NONE, 0, true, NOTHING, RIGHT, 10, 7, "post 48; "},
+        // The player's own character is never attacked: the click uses what lies there.
+        {ACTIONSTATE_NONE, 0, true, NOTHING, RIGHT, 8, 6, "use 1000,1000,7," + std::to_string(GROUND) + ",0,0; "},
         // Modern control.
         {ACTIONSTATE_NONE, 0, false, NOTHING, RIGHT, 9, 7, "post 70; "},
         {ACTIONSTATE_NONE, ALT, false, NOTHING, RIGHT, 10, 6, "attack " + M + "; "},
