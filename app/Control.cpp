@@ -1,41 +1,171 @@
 #include "app/Control.h"
 
+#include "app/ControlState.h"
+#include "app/ErrorReports.h"
+#include "app/FrameDrawing.h"
+#include "app/InputObjects.h"
+#include "app/ScreenServices.h"
 #include "foundation/Clipboard.h"
+#include "foundation/Clock.h"
 #include "foundation/Configuration.h"
+#include "foundation/Exception.h"
+#include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
+#include "foundation/TextUtils.h"
+#include "foundation/Version.h"
+#include "gui/GUI.h"
+#include "gui/InputState.h"
+#include "gui/Shortcuts.h"
+#include "gui/SkinProperties.h"
+#include "gui/Skins.h"
+#include "gui/TutorialHints.h"
+#include "net/Communication.h"
+#include "net/ConnectionState.h"
+#include "net/Dispatcher.h"
+#include "net/Hooks.h"
+#include "net/Network.h"
+#include "render/Graphics.h"
+#include "state/Inventory.h"
+#include "state/Market.h"
+#include "state/Reports.h"
+#include "state/Talk.h"
+#include "world/Light.h"
+#include "world/Objects.h"
+#include "world/Player.h"
 
 #include <cstring>
 
-void ControlInit()
+namespace
 {
-    delete[] ClipboardText;
-    ClipboardText = new char[1024]();
-    ClipboardTextSize = 1024;
-    SeedRandomNumberGenerator();
+// The status the client starts every run with: no mouse state, offline, no
+// dragged, looked-at or used object, and the frame timer at its start.
+void StartStatus()
+{
+    SetActionState(ACTIONSTATE_NONE);
+    ConnectionState = OFFLINE;
+    ClearObjectRecords();
+    TickCounter = 0;
+    PatchProgress = -1;
+}
+
+void StopStatus()
+{
+    ClearErrorReports();
+    SetTooltipText(nullptr);
+    SetReportTarget(nullptr);
+}
+
+void ResetTutorialHighlights()
+{
+    AutomapHighlightEnd = 0;
+    InventoryHighlightEnd = 0;
+    ContainerHighlightEnd = 0;
+    BattleHighlightEnd = 0;
+    StatusBarHighlightEnd = 0;
+}
+} // namespace
+
+void ControlInit(bool Gamemaster)
+{
+    try
+    {
+        try
+        {
+            delete[] ClipboardText;
+            ClipboardText = new char[1024]();
+            ClipboardTextSize = 1024;
+            SeedRandomNumberGenerator();
+            InitObjects();
+            InitMap();
+            InitInventory();
+            InitCreatures();
+            StartStatus();
+            LensHelpID = 1;
+            LensHelpChanged = false;
+            // This client runs on Linux; the version is the one every server knows.
+            FormatText(VersionText, sizeof(VersionText), "%s Client\n%s%sVersion %d.%02d\n", "Linux", "", "",
+                       CLIENT_VERSION / 100, CLIENT_VERSION % 100);
+            ResetTutorialHighlights();
+            LoadOptions();
+            InitTalk();
+            InitGraphics();
+            InitSkins();
+            InitSkinProperties();
+            InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
+            delete[] PatchData;
+            PatchData = nullptr;
+            ShortcutCount = 0;
+            static_cast<void>(Gamemaster);
+        }
+        catch (PROGRAM_ERROR)
+        {
+            try
+            {
+                ControlExit();
+            }
+            catch (...)
+            {
+                // The start-up's own error is the one the player sees.
+            }
+            throw;
+        }
+    }
+    CATCH_WRAP();
 }
 
 void ControlExit()
 {
-    delete[] ClipboardText;
-    ClipboardText = nullptr;
-    ClipboardTextSize = 0;
+    try
+    {
+        if (ScreenServices.DeleteMainWindow)
+            ScreenServices.DeleteMainWindow();
+        if (ModalWindow != nullptr)
+        {
+            delete ModalWindow;
+            SetActionState(ACTIONSTATE_NONE);
+        }
+        ModalWindow = nullptr;
+        ExitNetwork();
+        ExitSkins();
+        ExitGraphics();
+        if (HasSurface())
+            GetSurface()->exit();
+        DeleteSurface();
+        FreeMessageOfTheDay();
+        SaveConfiguration();
+        ExitTalk();
+        StopStatus();
+        ResetMarket();
+        ExitMap();
+        ExitObjects();
+        delete[] ClipboardText;
+        ClipboardText = nullptr;
+        ClipboardTextSize = 0;
+    }
+    CATCH_WRAP();
+}
+
+void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)
+{
+    FrameWindowHandle = Window;
+    FrameHooks = std::move(Hooks);
+    CursorKind = CURSOR_ARROW;
+    ReloginPending = false;
 }
 
 bool LoadOptions()
 {
-    constexpr int CLIENT_VERSION = 1038;
     int Version = 0;
     if (LoadConfiguration(Version))
         return true;
-    const char* Text = Version != 0 && Version > CLIENT_VERSION
-                           ? "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer than "
-                             "this one.\n\nAll settings in the options menu such as your\nhotkeys have been reset."
-                           : "Nemra could not load the configuration file.\n\nAll settings in the options menu such "
-                             "as your\nhotkeys have been reset.";
-    char* Copy = new char[std::strlen(Text) + 1];
-    std::strcpy(Copy, Text);
+    const char* Text =
+        Version != 0 && Version > CLIENT_VERSION
+            ? "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer than "
+              "this one.\n\nAll settings in the options menu such as your\nhotkeys have been reset."
+            : "Nemra could not load the configuration file.\n\nAll settings in the options menu such "
+              "as your\nhotkeys have been reset.";
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Loading configuration failed"),
-                             reinterpret_cast<intptr_t>(Copy));
+                             reinterpret_cast<intptr_t>(NewMessageText(Text)));
     return false;
 }

@@ -1,10 +1,17 @@
-// The control layer's start-up and shut-down.
+// The order in which the client's modules come up and go down, and the frame
+// window's hand-over to the control layer.
 #pragma once
 
-// First allocates the clipboard buffer and seeds the random numbers.
-void ControlInit();
-// Last releases the clipboard buffer.
+#include "app/ControlState.h"
+#include "render/Surface.h"
+
+// Brings every module up; a module that fails takes everything down again
+// and its program error passes on.
+void ControlInit(bool Gamemaster);
+// Takes every module down; also after a start-up that failed half-way.
 void ControlExit();
+// The frame window exists: its handle for the display mode and its hooks.
+void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks);
 
 // Reads the options; a file that cannot be read leaves the defaults and queues
 // a box that tells the player so. Answers whether the file was read.

@@ -95,4 +95,3 @@ BENCHMARK(Adler32Zlib)->Arg(64)->Arg(1400)->Arg(24 * 1024)->Arg(100 * 1024);
 BENCHMARK(ByteBufferWrite);
 BENCHMARK(ByteBufferRead);
 
-BENCHMARK_MAIN();

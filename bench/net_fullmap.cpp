@@ -223,4 +223,3 @@ void BM_CreatureStep(benchmark::State& State)
 BENCHMARK(BM_CreatureStep);
 } // namespace
 
-BENCHMARK_MAIN();

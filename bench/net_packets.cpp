@@ -139,4 +139,3 @@ void BM_RSABlock(benchmark::State& State)
 BENCHMARK(BM_RSABlock);
 } // namespace
 
-BENCHMARK_MAIN();

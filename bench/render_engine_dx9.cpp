@@ -57,4 +57,3 @@ void BM_DirectX9Frame(benchmark::State& State)
 BENCHMARK(BM_DirectX9Frame)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();

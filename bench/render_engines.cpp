@@ -102,4 +102,3 @@ void BM_DirectX5Present(benchmark::State& State)
 BENCHMARK(BM_DirectX5Present)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();

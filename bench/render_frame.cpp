@@ -11,7 +11,7 @@
 #include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceGL.h"
 #include "world/Objects.h"
 
@@ -175,4 +175,3 @@ void BM_FramePacing(benchmark::State& State)
 BENCHMARK(BM_FramePacing)->Arg(10)->Arg(50)->Arg(200)->Iterations(40)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();

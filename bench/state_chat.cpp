@@ -78,4 +78,3 @@ void BM_UpdateTalkboxes(benchmark::State& State)
 BENCHMARK(BM_UpdateTalkboxes);
 } // namespace
 
-BENCHMARK_MAIN();

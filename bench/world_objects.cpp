@@ -81,4 +81,3 @@ void ScrollOneField(benchmark::State& State)
 BENCHMARK(LoadFullTypeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClearAndRefillMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollOneField)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

@@ -135,4 +135,3 @@ BENCHMARK(BM_FindPathPlayerWalledIn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathBehindAWall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathRoughGround)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

@@ -8,56 +8,57 @@
 #include "foundation/Script.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
+#include "foundation/Version.h"
 #include "platform/Directories.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 bool ConfigurationLoaded = false;
-TConfigurationHooks ConfigurationHooks;
 
 namespace
 {
-constexpr int CLIENT_VERSION = 1038;
+TConfigurationHooks InstalledHooks;
+} // namespace
+
+const TConfigurationHooks& ConfigurationHooks = InstalledHooks;
+
+void InstallConfigurationHooks(TConfigurationHooks Hooks)
+{
+    InstalledHooks = std::move(Hooks);
+}
+
+void TConfigurationHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TConfigurationHooks> == 12, "every entry is named below");
+    THookList(Missing, "ConfigurationHooks")
+        .check("ClearBuddies", ClearBuddies)
+        .check("GetBuddySortMethods", GetBuddySortMethods)
+        .check("SetBuddySortMethod", SetBuddySortMethod)
+        .check("GetBuddyHideOffline", GetBuddyHideOffline)
+        .check("SetBuddyHideOffline", SetBuddyHideOffline)
+        .check("ClearIgnoreList", ClearIgnoreList)
+        .check("AddToWhiteList", AddToWhiteList)
+        .check("IgnorePlayer", IgnorePlayer)
+        .check("GetWhiteListText", GetWhiteListText)
+        .check("GetIgnoreListText", GetIgnoreListText)
+        .check("IsPermanentlyAllowed", IsPermanentlyAllowed)
+        .check("IsPermanentlyIgnored", IsPermanentlyIgnored);
+}
+
+namespace
+{
 // Largest width or height in pixels that a stored window or mode may have.
 constexpr int MAX_PIXELS = 16384;
 
 // Set when the file could not be read; the next save keeps a copy of it first.
 bool ConfigurationDamaged = false;
 
-void ClearBuddies()
-{
-    if (ConfigurationHooks.ClearBuddies != nullptr)
-        ConfigurationHooks.ClearBuddies();
-}
-
-void ClearIgnoreList()
-{
-    if (ConfigurationHooks.ClearIgnoreList != nullptr)
-        ConfigurationHooks.ClearIgnoreList();
-}
-
-void GetBuddySortMethods(int Methods[3])
-{
-    Methods[0] = 1;
-    Methods[1] = 0;
-    Methods[2] = 2;
-    if (ConfigurationHooks.GetBuddySortMethods != nullptr)
-        ConfigurationHooks.GetBuddySortMethods(Methods);
-}
-
-std::string GetListText(std::string (*Hook)())
-{
-    return Hook != nullptr ? Hook() : std::string();
-}
-
-bool IsPermanent(bool (*Hook)(const char*), const char* Name)
-{
-    return Hook != nullptr && Hook(Name);
-}
 
 // Copies From to To through a temporary file of its own, so that a planted
 // link at To is replaced instead of followed.
@@ -263,17 +264,13 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
         Script.readSymbol(',');
         Methods[2] = Script.readNumber();
         Script.readSymbol(')');
-        if (ConfigurationHooks.SetBuddySortMethod != nullptr)
-        {
-            for (int Method : Methods)
-                ConfigurationHooks.SetBuddySortMethod(Method);
-        }
+        for (int Method : Methods)
+            ConfigurationHooks.SetBuddySortMethod(Method);
     }
     else if (Is("buddyhideoffline"))
     {
         bool Hide = ReadFlag(Script);
-        if (ConfigurationHooks.SetBuddyHideOffline != nullptr)
-            ConfigurationHooks.SetBuddyHideOffline(Hide);
+        ConfigurationHooks.SetBuddyHideOffline(Hide);
     }
     else if (Is("opendialogs"))
     {
@@ -355,8 +352,7 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
                  [&Script]
                  {
                      const char* Name = Script.getString();
-                     if (ConfigurationHooks.AddToWhiteList != nullptr)
-                         ConfigurationHooks.AddToWhiteList(Name, true);
+                     ConfigurationHooks.AddToWhiteList(Name, true);
                  });
     }
     else if (Is("ignore"))
@@ -365,8 +361,7 @@ void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
                  [&Script]
                  {
                      const char* Name = Script.getString();
-                     if (ConfigurationHooks.IgnorePlayer != nullptr)
-                         ConfigurationHooks.IgnorePlayer(Name, true);
+                     ConfigurationHooks.IgnorePlayer(Name, true);
                  });
     }
     else if (Is("knownhints"))
@@ -463,12 +458,12 @@ template <typename TTake> void WriteNumberList(TScriptWriter& Writer, const char
 }
 
 void WriteNameList(TScriptWriter& Writer, const char* Key, const std::string& Names,
-                   bool (*Permanent)(const char*))
+                   const std::function<bool(const char*)>& Permanent)
 {
     std::vector<std::string> List = SplitLines(Names);
     WriteSequence(
         Writer, Key, "{}", static_cast<int>(List.size()),
-        [&](int i) { return !List[i].empty() && IsPermanent(Permanent, List[i].c_str()); },
+        [&](int i) { return !List[i].empty() && Permanent(List[i].c_str()); },
         [&](int i) { Writer.writeString(List[i].c_str()); });
 }
 
@@ -537,11 +532,9 @@ void WriteConfiguration(TScriptWriter& Writer)
     }
 
     int Methods[3];
-    GetBuddySortMethods(Methods);
+    ConfigurationHooks.GetBuddySortMethods(Methods);
     WriteTuple(Writer, "BuddySortmethods", {Methods[0], Methods[1], Methods[2]});
-    WriteFlagLine(Writer, "BuddyHideOffline",
-                  ConfigurationHooks.GetBuddyHideOffline != nullptr &&
-                      ConfigurationHooks.GetBuddyHideOffline());
+    WriteFlagLine(Writer, "BuddyHideOffline", ConfigurationHooks.GetBuddyHideOffline());
 
     for (int i = 0; i < OpenDialogCount; ++i)
         WriteNumberLine(Writer, "OpenDialogs", OpenDialogList.at(i));
@@ -562,10 +555,8 @@ void WriteConfiguration(TScriptWriter& Writer)
     WriteNumberLine(Writer, "ChaseMode", ChaseMode);
     WriteNumberLine(Writer, "SecureMode", SecureMode ? 1 : 0);
 
-    WriteNameList(Writer, "White", GetListText(ConfigurationHooks.GetWhiteListText),
-                  ConfigurationHooks.IsPermanentlyAllowed);
-    WriteNameList(Writer, "Ignore", GetListText(ConfigurationHooks.GetIgnoreListText),
-                  ConfigurationHooks.IsPermanentlyIgnored);
+    WriteNameList(Writer, "White", ConfigurationHooks.GetWhiteListText(), ConfigurationHooks.IsPermanentlyAllowed);
+    WriteNameList(Writer, "Ignore", ConfigurationHooks.GetIgnoreListText(), ConfigurationHooks.IsPermanentlyIgnored);
 
     WriteNumberList(Writer, "KnownTutorialHints", 40,
                     [](int Hint) { return Hint >= 1 && KnownTutorialHints.at(Hint); });
@@ -634,7 +625,7 @@ void SetDefaultOptions()
     PvPMode = 0;
     SecureMode = true;
 
-    ClearBuddies();
+    ConfigurationHooks.ClearBuddies();
 
     ExperienceBar = true;
     LevelBar = true;
@@ -649,7 +640,7 @@ void SetDefaultOptions()
     IgnoreCapacity = false;
     SellEquipped = false;
 
-    ClearIgnoreList();
+    ConfigurationHooks.ClearIgnoreList();
     ClearQuestLines();
     ClearQuestFlags();
 }

@@ -63,6 +63,20 @@ void SetMessageReleaseHook(int Type, TMessageReleaseHook Hook)
     ReleaseHooks[Type] = Hook;
 }
 
+void ListMissingMessageReleases(std::vector<std::string>& Missing)
+{
+    // Types whose data is a record only its owner knows how to free.
+    constexpr int RECORD_TYPES[] = {
+        MESSAGE_EDIT_TEXT,         MESSAGE_EDIT_LIST, MESSAGE_OPEN_CHANNEL, MESSAGE_OPEN_OWN_CHANNEL,
+        MESSAGE_SHOW_NPC_CHANNEL,  MESSAGE_REPORT,    MESSAGE_SERVER_DIALOG, MESSAGE_CONSOLE_MENU,
+    };
+    for (int Type : RECORD_TYPES)
+    {
+        if (ReleaseHooks[Type] == nullptr)
+            Missing.push_back("MessageReleaseHooks[" + std::to_string(Type) + "]");
+    }
+}
+
 char* NewMessageText(const char* Text)
 {
     ASSERT(Text != NULL);
@@ -156,13 +170,42 @@ TQueuedMessage* CMessageQueue::peekMessage()
 
 void CMessageQueue::clearMessages()
 {
+    releaseMessages([](const TQueuedMessage&) { return true; });
+}
+
+void CMessageQueue::removeMessages(int Type)
+{
+    releaseMessages([Type](const TQueuedMessage& Message) { return Message.Type == Type; });
+}
+
+TQueuedMessage* CMessageQueue::getFirstMessageExcept(bool (*Waiting)(int Type))
+{
+    for (auto Position = m_Queue.begin(); Position != m_Queue.end(); ++Position)
+    {
+        TQueuedMessage* Message = *Position;
+        if (Message != nullptr && Waiting(Message->Type))
+            continue;
+        m_Queue.erase(Position);
+        return Message;
+    }
+    return nullptr;
+}
+
+void CMessageQueue::releaseMessages(const std::function<bool(const TQueuedMessage&)>& Matches)
+{
     // A release that fails still frees its record; the others are released
     // all the same, and the first failure is passed on at the end.
     std::exception_ptr FirstFailure;
+    std::deque<TQueuedMessage*> Kept;
     while (!m_Queue.empty())
     {
         TQueuedMessage* Message = m_Queue.front();
         m_Queue.pop_front();
+        if (Message != nullptr && !Matches(*Message))
+        {
+            Kept.push_back(Message);
+            continue;
+        }
         if (Message == nullptr)
             continue;
         try
@@ -190,6 +233,7 @@ void CMessageQueue::clearMessages()
         }
         delete Message;
     }
+    m_Queue = std::move(Kept);
     if (FirstFailure)
         std::rethrow_exception(FirstFailure);
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
 // The internal messages; what each one does is the control layer's business.
 enum MESSAGE_TYPE : int
@@ -130,9 +133,18 @@ public:
     // The caller owns the record: it executes it, calls releaseData and deletes it.
     TQueuedMessage* getMessage();
     TQueuedMessage* peekMessage();
+    // Removes every queued message, releasing the data it owns.
     void clearMessages();
+    // The same for the messages of one type only; the others keep their order.
+    void removeMessages(int Type);
+    // Takes the front-most message whose type is not waiting, or none; the
+    // waiting ones stay queued in their order.
+    TQueuedMessage* getFirstMessageExcept(bool (*Waiting)(int Type));
 
     std::deque<TQueuedMessage*> m_Queue;
+
+private:
+    void releaseMessages(const std::function<bool(const TQueuedMessage&)>& Matches);
 };
 
 extern CMessageQueue MessageQueue;
@@ -141,6 +153,9 @@ extern CMessageQueue MessageQueue;
 // to the layers above (set at start-up); without one nothing is freed.
 using TMessageReleaseHook = void (*)(TQueuedMessage& Message);
 void SetMessageReleaseHook(int Type, TMessageReleaseHook Hook);
+// Names ("MessageReleaseHooks[Type]") each type that carries a record of a
+// layer above and has no release yet.
+void ListMissingMessageReleases(std::vector<std::string>& Missing);
 
 // Plain data that messages carry (texts, arrays of plain records) are blocks
 // made with new char[] and freed with FreeMessageData.

@@ -12,18 +12,19 @@
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
+#include "net/Hooks.h"
 #include "net/ItemHandlers.h"
 #include "net/Network.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
 #include "state/Buddies.h"
-#include "state/ChatHooks.h"
 #include "state/ContainerViews.h"
 #include "state/Filters.h"
 #include "state/Inventory.h"
 #include "state/Market.h"
 #include "state/Premium.h"
 #include "state/Talk.h"
+#include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/Creatures.h"
 #include "world/Map.h"
@@ -216,19 +217,25 @@ inline void FilterLinks(char* Text)
 
 inline void InstallWindowHooks()
 {
-    ItemWindowHooks::OpenContainerWindow = Windows::OpenContainer;
-    ItemWindowHooks::CloseContainerWindow = Windows::CheckContainer;
-    ItemWindowHooks::OpenTradeWindow = Windows::ReadTrade;
-    ItemWindowHooks::UpdateTradeWindow = Windows::ReadTrade;
-    ItemWindowHooks::CloseTradeWindow = Windows::ReadTrade;
-    ItemWindowHooks::UpdateCombatButtons = Windows::Nothing;
-    PremiumWindowHooks.GameScreenExists = Windows::Exists;
-    PremiumWindowHooks.ShowPremiumWindows = Windows::Show;
-    PremiumWindowHooks.HidePremiumWindows = Windows::Hide;
-    PremiumWindowHooks.ArePremiumWindowsShown = Windows::Shown;
-    PremiumWindowHooks.SetPremiumFeatures = Windows::SetFeatures;
-    PremiumWindowHooks.HighlightPremiumWindows = Windows::Nothing;
-    TalkHooks::FilterLinks = Windows::FilterLinks;
+    TNetWindowHooks Screen = QuietNetWindowHooks();
+    Screen.OpenContainerWindow = Windows::OpenContainer;
+    Screen.CloseContainerWindow = Windows::CheckContainer;
+    Screen.OpenTradeWindow = Windows::ReadTrade;
+    Screen.UpdateTradeWindow = Windows::ReadTrade;
+    Screen.CloseTradeWindow = Windows::ReadTrade;
+    Screen.UpdateCombatButtons = Windows::Nothing;
+    InstallNetWindowHooks(Screen);
+    TPremiumWindowHooks Premium;
+    Premium.GameScreenExists = Windows::Exists;
+    Premium.ShowPremiumWindows = Windows::Show;
+    Premium.HidePremiumWindows = Windows::Hide;
+    Premium.ArePremiumWindowsShown = Windows::Shown;
+    Premium.SetPremiumFeatures = Windows::SetFeatures;
+    Premium.HighlightPremiumWindows = Windows::Nothing;
+    InstallPremiumWindowHooks(Premium);
+    TNetControlHooks Control = QuietNetControlHooks();
+    Control.FilterLinks = Windows::FilterLinks;
+    InstallNetControlHooks(Control);
 }
 
 // The world and the chat model of a game: the small type file, an automap in
@@ -242,7 +249,8 @@ inline void PrepareGame()
     std::filesystem::create_directory(Scratch + "/Automap");
     std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Scratch.c_str());
     InitAutomap();
-    InstallChatHooks();
+    InstallQuietHooks();
+    InstallGameStateHooks();
     InstallWindowHooks();
     InitTalk();
     Beat = 50;

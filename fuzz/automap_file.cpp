@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "world/Automap.h"
+#include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
 
 #include <cstdint>
@@ -62,7 +63,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::atexit(RemoveScratchFolder);
     std::strcpy(UserDirectory, Pattern.c_str());
     std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
-    ServerMessageHook = [](const char*) { return true; };
+    TWorldHooks Hooks = QuietWorldHooks();
+    Hooks.AppendServerMessage = [](const char*) { return true; };
+    InstallWorldHooks(Hooks);
     return 0;
 }
 

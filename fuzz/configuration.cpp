@@ -5,6 +5,8 @@
 #include "foundation/HotKeys.h"
 #include "foundation/Paths.h"
 #include "foundation/Script.h"
+#include "foundation/Version.h"
+#include "tests/support/TestHooks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,7 @@ void WriteInput(const std::string& Path, const uint8_t* Data, size_t Size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    InstallQuietHooks();
     std::string Pattern =
         (std::filesystem::temp_directory_path() / "nemra-configuration-fuzz-XXXXXX").string();
     if (mkdtemp(Pattern.data()) == nullptr)
@@ -77,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         SaveConfiguration();
         OpenChannelList.clear();
         int Again = 0;
-        if (!LoadConfiguration(Again) || Again != 1038)
+        if (!LoadConfiguration(Again) || Again != CLIENT_VERSION)
             std::abort();
     }
     std::remove(GetFileName(true, CFG_FILE));

@@ -11,6 +11,7 @@
 #include "net/Dispatcher.h"
 #include "net/Network.h"
 #include "net/XTEA.h"
+#include "tests/support/TestHooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ void NothingConnected(CPlayerSocket*) {}
 
 bool Prepare()
 {
+    InstallQuietHooks();
     InitNetwork(NothingConnected, EventPacketReceived, Nothing);
     // The patcher works on a scratch copy of a data file.
     std::string Scratch = FuzzSupport::MakeScratchDirectory();

@@ -2,12 +2,31 @@
 
 #include "foundation/Exception.h"
 
-TGUIHooks GUIHooks;
+#include <utility>
+
+namespace
+{
+TGUIHooks InstalledHooks;
+} // namespace
+
+const TGUIHooks& GUIHooks = InstalledHooks;
+
+void InstallGUIHooks(TGUIHooks Hooks)
+{
+    InstalledHooks = std::move(Hooks);
+}
+
+void TGUIHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TGUIHooks> == 1, "every entry is named below");
+    THookList(Missing, "GUIHooks").check("CopyToClipboard", CopyToClipboard);
+}
 
 void CopyWidgetText(int Length, const char* Text)
 {
     ASSERT(Text!=NULL);
-    if (Length <= 0 || GUIHooks.CopyToClipboard == nullptr)
+    // Text that has not passed the shell's link filter never reaches the clipboard.
+    if (Length <= 0 || !GUIHooks.CopyToClipboard)
         return;
     GUIHooks.CopyToClipboard(Length, Text);
 }

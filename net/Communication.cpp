@@ -177,7 +177,7 @@ void SendLogin(const char* AccountName, const char* CharacterName, const char* P
         Secrets.Block[Position++] = 0;
         std::memcpy(Secrets.Block + Position, Secrets.Key, KEY_SIZE);
         Position += KEY_SIZE;
-        Secrets.Block[Position++] = NetHooks::IsGamemaster() ? 1 : 0;
+        Secrets.Block[Position++] = NetControlHooks.IsGamemaster() ? 1 : 0;
         Position = PutString(Secrets.Block, Position, AccountName);
         Position = PutString(Secrets.Block, Position, CharacterName);
         Position = PutString(Secrets.Block, Position, Password);
@@ -288,7 +288,7 @@ void MarkConnectionAlive(int Type)
         if (ServerNotResponding)
         {
             MessageQueue.clearMessages();
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
             ServerNotResponding = false;
         }
         uint64_t Now = ConnectionCheckClock();
@@ -458,7 +458,7 @@ void ReceiveWorldEntered(TByteBufferReader& /*Reader*/)
 {
     try
     {
-        NetHooks::ResetActionState();
+        NetControlHooks.ResetActionState();
     }
     CATCH_WRAP();
 }
@@ -498,7 +498,7 @@ void ReceiveLoginSuccess(TByteBufferReader& Reader)
     {
         TAccountManager& Account = TAccountManager::getInstance();
         auto Character = Account.getActiveCharacter();
-        NetHooks::SetWindowCaption(Character != Account.charactersEnd() ? Character->Name.c_str() : "");
+        NetWindowHooks.SetWindowCaption(Character != Account.charactersEnd() ? Character->Name.c_str() : "");
         uint32_t NewPlayerID = GetQuad(Reader);
         int NewBeat = GetWord(Reader);
         double NewSpeedA = static_cast<double>(GetDouble(Reader));

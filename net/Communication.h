@@ -3,11 +3,11 @@
 #pragma once
 
 #include "foundation/ByteBuffer.h"
+#include "foundation/Version.h"
 
 #include <cstdint>
 
 inline constexpr uint16_t CLIENT_OS = 2;
-inline constexpr uint16_t CLIENT_VERSION = 1038;
 
 // Server message types of the login server.
 enum ADMIN_MESSAGE_TYPE : int

@@ -1,6 +1,8 @@
 #include "net/ConnectionState.h"
 
 int ConnectionState = OFFLINE;
+bool ReloginPending = false;
+int ReloginDeadline = 0;
 
 namespace
 {

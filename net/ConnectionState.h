@@ -19,5 +19,10 @@ enum CONNECTIONSTATE : int
 
 extern int ConnectionState;
 
+// A new login asked for while still connected, and the time (milliseconds
+// since start) until which it is carried out; the control layer sets them.
+extern bool ReloginPending;
+extern int ReloginDeadline;
+
 void SetConnectionState(int State);
 const char* GetConnectionStateName(int State);

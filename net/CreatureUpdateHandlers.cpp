@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "foundation/Utils.h"
+#include "net/Hooks.h"
 #include "net/ItemHandlers.h"
 #include "net/MapHandlers.h"
 #include "net/Network.h"
@@ -305,7 +306,7 @@ void ReceiveSetTactics(TByteBufferReader& Reader)
             PvPMode = NewPvPMode;
         else
             ReportServerValue("PvP mode the combat buttons do not know", "PvPMode", NewPvPMode);
-        ItemWindowHooks::UpdateCombatButtons();
+        NetWindowHooks.UpdateCombatButtons();
     }
     CATCH_WRAP();
 }

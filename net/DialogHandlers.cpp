@@ -72,7 +72,7 @@ void ReceiveShowModalDialog(TByteBufferReader& Reader)
         // A server dialog still open waits behind its end marker: close it, so
         // that the new one follows instead of queueing behind it.
         if (!MessageQueue.isEmpty() && MessageQueue.peekMessage()->Type == MESSAGE_SERVER_DIALOG_END)
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
 
         auto Data = std::make_unique<TModalDialogData>(DialogID, Title, Text, Buttons, Choices, EscapeButton,
                                                        EnterButton);

@@ -65,45 +65,45 @@ void OpenContainer(TByteBufferReader& Reader)
 {
     int ID = ReceiveContainer(Reader);
     if (ID >= 0)
-        ItemWindowHooks::OpenContainerWindow(ID);
+        NetWindowHooks.OpenContainerWindow(ID);
 }
 void CloseContainer(TByteBufferReader& Reader)
 {
     int ID = ReceiveCloseContainer(Reader);
     if (ID >= 0)
-        ItemWindowHooks::CloseContainerWindow(ID);
+        NetWindowHooks.CloseContainerWindow(ID);
 }
 void OpenTrade(TByteBufferReader& Reader)
 {
     ReceiveOwnOffer(Reader);
-    ItemWindowHooks::OpenTradeWindow();
+    NetWindowHooks.OpenTradeWindow();
 }
 void UpdateTrade(TByteBufferReader& Reader)
 {
     ReceiveCounterOffer(Reader);
-    ItemWindowHooks::UpdateTradeWindow();
+    NetWindowHooks.UpdateTradeWindow();
 }
 void CloseTrade(TByteBufferReader& Reader)
 {
     ReceiveCloseTrade(Reader);
-    ItemWindowHooks::CloseTradeWindow();
+    NetWindowHooks.CloseTradeWindow();
 }
 void StartPatch(TByteBufferReader& Reader)
 {
     ReceiveAdminPatch(Reader);
-    NetHooks::ProcessMessages(true);
+    NetControlHooks.ProcessMessages(true);
 }
 void StartFile(TByteBufferReader& Reader)
 {
     ReceiveAdminFile(Reader);
-    NetHooks::ProcessMessages(true);
+    NetControlHooks.ProcessMessages(true);
 }
 void TakePatchData(TByteBufferReader& Reader)
 {
     uint32_t ObjectSignature, SpriteSignature, PictureSignature;
     GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
     ReceiveAdminPatchData(Reader, ObjectSignature, SpriteSignature, PictureSignature);
-    NetHooks::ProcessMessages(false);
+    NetControlHooks.ProcessMessages(false);
 }
 
 constexpr TServerCommand SERVER_COMMANDS[] = {
@@ -236,7 +236,7 @@ void EnterPendingState(TByteBufferReader& Reader)
     }
     SetConnectionState(CONNECTED_PENDING);
     ReceivePendingStateEntered(Reader);
-    NetHooks::ControlCharacterListReceived();
+    NetControlHooks.ControlCharacterListReceived();
     SendEnterWorld();
     for (int ChannelID : OpenChannelList)
         SendJoinChannel(ChannelID);
@@ -244,12 +244,12 @@ void EnterPendingState(TByteBufferReader& Reader)
 
 void EnterWorld(TByteBufferReader& Reader)
 {
-    if (!NetHooks::IsMainWindowInGame())
+    if (!NetWindowHooks.IsMainWindowInGame())
     {
         uint32_t KeptPlayerID = PlayerID;
-        NetHooks::ControlWorldEntered();
+        NetControlHooks.ControlWorldEntered();
         PlayerID = KeptPlayerID;
-        NetHooks::SetMainWindowInGame(true);
+        NetWindowHooks.SetMainWindowInGame(true);
     }
     SetConnectionState(GAME_RUNNING);
     ReceiveWorldEntered(Reader);
@@ -320,7 +320,7 @@ bool DispatchMessage(int Type, TByteBufferReader& Reader)
     bool Admin = false;
     try
     {
-        NetHooks::RecordPacketType(Type);
+        NetControlHooks.RecordPacketType(Type);
         if (ConnectionState == CONNECTED_ADMIN)
             SetConnectionState(ADMIN_RECEIVED);
         Admin = ConnectionState == ADMIN_RECEIVED;
@@ -385,7 +385,11 @@ bool DispatchServerMessages(TByteBufferReader& Reader)
 
 void GetLoginSignatures(uint32_t& ObjectSignature, uint32_t& SpriteSignature, uint32_t& PictureSignature)
 {
-    NetHooks::GetDataFileSignatures(ObjectSignature, SpriteSignature, PictureSignature);
+    // The login server patches by these; made-up ones could replace good files.
+    if (!NetDataFileHooks.GetDataFileSignatures)
+        throw TMyException(__FILE__, __LINE__, "the data-file signatures are not installed; no login is sent", "",
+                           0, "", 0, "");
+    NetDataFileHooks.GetDataFileSignatures(ObjectSignature, SpriteSignature, PictureSignature);
 }
 
 void EventConnected(CPlayerSocket* /*Socket*/)
@@ -397,12 +401,12 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         {
             SetConnectionState(CONNECTED_ADMIN);
             AdminLoginAnswered = false;
-            uint32_t ObjectSignature, SpriteSignature, PictureSignature;
-            GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
             std::string Login = Account.getLogin();
             std::string Password = Account.getPassword();
             try
             {
+                uint32_t ObjectSignature, SpriteSignature, PictureSignature;
+                GetLoginSignatures(ObjectSignature, SpriteSignature, PictureSignature);
                 SendAdminLogin(Login.c_str(), Password.c_str(), ObjectSignature, SpriteSignature,
                                PictureSignature);
             }
@@ -436,7 +440,7 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         {
             SetConnectionState(OFFLINE);
             Disconnect(true);
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
         }
     }
     CATCH_WRAP();
@@ -475,12 +479,12 @@ void EventConnectionClosed()
     try
     {
         bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
-        NetHooks::SetWindowCaption("");
+        NetWindowHooks.SetWindowCaption("");
         switch (ConnectionState)
         {
         case GAME_RUNNING:
         case CONNECTED_DEAD:
-            NetHooks::ControlLeaveGame();
+            NetControlHooks.ControlLeaveGame();
             break;
         case CONNECTED_GAME:
         {

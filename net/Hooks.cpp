@@ -1,32 +1,66 @@
 #include "net/Hooks.h"
 
+#include <utility>
+
 namespace
 {
-bool InGameFlag = false;
+TNetControlHooks InstalledControlHooks;
+TNetWindowHooks InstalledWindowHooks;
+TNetDataFileHooks InstalledDataFileHooks;
 } // namespace
 
-namespace NetHooks
-{
-void (*ProcessMessages)(bool) = [](bool) {};
-void (*RecordPacketType)(int) = [](int) {};
-void (*ControlCharacterListReceived)() = [] {};
-void (*ControlWorldEntered)() = [] {};
-void (*ControlLeaveGame)() = [] { InGameFlag = false; };
-void (*SetWindowCaption)(const char*) = [](const char*) {};
-void (*ResetActionState)() = [] {};
-bool (*IsMainWindowInGame)() = [] { return InGameFlag; };
-void (*SetMainWindowInGame)(bool) = [](bool InGame) { InGameFlag = InGame; };
-// Until the application sets its readers, the size checks of the patcher decide alone.
-bool (*ValidateDataFile)(int, const char*) = [](int, const char*) { return true; };
-void (*GetDataFileSignatures)(uint32_t&, uint32_t&, uint32_t&) =
-    [](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
-{
-    Object = 0;
-    Sprite = 0;
-    Picture = 0;
-};
-bool (*IsGamemaster)() = [] { return false; };
-} // namespace NetHooks
+const TNetControlHooks& NetControlHooks = InstalledControlHooks;
+const TNetWindowHooks& NetWindowHooks = InstalledWindowHooks;
+const TNetDataFileHooks& NetDataFileHooks = InstalledDataFileHooks;
 
-bool ReloginPending = false;
-int ReloginDeadline = 0;
+void InstallNetControlHooks(TNetControlHooks Hooks)
+{
+    InstalledControlHooks = std::move(Hooks);
+}
+
+void InstallNetWindowHooks(TNetWindowHooks Hooks)
+{
+    InstalledWindowHooks = std::move(Hooks);
+}
+
+void InstallNetDataFileHooks(TNetDataFileHooks Hooks)
+{
+    InstalledDataFileHooks = std::move(Hooks);
+}
+
+void TNetControlHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TNetControlHooks> == 8, "every entry is named below");
+    THookList(Missing, "NetControlHooks")
+        .check("ProcessMessages", ProcessMessages)
+        .check("RecordPacketType", RecordPacketType)
+        .check("ControlCharacterListReceived", ControlCharacterListReceived)
+        .check("ControlWorldEntered", ControlWorldEntered)
+        .check("ControlLeaveGame", ControlLeaveGame)
+        .check("ResetActionState", ResetActionState)
+        .check("IsGamemaster", IsGamemaster)
+        .check("FilterLinks", FilterLinks);
+}
+
+void TNetWindowHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TNetWindowHooks> == 9, "every entry is named below");
+    THookList(Missing, "NetWindowHooks")
+        .check("SetWindowCaption", SetWindowCaption)
+        .check("IsMainWindowInGame", IsMainWindowInGame)
+        .check("SetMainWindowInGame", SetMainWindowInGame)
+        .check("OpenContainerWindow", OpenContainerWindow)
+        .check("CloseContainerWindow", CloseContainerWindow)
+        .check("OpenTradeWindow", OpenTradeWindow)
+        .check("UpdateTradeWindow", UpdateTradeWindow)
+        .check("CloseTradeWindow", CloseTradeWindow)
+        .check("UpdateCombatButtons", UpdateCombatButtons);
+}
+
+void TNetDataFileHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TNetDataFileHooks> == 2, "every entry is named below");
+    THookList(Missing, "NetDataFileHooks")
+        .check("ValidateDataFile", ValidateDataFile)
+        .check("GetDataFileSignatures", GetDataFileSignatures);
+}

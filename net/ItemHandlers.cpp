@@ -5,28 +5,13 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 #include "net/Dispatcher.h"
+#include "net/Hooks.h"
 #include "net/Network.h"
 #include "net/ObjectDescriptions.h"
 #include "state/ContainerViews.h"
 #include "state/Inventory.h"
 
 #include <vector>
-
-namespace
-{
-void NoWindow(int) {}
-void NoWindow() {}
-} // namespace
-
-namespace ItemWindowHooks
-{
-void (*OpenContainerWindow)(int Index) = NoWindow;
-void (*CloseContainerWindow)(int Index) = NoWindow;
-void (*OpenTradeWindow)() = NoWindow;
-void (*UpdateTradeWindow)() = NoWindow;
-void (*CloseTradeWindow)() = NoWindow;
-void (*UpdateCombatButtons)() = NoWindow;
-} // namespace ItemWindowHooks
 
 namespace
 {

@@ -16,20 +16,6 @@
 // Puts the release of the edit records into the internal message queue.
 void InstallEditRecordRelease();
 
-// The game screen's side windows that follow some of these messages; the
-// screen sets them when it exists, until then nothing is shown.
-namespace ItemWindowHooks
-{
-// Refreshes the window of container view Index or creates it.
-extern void (*OpenContainerWindow)(int Index);
-extern void (*CloseContainerWindow)(int Index);
-extern void (*OpenTradeWindow)();
-extern void (*UpdateTradeWindow)();
-extern void (*CloseTradeWindow)();
-// Shows the current PvPMode and SecureMode on the combat buttons.
-extern void (*UpdateCombatButtons)();
-} // namespace ItemWindowHooks
-
 // An object as these messages carry it: the type and its tail. With
 // AllowEmpty a type of 0 is an empty object without a tail; an unknown type
 // makes the rest of the message unreadable and throws.

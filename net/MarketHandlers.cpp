@@ -167,7 +167,7 @@ void ReceiveMarketLeave(TByteBufferReader& /*Reader*/)
     {
         ClearMarketOffers();
         if (OpenMarketDialog != 0)
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
     }
     CATCH_WRAP();
 }

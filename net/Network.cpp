@@ -430,8 +430,8 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
         // A read error in the game leaves it as a close does.
         if (InGame)
         {
-            NetHooks::SetWindowCaption("");
-            NetHooks::ControlLeaveGame();
+            NetWindowHooks.SetWindowCaption("");
+            NetControlHooks.ControlLeaveGame();
         }
     }
     CATCH_WRAP1(ErrorCode);
@@ -573,8 +573,8 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
         SetConnectionState(OFFLINE);
         if (InGame)
         {
-            NetHooks::SetWindowCaption("");
-            NetHooks::ControlLeaveGame();
+            NetWindowHooks.SetWindowCaption("");
+            NetControlHooks.ControlLeaveGame();
         }
         char* Text = new char[1024];
         std::snprintf(Text, 1024,

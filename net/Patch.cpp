@@ -183,7 +183,11 @@ bool SkipInOldFile(TBinaryFileReader& OldFile, uint32_t Length)
 bool ValidateTwin(int FileType)
 {
     const char* Twin = GetFileName(true, FileType);
-    if (FileSize(Twin) <= 0 || !NetHooks::ValidateDataFile(FileType, Twin))
+    // A downloaded file that no reader has checked is never trusted.
+    bool Checked = static_cast<bool>(NetDataFileHooks.ValidateDataFile);
+    if (!Checked)
+        std::fprintf(stderr, "nemra: no check of downloaded data files is installed; %s is refused\n", Twin);
+    if (!Checked || FileSize(Twin) <= 0 || !NetDataFileHooks.ValidateDataFile(FileType, Twin))
     {
         std::remove(Twin);
         return false;

@@ -124,10 +124,8 @@ void ReceivePlayerDataBasic(TByteBufferReader& Reader)
         PlayerIsPremium = PremiumFlag == 1;
         PremiumUntil = static_cast<int64_t>(PremiumEnd);
         TPremiumManager& Premium = TSingleton<TPremiumManager>::getInstance();
-        bool ScreenExists =
-            PremiumWindowHooks.GameScreenExists != nullptr && PremiumWindowHooks.GameScreenExists();
-        bool Shown = PremiumWindowHooks.ArePremiumWindowsShown != nullptr &&
-                     PremiumWindowHooks.ArePremiumWindowsShown();
+        bool ScreenExists = PremiumWindowHooks.GameScreenExists();
+        bool Shown = PremiumWindowHooks.ArePremiumWindowsShown();
         if (ScreenExists && !Shown &&
             ((!PlayerIsPremium && PremiumUntil == 0) ||
              (PlayerIsPremium && Premium.getPremiumDaysLeft() <= PREMIUM_WARNING_DAYS)))

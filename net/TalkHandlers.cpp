@@ -36,11 +36,6 @@
 #include <string>
 #include <vector>
 
-namespace TalkHooks
-{
-void (*FilterLinks)(char* Text) = [](char*) {};
-} // namespace TalkHooks
-
 int IgnoreIndicatorTime = 0;
 int64_t LastReportTime = 0;
 int SnapBackX = 0;
@@ -211,7 +206,7 @@ void ReceiveTalk(TByteBufferReader& Reader)
         }
         char Text[TALK_TEXT_LENGTH];
         GetString(Reader, Text, sizeof(Text));
-        TalkHooks::FilterLinks(Text);
+        NetControlHooks.FilterLinks(Text);
 
         Channel = KnownChannel(Channel);
         TalkMode Mode = GetTalkModeFromChatMessageMode(ChatMessageMode, Channel != -1);
@@ -363,7 +358,7 @@ void ReceiveMessage(TByteBufferReader& Reader)
         }
         char Text[TALK_TEXT_LENGTH];
         GetString(Reader, Text, sizeof(Text));
-        TalkHooks::FilterLinks(Text);
+        NetControlHooks.FilterLinks(Text);
 
         ShowAnimatedNumbers(x, y, z, Values, Colors);
 
@@ -379,7 +374,7 @@ void ReceiveMessage(TByteBufferReader& Reader)
         if (ChatMessageMode == 41 && OpenMarketDialog != 0)
         {
             // The market dialog closes for the box and opens again after it.
-            NetHooks::ResetActionState();
+            NetControlHooks.ResetActionState();
             PostMessageBox("Market Message", NewMessageText(Text));
             if (OpenMarketDialog == 1)
                 PostNetMessage(MESSAGE_MARKET_OFFERS, 0, 0);

@@ -10,13 +10,6 @@
 
 #include <cstdint>
 
-// What the control layer does to received texts; it sets the hook at start-up.
-namespace TalkHooks
-{
-// Defuses the web links inside a received text, in place.
-extern void (*FilterLinks)(char* Text);
-} // namespace TalkHooks
-
 // GetMillisecondsSinceStart until which the console's button for ignoring
 // players shows that a message was just ignored; the console clears it.
 extern int IgnoreIndicatorTime;

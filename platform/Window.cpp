@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Latin1.h"
+
 #include <SDL2/SDL.h>
 
 namespace Platform
@@ -111,6 +113,106 @@ bool TSDLWindowHost::takeDisplayChanged()
     bool Changed = DisplayChanged;
     DisplayChanged = false;
     return Changed;
+}
+
+void TSDLWindowHost::setCaption(const char* Text)
+{
+    if (Window != nullptr)
+        SDL_SetWindowTitle(Window, Latin1ToUtf8(Text).c_str());
+}
+
+TWindowPlacement TSDLWindowHost::getPlacement()
+{
+    if (Window == nullptr)
+        return NormalPlacement;
+    Uint32 Flags = SDL_GetWindowFlags(Window);
+    bool Maximised = (Flags & SDL_WINDOW_MAXIMIZED) != 0;
+    if (!Maximised && (Flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) == 0)
+    {
+        int X = 0, Y = 0, Width = 0, Height = 0, FrameWidth = 0, FrameHeight = 0;
+        SDL_GetWindowPosition(Window, &X, &Y);
+        SDL_GetWindowSize(Window, &Width, &Height);
+        int Top = 0, Left = 0;
+        SDL_GetWindowBordersSize(Window, &Top, &Left, nullptr, nullptr);
+        getFrameSize(FrameWidth, FrameHeight);
+        NormalPlacement = TWindowPlacement{X - Left, Y - Top, Width + FrameWidth, Height + FrameHeight, false};
+    }
+    TWindowPlacement Placement = NormalPlacement;
+    Placement.Maximised = Maximised;
+    return Placement;
+}
+
+void TSDLWindowHost::setPlacement(const TWindowPlacement& Placement)
+{
+    if (Window == nullptr)
+        return;
+    int Top = 0, Left = 0, FrameWidth = 0, FrameHeight = 0;
+    SDL_GetWindowBordersSize(Window, &Top, &Left, nullptr, nullptr);
+    getFrameSize(FrameWidth, FrameHeight);
+    SDL_RestoreWindow(Window);
+    SDL_SetWindowSize(Window, Placement.Width - FrameWidth, Placement.Height - FrameHeight);
+    SDL_SetWindowPosition(Window, Placement.X + Left, Placement.Y + Top);
+    NormalPlacement = Placement;
+    NormalPlacement.Maximised = false;
+    if (Placement.Maximised)
+        SDL_MaximizeWindow(Window);
+}
+
+void TSDLWindowHost::getFrameSize(int& Width, int& Height)
+{
+    Width = Height = 0;
+    int Top = 0, Left = 0, Bottom = 0, Right = 0;
+    if (Window != nullptr && SDL_GetWindowBordersSize(Window, &Top, &Left, &Bottom, &Right) == 0)
+    {
+        Width = Left + Right;
+        Height = Top + Bottom;
+    }
+}
+
+void TSDLWindowHost::setClientSize(int Width, int Height)
+{
+    if (Window != nullptr)
+        SDL_SetWindowSize(Window, Width, Height);
+}
+
+void TSDLWindowHost::setMinimumClientSize(int Width, int Height)
+{
+    if (Window != nullptr)
+        SDL_SetWindowMinimumSize(Window, Width, Height);
+}
+
+void TSDLWindowHost::show(bool Maximised)
+{
+    if (Window == nullptr)
+        return;
+    SDL_ShowWindow(Window);
+    if (Maximised)
+        SDL_MaximizeWindow(Window);
+}
+
+void TSDLWindowHost::hide()
+{
+    if (Window != nullptr)
+        SDL_HideWindow(Window);
+}
+
+bool TSDLWindowHost::getMousePosition(int& X, int& Y)
+{
+    X = Y = 0;
+    if (Window == nullptr)
+        return false;
+    if (SDL_GetMouseFocus() == Window)
+    {
+        SDL_GetMouseState(&X, &Y);
+        return true;
+    }
+    // Outside the window: the desktop position made relative to the client area.
+    int GlobalX = 0, GlobalY = 0, WindowX = 0, WindowY = 0;
+    SDL_GetGlobalMouseState(&GlobalX, &GlobalY);
+    SDL_GetWindowPosition(Window, &WindowX, &WindowY);
+    X = GlobalX - WindowX;
+    Y = GlobalY - WindowY;
+    return true;
 }
 
 bool TFakeWindowHost::enterFullscreen(const TVideoMode& Mode)

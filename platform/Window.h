@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -16,6 +17,17 @@ struct TVideoMode
     int Height = 0;
     int BitsPerPixel = 0;
     int RefreshRate = 0;
+};
+
+// Where the window sits on the desktop in windowed mode: its outer rectangle
+// (frame included) when not maximised, and whether it is maximised.
+struct TWindowPlacement
+{
+    int X = -1;
+    int Y = -1;
+    int Width = 0;
+    int Height = 0;
+    bool Maximised = false;
 };
 
 class TWindowHost
@@ -39,6 +51,20 @@ public:
     virtual bool takeDisplayChanged() = 0;
     // The SDL window behind the host, null for a host without one.
     virtual SDL_Window* getSDLWindow() = 0;
+
+    // The frame window's own needs; a host without a window ignores them.
+    // The caption in Latin-1.
+    virtual void setCaption(const char* /*Text*/) {}
+    virtual TWindowPlacement getPlacement() { return {}; }
+    virtual void setPlacement(const TWindowPlacement& /*Placement*/) {}
+    // The width and height that the frame adds around the client area.
+    virtual void getFrameSize(int& Width, int& Height) { Width = Height = 0; }
+    virtual void setClientSize(int /*Width*/, int /*Height*/) {}
+    virtual void setMinimumClientSize(int /*Width*/, int /*Height*/) {}
+    virtual void show(bool /*Maximised*/) {}
+    virtual void hide() {}
+    // The mouse position in client coordinates; false when it is unknown.
+    virtual bool getMousePosition(int& /*X*/, int& /*Y*/) { return false; }
 };
 
 // A real window. OpenGL asks for an OpenGL-capable window.
@@ -64,8 +90,20 @@ public:
     // Called by the event loop for a display event while windowed.
     void noteDisplayChanged() { DisplayChanged = true; }
 
+    void setCaption(const char* Text) override;
+    TWindowPlacement getPlacement() override;
+    void setPlacement(const TWindowPlacement& Placement) override;
+    void getFrameSize(int& Width, int& Height) override;
+    void setClientSize(int Width, int Height) override;
+    void setMinimumClientSize(int Width, int Height) override;
+    void show(bool Maximised) override;
+    void hide() override;
+    bool getMousePosition(int& X, int& Y) override;
+
 private:
     SDL_Window* Window = nullptr;
+    // The last rectangle seen while neither maximised nor in full screen.
+    TWindowPlacement NormalPlacement;
     bool StartedVideo = false;
     bool DisplayChanged = false;
 };
@@ -96,6 +134,46 @@ public:
     }
     SDL_Window* getSDLWindow() override { return nullptr; }
 
+    void setCaption(const char* Text) override { Caption = Text; }
+    TWindowPlacement getPlacement() override { return Placement; }
+    void setPlacement(const TWindowPlacement& New) override { Placement = New; }
+    void getFrameSize(int& Width, int& Height) override
+    {
+        Width = FrameWidth;
+        Height = FrameHeight;
+    }
+    void setClientSize(int Width, int Height) override
+    {
+        ClientWidth = Width;
+        ClientHeight = Height;
+    }
+    void setMinimumClientSize(int Width, int Height) override
+    {
+        MinimumWidth = Width;
+        MinimumHeight = Height;
+    }
+    void show(bool Maximised) override
+    {
+        Shown = true;
+        Placement.Maximised = Maximised;
+    }
+    void hide() override { Shown = false; }
+    bool getMousePosition(int& X, int& Y) override
+    {
+        X = MouseX;
+        Y = MouseY;
+        return true;
+    }
+
+    std::string Caption;
+    TWindowPlacement Placement;
+    int FrameWidth = 0;
+    int FrameHeight = 0;
+    int MinimumWidth = 0;
+    int MinimumHeight = 0;
+    bool Shown = false;
+    int MouseX = 0;
+    int MouseY = 0;
     int ClientWidth = 800;
     int ClientHeight = 600;
     int OriginX = 0;

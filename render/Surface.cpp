@@ -371,6 +371,11 @@ CSurface* GetSurface()
     CATCH_WRAP2(curEngine, curSurface != nullptr);
 }
 
+bool HasSurface()
+{
+    return curSurface != nullptr;
+}
+
 void DeleteSurface()
 {
     try

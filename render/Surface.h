@@ -194,6 +194,8 @@ extern int CacheSurfaceHeight;
 
 void ChooseEngine(TWindowHandle MainWindow);
 CSurface* GetSurface();
+// Whether a surface exists (GetSurface would otherwise make one).
+bool HasSurface();
 void DeleteSurface();
 // The window remembered by ChooseEngine for the engines' probes.
 TWindowHandle GetProbeWindow();

@@ -3,38 +3,35 @@
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
+#include "WebSettings.h"
 
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace
 {
-// The game service's web site; the premium page lies below it.
-const char* const SERVICE_WEB_SITE = "https://www.nemra.example";
-
-bool GameScreenExists()
-{
-    return PremiumWindowHooks.GameScreenExists != nullptr && PremiumWindowHooks.GameScreenExists();
-}
-
-bool ArePremiumWindowsShown()
-{
-    return PremiumWindowHooks.ArePremiumWindowsShown != nullptr &&
-           PremiumWindowHooks.ArePremiumWindowsShown();
-}
-
-void ShowPremiumWindows()
-{
-    if (PremiumWindowHooks.ShowPremiumWindows != nullptr)
-        PremiumWindowHooks.ShowPremiumWindows();
-}
-
-void HidePremiumWindows()
-{
-    if (PremiumWindowHooks.HidePremiumWindows != nullptr)
-        PremiumWindowHooks.HidePremiumWindows();
-}
+TPremiumWindowHooks InstalledHooks;
 } // namespace
+
+const TPremiumWindowHooks& PremiumWindowHooks = InstalledHooks;
+
+void InstallPremiumWindowHooks(TPremiumWindowHooks Hooks)
+{
+    InstalledHooks = std::move(Hooks);
+}
+
+void TPremiumWindowHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TPremiumWindowHooks> == 6, "every entry is named below");
+    THookList(Missing, "PremiumWindowHooks")
+        .check("GameScreenExists", GameScreenExists)
+        .check("ShowPremiumWindows", ShowPremiumWindows)
+        .check("HidePremiumWindows", HidePremiumWindows)
+        .check("ArePremiumWindowsShown", ArePremiumWindowsShown)
+        .check("SetPremiumFeatures", SetPremiumFeatures)
+        .check("HighlightPremiumWindows", HighlightPremiumWindows);
+}
 
 const TPremiumTriggerText PremiumTriggerTexts[PREMIUM_TRIGGER_RENEW_PREMIUM + 1] = {
     {"Access new areas with\nnasty monsters", 405},
@@ -56,7 +53,6 @@ const TPremiumTriggerText PremiumTriggerTexts[PREMIUM_TRIGGER_RENEW_PREMIUM + 1]
 
 bool PlayerIsPremium = false;
 int64_t PremiumUntil = 0;
-TPremiumWindowHooks PremiumWindowHooks;
 
 void TPremiumManager::setPremiumTriggers(const std::vector<int>& TriggerIDs, bool Restart)
 {
@@ -68,14 +64,13 @@ void TPremiumManager::setPremiumTriggers(const std::vector<int>& TriggerIDs, boo
             ASSERT1(*Iter >= PREMIUM_TRIGGER_ALL_AREAS && *Iter <= PREMIUM_TRIGGER_RENEW_PREMIUM, *Iter);
             Triggers.push_back(&PremiumTriggerTexts[*Iter]);
         }
-        if (GameScreenExists() && PremiumWindowHooks.SetPremiumFeatures != nullptr)
+        if (PremiumWindowHooks.GameScreenExists())
             PremiumWindowHooks.SetPremiumFeatures(Triggers);
-        if (Restart && ArePremiumWindowsShown() && GameScreenExists())
+        if (Restart && PremiumWindowHooks.ArePremiumWindowsShown() && PremiumWindowHooks.GameScreenExists())
         {
             HighlightDuration = HIGHLIGHT_DURATION;
             HighlightStart = GetMillisecondsSinceStart();
-            if (PremiumWindowHooks.HighlightPremiumWindows != nullptr)
-                PremiumWindowHooks.HighlightPremiumWindows();
+            PremiumWindowHooks.HighlightPremiumWindows();
         }
     }
     CATCH_WRAP();
@@ -83,14 +78,12 @@ void TPremiumManager::setPremiumTriggers(const std::vector<int>& TriggerIDs, boo
 
 void TPremiumManager::updatePremiumWindows()
 {
-    if (!GameScreenExists())
+    if (!PremiumWindowHooks.GameScreenExists())
         return;
-    if (!ArePremiumWindowsShown())
-        ShowPremiumWindows();
-    else if (isFreeAccount())
-        ShowPremiumWindows();
+    if (!PremiumWindowHooks.ArePremiumWindowsShown() || isFreeAccount())
+        PremiumWindowHooks.ShowPremiumWindows();
     else
-        HidePremiumWindows();
+        PremiumWindowHooks.HidePremiumWindows();
 }
 
 int32_t TPremiumManager::getPremiumDaysLeft() const
@@ -116,6 +109,6 @@ bool TPremiumManager::isFreeAccount() const
 void TPremiumManager::openPremiumWebPage(int32_t Source)
 {
     char Address[256];
-    FormatText(Address, sizeof(Address), "%s/itemList?%d", SERVICE_WEB_SITE, Source);
+    FormatText(Address, sizeof(Address), "%s/itemList?%d", WEB_HOST, Source);
     MessageQueue.postMessage(MESSAGE_OPEN_URL, reinterpret_cast<intptr_t>(NewMessageText(Address)), 0);
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "foundation/Exception.h"
+#include "foundation/Hooks.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,19 +45,24 @@ extern const TPremiumTriggerText PremiumTriggerTexts[PREMIUM_TRIGGER_RENEW_PREMI
 extern bool PlayerIsPremium;
 extern int64_t PremiumUntil;
 
-// The premium windows belong to the game screen, which sets these when it
-// exists. While GameScreenExists is unset, the premium operations do nothing.
+// The premium windows belong to the game screen above the game state; the
+// program's wiring installs these. While GameScreenExists answers false, the
+// premium operations do nothing.
 struct TPremiumWindowHooks
 {
-    bool (*GameScreenExists)() = nullptr;
-    void (*ShowPremiumWindows)() = nullptr;
-    void (*HidePremiumWindows)() = nullptr;
-    bool (*ArePremiumWindowsShown)() = nullptr;
-    void (*SetPremiumFeatures)(const std::vector<const TPremiumTriggerText*>& Triggers) = nullptr;
-    void (*HighlightPremiumWindows)() = nullptr;
+    std::function<bool()> GameScreenExists;
+    std::function<void()> ShowPremiumWindows;
+    std::function<void()> HidePremiumWindows;
+    std::function<bool()> ArePremiumWindowsShown;
+    std::function<void(const std::vector<const TPremiumTriggerText*>& Triggers)> SetPremiumFeatures;
+    std::function<void()> HighlightPremiumWindows;
+
+    void listMissing(std::vector<std::string>& Missing) const;
 };
 
-extern TPremiumWindowHooks PremiumWindowHooks;
+// The hooks in use; they change only through InstallPremiumWindowHooks.
+extern const TPremiumWindowHooks& PremiumWindowHooks;
+void InstallPremiumWindowHooks(TPremiumWindowHooks Hooks);
 
 class TPremiumManager : public TSingleton<TPremiumManager>
 {

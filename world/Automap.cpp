@@ -98,7 +98,7 @@ void ReportFileProblem(const char* Format, const std::string& FileName, bool Alw
 {
     char Text[256];
     FormatText(Text, sizeof(Text), Format, FileName.c_str());
-    if (!ServerMessageHook(Text) && Always)
+    if (!WorldHooks.AppendServerMessage(Text) && Always)
         std::fprintf(stderr, "%s\n", Text);
 }
 

@@ -240,16 +240,16 @@ int ContinueAutoWalk()
     switch (Result)
     {
     case PATH_UPSTAIRS:
-        StatusMessageHook("First go upstairs.");
+        WorldHooks.ShowStatusMessage("First go upstairs.");
         break;
     case PATH_DOWNSTAIRS:
-        StatusMessageHook("First go downstairs.");
+        WorldHooks.ShowStatusMessage("First go downstairs.");
         break;
     case PATH_OUT_OF_RANGE:
-        StatusMessageHook("Destination is out of range.");
+        WorldHooks.ShowStatusMessage("Destination is out of range.");
         break;
     case PATH_NO_WAY:
-        StatusMessageHook("There is no way.");
+        WorldHooks.ShowStatusMessage("There is no way.");
         break;
     default:
         break;
@@ -278,7 +278,7 @@ int StartAutoWalk(int X, int Y, int Z, bool MustReach, bool ForceDiagonal)
     if (In(rx, 1, 15) && In(ry, 1, 11) && rz == GetPlayerFloorIndex() &&
         !(rx == PLAYER_RX && ry == PLAYER_RY) && GetFieldWalkState(rx, ry, rz, true) == 2)
     {
-        StatusMessageHook("Sorry, not possible.");
+        WorldHooks.ShowStatusMessage("Sorry, not possible.");
         AutoWalkDestinationX = 0;
         return AUTOWALK_NOTHING;
     }

@@ -3,22 +3,33 @@
 #include "foundation/Clock.h"
 
 #include <ctime>
+#include <utility>
 
 namespace
 {
-void NoStatusMessage(const char*) {}
-bool NoServerMessages(const char*)
-{
-    return false;
-}
+TWorldHooks InstalledHooks;
+
 int64_t SystemWallClockSeconds()
 {
     return static_cast<int64_t>(std::time(nullptr));
 }
 } // namespace
 
-void (*StatusMessageHook)(const char* Text) = NoStatusMessage;
-bool (*ServerMessageHook)(const char* Text) = NoServerMessages;
+const TWorldHooks& WorldHooks = InstalledHooks;
+
+void InstallWorldHooks(TWorldHooks Hooks)
+{
+    InstalledHooks = std::move(Hooks);
+}
+
+void TWorldHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(HOOK_COUNT<TWorldHooks> == 2, "every entry is named below");
+    THookList(Missing, "WorldHooks")
+        .check("ShowStatusMessage", ShowStatusMessage)
+        .check("AppendServerMessage", AppendServerMessage);
+}
+
 int (*MillisecondClock)() = GetMillisecondsSinceStart;
 int64_t (*WallClockSeconds)() = SystemWallClockSeconds;
 

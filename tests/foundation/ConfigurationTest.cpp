@@ -53,24 +53,26 @@ void AddTo(std::vector<std::pair<std::string, bool>>& List, const char* Name, bo
 
 void InstallFakeHooks()
 {
-    ConfigurationHooks.ClearBuddies = [] { Fake.Buddies = 0; };
-    ConfigurationHooks.GetBuddySortMethods = [](int Methods[3])
+    TConfigurationHooks Hooks;
+    Hooks.ClearBuddies = [] { Fake.Buddies = 0; };
+    Hooks.GetBuddySortMethods = [](int Methods[3])
     { std::copy(Fake.SortMethods, Fake.SortMethods + 3, Methods); };
-    ConfigurationHooks.SetBuddySortMethod = [](int Method) {
+    Hooks.SetBuddySortMethod = [](int Method) {
         std::stable_partition(Fake.SortMethods, Fake.SortMethods + 3,
                               [Method](int m) { return m != Method; });
     };
-    ConfigurationHooks.GetBuddyHideOffline = [] { return Fake.HideOffline; };
-    ConfigurationHooks.SetBuddyHideOffline = [](bool Hide) { Fake.HideOffline = Hide; };
-    ConfigurationHooks.ClearIgnoreList = [] { Fake.Ignore.clear(); };
-    ConfigurationHooks.AddToWhiteList = [](const char* Name, bool Permanent)
+    Hooks.GetBuddyHideOffline = [] { return Fake.HideOffline; };
+    Hooks.SetBuddyHideOffline = [](bool Hide) { Fake.HideOffline = Hide; };
+    Hooks.ClearIgnoreList = [] { Fake.Ignore.clear(); };
+    Hooks.AddToWhiteList = [](const char* Name, bool Permanent)
     { AddTo(Fake.White, Name, Permanent); };
-    ConfigurationHooks.IgnorePlayer = [](const char* Name, bool Permanent)
+    Hooks.IgnorePlayer = [](const char* Name, bool Permanent)
     { AddTo(Fake.Ignore, Name, Permanent); };
-    ConfigurationHooks.GetWhiteListText = [] { return ListText(Fake.White); };
-    ConfigurationHooks.GetIgnoreListText = [] { return ListText(Fake.Ignore); };
-    ConfigurationHooks.IsPermanentlyAllowed = [](const char* Name) { return PermanentIn(Fake.White, Name); };
-    ConfigurationHooks.IsPermanentlyIgnored = [](const char* Name) { return PermanentIn(Fake.Ignore, Name); };
+    Hooks.GetWhiteListText = [] { return ListText(Fake.White); };
+    Hooks.GetIgnoreListText = [] { return ListText(Fake.Ignore); };
+    Hooks.IsPermanentlyAllowed = [](const char* Name) { return PermanentIn(Fake.White, Name); };
+    Hooks.IsPermanentlyIgnored = [](const char* Name) { return PermanentIn(Fake.Ignore, Name); };
+    InstallConfigurationHooks(Hooks);
 }
 
 // Everything the configuration file keeps, as one comparable text.
@@ -178,7 +180,6 @@ protected:
         Live = GetFileName(false, CFG_FILE);
         Backup = GetFileName(true, CFG_FILE);
     }
-    void TearDown() override { ConfigurationHooks = TConfigurationHooks(); }
 
     // Loads a file of the given text; Version starts at 0 as the start-up does.
     bool Load(const std::string& Content, int* VersionOut = nullptr)

@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         Window.reset();
-        GUIHooks.CopyToClipboard = nullptr;
+        InstallGUIHooks(TGUIHooks());
         CGuiDrawingTest::TearDown();
     }
     CGUIEditArea* area(int Characters, int Lines, const char* Text, bool ReadOnly = false,
@@ -227,8 +227,10 @@ TEST_F(EditArea, PasteKeepsLineFeeds)
 
 TEST_F(EditArea, ReadOnlyAreaOnlyScrollsAndCopies)
 {
-    GUIHooks.CopyToClipboard = [](int Length, const char* Text)
+    TGUIHooks Hooks;
+    Hooks.CopyToClipboard = [](int Length, const char* Text)
     { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+    InstallGUIHooks(Hooks);
     // Five lines, two visible: the first visible line goes from 0 to 3.
     CGUIEditArea* Area = area(10, 2, "a\nb\nc\nd\ne", true);
     Area->setTextScrolled("a\nb\nc\nd\ne", true);

@@ -46,15 +46,17 @@ protected:
     void SetUp() override
     {
         CGuiDrawingTest::SetUp();
-        GUIHooks.CopyToClipboard = [](int Length, const char* Text)
+        TGUIHooks Hooks;
+        Hooks.CopyToClipboard = [](int Length, const char* Text)
         { SetClipboardText(std::string(Text, static_cast<size_t>(Length)).c_str()); };
+        InstallGUIHooks(Hooks);
         Window = std::make_unique<CEventSink>();
         Window->setSize(400, 300);
     }
     void TearDown() override
     {
         Window.reset();
-        GUIHooks.CopyToClipboard = nullptr;
+        InstallGUIHooks(TGUIHooks());
         MessageQueue.clearMessages();
         CGuiDrawingTest::TearDown();
     }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "gui/GUI.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 

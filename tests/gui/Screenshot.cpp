@@ -11,7 +11,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Objects.h"
 
 #include <SDL2/SDL.h>

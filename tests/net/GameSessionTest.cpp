@@ -15,7 +15,7 @@
 #include "net/TalkHandlers.h"
 #include "state/Account.h"
 #include "state/Channels.h"
-#include "state/ChatHooks.h"
+#include "tests/support/TestHooks.h"
 #include "state/ContainerViews.h"
 #include "state/Inventory.h"
 #include "state/Talk.h"
@@ -124,17 +124,19 @@ protected:
         SetUpTestSuite();
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
-        InstallChatHooks();
+        InstallGameStateHooks();
         InitTalk();
-        ItemWindowHooks::OpenContainerWindow = [](int Index)
+        TNetWindowHooks Windows = QuietNetWindowHooks();
+        Windows.OpenContainerWindow = [](int Index)
         { WindowCalls.push_back("open container " + std::to_string(Index)); };
-        ItemWindowHooks::CloseContainerWindow = [](int Index)
+        Windows.CloseContainerWindow = [](int Index)
         { WindowCalls.push_back("close container " + std::to_string(Index)); };
-        ItemWindowHooks::OpenTradeWindow = [] { WindowCalls.push_back("open trade"); };
-        ItemWindowHooks::UpdateTradeWindow = [] { WindowCalls.push_back("update trade"); };
-        ItemWindowHooks::CloseTradeWindow = [] { WindowCalls.push_back("close trade"); };
+        Windows.OpenTradeWindow = [] { WindowCalls.push_back("open trade"); };
+        Windows.UpdateTradeWindow = [] { WindowCalls.push_back("update trade"); };
+        Windows.CloseTradeWindow = [] { WindowCalls.push_back("close trade"); };
+        InstallNetWindowHooks(Windows);
         WindowCalls.clear();
-        NetHooks::SetMainWindowInGame(false);
+        NetWindowHooks.SetMainWindowInGame(false);
         ClearCreatures();
         ClearMap();
         ClearInventory();
@@ -157,11 +159,6 @@ protected:
         ExitTalk();
         ClearInventory();
         TContainerViewManager::getInstance().Views.clear();
-        ItemWindowHooks::OpenContainerWindow = [](int) {};
-        ItemWindowHooks::CloseContainerWindow = [](int) {};
-        ItemWindowHooks::OpenTradeWindow = [] {};
-        ItemWindowHooks::UpdateTradeWindow = [] {};
-        ItemWindowHooks::CloseTradeWindow = [] {};
     }
 
     // Empties the queue; keeps the boxes and the channels the console was
@@ -343,7 +340,7 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     SendQuitGame();
     ASSERT_TRUE(Await("the logout", [] { return ConnectionState == OFFLINE; }));
     EXPECT_EQ(nullptr, PlayerSocket);
-    EXPECT_FALSE(NetHooks::IsMainWindowInGame());
+    EXPECT_FALSE(NetWindowHooks.IsMainWindowInGame());
     Take();
     EXPECT_EQ((std::vector<std::string>{"For Your Information"}), Boxes)
         << "only the login advice; no message ended the connection";

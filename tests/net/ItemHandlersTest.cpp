@@ -24,6 +24,7 @@
 #include "world/MapScroll.h"
 #include "world/Objects.h"
 #include "world/Player.h"
+#include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
@@ -198,12 +199,14 @@ public:
     void SetUp() override
     {
         MillisecondClock = FixedClock;
-        ItemWindowHooks::OpenContainerWindow = RecordOpenContainer;
-        ItemWindowHooks::CloseContainerWindow = RecordCloseContainer;
-        ItemWindowHooks::OpenTradeWindow = RecordOpenTrade;
-        ItemWindowHooks::UpdateTradeWindow = RecordUpdateTrade;
-        ItemWindowHooks::CloseTradeWindow = RecordCloseTrade;
-        ItemWindowHooks::UpdateCombatButtons = RecordCombatButtons;
+        TNetWindowHooks Windows = QuietNetWindowHooks();
+        Windows.OpenContainerWindow = RecordOpenContainer;
+        Windows.CloseContainerWindow = RecordCloseContainer;
+        Windows.OpenTradeWindow = RecordOpenTrade;
+        Windows.UpdateTradeWindow = RecordUpdateTrade;
+        Windows.CloseTradeWindow = RecordCloseTrade;
+        Windows.UpdateCombatButtons = RecordCombatButtons;
+        InstallNetWindowHooks(Windows);
         WindowCalls.clear();
         ClearCreatures();
         ClearMap();
@@ -222,12 +225,6 @@ public:
         DropReceivedData();
         TakeMessages();
         ResetWorldClocks();
-        ItemWindowHooks::OpenContainerWindow = [](int) {};
-        ItemWindowHooks::CloseContainerWindow = [](int) {};
-        ItemWindowHooks::OpenTradeWindow = [] {};
-        ItemWindowHooks::UpdateTradeWindow = [] {};
-        ItemWindowHooks::CloseTradeWindow = [] {};
-        ItemWindowHooks::UpdateCombatButtons = [] {};
     }
 
     void Connect()
@@ -936,9 +933,11 @@ TEST_F(ItemHandlers, EditRecordsAreOwnedByTheirMessages)
 
 TEST_F(ItemHandlers, PlayerValues)
 {
-    PremiumWindowHooks.GameScreenExists = TPremiumScreen::Exists;
-    PremiumWindowHooks.ArePremiumWindowsShown = TPremiumScreen::NotShown;
-    PremiumWindowHooks.ShowPremiumWindows = TPremiumScreen::Show;
+    TPremiumWindowHooks Screen = QuietPremiumWindowHooks();
+    Screen.GameScreenExists = TPremiumScreen::Exists;
+    Screen.ArePremiumWindowsShown = TPremiumScreen::NotShown;
+    Screen.ShowPremiumWindows = TPremiumScreen::Show;
+    InstallPremiumWindowHooks(Screen);
     TPremiumScreen::Shown = 0;
     AttackSequenceNumber = 5;
     TPremiumManager& Premium = TSingleton<TPremiumManager>::getInstance();
@@ -1131,7 +1130,6 @@ TEST_F(ItemHandlers, PlayerValues)
     Cases.back().Bytes.pop_back();
     AttackedCreatureID = FollowedCreatureID = RAT;
     RunSteps(*this, Cases);
-    PremiumWindowHooks = TPremiumWindowHooks();
 }
 
 // ---- The test server's catalogue -------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "foundation/Paths.h"
 #include "net/Communication.h"
 #include "net/Hooks.h"
+#include "tests/support/TestHooks.h"
 #include "net/HostManager.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
@@ -24,6 +25,19 @@ using namespace NetTest;
 
 namespace
 {
+// The data files the client runs with: an object-type file of that signature.
+void InstallObjectSignature(uint32_t Signature)
+{
+    TNetDataFileHooks Hooks = QuietNetDataFileHooks();
+    Hooks.GetDataFileSignatures = [Signature](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
+    {
+        Object = Signature;
+        Sprite = 0;
+        Picture = 0;
+    };
+    InstallNetDataFileHooks(Hooks);
+}
+
 class Login : public ::testing::Test
 {
 protected:
@@ -31,7 +45,7 @@ protected:
     {
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
-        NetHooks::SetMainWindowInGame(false);
+        NetWindowHooks.SetMainWindowInGame(false);
         TAccountManager& Account = TAccountManager::getInstance();
         Account.setLogin("tester");
         Account.setPassword("secret");
@@ -79,6 +93,26 @@ protected:
     }
 };
 
+// Made-up signatures could make the login server replace good data files.
+TEST_F(Login, WithoutDataFileSignaturesNoLoginIsSent)
+{
+    TNetDataFileHooks Hooks = QuietNetDataFileHooks();
+    Hooks.GetDataFileSignatures = nullptr;
+    InstallNetDataFileHooks(Hooks);
+    TTestServer Server({"--scenario", "normal"});
+    ASSERT_NE(0, Server.LoginPort);
+    testing::internal::CaptureStderr();
+    startLogin(Server.LoginPort);
+    RunUntil([] { return ConnectionState == OFFLINE && !MessageQueue.isEmpty(); }, 5000);
+    std::string Diagnostic = testing::internal::GetCapturedStderr();
+    std::vector<TPosted> Posted = TakeMessages();
+    EXPECT_EQ(OFFLINE, ConnectionState);
+    EXPECT_TRUE(HasBox(Posted, "Connection failed"));
+    EXPECT_TRUE(HasType(Posted, MESSAGE_ENTER_GAME)) << "the player is back at the login dialog";
+    EXPECT_TRUE(TAccountManager::getInstance().Characters.empty());
+    EXPECT_NE(Diagnostic.find("the data-file signatures are not installed"), std::string::npos) << Diagnostic;
+}
+
 TEST_F(Login, ReachesTheGameWorldWithEveryByteConfirmed)
 {
     TTestServer Server({"--scenario", "normal"});
@@ -110,7 +144,7 @@ TEST_F(Login, ReachesTheGameWorldWithEveryByteConfirmed)
     EXPECT_NEAR(857.36, SpeedA, 1e-9);
     EXPECT_NEAR(-4795.01, SpeedC, 1e-9);
     EXPECT_TRUE(BugReportsAllowed);
-    EXPECT_TRUE(NetHooks::IsMainWindowInGame());
+    EXPECT_TRUE(NetWindowHooks.IsMainWindowInGame());
     Posted = TakeMessages();
     EXPECT_TRUE(HasBox(Posted, "For Your Information"));
 
@@ -201,7 +235,7 @@ TEST_F(Login, GameServerRefusalsAndBrokenMessages)
             EXPECT_TRUE(HasBox(Posted, Case.Caption)) << Case.Scenario;
         else
             EXPECT_TRUE(HasType(Posted, Case.Type)) << Case.Scenario;
-        EXPECT_FALSE(NetHooks::IsMainWindowInGame()) << Case.Scenario;
+        EXPECT_FALSE(NetWindowHooks.IsMainWindowInGame()) << Case.Scenario;
         expectNoServerFailures(Server);
     }
 }
@@ -228,12 +262,7 @@ protected:
             NewContent += char('a' + i % 26);
         NewPath = Directory + "/new-content";
         writeFile(NewPath, NewContent);
-        NetHooks::GetDataFileSignatures = [](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
-        {
-            Object = 0x44332211;
-            Sprite = 0;
-            Picture = 0;
-        };
+        InstallObjectSignature(0x44332211);
     }
 
     void TearDown() override
@@ -303,18 +332,31 @@ TEST_F(Patching, DamagedPatchLeavesTheLiveFile)
 
 TEST_F(Patching, WrongSignatureLeavesTheLiveFile)
 {
-    NetHooks::GetDataFileSignatures = [](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
-    {
-        Object = 0x12345678;
-        Sprite = 0;
-        Picture = 0;
-    };
+    InstallObjectSignature(0x12345678);
     TTestServer Server(
         {"--scenario", "patch", "--patch-new", NewPath, "--signatures", "305419896", "0", "0"});
     std::vector<TPosted> Posted = runLoginServer(Server);
     EXPECT_TRUE(HasBox(Posted, "Error"));
     EXPECT_EQ(OldContent, readFile(Live));
     EXPECT_FALSE(FileExists(Twin.c_str()));
+}
+
+// Until the client's own readers are installed, no downloaded data file is trusted.
+TEST_F(Patching, WithoutAFileCheckEveryDownloadIsRefused)
+{
+    TNetDataFileHooks Hooks = QuietNetDataFileHooks();
+    Hooks.ValidateDataFile = nullptr;
+    InstallNetDataFileHooks(Hooks);
+    TTestServer Server(
+        {"--scenario", "patch", "--patch-new", NewPath, "--signatures", "1144201745", "0", "0"});
+    testing::internal::CaptureStderr();
+    std::vector<TPosted> Posted = runLoginServer(Server);
+    std::string Diagnostic = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(HasBox(Posted, "Error"));
+    EXPECT_FALSE(HasType(Posted, 83)) << "nothing replaces the live file";
+    EXPECT_EQ(OldContent, readFile(Live));
+    EXPECT_FALSE(FileExists(Twin.c_str()));
+    EXPECT_NE(Diagnostic.find("no check of downloaded data files is installed"), std::string::npos) << Diagnostic;
 }
 
 TEST_F(Patching, ProgramUpdateIsRefused)

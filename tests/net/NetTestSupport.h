@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -71,10 +72,16 @@ inline bool HasType(const std::vector<TPosted>& Messages, int Type)
     return false;
 }
 
-// Polls the client until Done() or about ten seconds passed (a safety net,
-// not a timing assertion).
-inline bool RunUntil(const std::function<bool()>& Done, int Limit = 10000)
+// The least time a wait allows. Waits end as soon as their condition holds;
+// the limit only stops a hung test, on a machine that may be loaded many
+// times over (the test server is a Python program that then starts slowly).
+constexpr int LEAST_WAIT_MILLISECONDS = 60000;
+
+// Polls the client until Done() or the limit passed (a safety net, not a
+// timing assertion).
+inline bool RunUntil(const std::function<bool()>& Done, int Limit = LEAST_WAIT_MILLISECONDS)
 {
+    Limit = std::max(Limit, LEAST_WAIT_MILLISECONDS);
     auto Start = std::chrono::steady_clock::now();
     while (!Done())
     {

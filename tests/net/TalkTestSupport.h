@@ -12,7 +12,7 @@
 #include "net/TalkHandlers.h"
 #include "state/Buddies.h"
 #include "state/Channels.h"
-#include "state/ChatHooks.h"
+#include "tests/support/TestHooks.h"
 #include "state/Filters.h"
 #include "state/Market.h"
 #include "state/Talk.h"
@@ -119,10 +119,11 @@ public:
     {
         SetUpTestSuite();
         InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
-        InstallChatHooks();
-        SavedResetActionState = NetHooks::ResetActionState;
+        InstallGameStateHooks();
         ActionResets = 0;
-        NetHooks::ResetActionState = [] { ++ActionResets; };
+        TNetControlHooks Control = QuietNetControlHooks();
+        Control.ResetActionState = [] { ++ActionResets; };
+        InstallNetControlHooks(Control);
         InitTalk();
         IgnoreListActive = true;
         WhiteListActive = false;
@@ -153,7 +154,6 @@ public:
         ExitTalk();
         ResetMarket();
         TBuddyManager::getInstance().clear();
-        NetHooks::ResetActionState = SavedResetActionState;
     }
 
     void Connect()
@@ -298,7 +298,6 @@ public:
     }
 
     static inline int ActionResets = 0;
-    void (*SavedResetActionState)() = nullptr;
     std::vector<TPost> Posted;
     NetTest::TLoopback Peer;
     TTemporaryAutomap Automap;

@@ -6,7 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Objects.h"
 
 #include <gtest/gtest.h>

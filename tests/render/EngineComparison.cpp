@@ -7,7 +7,7 @@
 #include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceDX.h"
 #include "render/SurfaceDX9.h"
 #include "render/SurfaceGL.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 

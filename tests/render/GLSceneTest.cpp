@@ -10,7 +10,7 @@
 #include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceGL.h"
 #include "world/Objects.h"
 

@@ -31,8 +31,10 @@ void ReleaseSurface();
 void MakeTestWorld();
 void FreeTestWorld();
 
-// While one exists, memory the OpenGL driver keeps to the end of the process
-// (made by code it unloads again) is not reported as our leak.
+// Keeps Mesa's EGL vendor library and its software driver loaded for the rest
+// of the process, so the memory they keep to its end stays reachable from
+// their globals and is not reported as a leak. Made before an off-screen
+// OpenGL window.
 class TDriverMemory
 {
 public:

@@ -5,7 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 

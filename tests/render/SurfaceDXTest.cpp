@@ -13,7 +13,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceDX.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "foundation/Options.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,14 @@
 #include "foundation/Options.h"
 #include "state/Bubbles.h"
 #include "state/Channels.h"
-#include "state/ChatHooks.h"
+#include "state/GameStateHooks.h"
 #include "state/Filters.h"
 #include "state/Talk.h"
 #include "state/TextBuffer.h"
 #include "tests/state/ChatTestSupport.h"
 
 #include "tests/state/StateTestSupport.h"
+#include "tests/support/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -410,7 +411,7 @@ TEST_F(ChatModel, ClearTalkEmptiesGeneralBuffersBubblesAndStatusLine)
 
 TEST_F(ChatModel, HooksServeTheLowerLayers)
 {
-    InstallChatHooks();
+    InstallGameStateHooks();
 
     // A dropped message frees the NPCs buffer that the console never took and
     // the opened-channel record it carries.
@@ -438,14 +439,14 @@ TEST_F(ChatModel, HooksServeTheLowerLayers)
     EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
 
     // The world model's notices.
-    EXPECT_TRUE(ServerMessageHook("Automap saved."));
+    EXPECT_TRUE(WorldHooks.AppendServerMessage("Automap saved."));
     EXPECT_STREQ(GetServerMessagesTextBuffer()->Last->Text, "Automap saved.");
     EXPECT_EQ(GetServerMessagesTextBuffer()->Last->Mode, TALK_SYSTEM_MESSAGE);
-    StatusMessageHook("There is no way.");
+    WorldHooks.ShowStatusMessage("There is no way.");
     EXPECT_STREQ(StatusMessage, "There is no way.");
     EXPECT_EQ(StatusMessageTimer, 50);
     ExitTalk();
-    EXPECT_FALSE(ServerMessageHook("lost"));
+    EXPECT_FALSE(WorldHooks.AppendServerMessage("lost"));
     InitTalk();
 }
 

@@ -2,9 +2,9 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "state/Buddies.h"
-#include "state/BuddyHooks.h"
 #include "state/Premium.h"
 #include "state/Reports.h"
+#include "tests/support/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +34,18 @@ protected:
     void SetUp() override
     {
         Screen = TFakeScreen();
-        PremiumWindowHooks.GameScreenExists = [] { return Screen.Exists; };
-        PremiumWindowHooks.ShowPremiumWindows = [] { Screen.Shown = true; };
-        PremiumWindowHooks.HidePremiumWindows = [] { Screen.Shown = false; };
-        PremiumWindowHooks.ArePremiumWindowsShown = [] { return Screen.Shown; };
-        PremiumWindowHooks.SetPremiumFeatures = [](const std::vector<const TPremiumTriggerText*>& Triggers)
+        TPremiumWindowHooks Hooks;
+        Hooks.GameScreenExists = [] { return Screen.Exists; };
+        Hooks.ShowPremiumWindows = [] { Screen.Shown = true; };
+        Hooks.HidePremiumWindows = [] { Screen.Shown = false; };
+        Hooks.ArePremiumWindowsShown = [] { return Screen.Shown; };
+        Hooks.SetPremiumFeatures = [](const std::vector<const TPremiumTriggerText*>& Triggers)
         {
             Screen.Features = Triggers;
             Screen.FeaturesSet = true;
         };
-        PremiumWindowHooks.HighlightPremiumWindows = [] { ++Screen.Highlights; };
+        Hooks.HighlightPremiumWindows = [] { ++Screen.Highlights; };
+        InstallPremiumWindowHooks(Hooks);
         Premium.HighlightStart = 0;
         Premium.HighlightDuration = 0;
         PlayerIsPremium = false;
@@ -52,7 +54,6 @@ protected:
 
     void TearDown() override
     {
-        PremiumWindowHooks = TPremiumWindowHooks();
         PlayerIsPremium = false;
         PremiumUntil = 0;
     }
@@ -114,9 +115,11 @@ TEST_F(PremiumTest, HighlightOnlyWhenTheWindowsAreShown)
     Premium.updatePremiumWindows();
     EXPECT_TRUE(Screen.Shown);
 
-    PremiumWindowHooks = TPremiumWindowHooks();
+    // Nor while the client has no game screen at all.
+    InstallPremiumWindowHooks(QuietPremiumWindowHooks());
     Premium.setPremiumTriggers({1}, true);
     Premium.updatePremiumWindows();
+    EXPECT_EQ(Premium.Triggers.size(), 1u);
 }
 
 TEST_F(PremiumTest, UpdateWindowsTogglesForAccountsThatAreNotFree)
@@ -192,7 +195,7 @@ TEST_F(PremiumTest, WebPageGoesThroughTheQueue)
 
 TEST(BuddyHooksTest, ConfigurationReachesTheVipList)
 {
-    InstallBuddyHooks();
+    InstallGameStateHooks();
     TBuddyManager& Buddies = TBuddyManager::getInstance();
     Buddies.clear();
     Buddies.addBuddy(1).Name = "Bob";
@@ -216,7 +219,7 @@ TEST(BuddyHooksTest, ConfigurationReachesTheVipList)
 TEST(BuddyHooksTest, DroppedReportMessageFreesItsTarget)
 {
     // AddressSanitizer reports the target and its report as leaked if the release misses them.
-    InstallBuddyHooks();
+    InstallGameStateHooks();
     MessageQueue.clearMessages();
     auto* Target = new TReportTarget(true, "Anna");
     Target->createReport();

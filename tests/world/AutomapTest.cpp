@@ -1,6 +1,7 @@
 #include "world/Automap.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
 
 #include "AutomapTestSupport.h"
@@ -51,12 +52,13 @@ protected:
     {
         Root = Folder.Root;
         ConsoleLines.clear();
-        ServerMessageHook = CaptureConsole;
+        TWorldHooks Hooks = QuietWorldHooks();
+        Hooks.AppendServerMessage = CaptureConsole;
+        InstallWorldHooks(Hooks);
     }
 
     void TearDown() override
     {
-        ServerMessageHook = [](const char*) { return false; };
         InitAutomap();
     }
 
@@ -403,7 +405,7 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
     }
 
     // Without a console the damage goes unreported, and nothing is thrown.
-    ServerMessageHook = [](const char*) { return false; };
+    InstallWorldHooks(QuietWorldHooks());
     WriteFile(FileOf(30, 3, 7), Short);
     EXPECT_TRUE(IsEmptyBlock(GetAutomapBlock(30, 3, 7)));
 }
@@ -485,7 +487,7 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     EXPECT_TRUE(GetAutomapBlock(2, 2, 7).Dirty);
 
     // Without a console the failure goes to standard error.
-    ServerMessageHook = [](const char*) { return false; };
+    InstallWorldHooks(QuietWorldHooks());
     testing::internal::CaptureStderr();
     SaveAutomap();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not save file '" + Name + "'!\n");

@@ -7,6 +7,7 @@
 #include "world/MapScroll.h"
 #include "world/Player.h"
 #include "world/WorldHooks.h"
+#include "tests/support/TestHooks.h"
 
 #include "AutomapTestSupport.h"
 #include "WorldTypesFixture.h"
@@ -37,7 +38,9 @@ protected:
         MillisecondClock = [] { return FakeNow; };
         FakeNow = 10000;
         StatusLines.clear();
-        StatusMessageHook = [](const char* Text) { StatusLines.emplace_back(Text); };
+        TWorldHooks Hooks = QuietWorldHooks();
+        Hooks.ShowStatusMessage = [](const char* Text) { StatusLines.emplace_back(Text); };
+        InstallWorldHooks(Hooks);
         InitMap();
         ClearCreatures();
         PlayerX = 1000;
@@ -58,7 +61,6 @@ protected:
 
     void TearDown() override
     {
-        StatusMessageHook = [](const char*) {};
         ResetWorldClocks();
         ClearCreatures();
         InitMap();

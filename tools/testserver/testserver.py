@@ -40,6 +40,7 @@ SLOGINERROR, SLOGINADVICE, SLOGINWAIT, SLOGINSUCCESS = 20, 21, 22, 23
 SPING, SPINGBACK, SLOGINCHALLENGE = 29, 30, 31
 # Client messages.
 CADMINLOGIN, CLOGIN, CENTERWORLD, CPING, CPINGBACK = 0x01, 0x0A, 0x0F, 0x1D, 0x1E
+CQUITGAME = 0x14
 CJOINCHANNEL, CSETTACTICS = 0x98, 0xA0
 
 OUTPUT_LOCK = threading.Lock()
@@ -391,8 +392,41 @@ def serve_game(conn, args, key):
         say("DONE")
         return
     say("GAME_RUNNING_CONFIRMED")
-    conn.wait_closed()
+    if args.serve_forever:
+        keep_game_alive(conn, xtea)
+    else:
+        conn.wait_closed()
     say("DONE")
+
+
+def keep_game_alive(conn, xtea):
+    """The run command's game: the map around the player, then every client
+    message is read, pings answered, until the client logs out or closes."""
+    import server_messages_map as world
+    conn.send(frame_server_packet(world.full_map(100, 100, 7), xtea))
+    conn.sock.settimeout(None)
+    while True:
+        try:
+            message = read_client_message(conn, xtea)
+        except (ConnectionError, OSError):
+            return
+        if message[:1] == bytes([CPING]):
+            conn.send(frame_server_packet(bytes([SPINGBACK]), xtea))
+        elif message[:1] == bytes([CQUITGAME]):
+            conn.close()
+            return
+
+
+def signatures_of(directory):
+    """The data-file signatures: the first 32-bit word of each generated file."""
+    values = []
+    for name in ("Nemra.dat", "Nemra.spr", "Nemra.pic"):
+        try:
+            with open(os.path.join(directory, name), "rb") as data:
+                values.append(struct.unpack("<I", data.read(4))[0])
+        except (OSError, struct.error):
+            return None
+    return values
 
 
 def listen(port):
@@ -428,12 +462,19 @@ def main():
     parser.add_argument("--account", default="tester")
     parser.add_argument("--password", default="secret")
     parser.add_argument("--character", default="Tester")
-    parser.add_argument("--signatures", type=int, nargs=3, default=[0, 0, 0])
+    parser.add_argument("--signatures", type=int, nargs=3, default=None,
+                        help="the data-file signatures the client must send (default: with --serve-forever those "
+                             "of --data-dir, else 0 0 0)")
+    parser.add_argument("--data-dir", default=os.path.join(HERE, "..", "..", "build", "client"),
+                        help="where the generated data files lie (default: beside the built client)")
     parser.add_argument("--patch-new", help="the new content of the patched data file")
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
     args = parser.parse_args()
+    if args.signatures is None:
+        # The run command's server expects the files beside the client; a test scenario expects none.
+        args.signatures = (signatures_of(args.data_dir) if args.serve_forever else None) or [0, 0, 0]
 
     key = load_test_key()
     login = listen(args.login_port)

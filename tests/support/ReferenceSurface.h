@@ -1,8 +1,8 @@
 // A render surface in plain memory with the exact drawing rules of the
 // engines that key on upload (RGBA pixels, key-coloured pixels stored as
 // transparent black, every textured draw skipping transparent pixels). It is
-// the measure every engine is compared with, and a surface for tools and
-// tests that need no display.
+// the measure every engine is compared with, and a surface for the tests and
+// benchmarks that need no display.
 #pragma once
 
 #include "render/Surface.h"

@@ -1,4 +1,4 @@
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"

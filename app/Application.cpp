@@ -1,0 +1,174 @@
+#include "app/Application.h"
+
+#include "app/FatalErrors.h"
+#include "app/FrameDrawing.h"
+#include "app/InputObjects.h"
+#include "app/InputRouting.h"
+#include "app/MainFrame.h"
+#include "app/MessageDispatcher.h"
+#include "foundation/CommandLine.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
+#include "foundation/Paths.h"
+#include "net/Network.h"
+#include "platform/InputTranslator.h"
+#include "platform/MainLoop.h"
+#include "platform/SingleInstance.h"
+#include "platform/Window.h"
+#include "render/Graphics.h"
+#include "render/Surface.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+namespace
+{
+// The window as the client opens it before the saved placement is applied.
+constexpr int START_WIDTH = 600;
+constexpr int START_HEIGHT = 450;
+
+std::unique_ptr<Platform::TSDLWindowHost> FrameHost;
+
+void PollSockets() { PollNetwork(0); }
+
+// The fatal end of start-up and of the loop: a program error shows its box,
+// anything else the critical-error box.
+template <typename TBody>
+bool RunGuarded(TBody Body, const char* File, int Line)
+{
+    try
+    {
+        Body();
+        return true;
+    }
+    catch (PROGRAM_ERROR Code)
+    {
+        ShowProgramError(Code);
+    }
+    catch (const TMyException& Exception)
+    {
+        ReportUnexpectedException(TMyException(File, Line, "exception occurred", "", 0, "", 0, Exception));
+    }
+    catch (const std::exception& Exception)
+    {
+        ReportUnexpectedException(TMyException(File, Line, "standard exception occurred", "", 0, "", 0, Exception.what()));
+    }
+    catch (...)
+    {
+        ReportUnexpectedException(TMyException(File, Line, "unknown exception occurred", "", 0, "", 0, ""));
+    }
+    return false;
+}
+
+// Start-up; false when the window cannot be made.
+bool InitInstance(const std::string& CommandLine)
+{
+    CommandLineHelper& Options = CommandLineHelper::getInstance();
+    Options.parse(CommandLine.c_str());
+    const bool Gamemaster = Options.hasParameter("gamemaster");
+
+    try
+    {
+        const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
+        ProvidePaths(UserPath.c_str());
+    }
+    catch (const TMyException& Exception)
+    {
+        throw TMyException(__FILE__, __LINE__, "failed to provide paths", "", 0, "", 0, Exception);
+    }
+    if (Options.hasParameter("engine"))
+        CommandLineEngine = std::atoi(Options.getParameter("engine").c_str());
+
+    // One client per player, checked before the control layer reads or
+    // writes any of the player's files; a game master may run more.
+    if (!Gamemaster && !Platform::AcquireSingleInstanceLock())
+        throw CLIENT_ALREADY_RUNNING;
+
+    return OpenFrameWindow(Gamemaster);
+}
+} // namespace
+
+bool OpenFrameWindow(bool Gamemaster)
+{
+    new CMainFrame(Gamemaster);
+    FrameHost = std::make_unique<Platform::TSDLWindowHost>("Zorlan", START_WIDTH, START_HEIGHT, true, true);
+    if (FrameHost->getSDLWindow() == nullptr)
+    {
+        std::fprintf(stderr, "nemra: the window cannot be opened (is a display available?)\n");
+        delete MainFrame;
+        FrameHost.reset();
+        return false;
+    }
+    MainFrame->create(*FrameHost);
+
+    try
+    {
+        ChooseEngine(FrameHost.get());
+        GetSurface()->init();
+        InitVideoCache();
+    }
+    catch (PROGRAM_ERROR)
+    {
+        throw;
+    }
+    catch (...)
+    {
+        throw SURFACE_ERROR_13;
+    }
+
+    DrawFrame();
+    FrameHost->show(WindowedMode.Maximized);
+    MainFrame->setFrameCursor();
+
+    FrameHost->getMousePosition(LastCursorX, LastCursorY);
+    HandleMouseMove(LastCursorX, LastCursorY);
+    MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
+    return true;
+}
+
+void CloseFrameWindow()
+{
+    delete MainFrame;
+    FrameHost.reset();
+}
+
+void IdleStep()
+{
+    try
+    {
+        int X = 0, Y = 0;
+        if (MainFrame != nullptr && MainFrame->getWindow() != nullptr && MainFrame->getWindow()->getMousePosition(X, Y) &&
+            (X != LastCursorX || Y != LastCursorY))
+        {
+            LastCursorX = X;
+            LastCursorY = Y;
+            HandleMouseMove(X, Y);
+        }
+        const int Kind = GetCursorKind();
+        if (Kind != ShownCursorKind && MainFrame != nullptr)
+        {
+            MainFrame->setFrameCursor();
+            ShownCursorKind = Kind;
+        }
+        HandleMessages();
+    }
+    CATCH_WRAP();
+}
+
+int RunClient(const std::string& CommandLine)
+{
+    bool Started = false;
+    RunGuarded([&] { Started = InitInstance(CommandLine); }, __FILE__, __LINE__);
+    if (!Started)
+        return 1;
+    RunGuarded(
+        [] {
+            Platform::TInputTranslator Translator;
+            Platform::RunMainLoop(*MainFrame, Translator, PollSockets);
+        },
+        __FILE__, __LINE__);
+    RunGuarded(CloseFrameWindow, __FILE__, __LINE__);
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "app/FatalErrors.h"
+
+#include "app/MainFrame.h"
+#include "foundation/Options.h"
+#include "foundation/ProgramErrors.h"
+#include "net/Network.h"
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+bool ErrorBoxShown = false;
+
+void ShowProgramError(int Code)
+{
+    if (ErrorBoxShown)
+        return;
+    ErrorBoxShown = true;
+    std::string Text = std::string(GetProgramErrorMessage(Code)) + " (Error Code " + std::to_string(Code) +
+                       ")\r\n\r\n" + GetProgramErrorHint(Code);
+    ShowFatalErrorBox(Text.c_str(), "Nemra Error");
+}
+
+void ReportUnexpectedException(const TMyException& Exception)
+{
+    if (ErrorBoxShown)
+        return;
+    ErrorBoxShown = true;
+    std::fprintf(stderr, "nemra: %s\n", Exception.text().c_str());
+    ShowFatalErrorBox("The Nemra client encountered a critical error and had to be stopped.",
+                      "Nemra Error - Debug Assertion");
+}
+
+void ShowFatalErrorBox(const char* Text, const char* Caption)
+{
+    try
+    {
+        ShutdownSocket();
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        if (ViewMode != WINDOWED_MODE)
+            SetViewModeHook(WINDOWED_MODE);
+    }
+    catch (...)
+    {
+    }
+    try
+    {
+        if (MainFrame != nullptr && MainFrame->getWindow() != nullptr)
+            MainFrame->getWindow()->hide();
+    }
+    catch (...)
+    {
+    }
+    Platform::ShowMessageBox(Caption, Text, true);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}

@@ -1,0 +1,15 @@
+// The end of the client on a fatal error: the box of a program error or of an
+// unexpected exception, shown once, after which the process ends with exit
+// code 1 without the shut-down (so nothing is saved over a running client's
+// files).
+#pragma once
+
+#include "foundation/Exception.h"
+
+// A fatal report is under way.
+extern bool ErrorBoxShown;
+
+// Does not return unless a fatal report is already under way.
+void ShowProgramError(int Code);
+void ReportUnexpectedException(const TMyException& Exception);
+void ShowFatalErrorBox(const char* Text, const char* Caption);

@@ -1,0 +1,88 @@
+#include "app/GamePhase.h"
+
+#include "app/ControlState.h"
+#include "app/ErrorReports.h"
+#include "app/ScreenServices.h"
+#include "app/ServiceCall.h"
+#include "foundation/Configuration.h"
+#include "foundation/Exception.h"
+#include "foundation/HotKeys.h"
+#include "foundation/MessageQueue.h"
+#include "gui/InputState.h"
+#include "net/ClientMessages.h"
+#include "net/ConnectionState.h"
+#include "net/Hooks.h"
+#include "state/Filters.h"
+#include "state/Inventory.h"
+#include "state/Talk.h"
+#include "world/Light.h"
+#include "world/MapScroll.h"
+#include "world/Player.h"
+
+void ControlCharacterListReceived()
+{
+    int Report = 0;
+    try
+    {
+        for (; Report < GetNumberOfErrorReports(); ++Report)
+        {
+            const TErrorReport& Entry = GetErrorReport(Report);
+            SendErrorFileEntry(Entry.Title.c_str(), Entry.Date.c_str(), Entry.Lines.c_str(),
+                               Entry.Comment.c_str());
+        }
+        ClearErrorReports();
+        DeleteErrorFile();
+    }
+    CATCH_WRAP1(Report);
+}
+
+void ControlWorldEntered()
+{
+    try
+    {
+        SERVICE(ScreenServices, SwitchScreen)(true);
+        if (ModalWindow == nullptr)
+        {
+            SetActionState(ACTIONSTATE_NONE);
+            SERVICE(ScreenServices, ActivateConsoleInput)(true);
+        }
+        ClearMap();
+        ClearInventory();
+        ClearCreatures();
+        ClearTalk();
+        ReportPermanentIgnores();
+        ClearQuestLines();
+        ClearQuestFlags();
+        SetAmbientLight(0, -1);
+    }
+    CATCH_WRAP();
+}
+
+void ControlLeaveGame()
+{
+    try
+    {
+        bool MarkerPending = false;
+        if (ModalWindow != nullptr && !MessageQueue.isEmpty())
+        {
+            const TQueuedMessage* Front = MessageQueue.peekMessage();
+            MarkerPending = Front->Type == MESSAGE_SERVER_DIALOG_END && Front->Data1 == 0;
+        }
+        MessageQueue.clearMessages();
+        SERVICE(ScreenServices, SwitchScreen)(false);
+        if (MarkerPending)
+        {
+            MessageQueue.postMessage(MESSAGE_SERVER_DIALOG_END, 1, 0);
+        }
+        else
+        {
+            if (ModalWindow != nullptr)
+                CloseModalWindow();
+            SetActionState(ACTIONSTATE_NONE);
+        }
+        SaveConfiguration();
+        if (!ReloginPending)
+            MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+    }
+    CATCH_WRAP();
+}

@@ -1,0 +1,9 @@
+// The steps between games: the stored crash reports go to the game server at
+// the pending state, entering the world brings up the game screen with a
+// fresh world, and leaving it returns to the title screen and the character
+// list.
+#pragma once
+
+void ControlCharacterListReceived();
+void ControlWorldEntered();
+void ControlLeaveGame();

@@ -1,0 +1,180 @@
+#include "client/Wiring.h"
+
+#include "app/ConsoleMenuTarget.h"
+#include "app/ContextMenuServices.h"
+#include "app/DialogServices.h"
+#include "app/GamePhase.h"
+#include "app/MainFrame.h"
+#include "app/MessageDispatcher.h"
+#include "app/ScreenServices.h"
+#include "foundation/CommandLine.h"
+#include "foundation/ConfigurationHooks.h"
+#include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
+#include "gui/GUI.h"
+#include "gui/GUIHooks.h"
+#include "gui/InputState.h"
+#include "net/Dispatcher.h"
+#include "net/Hooks.h"
+#include "net/ItemHandlers.h"
+#include "net/ServerDialog.h"
+#include "render/Graphics.h"
+#include "state/GameStateHooks.h"
+#include "state/Premium.h"
+#include "world/Objects.h"
+#include "world/WorldHooks.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace
+{
+std::vector<std::string> NotBuiltYet;
+
+// A stand-in for a hook whose layer is not assembled yet: calling it is a
+// program error that names the hook, never a silent no-op.
+template <typename Result, typename... Arguments>
+void Awaiting(std::function<Result(Arguments...)>& Hook, const std::string& Name)
+{
+    NotBuiltYet.push_back(Name);
+    Hook = [Text = Name + " is not built yet"](Arguments...) -> Result
+    { throw TMyException(__FILE__, __LINE__, Text.c_str(), "", 0, "", 0, ""); };
+}
+
+// Every entry of a boundary whose layer is not assembled yet.
+template <typename TServices> TServices AwaitingAll(const char* Boundary)
+{
+    TServices Services;
+    TServices::forEachEntry(Services, [Boundary](const char* Name, auto& Entry)
+                            { Awaiting(Entry, std::string(Boundary) + "." + Name); });
+    return Services;
+}
+
+TScreenServices Screen()
+{
+    TScreenServices Services = AwaitingAll<TScreenServices>("ScreenServices");
+    // Until the game screen is assembled there is no main window to draw,
+    // route input to or delete, and no game screen for the waiting messages.
+    Services.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
+    Services.IsGameScreenShown = [] { return false; };
+    Services.DeleteMainWindow = [] {};
+    // The frame window asks for the main window at its size; the title
+    // screen comes with the game screen.
+    Services.CreateMainWindow = [](int, int) {};
+    return Services;
+}
+
+TGUIHooks Toolkit()
+{
+    TGUIHooks Hooks;
+    // Copied text must pass the shell's link filter; until it exists nothing is copied.
+    NotBuiltYet.emplace_back("GUIHooks.CopyToClipboard");
+    Hooks.CopyToClipboard = [](int, const char*) {};
+    return Hooks;
+}
+
+TPremiumWindowHooks PremiumWindows()
+{
+    TPremiumWindowHooks Hooks;
+    // No game screen is ever shown yet, so the premium operations do nothing.
+    Hooks.GameScreenExists = [] { return false; };
+    Awaiting(Hooks.ShowPremiumWindows, "PremiumWindowHooks.ShowPremiumWindows");
+    Awaiting(Hooks.HidePremiumWindows, "PremiumWindowHooks.HidePremiumWindows");
+    Awaiting(Hooks.ArePremiumWindowsShown, "PremiumWindowHooks.ArePremiumWindowsShown");
+    Awaiting(Hooks.SetPremiumFeatures, "PremiumWindowHooks.SetPremiumFeatures");
+    Awaiting(Hooks.HighlightPremiumWindows, "PremiumWindowHooks.HighlightPremiumWindows");
+    return Hooks;
+}
+
+TNetControlHooks NetControl()
+{
+    TNetControlHooks Hooks;
+    Hooks.ProcessMessages = ProcessMessages;
+    Awaiting(Hooks.RecordPacketType, "NetControlHooks.RecordPacketType");
+    Hooks.ControlCharacterListReceived = ControlCharacterListReceived;
+    Hooks.ControlWorldEntered = ControlWorldEntered;
+    Hooks.ControlLeaveGame = ControlLeaveGame;
+    // The next message pass deletes a dialog left open.
+    Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
+    Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
+    Awaiting(Hooks.FilterLinks, "NetControlHooks.FilterLinks");
+    return Hooks;
+}
+
+TNetWindowHooks NetWindows()
+{
+    TNetWindowHooks Hooks;
+    Hooks.SetWindowCaption = SetCaptionHook;
+    Awaiting(Hooks.IsMainWindowInGame, "NetWindowHooks.IsMainWindowInGame");
+    Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
+    Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
+    Awaiting(Hooks.CloseContainerWindow, "NetWindowHooks.CloseContainerWindow");
+    Awaiting(Hooks.OpenTradeWindow, "NetWindowHooks.OpenTradeWindow");
+    Awaiting(Hooks.UpdateTradeWindow, "NetWindowHooks.UpdateTradeWindow");
+    Awaiting(Hooks.CloseTradeWindow, "NetWindowHooks.CloseTradeWindow");
+    Awaiting(Hooks.UpdateCombatButtons, "NetWindowHooks.UpdateCombatButtons");
+    return Hooks;
+}
+
+TNetDataFileHooks NetDataFiles()
+{
+    TNetDataFileHooks Hooks;
+    // The check of a downloaded file needs the application shell's reload of
+    // the data files; until then every downloaded file is refused.
+    NotBuiltYet.emplace_back("NetDataFileHooks.ValidateDataFile");
+    Hooks.ValidateDataFile = [](int, const char* Path)
+    {
+        std::fprintf(stderr, "nemra: downloaded data files cannot be checked yet; %s is refused\n", Path);
+        return false;
+    };
+    Hooks.GetDataFileSignatures = [](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
+    {
+        Object = ObjectTypesSignature;
+        Sprite = SpriteFileSignature;
+        Picture = PictureFileSignature;
+    };
+    return Hooks;
+}
+} // namespace
+
+void InstallWiring()
+{
+    NotBuiltYet.clear();
+    InstallConfigurationHooks(GameStateConfigurationHooks());
+    InstallWorldHooks(GameStateWorldHooks());
+    InstallGameStateMessageReleases();
+    InstallEditRecordRelease();
+    InstallServerDialogRelease();
+    InstallGUIHooks(Toolkit());
+    InstallPremiumWindowHooks(PremiumWindows());
+    InstallNetControlHooks(NetControl());
+    InstallNetWindowHooks(NetWindows());
+    InstallNetDataFileHooks(NetDataFiles());
+    InstallConsoleMenuRelease();
+    InstallDialogServices(AwaitingAll<TDialogServices>("DialogServices"));
+    InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
+    InstallScreenServices(Screen());
+}
+
+std::vector<std::string> ListMissingHooks()
+{
+    std::vector<std::string> Missing;
+    ConfigurationHooks.listMissing(Missing);
+    WorldHooks.listMissing(Missing);
+    ListMissingMessageReleases(Missing);
+    GUIHooks.listMissing(Missing);
+    PremiumWindowHooks.listMissing(Missing);
+    NetControlHooks.listMissing(Missing);
+    NetWindowHooks.listMissing(Missing);
+    NetDataFileHooks.listMissing(Missing);
+    DialogServices.listMissing(Missing);
+    ContextMenuServices.listMissing(Missing);
+    ScreenServices.listMissing(Missing);
+    return Missing;
+}
+
+const std::vector<std::string>& ListHooksNotBuiltYet()
+{
+    return NotBuiltYet;
+}

@@ -1,0 +1,32 @@
+// The client's main loop: SDL's events go to the frame window, the 100 ms
+// tick runs when it is due, the sockets are polled, then the idle step runs
+// (it draws a frame, and presenting the frame paces the loop).
+#pragma once
+
+#include "platform/FrameInput.h"
+
+#include <cstdint>
+
+namespace Platform
+{
+class TInputTranslator;
+
+// When the next 100 ms tick is due on the monotonic clock. A late loop gets
+// one tick, never a burst that catches up.
+class TTickSchedule
+{
+public:
+    explicit TTickSchedule(uint64_t Now) : NextTick(Now + PERIOD) {}
+    // Whether a tick is due at Now; when it is, the next one is planned.
+    bool takeDue(uint64_t Now);
+
+    static constexpr uint64_t PERIOD = 100;
+
+private:
+    uint64_t NextTick;
+};
+
+// Runs until the frame window is closed. PollSockets may be null. A SIGTERM
+// or SIGINT arrives as SDL's quit event, an unforced close request.
+void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSockets)());
+} // namespace Platform

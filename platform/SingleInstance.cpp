@@ -1,0 +1,75 @@
+#include "platform/SingleInstance.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+bool IsOwnDirectory(const char* Path)
+{
+    struct stat Info{};
+    return Path != nullptr && Path[0] == '/' && stat(Path, &Info) == 0 && S_ISDIR(Info.st_mode) &&
+           Info.st_uid == getuid();
+}
+
+// Kept open (and so locked) until the process ends.
+int LockDescriptor = -1;
+} // namespace
+
+std::string SingleInstanceLockPath()
+{
+    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (IsOwnDirectory(Runtime))
+        return std::string(Runtime) + "/nemra-client.lock";
+    const char* Temporary = std::getenv("TMPDIR");
+    std::string Directory = Temporary != nullptr && Temporary[0] == '/' ? Temporary : "/tmp";
+    return Directory + "/nemra-client-" + std::to_string(getuid()) + ".lock";
+}
+
+int LockFile(const std::string& Path)
+{
+    int Descriptor = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (Descriptor < 0)
+        return LOCK_UNUSABLE;
+    struct stat Info{};
+    if (fstat(Descriptor, &Info) != 0 || Info.st_uid != getuid() || !S_ISREG(Info.st_mode))
+    {
+        // Someone else's file in a shared directory must not keep this player out.
+        close(Descriptor);
+        return LOCK_UNUSABLE;
+    }
+    while (flock(Descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (errno == EINTR)
+            continue;
+        const bool Held = errno == EWOULDBLOCK;
+        close(Descriptor);
+        return Held ? LOCK_HELD : LOCK_UNUSABLE;
+    }
+    return Descriptor;
+}
+
+bool AcquireSingleInstanceLock()
+{
+    if (LockDescriptor >= 0)
+        return true;
+    const std::string Path = SingleInstanceLockPath();
+    const int Result = LockFile(Path);
+    if (Result == LOCK_HELD)
+        return false;
+    if (Result == LOCK_UNUSABLE)
+    {
+        std::fprintf(stderr, "nemra: the lock file %s cannot be used; not checking for another client\n", Path.c_str());
+        return true;
+    }
+    LockDescriptor = Result;
+    return true;
+}
+} // namespace Platform

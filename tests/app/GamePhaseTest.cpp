@@ -1,0 +1,127 @@
+#include "app/GamePhase.h"
+#include "app/ControlState.h"
+#include "app/ErrorReports.h"
+#include "app/FrameDrawing.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
+#include "gui/GUI.h"
+#include "gui/InputState.h"
+#include "net/ConnectionState.h"
+#include "net/Hooks.h"
+#include "tests/app/ControlFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+class GamePhase : public CControlTest
+{
+protected:
+    void SetUp() override
+    {
+        CControlTest::SetUp();
+        Folder = std::filesystem::temp_directory_path() / ("nemra-gamephase-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+        setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+        ProvidePaths("");
+        ReloginPending = false;
+    }
+    void TearDown() override
+    {
+        ReloginPending = false;
+        CControlTest::TearDown();
+        std::filesystem::remove_all(Folder);
+    }
+
+    std::vector<int> queuedTypes()
+    {
+        std::vector<int> Types;
+        for (const TQueuedMessage* Message : MessageQueue.m_Queue)
+            Types.push_back(Message->Type);
+        return Types;
+    }
+
+    std::filesystem::path Folder;
+};
+
+// Leaving the game clears the queue, shows the title screen, closes the open
+// dialog and opens the character list again.
+TEST_F(GamePhase, LeavingTheGameClearsTheQueue)
+{
+    GameScreenShown = true;
+    MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
+    MessageQueue.postMessage(MESSAGE_OPEN_URL, reinterpret_cast<intptr_t>(NewMessageText("https://x/")), 0);
+    ModalWindow = new CFakeWindow(Log, "dialog", 10, 10);
+    ActionState = ACTIONSTATE_DIALOG;
+    ControlLeaveGame();
+    EXPECT_FALSE(GameScreenShown);
+    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(queuedTypes(), std::vector<int>{MESSAGE_SELECT_CHARACTER});
+    EXPECT_EQ(MessageQueue.m_Queue[0]->Data1, 300);
+}
+
+// An open server dialog whose end marker is at the front stays open.
+TEST_F(GamePhase, ServerDialogStaysOpenWithItsMarker)
+{
+    MessageQueue.postMessage(MESSAGE_SERVER_DIALOG_END, 0, 0);
+    MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
+    CGUIComponent* Dialog = new CFakeWindow(Log, "server", 10, 10);
+    ModalWindow = Dialog;
+    ActionState = ACTIONSTATE_DIALOG;
+    ControlLeaveGame();
+    EXPECT_EQ(ModalWindow, Dialog);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+    EXPECT_EQ(queuedTypes(), (std::vector<int>{MESSAGE_SERVER_DIALOG_END, MESSAGE_SELECT_CHARACTER}));
+    EXPECT_EQ(MessageQueue.m_Queue[0]->Data1, 1);
+}
+
+TEST_F(GamePhase, PendingReloginOpensNoCharacterList)
+{
+    ReloginPending = true;
+    ControlLeaveGame();
+    EXPECT_TRUE(MessageQueue.isEmpty());
+}
+
+TEST_F(GamePhase, WorldEnteredShowsTheGameScreen)
+{
+    ActionState = ACTIONSTATE_LEFT;
+    ControlWorldEntered();
+    EXPECT_TRUE(GameScreenShown);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"SwitchScreen(1)", "ActivateConsoleInput(1)"}));
+}
+
+TEST_F(GamePhase, StoredReportsAreSentOnce)
+{
+    AddErrorReport(TErrorReport{"Title", "Date", "Lines", "Comment"});
+    EXPECT_EQ(GetNumberOfErrorReports(), 1);
+    ControlCharacterListReceived();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+}
+
+// A resize closes a context menu and centres a dialog again.
+TEST_F(GamePhase, ResizeClosesMenusAndCentresDialogs)
+{
+    ModalWindow = new CFakeWindow(Log, "menu", 100, 50);
+    ActionState = ACTIONSTATE_CONTEXT_MENU;
+    OnResize(1000, 700);
+    EXPECT_EQ(Main->getWidth(), 1000);
+    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    ModalWindow = new CFakeWindow(Log, "dialog", 101, 51);
+    ActionState = ACTIONSTATE_DIALOG;
+    OnResize(800, 600);
+    EXPECT_EQ(ModalWindow->getOffsetX(), 350);
+    EXPECT_EQ(ModalWindow->getOffsetY(), 275);
+}
+
+TEST_F(GamePhase, LagIconByLatency)
+{
+    const std::pair<int, int> Cases[] = {{0, 394}, {199, 394}, {200, 395}, {499, 395}, {500, 396}, {-1, 396}};
+    for (auto [Latency, Skin] : Cases)
+        EXPECT_EQ(GetLagIconSkin(Latency), Skin) << Latency;
+}
+} // namespace

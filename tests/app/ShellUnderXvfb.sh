@@ -1,0 +1,92 @@
+#!/bin/sh
+# The client program on a virtual display: it opens its window with the
+# caption, a second client stops with error 29 once its box is answered, a
+# game master's client starts anyway, and a termination signal ends the first
+# client cleanly with its configuration saved.
+# Usage: ShellUnderXvfb.sh path/to/nemra
+set -eu
+NEMRA=$(realpath "$1")
+for tool in xvfb-run xdotool xwininfo; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
+done
+if [ "${2:-}" != "--on-display" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" --on-display
+fi
+
+WORK=$(mktemp -d)
+FIRST=""
+OTHERS=""
+cleanup() {
+    for pid in $FIRST $OTHERS; do kill -KILL "$pid" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*"; for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done; exit 1; }
+
+# The ids of the top-level windows named exactly Name (the message box has
+# no class, which xdotool's search skips).
+windows_named() {
+    xwininfo -root -tree | grep -F "\"$1\":" | awk '{print $1}'
+}
+
+# Waits up to 120 s until Count windows named exactly Name exist.
+wait_windows() {
+    name=$1 count=$2 tries=0
+    while [ "$(windows_named "$name" | wc -l)" -lt "$count" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 240 ] || fail "no window \"$name\" (wanted $count)"
+        sleep 0.5
+    done
+}
+
+# Waits up to 120 s for a process to end; its exit code goes to STATUS.
+wait_exit() {
+    pid=$1 tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 240 ] || fail "process $pid did not end"
+        sleep 0.5
+    done
+    STATUS=0
+    wait "$pid" || STATUS=$?
+}
+
+"$NEMRA" >"$WORK/first.log" 2>&1 &
+FIRST=$!
+wait_windows Zorlan 1
+import -window root "$WORK/first.png" 2>/dev/null || true
+
+"$NEMRA" >"$WORK/second.log" 2>&1 &
+SECOND=$!
+OTHERS="$SECOND"
+wait_windows "Nemra Error" 1
+BOX=$(windows_named "Nemra Error" | head -1)
+# The box may be shown before it listens to keys: press Enter until it goes.
+tries=0
+while kill -0 "$SECOND" 2>/dev/null && [ $tries -lt 60 ]; do
+    xdotool windowfocus --sync "$BOX" key Return 2>/dev/null || true
+    tries=$((tries + 1))
+    sleep 2
+done
+wait_exit "$SECOND"
+[ "$STATUS" = 1 ] || fail "the second client did not end with exit code 1"
+
+"$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
+MASTER=$!
+OTHERS="$SECOND $MASTER"
+wait_windows Zorlan 2
+kill -TERM "$MASTER"
+wait_exit "$MASTER"
+[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly"
+
+kill -TERM "$FIRST"
+wait_exit "$FIRST"
+[ "$STATUS" = 0 ] || fail "the client did not end with exit code 0 on SIGTERM"
+CONFIG="$XDG_DATA_HOME/nemra/Nemra.cfg"
+[ -s "$CONFIG" ] || fail "no configuration saved at $CONFIG"
+[ ! -e "$CONFIG.tmp" ] || fail "the configuration's temporary file was left behind"
+echo "PASS"

@@ -1,0 +1,82 @@
+#include "client/Wiring.h"
+
+#include "foundation/ConfigurationHooks.h"
+#include "foundation/Exception.h"
+#include "net/Hooks.h"
+#include "state/Premium.h"
+#include "world/WorldHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool Contains(const std::vector<std::string>& Names, const std::string& Name)
+{
+    return std::find(Names.begin(), Names.end(), Name) != Names.end();
+}
+
+TEST(Wiring, InstallsEveryHook)
+{
+    InstallWiring();
+    std::vector<std::string> Missing = ListMissingHooks();
+    EXPECT_TRUE(Missing.empty()) << Missing.front();
+}
+
+TEST(Wiring, NamesEveryEmptyHook)
+{
+    InstallWiring();
+    TNetDataFileHooks DataFiles = NetDataFileHooks;
+    DataFiles.ValidateDataFile = nullptr;
+    InstallNetDataFileHooks(DataFiles);
+    InstallWorldHooks(TWorldHooks());
+    EXPECT_EQ(ListMissingHooks(), (std::vector<std::string>{"WorldHooks.ShowStatusMessage",
+                                                            "WorldHooks.AppendServerMessage",
+                                                            "NetDataFileHooks.ValidateDataFile"}));
+}
+
+// A stand-in for a layer not assembled yet is a loud error when called, and
+// one that guards something refuses.
+TEST(Wiring, StandInsNeverPassSilently)
+{
+    InstallWiring();
+    const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
+    EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
+    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
+    EXPECT_TRUE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
+    EXPECT_TRUE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
+    EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
+    EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
+    EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
+    try
+    {
+        NetControlHooks.RecordPacketType(5);
+        ADD_FAILURE() << "a stand-in ran silently";
+    }
+    catch (const TMyException& Failure)
+    {
+        EXPECT_NE(Failure.text().find("NetControlHooks.RecordPacketType is not built yet"), std::string::npos)
+            << Failure.text();
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(NetDataFileHooks.ValidateDataFile(3, "/nowhere/Nemra.dat"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
+    EXPECT_FALSE(PremiumWindowHooks.GameScreenExists());
+}
+
+// The real wiring connects the lower layers to the game state.
+TEST(Wiring, ConfigurationAndWorldReachTheGameState)
+{
+    InstallWiring();
+    ConfigurationHooks.ClearIgnoreList();
+    ConfigurationHooks.IgnorePlayer("Xa", true);
+    EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "Xa\n");
+    EXPECT_TRUE(ConfigurationHooks.IsPermanentlyIgnored("Xa"));
+    ConfigurationHooks.ClearIgnoreList();
+    EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
+    EXPECT_FALSE(WorldHooks.AppendServerMessage("no console before the chat model starts"));
+}
+} // namespace

@@ -1,0 +1,153 @@
+#include "platform/Cursors.h"
+#include "platform/MainLoop.h"
+#include "platform/OpenURL.h"
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+TEST(TickSchedule, OneTickWhenDueAndNoCatchUpAfterAStall)
+{
+    Platform::TTickSchedule Ticks(1000);
+    EXPECT_FALSE(Ticks.takeDue(1099));
+    EXPECT_TRUE(Ticks.takeDue(1100));
+    EXPECT_FALSE(Ticks.takeDue(1150));
+    EXPECT_TRUE(Ticks.takeDue(1205));
+    // A stall of almost a second: one tick, then the next 100 ms later.
+    EXPECT_TRUE(Ticks.takeDue(2190));
+    EXPECT_FALSE(Ticks.takeDue(2191));
+    EXPECT_FALSE(Ticks.takeDue(2289));
+    EXPECT_TRUE(Ticks.takeDue(2290));
+}
+
+TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)
+{
+    struct TCase
+    {
+        const char* Address;
+        bool Openable;
+    };
+    const TCase Cases[] = {
+        {"https://www.nemra.example/itemList?3", true},
+        {"http://www.nemra.example", true},
+        {"HTTPS://www.nemra.example", false},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"https://a.example/ b", false},
+        {"https://a.example/\tb", false},
+        {"https://a.example/\nb", false},
+        {"https://a.example/\x7f", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Platform::IsOpenableWebAddress(Case.Address), Case.Openable)
+            << (Case.Address != nullptr ? Case.Address : "(none)");
+    EXPECT_FALSE(Platform::OpenWebAddress("file:///etc/passwd"));
+}
+
+class SingleInstance : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char Template[] = "/tmp/nemra-lock-XXXXXX";
+        ASSERT_NE(mkdtemp(Template), nullptr);
+        Directory = Template;
+        const char* Saved = std::getenv("XDG_RUNTIME_DIR");
+        HadRuntime = Saved != nullptr;
+        if (HadRuntime)
+            SavedRuntime = Saved;
+    }
+    void TearDown() override
+    {
+        if (HadRuntime)
+            setenv("XDG_RUNTIME_DIR", SavedRuntime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        unlink((Directory + "/nemra-client.lock").c_str());
+        rmdir(Directory.c_str());
+    }
+
+    std::string Directory;
+    std::string SavedRuntime;
+    bool HadRuntime = false;
+};
+
+TEST_F(SingleInstance, LockFileLivesInTheRuntimeDirectoryElseThePlayersTemporaryFile)
+{
+    setenv("XDG_RUNTIME_DIR", Directory.c_str(), 1);
+    EXPECT_EQ(Platform::SingleInstanceLockPath(), Directory + "/nemra-client.lock");
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string Fallback = Platform::SingleInstanceLockPath();
+    EXPECT_NE(Fallback.find("/nemra-client-" + std::to_string(getuid()) + ".lock"), std::string::npos);
+    setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+    EXPECT_EQ(Platform::SingleInstanceLockPath(), Fallback);
+}
+
+TEST_F(SingleInstance, ASecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    const std::string Path = Directory + "/nemra-client.lock";
+    const int First = Platform::LockFile(Path);
+    ASSERT_GE(First, 0);
+    EXPECT_EQ(Platform::LockFile(Path), Platform::LOCK_HELD);
+    close(First);
+    const int Second = Platform::LockFile(Path);
+    EXPECT_GE(Second, 0);
+    close(Second);
+    EXPECT_EQ(Platform::LockFile(Directory + "/missing/nemra-client.lock"), Platform::LOCK_UNUSABLE);
+}
+
+// Every white pixel is outlined (no see-through neighbour), and the hot spot
+// is where the pointer's form centres.
+void ExpectOutlinedPointer(const Platform::TCursorPicture& Picture, int HotX, int HotY)
+{
+    EXPECT_EQ(Picture.HotX, HotX);
+    EXPECT_EQ(Picture.HotY, HotY);
+    int White = 0;
+    int Black = 0;
+    for (int y = 0; y < 32; ++y)
+    {
+        ASSERT_EQ(Picture.Rows[y].size(), 32u);
+        for (int x = 0; x < 32; ++x)
+        {
+            const char Pixel = Picture.Rows[y][x];
+            White += Pixel == '.';
+            Black += Pixel == 'X';
+            if (Pixel != '.')
+                continue;
+            ASSERT_TRUE(x > 0 && x < 31 && y > 0 && y < 31) << x << "," << y;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+                EXPECT_NE(Picture.Rows[y + dy][x + dx], ' ') << x << "," << y;
+        }
+    }
+    EXPECT_GT(White, 40);
+    EXPECT_GT(Black, 40);
+}
+
+TEST(Cursors, TargetAndLensAreOutlinedWithTheirHotSpots)
+{
+    const Platform::TCursorPicture Target = Platform::MakeTargetCursorPicture();
+    ExpectOutlinedPointer(Target, 15, 14);
+    // The arrowheads point at the hot spot and leave it free.
+    EXPECT_EQ(Target.Rows[14][15], ' ');
+    EXPECT_EQ(Target.Rows[14 - 4][15], '.');
+    EXPECT_EQ(Target.Rows[14 + 4][15], '.');
+    EXPECT_EQ(Target.Rows[14][15 - 4], '.');
+    EXPECT_EQ(Target.Rows[14][15 + 4], '.');
+
+    const Platform::TCursorPicture Lens = Platform::MakeLensCursorPicture();
+    ExpectOutlinedPointer(Lens, 13, 14);
+    // The glass is clear in the middle; the ring around it and the handle to the lower right are drawn.
+    EXPECT_EQ(Lens.Rows[14][13], ' ');
+    EXPECT_EQ(Lens.Rows[14][13 + 6], '.');
+    EXPECT_EQ(Lens.Rows[14 + 9][13 + 9], '.');
+}
+} // namespace
