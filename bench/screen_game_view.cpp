@@ -16,11 +16,11 @@
 #include "render/Surface.h"
 #include "screen/MapWindow.h"
 #include "world/Creatures.h"
-#include "world/Player.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
 #include "world/MapScroll.h"
+#include "world/Player.h"
 #include "world/WorldHooks.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,7 @@
 // menu, by action state, modifier keys and the classic-control option.
 #include "screen/MapWindow.h"
 
+#include "app/ControlState.h"
 #include "app/InputObjects.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
@@ -16,11 +17,6 @@
 #include "world/Map.h"
 #include "world/Player.h"
 #include "world/Walking.h"
-
-uint32_t ContextCreatureID = 0;
-int MoveDestinationX = 0;
-int MoveDestinationY = 0;
-int MoveDestinationZ = 0;
 
 TMapClickActions MapClickActions;
 

@@ -14,8 +14,8 @@ namespace
 // The field of a map pixel and the pixel's offset inside it (0..31).
 void SplitMapPixel(int M, int& Field, int& Offset)
 {
-    Field = M >= 0 ? M / FIELD_SIZE : -((FIELD_SIZE - 1 - M) / FIELD_SIZE);
-    Offset = M - Field * FIELD_SIZE;
+    Field = FloorDivide(M, FIELD_SIZE);
+    Offset = FloorModulo(M, FIELD_SIZE);
 }
 
 bool SameEntry(const TFieldSprite& A, int SpriteNumber, int DX, int DY)
@@ -28,8 +28,8 @@ TFieldCacheCell& CMapWindow::getFieldCell(int FieldX, int FieldY)
 {
     ASSERT1(In(FieldX,0,MAPSIZE_X-1), FieldX);
     ASSERT1(In(FieldY,0,MAPSIZE_Y-1), FieldY);
-    const int i = (FieldX + PlayerAbsX) % FIELD_CACHE_X, j = (FieldY + PlayerAbsY) % FIELD_CACHE_Y;
-    return FieldCache[i < 0 ? i + FIELD_CACHE_X : i][j < 0 ? j + FIELD_CACHE_Y : j];
+    return FieldCache[FloorModulo(FieldX + PlayerAbsX, FIELD_CACHE_X)]
+                     [FloorModulo(FieldY + PlayerAbsY, FIELD_CACHE_Y)];
 }
 
 bool CMapWindow::isFieldInView(int FieldX, int FieldY) const
@@ -57,8 +57,8 @@ void CMapWindow::drawSpriteOnView(int x, int y, int SpriteNumber, int MaskNumber
                                   int ClipX, int ClipY, int ClipWidth, int ClipHeight)
 {
     if (SpriteNumber == EMPTY_FIELD_SPRITE)
-        DrawPicturePartClipped(TEMP_SURFACE, x, y, EMPTY_FIELD_PICTURE, 0, 0, FIELD_SIZE, FIELD_SIZE, ClipX, ClipY,
-                               ClipWidth, ClipHeight);
+        DrawPicturePartClipped(TEMP_SURFACE, x, y, EMPTY_FIELD_PICTURE, 0, 0, FIELD_SIZE, FIELD_SIZE, ClipX,
+                               ClipY, ClipWidth, ClipHeight);
     else if (MaskNumber != 0)
         DrawMaskedSpriteStretchedClipped(SpriteNumber, TEMP_SURFACE, x, y, FIELD_SIZE, FIELD_SIZE, MaskNumber,
                                          Colours, 0, 0, 0, ClipX, ClipY, ClipWidth, ClipHeight);
@@ -72,8 +72,8 @@ void CMapWindow::composeEntry(const TFieldCacheCell& Cell, const TFieldSprite& E
         DrawPicturePartClipped(CACHE_SURFACE, Cell.X + Entry.DX, Cell.Y + Entry.DY, EMPTY_FIELD_PICTURE, 0, 0,
                                FIELD_SIZE, FIELD_SIZE, Cell.X, Cell.Y, FIELD_SIZE, FIELD_SIZE);
     else
-        DrawSpriteClipped(Entry.SpriteNumber, CACHE_SURFACE, Cell.X + Entry.DX, Cell.Y + Entry.DY, Cell.X, Cell.Y,
-                          FIELD_SIZE, FIELD_SIZE);
+        DrawSpriteClipped(Entry.SpriteNumber, CACHE_SURFACE, Cell.X + Entry.DX, Cell.Y + Entry.DY, Cell.X,
+                          Cell.Y, FIELD_SIZE, FIELD_SIZE);
 }
 
 void CMapWindow::flushFieldsUnder(int x, int y)
@@ -139,7 +139,8 @@ void CMapWindow::addFieldSprite(int FieldX, int FieldY, int SpriteNumber, int DX
     {
         const int X = FieldX * FIELD_SIZE - ViewOffsetX, Y = FieldY * FIELD_SIZE - ViewOffsetY;
         const int Left = std::max(X, 0), Top = std::max(Y, 0);
-        const int Right = std::min(X + FIELD_SIZE, VIEW_WIDTH), Bottom = std::min(Y + FIELD_SIZE, VIEW_HEIGHT);
+        const int Right = std::min(X + FIELD_SIZE, VIEW_WIDTH),
+                  Bottom = std::min(Y + FIELD_SIZE, VIEW_HEIGHT);
         drawSpriteOnView(X + DX, Y + DY, SpriteNumber, 0, nullptr, Left, Top, Right - Left, Bottom - Top);
         return;
     }
@@ -182,8 +183,8 @@ void CMapWindow::flushField(int FieldX, int FieldY)
         }
         Cell.Flushed = true;
         GetSurface()->blitClipped(TEMP_SURFACE, FieldX * FIELD_SIZE - ViewOffsetX,
-                                  FieldY * FIELD_SIZE - ViewOffsetY, CACHE_SURFACE, Cell.X, Cell.Y, FIELD_SIZE,
-                                  FIELD_SIZE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+                                  FieldY * FIELD_SIZE - ViewOffsetY, CACHE_SURFACE, Cell.X, Cell.Y,
+                                  FIELD_SIZE, FIELD_SIZE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
     }
     CATCH_WRAP2(FieldX, FieldY);
 }

@@ -24,15 +24,6 @@ constexpr int LENSHELP_CREATURE = 1000;
 constexpr int LENSHELP_PLAYER = 1001;
 constexpr int LENSHELP_CONTAINER = 1002;
 
-// Rounds toward minus infinity, so a point left of field 1 while walking is field 0.
-int FloorDivide(int Value, int Divisor)
-{
-    int Quotient = Value / Divisor;
-    if ((Value % Divisor != 0) && ((Value < 0) != (Divisor < 0)))
-        --Quotient;
-    return Quotient;
-}
-
 bool IsPlayerNeighbourhood(int FieldX, int FieldY)
 {
     return In(FieldX, 7, 9) && In(FieldY, 5, 7);
@@ -48,13 +39,6 @@ int SkinHeight(int Skin)
     return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
 }
 
-int PositiveModulo(int Value, int Divisor)
-{
-    if (Divisor <= 0)
-        return 0;
-    int Rest = Value % Divisor;
-    return Rest < 0 ? Rest + Divisor : Rest;
-}
 } // namespace
 
 TCreature* GetPlayerCreature()
@@ -110,9 +94,7 @@ void CMapWindow::draw(int Surface, int x, int y)
     paint(Surface, x, y);
 }
 
-void CMapWindow::update()
-{
-}
+void CMapWindow::update() {}
 
 void CMapWindow::handleEvent(int Event)
 {
@@ -309,15 +291,16 @@ void CMapFrame::update()
     const int BT = MapY + MapHeight + SkinHeight(Bottom);
     const int W7 = SkinWidth(Background), H7 = SkinHeight(Background);
     const TDrawingListEntry Entries[8] = {
-        {Top, MapX - SkinWidth(Left), T, MapWidth + SkinWidth(Left) + SkinWidth(Right), SkinHeight(Top), 0, 0},
+        {Top, MapX - SkinWidth(Left), T, MapWidth + SkinWidth(Left) + SkinWidth(Right), SkinHeight(Top), 0,
+         0},
         {Left, MapX - SkinWidth(Left), MapY, SkinWidth(Left), MapHeight + SkinHeight(Bottom), 0, 0},
         {Right, MapX + MapWidth, MapY, SkinWidth(Right), MapHeight + SkinHeight(Bottom), 0, 0},
         {Bottom, MapX, MapY + MapHeight, MapWidth, SkinHeight(Bottom), 0, 0},
         {Background, 0, 0, FW, T, 0, 0},
-        {Background, 0, T, MapX - SkinWidth(Left), FH - T, 0, PositiveModulo(T, H7)},
-        {Background, R, T, FW - R, FH - T, PositiveModulo(R, W7), PositiveModulo(T, H7)},
+        {Background, 0, T, MapX - SkinWidth(Left), FH - T, 0, FloorModulo(T, H7)},
+        {Background, R, T, FW - R, FH - T, FloorModulo(R, W7), FloorModulo(T, H7)},
         {Background, MapX - SkinWidth(Left), BT, MapWidth + SkinWidth(Right) + SkinWidth(Left), FH - BT,
-         PositiveModulo(MapX - SkinWidth(Left), W7), PositiveModulo(BT, H7)},
+         FloorModulo(MapX - SkinWidth(Left), W7), FloorModulo(BT, H7)},
     };
     DrawingList.assign(std::begin(Entries), std::end(Entries));
     CGUIComposite::update();

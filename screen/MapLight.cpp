@@ -136,8 +136,8 @@ void CMapWindow::drawLightMap()
         for (int j = 0; j < LIGHT_QUAD_COLUMNS; ++j)
         {
             const int Quad = i * LIGHT_QUAD_COLUMNS + j;
-            LightRects[static_cast<size_t>(Quad)] =
-                TRect{j * FIELD_SIZE - ViewOffsetX - 16, i * FIELD_SIZE - ViewOffsetY - 16, FIELD_SIZE, FIELD_SIZE};
+            LightRects[static_cast<size_t>(Quad)] = TRect{
+                j * FIELD_SIZE - ViewOffsetX - 16, i * FIELD_SIZE - ViewOffsetY - 16, FIELD_SIZE, FIELD_SIZE};
             const TLightValue Corners[4] = {getFieldLight(j - 1, i - 1), getFieldLight(j, i - 1),
                                             getFieldLight(j - 1, i), getFieldLight(j, i)};
             int* Colours = LightColours.data() + static_cast<size_t>(Quad) * 12;

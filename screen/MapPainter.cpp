@@ -24,14 +24,6 @@ constexpr int MAX_ELEVATION = 24;
 constexpr int STEADY_LIGHT_EFFECT_1 = 56;
 constexpr int STEADY_LIGHT_EFFECT_2 = 57;
 
-int PositiveModulo(int Value, int Divisor)
-{
-    if (Divisor <= 0)
-        return 0;
-    int Rest = Value % Divisor;
-    return Rest < 0 ? Rest + Divisor : Rest;
-}
-
 // The first object of a field in drawing order (moves the object iterator).
 TObject FirstObject(int x, int y, int z)
 {
@@ -147,7 +139,8 @@ void CMapWindow::copyViewToWindow(int Surface, int X, int Y)
         CropX = 0;
         CropY = 0;
         if (Width > 0 && Height > 0)
-            GetSurface()->stretchBlit(Surface, X, Y, Width, Height, TEMP_SURFACE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+            GetSurface()->stretchBlit(Surface, X, Y, Width, Height, TEMP_SURFACE, 0, 0, VIEW_WIDTH,
+                                      VIEW_HEIGHT);
     }
 }
 
@@ -234,8 +227,8 @@ void CMapWindow::drawFieldEffects(int PixelX, int PixelY, int FieldX, int FieldY
             if (Type <= 0)
                 break;
             const int Phase = GetGraphicalEffectPhase(Effect);
-            const int PatternX = PositiveModulo(FieldX, GetEffectPatternWidth(Type)) + 1;
-            const int PatternY = PositiveModulo(FieldY, GetEffectPatternHeight(Type)) + 1;
+            const int PatternX = FloorModulo(FieldX, GetEffectPatternWidth(Type)) + 1;
+            const int PatternY = FloorModulo(FieldY, GetEffectPatternHeight(Type)) + 1;
             for (int EX = 1; EX <= GetEffectWidth(Type); ++EX)
                 for (int EY = 1; EY <= GetEffectHeight(Type); ++EY)
                     for (int Layer = 1; Layer <= GetEffectLayers(Type); ++Layer)
@@ -274,7 +267,8 @@ void CMapWindow::drawFieldEffects(int PixelX, int PixelY, int FieldX, int FieldY
             if (TextX > PixelX + 48)
                 return;
             PreviousY = TextY;
-            TextWidth = std::max(TextWidth, GetTextWidth(GetTextEffectText(Effect), FONT_BIG, WHOLE_TEXT, false));
+            TextWidth =
+                std::max(TextWidth, GetTextWidth(GetTextEffectText(Effect), FONT_BIG, WHOLE_TEXT, false));
             if (static_cast<int>(TextEffectEntries.size()) < MAX_TEXT_EFFECT_ENTRIES)
                 TextEffectEntries.push_back(TTextEffectEntry{Effect, TextX, TextY, FieldX, FieldY, Floor});
             break;
@@ -313,10 +307,11 @@ void CMapWindow::drawObject(int x, int y, int Floor, TObject Object, int AbsX, i
     int ShiftX = 0, ShiftY = 0, Width = 0, Height = 0, Layers = 0, DX = 0, DY = 0, Layer = 0, Sprite = 0;
     try
     {
-        ASSERT(Object.Type!=0);
-        PatternX = PositiveModulo(AbsX, GetTypePatternWidth(Type)) + 1;
-        PatternY = PositiveModulo(AbsY, GetTypePatternHeight(Type)) + 1;
-        PatternZ = PositiveModulo(AbsZ, GetTypePatternDepth(Type)) + 1;
+        const TObject& Obj = Object;
+        ASSERT(Obj.Type!=0);
+        PatternX = FloorModulo(AbsX, GetTypePatternWidth(Type)) + 1;
+        PatternY = FloorModulo(AbsY, GetTypePatternHeight(Type)) + 1;
+        PatternZ = FloorModulo(AbsZ, GetTypePatternDepth(Type)) + 1;
         AnimateObject(Object, TickCounter);
         Phase = Object.Phase;
         if (GetTypeFlag(Type, CUMULATIVE))
@@ -342,8 +337,8 @@ void CMapWindow::drawObject(int x, int y, int Floor, TObject Object, int AbsX, i
                     Sprite = static_cast<int>(
                         GetTypeSprite(Type, DX, DY, Layer, PatternX, PatternY, PatternZ, Phase));
                     if (Sprite != 0)
-                        drawSprite(x - (DX - 1) * FIELD_SIZE - ShiftX, y - (DY - 1) * FIELD_SIZE - ShiftY, Floor,
-                                   Direct, Sprite, 0, nullptr);
+                        drawSprite(x - (DX - 1) * FIELD_SIZE - ShiftX, y - (DY - 1) * FIELD_SIZE - ShiftY,
+                                   Floor, Direct, Sprite, 0, nullptr);
                 }
         if (Object.Marked)
         {
@@ -351,8 +346,8 @@ void CMapWindow::drawObject(int x, int y, int Floor, TObject Object, int AbsX, i
             // part of it; a raised object at the map's edge names no field outside it.
             flushFieldsUnder(x - ShiftX, y - ShiftY);
             GetSurface()->drawFrameClipped(TEMP_SURFACE, x - ShiftX, y - ShiftY, FIELD_SIZE, FIELD_SIZE, 1,
-                                           Object.MarkColor.Red, Object.MarkColor.Green, Object.MarkColor.Blue,
-                                           0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+                                           Object.MarkColor.Red, Object.MarkColor.Green,
+                                           Object.MarkColor.Blue, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
         }
     }
     catch (const PROGRAM_ERROR&)

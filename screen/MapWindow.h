@@ -39,7 +39,7 @@ constexpr int MAX_TEXT_EFFECT_ENTRIES = EFFECTS;
 constexpr int MAX_CREATURE_OVERLAYS = 1300;
 
 // Hot keys of the map view and their events.
-constexpr int MAPVIEW_KEY_CREATURE_INFO = 0x44E; // Ctrl+N
+constexpr int MAPVIEW_KEY_CREATURE_INFO = 0x44E;  // Ctrl+N
 constexpr int MAPVIEW_KEY_DELETE_TALKBOX = 0x457; // Ctrl+W
 constexpr int MAPVIEW_EVENT_CREATURE_INFO = 600;
 constexpr int MAPVIEW_EVENT_DELETE_TALKBOX = 601;
@@ -88,6 +88,17 @@ struct TLightValue
     int G = 0;
     int B = 0;
 };
+
+// Division and remainder rounding toward minus infinity: view pixels left of
+// or above the view belong to the fields there, not to the first ones.
+constexpr int FloorDivide(int Value, int Divisor)
+{
+    return Value / Divisor - ((Value % Divisor != 0) && ((Value < 0) != (Divisor < 0)) ? 1 : 0);
+}
+constexpr int FloorModulo(int Value, int Divisor)
+{
+    return Divisor <= 0 ? 0 : Value - FloorDivide(Value, Divisor) * Divisor;
+}
 
 // A kept-map field with its floor.
 struct TMapField
@@ -246,13 +257,6 @@ private:
 // The creature whose battle-list entry is under the mouse (0: none); the
 // game view frames it.
 extern uint32_t HighlightedCreatureID;
-
-// The creature a creature context menu acts on, and where the objects of a
-// move-objects dialog go (absolute field).
-extern uint32_t ContextCreatureID;
-extern int MoveDestinationX;
-extern int MoveDestinationY;
-extern int MoveDestinationZ;
 
 // What clicks on the game view send and start; the client's senders and path
 // finding unless a test puts its own in.

@@ -2,6 +2,7 @@
 // control and field content against what is sent, posted or shown.
 #include "MapViewFixture.h"
 
+#include "app/ControlState.h"
 #include "app/InputObjects.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"

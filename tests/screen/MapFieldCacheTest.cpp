@@ -9,7 +9,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/MapScroll.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +29,14 @@ public:
                     const TRGBColor* Colours) override
     {
         const int MX = x + getViewOffsetX(), MY = y + getViewOffsetY();
-        const int Column = MX >= 0 ? MX / 32 : -((31 - MX) / 32), Row = MY >= 0 ? MY / 32 : -((31 - MY) / 32);
+        const int Column = FloorDivide(MX, 32), Row = FloorDivide(MY, 32);
         for (int FX = Column; FX <= Column + 1; ++FX)
             for (int FY = Row; FY <= Row + 1; ++FY)
             {
                 if (!isFloorVisible(FX, FY, Floor))
                     continue;
-                const int Left = std::max(FX * 32 - getViewOffsetX(), 0), Top = std::max(FY * 32 - getViewOffsetY(), 0);
+                const int Left = std::max(FX * 32 - getViewOffsetX(), 0),
+                          Top = std::max(FY * 32 - getViewOffsetY(), 0);
                 const int Right = std::min(FX * 32 - getViewOffsetX() + 32, VIEW_WIDTH);
                 const int Bottom = std::min(FY * 32 - getViewOffsetY() + 32, VIEW_HEIGHT);
                 if (Right > Left && Bottom > Top)
@@ -62,14 +63,14 @@ public:
         }
         return CReferenceSurface::checkContentLost(Type);
     }
-    void blitKeyedClipped(int To, int X, int Y, int From, int FromX, int FromY, int W, int H, int R, int G, int B,
-                          int CX, int CY, int CW, int CH) override
+    void blitKeyedClipped(int To, int X, int Y, int From, int FromX, int FromY, int W, int H, int R, int G,
+                          int B, int CX, int CY, int CW, int CH) override
     {
         CacheDraws += To == CACHE_SURFACE;
         CReferenceSurface::blitKeyedClipped(To, X, Y, From, FromX, FromY, W, H, R, G, B, CX, CY, CW, CH);
     }
-    void blitClipped(int To, int X, int Y, int From, int FromX, int FromY, int W, int H, int CX, int CY, int CW,
-                     int CH) override
+    void blitClipped(int To, int X, int Y, int From, int FromX, int FromY, int W, int H, int CX, int CY,
+                     int CW, int CH) override
     {
         Copies += To == TEMP_SURFACE && From == CACHE_SURFACE;
         CReferenceSurface::blitClipped(To, X, Y, From, FromX, FromY, W, H, CX, CY, CW, CH);

@@ -4,7 +4,6 @@
 #include "MapViewFixture.h"
 
 #include "foundation/Options.h"
-#include "world/Light.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"

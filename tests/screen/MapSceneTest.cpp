@@ -14,7 +14,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
@@ -106,62 +106,15 @@ protected:
         Window.reset();
         Driver.reset();
         Antialiasing = SavedAntialiasing;
-        Platform::ResetDirect3D9Controls();
-        Platform::ResetDirectDrawControls();
-        CurrentEngine = ENGINE_DIRECTX5;
-        int SavedEngine = Engine;
-        CommandLineEngine = ENGINE_DIRECTX5;
-        ChooseEngine(nullptr);
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
+        RenderTest::ForgetEngineWindow();
     }
 
-    void leave()
-    {
-        ExitVideoCache();
-        try
-        {
-            GetSurface()->exit();
-        }
-        catch (...)
-        {
-        }
-        DeleteSurface();
-    }
+    void leave() { RenderTest::LeaveEngine(); }
 
     bool use(int Number, std::string& Why)
     {
         leave();
-        int SavedEngine = Engine;
-        CommandLineEngine = Number;
-        ChooseEngine(Window.get());
-        CommandLineEngine = -1;
-        Engine = SavedEngine;
-        CurrentEngine = Number;
-        CSurface* S = GetSurface();
-        try
-        {
-            if (!S->isAvailable())
-            {
-                Why = std::string("its probe fails: ") + SDL_GetError();
-                return false;
-            }
-            S->init();
-            TDisplayMode Mode{640, 480, 32, 60};
-            if (!S->changeMode(Window.get(), WINDOWED_MODE, &Mode, false))
-            {
-                Why = "no context in the off-screen window";
-                return false;
-            }
-        }
-        catch (PROGRAM_ERROR Error)
-        {
-            Why = "set-up ends with program error " + std::to_string(Error);
-            return false;
-        }
-        ResetVideoCache();
-        ResetMemoryCache();
-        return true;
+        return RenderTest::UseEngine(Number, Window.get(), 640, 480, Why);
     }
 
     // The two views of the scene on the current surface: by day unstretched
@@ -214,13 +167,12 @@ TEST_F(MapScene, TheGameViewLooksTheSameOnEveryEngine)
             std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
             continue;
         }
-        RenderTest::TComparison D =
-            RenderTest::ComparePictures(draw(false, std::string("day-") + ENGINE_NAMES[Number]), Day, 640,
-                                        LIGHT_TOLERANCE[Number]);
-        EXPECT_LE(D.Differing, COPY_ALLOWANCE[Number]) << "largest " << D.Largest << " first at " << D.FirstX << "," << D.FirstY;
-        RenderTest::TComparison N =
-            RenderTest::ComparePictures(draw(true, std::string("night-") + ENGINE_NAMES[Number]), Night, 640,
-                                        LIGHT_TOLERANCE[Number]);
+        RenderTest::TComparison D = RenderTest::ComparePictures(
+            draw(false, std::string("day-") + ENGINE_NAMES[Number]), Day, 640, LIGHT_TOLERANCE[Number]);
+        EXPECT_LE(D.Differing, COPY_ALLOWANCE[Number])
+            << "largest " << D.Largest << " first at " << D.FirstX << "," << D.FirstY;
+        RenderTest::TComparison N = RenderTest::ComparePictures(
+            draw(true, std::string("night-") + ENGINE_NAMES[Number]), Night, 640, LIGHT_TOLERANCE[Number]);
         EXPECT_LE(N.Differing, STRETCH_ALLOWANCE[Number])
             << "largest " << N.Largest << " first at " << N.FirstX << "," << N.FirstY;
     }

@@ -9,7 +9,7 @@
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
-#include "render/ReferenceSurface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "state/Bubbles.h"
 #include "world/Effects.h"
 #include "world/Light.h"
@@ -47,13 +47,14 @@ void Define(TObjectType& T, int Width, int Height, int Layers, int PW, int PH, i
                         for (int Y = 1; Y <= Height; ++Y)
                             for (int X = 1; X <= Width; ++X)
                             {
-                                int Index = ((((((Phase - 1) * PD + (PZ - 1)) * PH + (PY - 1)) * PW + (PX - 1)) *
-                                                  Layers +
-                                              (L - 1)) *
-                                                 Height +
-                                             (Y - 1)) *
-                                                Width +
-                                            (X - 1);
+                                int Index =
+                                    ((((((Phase - 1) * PD + (PZ - 1)) * PH + (PY - 1)) * PW + (PX - 1)) *
+                                          Layers +
+                                      (L - 1)) *
+                                         Height +
+                                     (Y - 1)) *
+                                        Width +
+                                    (X - 1);
                                 T.Sprites[Index] = Sprite(X, Y, L, PX, PY, PZ, Phase);
                             }
 }
@@ -80,7 +81,8 @@ void MakeViewTypes()
     ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_TYPE);
     Plain(GROUND, 1, {BANK});
     Define(ObjectProperties->at(PATTERN_GROUND), 1, 1, 1, 2, 2, 1, 1,
-           [](int, int, int, int PX, int PY, int, int) { return static_cast<uint32_t>(1 + PX + 2 * (PY - 1)); });
+           [](int, int, int, int PX, int PY, int, int)
+           { return static_cast<uint32_t>(1 + PX + 2 * (PY - 1)); });
     ObjectProperties->at(PATTERN_GROUND).Flags.set(BANK);
     Plain(FULL_GROUND, 6, {BANK, HIDESBELOW});
     Plain(WALL, 24, {STACKPRIORITY2});
@@ -118,7 +120,8 @@ void MakeViewTypes()
     EffectProperties->at(SPARK).LightColor = 210;
     MissileProperties = new TCheckedVector<TObjectType>(1, 1);
     Define(MissileProperties->at(ARROW), 1, 1, 1, 3, 3, 1, 1,
-           [](int, int, int, int PX, int PY, int, int) { return static_cast<uint32_t>(PX == 2 && PY == 2 ? 0 : 28); });
+           [](int, int, int, int PX, int PY, int, int)
+           { return static_cast<uint32_t>(PX == 2 && PY == 2 ? 0 : 28); });
 }
 
 void FreeViewTypes()
@@ -164,7 +167,8 @@ void Put(int x, int y, int z, int Type, int Data)
 
 namespace
 {
-const int ITEMS[] = {WALL, RAISER8, RAISER16, BIG, TOP, ANIMATED, LAMP, SHIFTED, REDRAW, BOX, SIGN, FRAMED_ITEM};
+const int ITEMS[] = {WALL, RAISER8, RAISER16, BIG, TOP,  ANIMATED,
+                     LAMP, SHIFTED, REDRAW,   BOX, SIGN, FRAMED_ITEM};
 
 void FillField(std::mt19937& Random, int x, int y, bool Dense)
 {
@@ -216,7 +220,8 @@ void FillEmptyFields(uint32_t Seed)
 std::vector<uint8_t> ReadView(int Surface)
 {
     auto* Reference = dynamic_cast<CReferenceSurface*>(GetSurface());
-    std::vector<uint8_t> All = Reference != nullptr ? Reference->readSurface(Surface) : std::vector<uint8_t>();
+    std::vector<uint8_t> All =
+        Reference != nullptr ? Reference->readSurface(Surface) : std::vector<uint8_t>();
     TRect Rect;
     GetSurface()->getSurfaceRect(Surface, &Rect);
     // The game view is the top-left 480 x 352 of the surface.

@@ -18,26 +18,26 @@ namespace MapTest
 // Item types; sprites are the rendering tests' (solid colours, 24 half transparent).
 enum : int
 {
-    GROUND = 100,      // BANK
-    PATTERN_GROUND,    // BANK, 2 x 2 patterns by position
-    FULL_GROUND,       // BANK, covers the floors below
-    WALL,              // STACKPRIORITY2, half transparent
-    RAISER8,           // HEIGHT 8
-    RAISER16,          // HEIGHT 16
-    BIG,               // 2 x 2 fields
-    TOP,               // STACKPRIORITY3
-    ANIMATED,          // two phases
-    LAMP,              // LIGHT 5, white
-    ROOF,              // BANK
-    OPEN_ROOF,         // BANK, never hides the floors above
-    SIDE_WALL,         // STACKPRIORITY2, left out of the roof test
-    HOLE,              // lets light through
-    SHIFTED,           // SHIFT 8, 8
-    REDRAW,            // redraws the neighbours' tops
-    GLASS,             // BANK, looked through
-    BOX,               // CONTAINER
-    SIGN,              // LENSHELP 1101
-    FRAMED_ITEM,       // half transparent, for marked objects
+    GROUND = 100,   // BANK
+    PATTERN_GROUND, // BANK, 2 x 2 patterns by position
+    FULL_GROUND,    // BANK, covers the floors below
+    WALL,           // STACKPRIORITY2, half transparent
+    RAISER8,        // HEIGHT 8
+    RAISER16,       // HEIGHT 16
+    BIG,            // 2 x 2 fields
+    TOP,            // STACKPRIORITY3
+    ANIMATED,       // two phases
+    LAMP,           // LIGHT 5, white
+    ROOF,           // BANK
+    OPEN_ROOF,      // BANK, never hides the floors above
+    SIDE_WALL,      // STACKPRIORITY2, left out of the roof test
+    HOLE,           // lets light through
+    SHIFTED,        // SHIFT 8, 8
+    REDRAW,         // redraws the neighbours' tops
+    GLASS,          // BANK, looked through
+    BOX,            // CONTAINER
+    SIGN,           // LENSHELP 1101
+    FRAMED_ITEM,    // half transparent, for marked objects
     LAST_TYPE = FRAMED_ITEM,
 };
 constexpr int SPARK = 1; // graphical effect with light, three phases
