@@ -23,6 +23,13 @@ void InitSkinProperties()
     P.Tooltip.BackgroundColor = TRGBColor(192, 192, 192);
     P.Tooltip.BorderColor = TRGBColor(0, 0, 0);
 
+    P.AttackWindowColors.Highlighted = TRGBColor(248, 248, 248);
+    P.AttackWindowColors.Attacked = TRGBColor(224, 64, 64);
+    P.AttackWindowColors.AttackedHighlighted = TRGBColor(248, 164, 164);
+    P.AttackWindowColors.Followed = TRGBColor(64, 224, 64);
+    P.AttackWindowColors.FollowedHighlighted = TRGBColor(180, 248, 180);
+    P.TrapperColor.Color = TRGBColor(191, 127, 0);
+
     P.ContextMenu.ShortcutGap = 40;
     P.ContextMenu.Border = {4, 4, -4, -4};
     P.ContextMenu.TextStyle = Style(2, 224, 224, 224, LEFT_ALIGN);

@@ -50,11 +50,18 @@ struct TSkinProperties
         TRGBColor BackgroundColor;
         TRGBColor BorderColor;
     } Tooltip;
+    // Frames of creatures in the game view and the battle list.
     struct
     {
+        TRGBColor Highlighted;
+        TRGBColor Attacked;
+        TRGBColor AttackedHighlighted;
+        TRGBColor Followed;
+        TRGBColor FollowedHighlighted;
     } AttackWindowColors;
     struct
     {
+        TRGBColor Color;
     } TrapperColor;
     struct
     {

@@ -5,6 +5,8 @@
 
 #include "foundation/Utils.h"
 #include "gui/GUI.h"
+#include "net/ClientMessages.h"
+#include "world/Walking.h"
 #include "world/Map.h"
 #include "world/Objects.h"
 
@@ -119,6 +121,9 @@ public:
     void update() override;
     bool lensHelpHitTest(int x, int y) override;
     void handleEvent(int Event) override;
+    bool leftButtonDown(int x, int y, int Flags) override;
+    bool leftButtonUp(int x, int y, int Flags) override;
+    bool rightClick(int x, int y, int Flags) override;
 
     // ---- Geometry ----
     // The field under a point of the window and the highest floor with a
@@ -143,6 +148,13 @@ public:
     // Labels, marks, talkboxes, status line and animated texts over the
     // copied view; (X, Y) is the window's top-left corner on Surface.
     void drawOverlays(int Surface, int X, int Y);
+    // Computes and stores the placement of every shown speech bubble.
+    void layoutTalkboxes();
+
+    // Draws the mount and the outfit of Creature whose bottom-right square has
+    // its top-left corner at view pixel (x, y); an outfit the type table cannot
+    // draw (unknown, or without all four directions) draws nothing.
+    void drawCreatureOutfit(const TCreature* Creature, int x, int y, int Floor);
 
     // ---- Light map ----
     void setFieldAmbientLight(int Brightness, int FieldX, int FieldY);
@@ -212,6 +224,10 @@ private:
     void drawFieldEffects(int PixelX, int PixelY, int FieldX, int FieldY, int Floor, int Pass, int Elevation);
     void copyViewToWindow(int Surface, int X, int Y);
     void composeEntry(const TFieldCacheCell& Cell, const TFieldSprite& Entry);
+    // (sx, sy): the window offset of the creature's label point.
+    void drawCreatureLabels(int Surface, int X, int Y, const TCreature* Creature, int sx, int sy);
+    void drawTalkboxes(int Surface, int X, int Y);
+    void drawTextEffects(int Surface, int X, int Y);
 };
 
 class CMapFrame : public CGUIComposite
@@ -237,6 +253,29 @@ private:
     int MapWidth = 0;
     int MapHeight = 0;
 };
+
+// The creature whose battle-list entry is under the mouse (0: none); the
+// game view frames it.
+extern uint32_t HighlightedCreatureID;
+
+// What clicks on the game view send and start; the client's senders and path
+// finding unless a test puts its own in.
+struct TMapClickActions
+{
+    void (*UseOnCreature)(int X, int Y, int Z, int Type, int StackPosition, uint32_t CreatureID) = SendUseOnCreature;
+    void (*UseTwoObjects)(int X1, int Y1, int Z1, int Type1, int StackPosition1, int X2, int Y2, int Z2, int Type2,
+                          int StackPosition2) = SendUseTwoObjects;
+    void (*TradeObject)(int X, int Y, int Z, int Type, int StackPosition, uint32_t CreatureID) = SendTradeObject;
+    void (*MoveObject)(int FromX, int FromY, int FromZ, int Type, int StackPosition, int ToX, int ToY, int ToZ,
+                       int Count) = SendMoveObject;
+    void (*LookAtPoint)(int X, int Y, int Z, int Type, int StackPosition) = SendLookAtPoint;
+    void (*UseObject)(int X, int Y, int Z, int Type, int StackPosition, int ContainerID) = SendUseObject;
+    void (*Attack)(uint32_t CreatureID) = SendAttack;
+    void (*GoPath)() = SendGoPath;
+    void (*Stop)() = SendStop;
+    int (*AutoWalk)(int X, int Y, int Z, bool MustReach, bool ForceDiagonal) = StartAutoWalk;
+};
+extern TMapClickActions MapClickActions;
 
 // The player's creature record; "Player!=NULL" when there is none.
 TCreature* GetPlayerCreature();
