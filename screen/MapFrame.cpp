@@ -2,7 +2,6 @@
 // frame that keeps it at the view's shape with a skinned border; the
 // conversions between window points and kept-map fields.
 #include "screen/MapWindow.h"
-#include "screen/GameScreenParts.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
@@ -305,9 +304,4 @@ void CMapFrame::update()
     };
     DrawingList.assign(std::begin(Entries), std::end(Entries));
     CGUIComposite::update();
-}
-
-CGUIComponent* CreateMapFrame()
-{
-    return new CMapFrame;
 }

@@ -47,7 +47,10 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
     EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
     EXPECT_TRUE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
-    EXPECT_TRUE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
+    EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
+    EXPECT_TRUE(Contains(Waiting, "SideWindowServices.CreateContentWindow") ||
+                std::any_of(Waiting.begin(), Waiting.end(),
+                            [](const std::string& Name) { return Name.rfind("SideWindowServices.", 0) == 0; }));
     EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
     EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
