@@ -137,36 +137,23 @@ CGUIFrameWindow::CGUIFrameWindow(CGUIComponent* _Window, TFrameKind Kind, int _M
 
 void CGUIFrameWindow::setPieces(TFrameKind Kind)
 {
-    struct TPieces
-    {
-        int TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight, Center;
-    };
-    static constexpr TPieces KINDS[3] = {
+    static constexpr TNinePartSkins KINDS[3] = {
         {31, 37, 32, 35, 36, 33, 38, 34, 0},
         {0, LINE_TOP, 0, LINE_LEFT, LINE_RIGHT, 0, LINE_BOTTOM, 0, 0},
         {57, 63, 58, 61, 62, 59, 64, 60, 65},
     };
     ASSERT1(In(Kind,FRAME_WINDOW,FRAME_PANEL), Kind);
-    const TPieces& P = KINDS[Kind];
-    TopLeft = P.TopLeft;
-    Top = P.Top;
-    TopRight = P.TopRight;
-    Left = P.Left;
-    Right = P.Right;
-    BottomLeft = P.BottomLeft;
-    Bottom = P.Bottom;
-    BottomRight = P.BottomRight;
-    Center = P.Center;
+    Pieces = KINDS[Kind];
 }
 
 int CGUIFrameWindow::getMinimumWidth()
 {
-    return SkinWidth(Left) + SkinWidth(Right) + 2 * Margin;
+    return SkinWidth(Pieces.Left) + SkinWidth(Pieces.Right) + 2 * Margin;
 }
 
 int CGUIFrameWindow::getMinimumHeight()
 {
-    return SkinHeight(Top) + SkinHeight(Bottom) + 2 * Margin;
+    return SkinHeight(Pieces.Top) + SkinHeight(Pieces.Bottom) + 2 * Margin;
 }
 
 void CGUIFrameWindow::setSize(int _Width, int _Height)
@@ -187,24 +174,12 @@ void CGUIFrameWindow::update()
     const int W = Width;
     const int H = Height;
     const int P = Margin;
-    InnerX = P + SkinWidth(Left);
-    InnerY = SkinHeight(Top) + P;
-    InnerWidth = W - SkinWidth(Right) - SkinWidth(Left) - 2 * P;
-    InnerHeight = H - SkinHeight(Bottom) - SkinHeight(Top) - 2 * P;
+    InnerX = P + SkinWidth(Pieces.Left);
+    InnerY = SkinHeight(Pieces.Top) + P;
+    InnerWidth = W - SkinWidth(Pieces.Right) - SkinWidth(Pieces.Left) - 2 * P;
+    InnerHeight = H - SkinHeight(Pieces.Bottom) - SkinHeight(Pieces.Top) - 2 * P;
 
-    auto w = SkinWidth;
-    auto h = SkinHeight;
-    DrawingList[0] = {TopLeft, 0, 0, 0, 0, 0, 0};
-    DrawingList[1] = {Top, w(TopLeft), 0, W - w(TopRight) - w(TopLeft), h(Top), 0, 0};
-    DrawingList[2] = {TopRight, W - w(TopRight), 0, 0, 0, 0, 0};
-    DrawingList[3] = {Left, 0, h(TopLeft), w(Left), H - h(BottomLeft) - h(TopLeft), 0, 0};
-    DrawingList[4] = {Right, W - w(Right), h(TopRight), w(Right), H - h(BottomRight) - h(TopRight), 0, 0};
-    DrawingList[5] = {BottomLeft, 0, H - h(BottomLeft), 0, 0, 0, 0};
-    DrawingList[6] = {Bottom, w(BottomLeft), H - h(Bottom), W - w(BottomRight) - w(BottomLeft), h(Bottom), 0, 0};
-    DrawingList[7] = {BottomRight, W - w(BottomRight), H - h(BottomRight), 0, 0, 0, 0};
-    DrawingList[8] = Center != 0 ? TDrawingListEntry{Center, w(Left), h(Top), W - w(Right) - w(Left),
-                                                     H - h(Bottom) - h(Top), 0, 0}
-                                 : TDrawingListEntry();
+    SetNinePartFrame(DrawingList, W, H, Pieces);
 }
 
 void CGUIFrameWindow::fitToWindow()

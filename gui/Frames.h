@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gui/GUI.h"
+#include "gui/NinePartFrame.h"
 
 // A horizontal or vertical separator line; the owner sets its size.
 class CGUIDecorateLine : public CGUIElement
@@ -84,15 +85,7 @@ private:
     void setPieces(TFrameKind Kind);
 
     CGUIComponent* Window;
-    int TopLeft = 0;
-    int Top = 0;
-    int TopRight = 0;
-    int Left = 0;
-    int Right = 0;
-    int BottomLeft = 0;
-    int Bottom = 0;
-    int BottomRight = 0;
-    int Center = 0;
+    TNinePartSkins Pieces;
     int InnerX = 0;
     int InnerY = 0;
     int InnerWidth = 0;

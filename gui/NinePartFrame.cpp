@@ -20,6 +20,7 @@ void SetNinePartFrame(std::vector<TDrawingListEntry>& DrawingList, int Width, in
         P.Bottom, w(P.BottomLeft), H - h(P.Bottom), W - w(P.BottomRight) - w(P.BottomLeft), h(P.Bottom), 0,
         0};
     DrawingList[7] = {P.BottomRight, W - w(P.BottomRight), H - h(P.BottomRight), 0, 0, 0, 0};
-    DrawingList[8] = {P.Center, w(P.Left), h(P.Top), W - w(P.Right) - w(P.Left), H - h(P.Bottom) - h(P.Top),
-                      0,        0};
+    DrawingList[8] = P.Center != 0 ? TDrawingListEntry{P.Center, w(P.Left), h(P.Top), W - w(P.Right) - w(P.Left),
+                                                       H - h(P.Bottom) - h(P.Top), 0, 0}
+                                   : TDrawingListEntry();
 }

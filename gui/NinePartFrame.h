@@ -20,6 +20,7 @@ struct TNinePartSkins
 };
 
 // Fills the first nine entries of DrawingList for a Width x Height frame. A
-// piece of skin 0 draws nothing and counts with size 0.
+// piece of skin 0 draws nothing and counts with size 0; without a centre the
+// ninth entry stays empty.
 void SetNinePartFrame(std::vector<TDrawingListEntry>& DrawingList, int Width, int Height,
                       const TNinePartSkins& Pieces);
