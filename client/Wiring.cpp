@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
 #include "app/ScreenServices.h"
+#include "dialogs/DialogFactory.h"
 #include "foundation/CommandLine.h"
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
@@ -152,7 +153,7 @@ void InstallWiring()
     InstallNetWindowHooks(NetWindows());
     InstallNetDataFileHooks(NetDataFiles());
     InstallConsoleMenuRelease();
-    InstallDialogServices(AwaitingAll<TDialogServices>("DialogServices"));
+    InstallDialogServices(DialogFactoryServices());
     InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());

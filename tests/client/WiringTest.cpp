@@ -46,7 +46,7 @@ TEST(Wiring, StandInsNeverPassSilently)
     const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
     EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
     EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
-    EXPECT_TRUE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
+    EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
     EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
     EXPECT_TRUE(Contains(Waiting, "SideWindowServices.CreateContentWindow") ||
                 std::any_of(Waiting.begin(), Waiting.end(),
