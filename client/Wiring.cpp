@@ -15,6 +15,7 @@
 #include "gui/GUI.h"
 #include "gui/GUIHooks.h"
 #include "gui/InputState.h"
+#include "gui/Links.h"
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/ItemHandlers.h"
@@ -148,6 +149,8 @@ void InstallWiring()
     InstallEditRecordRelease();
     InstallServerDialogRelease();
     InstallGUIHooks(Toolkit());
+    // Links in windows and dialogs open their web pages through the frame window.
+    SetOpenURLService(OpenURLHook);
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());
