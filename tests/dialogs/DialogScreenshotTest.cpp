@@ -2,6 +2,7 @@
 // reference surface and the three engines, for a person to look at.
 #include "../gui/Screenshot.h"
 
+#include "app/ControlState.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/ModalDialogData.h"
 #include "gui/ModalDialog.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -52,6 +54,9 @@ TEST(DialogScreenshot, ServerDialogAndBoxes)
         2, 1);
     Shoot(Shots, "server-dialog", DialogFactory::createServerModalDialog(Data));
     delete Data;
+    std::snprintf(VersionText, sizeof(VersionText), "%s", "Linux Client\nVersion 10.98\n");
+    Shoot(Shots, "info-box", DialogFactory::createInfoDialog());
+    VersionText[0] = 0;
     Shoot(Shots, "message-box",
           DialogFactory::createMessageDialog("Message of the Day",
                                              "Welcome to Nemra!\nThe harbour of Port Helm has opened again."));
