@@ -18,6 +18,7 @@
 #include "gui/GUI.h"
 #include "gui/GUIHooks.h"
 #include "gui/InputState.h"
+#include "gui/Links.h"
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/ItemHandlers.h"
@@ -166,6 +167,8 @@ void InstallWiring()
     InstallEditRecordRelease();
     InstallServerDialogRelease();
     InstallGUIHooks(Toolkit());
+    // Links in windows and dialogs open their web pages through the frame window.
+    SetOpenURLService(OpenURLHook);
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());
