@@ -12,6 +12,7 @@
 #include "gui/ListBox.h"
 #include "gui/ModalDialog.h"
 #include "gui/ScrollBars.h"
+#include "gui/TextRectangles.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
 

@@ -215,7 +215,7 @@ CGUIModalDialog* DialogFactory::createTutorialHintDialog(int HintId)
 {
     auto* Body = new CTutorialHintDialog(HintId);
     auto* Frame = new CGUIModalDialog("Tutorial Hint", Body);
-    Frame->setOkButton(nullptr, NO_TARGET, 0, NO_TARGET, 0);
+    Frame->setOkButton(nullptr, 13, 14, NO_TARGET, 0);
     Frame->setCancelButton("Close", Body, DIALOG_EVENT_CANCEL);
     return Frame;
 }
