@@ -33,13 +33,7 @@ constexpr const char* RULE_VIOLATIONS_TEXT =
     "To report violations against the Nemra Rules click\non a character or a statement in the chat console.\n"
     "Select the appropriate \"Report\" option in the menu,\nthen follow the instructions to specify your report.";
 
-struct THelpRow
-{
-    const char* Caption;
-    int Event;
-    const char* Text;
-};
-constexpr THelpRow HELP_ROWS[6] = {
+constexpr TMenuRow HELP_ROWS[6] = {
     {"Client Help", EVENT_CLIENT_HELP, "Click here to get\ninfo on the client"},
     {"Tutorial Hints", EVENT_TUTORIAL_HINTS, "Show previous\ntutorial hints"},
     {"Tutor Help", EVENT_TUTOR_HELP, "Ask a tutor for help"},
@@ -59,8 +53,7 @@ CHelpMenu::CHelpMenu(TOpenURLHook _OpenURL) : OpenURL(std::move(_OpenURL))
     const auto& Look = SkinProperties.HelpMenu;
     setSize(Look.Width, Look.Height);
     for (int i = 0; i < 6; ++i)
-        AddMenuRow(this, i * Look.RowStep, Look.TextX, HELP_ROWS[i].Caption, 21, 22, HELP_ROWS[i].Event,
-                   HELP_ROWS[i].Text);
+        AddMenuRow(this, i * Look.RowStep, Look.TextX, HELP_ROWS[i], 21, 22);
     update();
 }
 

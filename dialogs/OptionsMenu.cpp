@@ -30,13 +30,6 @@ constexpr const char* OPTIONS_MANUAL_PAGE = "/gameguides/?subtopic=manual&sectio
 constexpr const char* CONSOLE_MANUAL_PAGE =
     "/gameguides/?subtopic=manual&section=options_standalone#consoleoptions";
 
-struct TMenuRow
-{
-    const char* Caption;
-    int Event;
-    const char* Text;
-};
-
 constexpr TMenuRow OPTIONS_ROWS[7] = {
     {"General", EVENT_GENERAL, "Change general\ngame options"},
     {"Graphics", EVENT_GRAPHICS, "Change graphics and\nperformance settings"},
@@ -93,8 +86,7 @@ COptionsMenu::COptionsMenu()
     for (int i = 0; i < 7; ++i)
     {
         const bool Last = i == 6;
-        AddMenuRow(this, Look.RowY[i], Look.TextX, OPTIONS_ROWS[i].Caption, Last ? 23 : 21, Last ? 24 : 22,
-                   OPTIONS_ROWS[i].Event, OPTIONS_ROWS[i].Text);
+        AddMenuRow(this, Look.RowY[i], Look.TextX, OPTIONS_ROWS[i], Last ? 23 : 21, Last ? 24 : 22);
     }
     auto* Line = new CGUIDecorateLine(true);
     addChild(Line);

@@ -28,13 +28,12 @@ CGUITextRectangle* AddDialogText(CGUIComposite* Body, const char* Text, const TG
     return Label;
 }
 
-void AddMenuRow(CGUIComposite* Body, int y, int TextX, const char* Caption, int UpSkin, int DownSkin, int Event,
-                const char* Text)
+void AddMenuRow(CGUIComposite* Body, int y, int TextX, const TMenuRow& Row, int UpSkin, int DownSkin)
 {
-    auto* Button = new CGUITextButton(UpSkin, Caption, DownSkin, nullptr, 0, 0, Body, Event);
+    auto* Button = new CGUITextButton(UpSkin, Row.Caption, DownSkin, nullptr, 0, 0, Body, Row.Event);
     Body->addChild(Button);
     Body->placeChild(Button, 0, y);
-    auto* Label = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, Text);
+    auto* Label = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, Row.Text);
     Body->addChild(Label);
     Body->placeChild(Label, TextX, y);
 }

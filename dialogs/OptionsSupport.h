@@ -31,10 +31,16 @@ void CloseDialog();
 // A text in the dialog text style, placed on Body at Place.
 CGUITextRectangle* AddDialogText(CGUIComposite* Body, const char* Text, const TGUIRectangle& Place);
 
-// One row of a menu dialog: a button at (0, y) that fires Event on Body, and
-// the text beside it at (TextX, y).
-void AddMenuRow(CGUIComposite* Body, int y, int TextX, const char* Caption, int UpSkin, int DownSkin, int Event,
-                const char* Text);
+// One row of a menu dialog: a button with its caption that fires Event on
+// the body, and the text beside it.
+struct TMenuRow
+{
+    const char* Caption;
+    int Event;
+    const char* Text;
+};
+// Places the row's button at (0, y) and its text at (TextX, y).
+void AddMenuRow(CGUIComposite* Body, int y, int TextX, const TMenuRow& Row, int UpSkin, int DownSkin);
 
 // The failure of a dialog that got an event it does not know.
 [[noreturn]] void ThrowUnknownEvent(const char* File, int Line, int Event);
