@@ -68,7 +68,7 @@ CGUIModalDialog* DialogFactory::createDownloadDialog(int Value)
 {
     auto* Body = new CDownloadDialog(Value);
     auto* Frame = new CGUIModalDialog("Updating ... Please wait", Body);
-    Frame->setOkButton("Abort", 13, 14, Body, DIALOG_EVENT_CANCEL);
+    Frame->setOkButton("Abort", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_CANCEL);
     Frame->setCancelButton(nullptr, NO_TARGET, 0);
     // Escape aborts the download like the button.
     Frame->EscapeTarget = TGUIEvent(Body, DIALOG_EVENT_CANCEL);

@@ -137,7 +137,7 @@ CGraphicsOptionsDialog::CGraphicsOptionsDialog(TViewModeHook _SetViewMode, TOpen
             FormatText(Rate, sizeof(Rate), ", %d Hz", Mode.RefreshRate);
         char Line[60];
         FormatText(Line, sizeof(Line), "%d*%d, %d Bits%s", Mode.Width, Mode.Height, Mode.BitsPerPixel, Rate);
-        Resolutions->addLine(Line, SkinProperties.Listbox.TextStyle);
+        Resolutions->addLine(Line, SkinProperties.ModalDialog.ListTextStyle);
         // The refresh rate is not compared: the last line of the stored size and depth wins.
         if (Mode.Width == FullscreenMode.Width && Mode.Height == FullscreenMode.Height &&
             Mode.BitsPerPixel == FullscreenMode.BitsPerPixel)
@@ -147,7 +147,7 @@ CGraphicsOptionsDialog::CGraphicsOptionsDialog(TViewModeHook _SetViewMode, TOpen
         Resolutions->selectLine(Selected);
 
     AddDialogText(this, "Advanced settings", Look.AdvancedText);
-    AdvancedButton = new CGUITextButton(21, "Advanced", 22, nullptr, 0, 0, this, EVENT_ADVANCED);
+    AdvancedButton = new CGUITextButton(DIALOG_WIDE_BUTTON_SKIN, "Advanced", DIALOG_WIDE_BUTTON_SKIN_PRESSED, nullptr, 0, 0, this, EVENT_ADVANCED);
     addChild(AdvancedButton);
     placeChild(AdvancedButton, Look.AdvancedButton.x, Look.AdvancedButton.y);
     update();
@@ -325,8 +325,8 @@ CGUIModalDialog* DialogFactory::createGraphicsOptionsDialog()
 {
     auto* Body = new CGraphicsOptionsDialog(FrameHooks.SetViewMode, FrameHooks.OpenURL);
     auto* Frame = new CGUIModalDialog("Graphics Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, DIALOG_EVENT_OK);
-    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, 13, 14);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
+    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED);
     return Frame;
 }
 
@@ -334,8 +334,8 @@ CGUIModalDialog* DialogFactory::createAdvancedGraphicsOptionsDialog()
 {
     auto* Body = new CAdvancedGraphicsOptionsDialog(GetMainWindow(), FrameHooks.OpenURL);
     auto* Frame = new CGUIModalDialog("Advanced Graphics Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, DIALOG_EVENT_OK);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
     Frame->setCancelButton("Cancel", Body, DIALOG_EVENT_CANCEL);
-    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, 13, 14);
+    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED);
     return Frame;
 }

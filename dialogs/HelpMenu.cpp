@@ -53,7 +53,7 @@ CHelpMenu::CHelpMenu(TOpenURLHook _OpenURL) : OpenURL(std::move(_OpenURL))
     const auto& Look = SkinProperties.HelpMenu;
     setSize(Look.Width, Look.Height);
     for (int i = 0; i < 6; ++i)
-        AddMenuRow(this, i * Look.RowStep, Look.TextX, HELP_ROWS[i], 21, 22);
+        AddMenuRow(this, i * Look.RowStep, Look.TextX, HELP_ROWS[i], DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED);
     update();
 }
 
@@ -116,7 +116,7 @@ CTutorialHintMenuDialog::CTutorialHintMenuDialog(int SelectedHint)
             continue;
         if (Hint == SelectedHint)
             Selected = static_cast<int>(LineHints.size());
-        HintList->addLine(Title, SkinProperties.Listbox.TextStyle);
+        HintList->addLine(Title, SkinProperties.ModalDialog.ListTextStyle);
         LineHints.push_back(Hint);
     }
     if (Selected == -1)
@@ -200,7 +200,7 @@ CGUIModalDialog* DialogFactory::createTutorialHintMenuDialog(int Hints)
 {
     auto* Body = new CTutorialHintMenuDialog(Hints);
     auto* Frame = new CGUIModalDialog("Tutorial Hints", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, DIALOG_EVENT_OK);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
     return Frame;
 }
 
@@ -208,7 +208,7 @@ CGUIModalDialog* DialogFactory::createTutorialHintDialog(int HintId)
 {
     auto* Body = new CTutorialHintDialog(HintId);
     auto* Frame = new CGUIModalDialog("Tutorial Hint", Body);
-    Frame->setOkButton(nullptr, 13, 14, NO_TARGET, 0);
+    Frame->setOkButton(nullptr, DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, NO_TARGET, 0);
     Frame->setCancelButton("Close", Body, DIALOG_EVENT_CANCEL);
     return Frame;
 }

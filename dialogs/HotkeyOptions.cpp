@@ -96,7 +96,7 @@ CHotkeyOptionsDialog::CHotkeyOptionsDialog(TOpenURLHook, const TObject& Object)
             ObjectData[n] = KnownTypeHasFlag(Object.Type, LIQUIDCONTAINER) ? Object.Data : 0;
             Initial = n;
         }
-        List->addLine("", SkinProperties.Listbox.TextStyle);
+        List->addLine("", SkinProperties.ModalDialog.ListTextStyle);
         updateLine(n);
     }
 
@@ -118,17 +118,17 @@ CHotkeyOptionsDialog::CHotkeyOptionsDialog(TOpenURLHook, const TObject& Object)
     addChild(ObjectFrame);
     placeChildSized(ObjectFrame, Look.Object.x, Look.Object.y, Look.Object.Width, Look.Object.Height);
 
-    SelectObjectButton = new CGUITextButton(21, "Select Object", 22, nullptr, 0, 0, this, EVENT_SELECT_OBJECT);
+    SelectObjectButton = new CGUITextButton(DIALOG_WIDE_BUTTON_SKIN, "Select Object", DIALOG_WIDE_BUTTON_SKIN_PRESSED, nullptr, 0, 0, this, EVENT_SELECT_OBJECT);
     addChild(SelectObjectButton);
     placeChild(SelectObjectButton, Look.SelectObject.x, Look.SelectObject.y);
-    ClearObjectButton = new CGUITextButton(21, "Clear Object", 22, nullptr, 0, 0, this, EVENT_CLEAR_OBJECT);
+    ClearObjectButton = new CGUITextButton(DIALOG_WIDE_BUTTON_SKIN, "Clear Object", DIALOG_WIDE_BUTTON_SKIN_PRESSED, nullptr, 0, 0, this, EVENT_CLEAR_OBJECT);
     addChild(ClearObjectButton);
     placeChild(ClearObjectButton, Look.ClearObject.x, Look.ClearObject.y);
     const TGUIPoint UseModePlaces[3] = {Look.UseOnYourself, Look.UseOnTarget, Look.WithCrosshairs};
     for (int i = 0; i < 3; ++i)
     {
         UseModeButtons[i] =
-            new CGUITextButton(21, USE_MODE_BUTTONS[i].Caption, 22, nullptr, 0, 0, this, USE_MODE_BUTTONS[i].Event);
+            new CGUITextButton(DIALOG_WIDE_BUTTON_SKIN, USE_MODE_BUTTONS[i].Caption, DIALOG_WIDE_BUTTON_SKIN_PRESSED, nullptr, 0, 0, this, USE_MODE_BUTTONS[i].Event);
         addChild(UseModeButtons[i]);
         placeChild(UseModeButtons[i], UseModePlaces[i].x, UseModePlaces[i].y);
         UseModeGroup->addButton(UseModeButtons[i]);
@@ -150,7 +150,7 @@ void CHotkeyOptionsDialog::updateLine(int Number)
 {
     if (!In(Number, 0, HOTKEYS - 1))
         ThrowAssertion(__FILE__, __LINE__, "In(Number,0,HOTKEYS-1)", "Number", Number);
-    TTextStyle Style = SkinProperties.Listbox.TextStyle;
+    TTextStyle Style = SkinProperties.ModalDialog.ListTextStyle;
     const char* Shown = Text[Number];
     const int Type = ObjectType[Number];
     auto Colour = [&Style](int R, int G, int B)
@@ -367,6 +367,6 @@ CGUIModalDialog* DialogFactory::createHotkeyOptionsDialog(const TObject& Object)
 {
     auto* Body = new CHotkeyOptionsDialog(FrameHooks.OpenURL, Object);
     auto* Frame = new CGUIModalDialog("Hotkey Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, DIALOG_EVENT_OK);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
     return Frame;
 }

@@ -86,7 +86,9 @@ COptionsMenu::COptionsMenu()
     for (int i = 0; i < 7; ++i)
     {
         const bool Last = i == 6;
-        AddMenuRow(this, Look.RowY[i], Look.TextX, OPTIONS_ROWS[i], Last ? 23 : 21, Last ? 24 : 22);
+        // The premium row is gold.
+        AddMenuRow(this, Look.RowY[i], Look.TextX, OPTIONS_ROWS[i], Last ? 23 : DIALOG_WIDE_BUTTON_SKIN,
+                   Last ? 24 : DIALOG_WIDE_BUTTON_SKIN_PRESSED);
     }
     auto* Line = new CGUIDecorateLine(true);
     addChild(Line);
@@ -220,7 +222,7 @@ CGUIModalDialog* DialogFactory::createOptionsMenu()
 {
     auto* Body = new COptionsMenu();
     auto* Frame = new CGUIModalDialog("Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, 1);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Frame->setCancelButton(nullptr, NO_TARGET, 0);
     Frame->EscapeTarget = TGUIEvent(Body, 1);
     return Frame;
@@ -230,8 +232,8 @@ CGUIModalDialog* DialogFactory::createGeneralOptionsDialog()
 {
     auto* Body = new CGeneralOptionsDialog(FrameHooks.OpenURL);
     auto* Frame = new CGUIModalDialog("General Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, 1);
-    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, 13, 14);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
+    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED);
     return Frame;
 }
 
@@ -239,7 +241,7 @@ CGUIModalDialog* DialogFactory::createConsoleOptionsDialog()
 {
     auto* Body = new CConsoleOptionsDialog(FrameHooks.OpenURL);
     auto* Frame = new CGUIModalDialog("Console Options", Body);
-    Frame->setOkButton("Ok", 13, 14, Body, 1);
-    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, 13, 14);
+    Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
+    Frame->setThirdButton("Help", Body, DIALOG_EVENT_HELP, DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED);
     return Frame;
 }

@@ -4,17 +4,12 @@
 #pragma once
 
 #include "gui/GUI.h"
+#include "gui/ModalDialog.h"
 #include "gui/SkinProperties.h"
 
 #include <functional>
 
 class CGUITextRectangle;
-
-// The dialog events these bodies share.
-constexpr int DIALOG_EVENT_OK = 1;
-constexpr int DIALOG_EVENT_CANCEL = 2;
-constexpr int DIALOG_EVENT_SELECT = 11;
-constexpr int DIALOG_EVENT_HELP = 701;
 
 // Opens a web address in the player's browser (the frame window's hook).
 using TOpenURLHook = std::function<void(const char* Address)>;

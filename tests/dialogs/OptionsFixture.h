@@ -8,6 +8,7 @@
 #include "app/ScreenServices.h"
 #include "foundation/MessageQueue.h"
 #include "gui/GUI.h"
+#include "gui/ModalDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,8 @@ protected:
     // The open dialog's body when it is a T, else none.
     template <typename T> T* body() const
     {
-        if (ModalWindow == nullptr)
-            return nullptr;
-        for (CGUIComponent* Child = ModalWindow->getFirstChild(); Child != nullptr; Child = Child->getNext())
-            if (auto* Body = dynamic_cast<T*>(Child))
-                return Body;
-        return nullptr;
+        auto* Frame = dynamic_cast<CGUIModalDialog*>(ModalWindow);
+        return Frame != nullptr ? dynamic_cast<T*>(Frame->getDialog()) : nullptr;
     }
     // The types of the queued messages, front first.
     static std::vector<int> queued();
