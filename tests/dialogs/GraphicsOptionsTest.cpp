@@ -40,9 +40,9 @@ protected:
     }
     void TearDown() override
     {
-        COptionsDialogTest::TearDown();
         RenderTest::LeaveEngine();
         RenderTest::ForgetEngineWindow();
+        COptionsDialogTest::TearDown();
         ViewMode = SavedOptions.ViewMode;
         FullscreenMode = SavedOptions.FullscreenMode;
         ConfineFramerate = SavedOptions.ConfineFramerate;
@@ -60,7 +60,6 @@ protected:
     }
 
     Platform::TFakeWindowHost Host;
-    std::vector<int> ViewModes;
     struct
     {
         int ViewMode;

@@ -80,19 +80,19 @@ TEST_F(HelpMenuTest, RowsOfTheHelpMenu)
                 {2, {}, nullptr}};
     for (const auto& Row : Rows)
     {
-        Opened.clear();
+        OpenedURLs.clear();
         CHelpMenu Menu(FrameHooks.OpenURL);
         ActionState = ACTIONSTATE_DIALOG;
         Menu.handleEvent(Row.Event);
         EXPECT_EQ(ACTIONSTATE_NONE, ActionState) << Row.Event;
-        EXPECT_EQ(Row.Queued, queued()) << Row.Event;
+        EXPECT_EQ(Row.Queued, queuedTypes()) << Row.Event;
         if (Row.Page != nullptr)
         {
-            ASSERT_EQ(1u, Opened.size());
-            EXPECT_EQ(Row.Page, Opened[0].substr(Opened[0].size() - std::strlen(Row.Page))) << Row.Event;
+            ASSERT_EQ(1u, OpenedURLs.size());
+            EXPECT_EQ(Row.Page, OpenedURLs[0].substr(OpenedURLs[0].size() - std::strlen(Row.Page))) << Row.Event;
         }
         else
-            EXPECT_TRUE(Opened.empty()) << Row.Event;
+            EXPECT_TRUE(OpenedURLs.empty()) << Row.Event;
         MessageQueue.clearMessages();
     }
     CHelpMenu Menu(FrameHooks.OpenURL);
@@ -114,7 +114,7 @@ TEST_F(HelpMenuTest, HintMenuMapsLinesToHints)
     EXPECT_EQ(1, Menu.getList()->getSelectedLine());
     Menu.getList()->selectLine(2);
     Menu.handleEvent(1);
-    EXPECT_EQ((std::vector<int>{MESSAGE_TUTORIAL_HINT, MESSAGE_TUTORIAL_HINTS}), queued());
+    EXPECT_EQ((std::vector<int>{MESSAGE_TUTORIAL_HINT, MESSAGE_TUTORIAL_HINTS}), queuedTypes());
     EXPECT_EQ(30, MessageQueue.m_Queue[0]->Data1);
     EXPECT_EQ(30, MessageQueue.m_Queue[1]->Data1);
 }
@@ -134,7 +134,7 @@ TEST_F(HelpMenuTest, ClosingAHintWritesItToTheServerLog)
         Hint.handleEvent(2);
     }
     EXPECT_TRUE(ConsoleChanged);
-    EXPECT_EQ((std::vector<int>{MESSAGE_SHOW_SERVER_LOG}), queued());
+    EXPECT_EQ((std::vector<int>{MESSAGE_SHOW_SERVER_LOG}), queuedTypes());
     ASSERT_NE(nullptr, Log->Last);
     std::string Line = Log->Last->getText();
     EXPECT_EQ(std::string::npos, Line.find('<')) << Line;

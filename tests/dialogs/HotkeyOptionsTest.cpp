@@ -103,7 +103,7 @@ TEST_F(HotkeyOptionsTest, TypedTextIsStoredOnOkOnly)
     EXPECT_TRUE(AutoSend);
     EXPECT_TRUE(configurationSaved()) << "opened alone, Ok writes the file";
 
-    // Opened from the options menu, the menu writes the file when it is confirmed.
+    // OpenedURLs from the options menu, the menu writes the file when it is confirmed.
     MessageQueue.postMessage(MESSAGE_OPTIONS, 0, 0);
     {
         CHotkeyOptionsDialog Dialog(FrameHooks.OpenURL, objectOf(0, 0));
@@ -137,7 +137,7 @@ TEST_F(HotkeyOptionsTest, PickKeepsServerAndDeathDialogsQueued)
     body<CHotkeyOptionsDialog>()->handleEvent(34);
     EXPECT_EQ(ACTIONSTATE_PICK_INVENTORY, ActionState);
     EXPECT_EQ(4, LastHotkey);
-    EXPECT_EQ((std::vector<int>{MESSAGE_SERVER_DIALOG, MESSAGE_DEATH}), queued())
+    EXPECT_EQ((std::vector<int>{MESSAGE_SERVER_DIALOG, MESSAGE_DEATH}), queuedTypes())
         << "only the options chain is dropped";
     EXPECT_EQ("old text", stored(4)) << "what was typed so far is stored before the pick";
 
@@ -160,7 +160,7 @@ TEST_F(HotkeyOptionsTest, PickKeepsServerAndDeathDialogsQueued)
     EXPECT_FALSE(AutoSend);
     EXPECT_EQ(LIQUID_TYPE, Type);
     EXPECT_EQ(7, Data);
-    EXPECT_EQ((std::vector<int>{MESSAGE_SERVER_DIALOG, MESSAGE_DEATH}), queued())
+    EXPECT_EQ((std::vector<int>{MESSAGE_SERVER_DIALOG, MESSAGE_DEATH}), queuedTypes())
         << "the server dialog and the death box survive the pick";
     EXPECT_TRUE(configurationSaved()) << "no options menu to come back: Ok writes the file";
 }

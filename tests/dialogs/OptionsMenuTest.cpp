@@ -32,13 +32,13 @@ TEST_F(OptionsMenuTest, ChainReturnsToTheMenuAndOnlyTheMenuSaves)
     ASSERT_NE(nullptr, body<COptionsMenu>());
     body<COptionsMenu>()->handleEvent(401); // "Graphics"
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
-    EXPECT_EQ((std::vector<int>{MESSAGE_GRAPHICS_OPTIONS, MESSAGE_OPTIONS}), queued());
+    EXPECT_EQ((std::vector<int>{MESSAGE_GRAPHICS_OPTIONS, MESSAGE_OPTIONS}), queuedTypes());
     pump();
     ASSERT_NE(nullptr, body<CGraphicsOptionsDialog>());
     body<CGraphicsOptionsDialog>()->handleEvent(407); // "Advanced"
     pump();
     ASSERT_NE(nullptr, body<CAdvancedGraphicsOptionsDialog>());
-    EXPECT_EQ((std::vector<int>{MESSAGE_GRAPHICS_OPTIONS, MESSAGE_OPTIONS}), queued());
+    EXPECT_EQ((std::vector<int>{MESSAGE_GRAPHICS_OPTIONS, MESSAGE_OPTIONS}), queuedTypes());
     body<CAdvancedGraphicsOptionsDialog>()->handleEvent(2);
     pump();
     ASSERT_NE(nullptr, body<CGraphicsOptionsDialog>()) << "the graphics options come back";
@@ -66,7 +66,7 @@ TEST_F(OptionsMenuTest, RowsQueueTheirDialogBeforeTheMenu)
         COptionsMenu Menu;
         ActionState = ACTIONSTATE_DIALOG;
         Menu.handleEvent(Row.Event);
-        EXPECT_EQ((std::vector<int>{Row.Message, MESSAGE_OPTIONS}), queued()) << Row.Event;
+        EXPECT_EQ((std::vector<int>{Row.Message, MESSAGE_OPTIONS}), queuedTypes()) << Row.Event;
         EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
         MessageQueue.clearMessages();
     }
@@ -75,7 +75,7 @@ TEST_F(OptionsMenuTest, RowsQueueTheirDialogBeforeTheMenu)
     // "Get VIP" opens the premium page and ends the chain without writing the file.
     COptionsMenu Menu;
     Menu.handleEvent(45);
-    EXPECT_EQ((std::vector<int>{MESSAGE_OPEN_URL}), queued());
+    EXPECT_EQ((std::vector<int>{MESSAGE_OPEN_URL}), queuedTypes());
     EXPECT_FALSE(configurationSaved());
     EXPECT_THROW(Menu.handleEvent(408), TMyException);
 }
@@ -96,8 +96,8 @@ TEST_F(OptionsMenuTest, GeneralOptionsStoreOnOkOnly)
         CGeneralOptionsDialog Dialog(FrameHooks.OpenURL);
         Dialog.handleEvent(701);
         Dialog.handleEvent(701);
-        EXPECT_EQ(2u, Opened.size()) << "Help opens the page each time";
-        EXPECT_NE(std::string::npos, Opened[0].find("/gameguides/?subtopic=manual&section=options_standalone"));
+        EXPECT_EQ(2u, OpenedURLs.size()) << "Help opens the page each time";
+        EXPECT_NE(std::string::npos, OpenedURLs[0].find("/gameguides/?subtopic=manual&section=options_standalone"));
         Dialog.handleEvent(1);
     }
     EXPECT_EQ(2, CreatureInfo) << "a ticked box stores 2";
@@ -125,8 +125,8 @@ TEST_F(OptionsMenuTest, ConsoleOptionsFollowTheStatusBox)
     }
     EXPECT_TRUE(Others->isEnabled());
     Dialog.handleEvent(701);
-    ASSERT_EQ(1u, Opened.size());
-    EXPECT_NE(std::string::npos, Opened[0].find("section=options_standalone#consoleoptions"));
+    ASSERT_EQ(1u, OpenedURLs.size());
+    EXPECT_NE(std::string::npos, OpenedURLs[0].find("section=options_standalone#consoleoptions"));
     Dialog.handleEvent(1);
     EXPECT_TRUE(StatusMessages);
     EXPECT_TRUE(StatusMsgOfOthers);
