@@ -72,12 +72,14 @@ TEST_F(HelpMenuTest, RowsOfTheHelpMenu)
         int Event;
         std::vector<int> Queued;
         const char* Page;
-    } Rows[] = {{702, {MESSAGE_LENS_HELP}, nullptr},
-                {705, {MESSAGE_MESSAGEBOX}, nullptr},
-                {706, {}, "/gameguides/?subtopic=manual"},
-                {707, {}, "/faq"},
-                {1, {}, nullptr},
-                {2, {}, nullptr}};
+        std::vector<std::string> Sent;
+    } Rows[] = {{702, {MESSAGE_LENS_HELP}, nullptr, {}},
+                {704, {}, nullptr, {R"({"type":"CJOINCHANNEL","ChannelID":7})"}},
+                {705, {MESSAGE_MESSAGEBOX}, nullptr, {}},
+                {706, {}, "/gameguides/?subtopic=manual", {}},
+                {707, {}, "/faq", {}},
+                {1, {}, nullptr, {}},
+                {2, {}, nullptr, {}}};
     for (const auto& Row : Rows)
     {
         OpenedURLs.clear();
@@ -86,6 +88,7 @@ TEST_F(HelpMenuTest, RowsOfTheHelpMenu)
         Menu.handleEvent(Row.Event);
         EXPECT_EQ(ACTIONSTATE_NONE, ActionState) << Row.Event;
         EXPECT_EQ(Row.Queued, queuedTypes()) << Row.Event;
+        EXPECT_EQ(Row.Sent, sent()) << Row.Event;
         if (Row.Page != nullptr)
         {
             ASSERT_EQ(1u, OpenedURLs.size());
