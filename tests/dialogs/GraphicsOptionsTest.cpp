@@ -5,6 +5,7 @@
 #include "OptionsFixture.h"
 
 #include "../render/EngineComparison.h"
+#include "../render/GraphicsFixture.h"
 
 #include "dialogs/GraphicsOptions.h"
 #include "foundation/Options.h"
@@ -14,8 +15,11 @@
 #include "gui/ListBox.h"
 #include "gui/ModalDialog.h"
 #include "gui/ScrollBars.h"
+#include "platform/Direct3D9.h"
 #include "platform/Window.h"
 #include "render/Surface.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -35,7 +39,8 @@ protected:
             ViewModes.push_back(Mode);
             ViewMode = Mode;
         };
-        SavedOptions = {ViewMode, FullscreenMode, ConfineFramerate, BasicBrightness, NoStretching, Antialiasing};
+        SavedOptions = {ViewMode,     FullscreenMode, ConfineFramerate, BasicBrightness,
+                        NoStretching, Antialiasing,   AvailableEngines};
         ViewMode = WINDOWED_MODE;
     }
     void TearDown() override
@@ -49,6 +54,7 @@ protected:
         BasicBrightness = SavedOptions.BasicBrightness;
         NoStretching = SavedOptions.NoStretching;
         Antialiasing = SavedOptions.Antialiasing;
+        AvailableEngines = SavedOptions.AvailableEngines;
     }
 
     std::vector<std::string> lines(CGUIListbox* List)
@@ -68,6 +74,7 @@ protected:
         int BasicBrightness;
         int NoStretching;
         bool Antialiasing;
+        uint8_t AvailableEngines;
     } SavedOptions{};
 };
 } // namespace
@@ -206,20 +213,64 @@ TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
     ViewMode = WINDOWED_MODE;
 }
 
-TEST_F(GraphicsOptionsTest, EngineSwitchAndBack)
+TEST_F(GraphicsOptionsTest, EngineThatCannotStartFallsBack)
 {
     ConfineFramerate = 60;
     CAdvancedGraphicsOptionsDialog Dialog(nullptr, FrameHooks.OpenURL);
     Dialog.getFramerate()->getSlider()->setValue(90);
+    // DirectX9 cannot start on a host without a window: the switch falls back.
+    const int Expected = ENGINE_DIRECTX5;
     Dialog.handleEvent(801); // DirectX9
-    // The engine behind the fake host either starts or falls back to DirectX5.
-    EXPECT_TRUE(CurrentEngine == ENGINE_DIRECTX9 || CurrentEngine == ENGINE_DIRECTX5);
+    EXPECT_EQ(Expected, CurrentEngine);
     EXPECT_EQ(CurrentEngine, Engine) << "the switch is recorded in the option";
     EXPECT_EQ(90, GetSurface()->getFrameRateLimit()) << "the new surface takes the previewed limit";
     Dialog.draw(SCREEN_SURFACE, 0, 0);
-    EXPECT_EQ(Dialog.getEngineButton(CurrentEngine == ENGINE_DIRECTX9 ? 1 : 0), Dialog.getEngineGroup()->Current);
+    EXPECT_EQ(Dialog.getEngineButton(0), Dialog.getEngineGroup()->Current);
     Dialog.handleEvent(800); // back to DirectX5
     EXPECT_EQ(ENGINE_DIRECTX5, CurrentEngine);
     EXPECT_EQ(ENGINE_DIRECTX5, Engine);
     EXPECT_EQ(90, GetSurface()->getFrameRateLimit());
+}
+
+// The same switch in a real (hidden) window, where DirectX9 starts on SDL's
+// software renderer: from DirectX5 to DirectX9 and back.
+TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
+{
+    // An off-screen window of the kind the screenshots draw in.
+    std::string SavedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RenderTest::TDriverMemory Driver;
+    Platform::Direct3D9Controls().SoftwareDevice = true;
+    Platform::TSDLWindowHost Window("engines", 640, 480, true, true);
+    setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
+    if (Window.getSDLWindow() == nullptr)
+        GTEST_SKIP() << "no window here";
+    std::string Why;
+    ASSERT_TRUE(RenderTest::UseEngine(ENGINE_DIRECTX5, &Window, 640, 480, Why)) << Why;
+    struct TLeave
+    {
+        int SavedFramerate = ConfineFramerate;
+        ~TLeave()
+        {
+            ConfineFramerate = SavedFramerate;
+            RenderTest::LeaveEngine();
+            RenderTest::ForgetEngineWindow();
+            Platform::ResetDirect3D9Controls();
+        }
+    } Leave;
+    ConfineFramerate = 60;
+    {
+        CAdvancedGraphicsOptionsDialog Dialog(nullptr, FrameHooks.OpenURL);
+        Dialog.getFramerate()->getSlider()->setValue(90);
+        Dialog.handleEvent(801);
+        if (CurrentEngine != ENGINE_DIRECTX9)
+            GTEST_SKIP() << "DirectX9 cannot start here";
+        EXPECT_EQ(ENGINE_DIRECTX9, Engine);
+        EXPECT_EQ(90, GetSurface()->getFrameRateLimit());
+        Dialog.handleEvent(800);
+        EXPECT_EQ(ENGINE_DIRECTX5, CurrentEngine);
+        EXPECT_EQ(ENGINE_DIRECTX5, Engine);
+        EXPECT_EQ(90, GetSurface()->getFrameRateLimit());
+    }
+    EXPECT_EQ(60, GetSurface()->getFrameRateLimit()) << "closed without Ok";
 }
