@@ -124,6 +124,9 @@ struct TSkinProperties
     } LenshelpWindow;
     struct
     {
+        // The hint's text wraps to this width before the body fits it.
+        int Width = 0;
+        int Height = 0;
     } TutorialHintDialog;
     struct
     {
@@ -455,33 +458,97 @@ struct TSkinProperties
     } QuestLineDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Text;
+        TGUIRectangle ProgressBar;
     } DownloadDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Row k: its button at (0, k * RowStep), its text at (TextX, k * RowStep).
+        int RowStep = 0;
+        int TextX = 0;
     } HelpMenu;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Text;
+        TGUIRectangle List;
     } TutorialHintMenuDialog;
     struct
     {
     } EditAutomapFlagDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // The button of each row stands at x 0, its text at TextX.
+        int RowY[7] = {};
+        int TextX = 0;
+        TGUIRectangle Line;
     } OptionsMenu;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Check box k at (0, k * RowStep), full width, BoxHeight high.
+        int RowStep = 0;
+        int BoxHeight = 0;
     } GeneralOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Fullscreen;
+        TGUIRectangle ResolutionsText;
+        TGUIRectangle Resolutions;
+        TGUIRectangle AdvancedText;
+        TGUIPoint AdvancedButton;
     } GraphicsOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIPoint EngineText;
+        // DirectX5, DirectX9, OpenGL.
+        TGUIPoint EngineButtons[3];
+        TGUIPoint AmbientLightText;
+        TGUIRectangle AmbientLight;
+        TGUIRectangle LightEffects;
+        TGUIRectangle NoStretching;
+        TGUIRectangle Antialiasing;
+        TGUIRectangle MousePointer;
+        TGUIPoint FramerateText;
+        TGUIRectangle Framerate;
+        TGUIPoint CurrentFramerateText;
     } AdvancedGraphicsOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Check box k at (0, k * RowStep), full width, BoxHeight high.
+        int RowStep = 0;
+        int BoxHeight = 0;
     } ConsoleOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle ListText;
+        TGUIRectangle List;
+        TGUIRectangle EditText;
+        TGUIRectangle Edit;
+        TGUIRectangle AutoSend;
+        TGUIRectangle ObjectText;
+        TGUIRectangle Object;
+        TGUIPoint SelectObject;
+        TGUIPoint ClearObject;
+        TGUIPoint UseOnYourself;
+        TGUIPoint UseOnTarget;
+        TGUIPoint WithCrosshairs;
     } HotkeyOptionsDialog;
     struct
     {
