@@ -1,0 +1,122 @@
+#include "dialogs/ErrorFileEntryDialog.h"
+
+#include "app/ErrorReports.h"
+#include "dialogs/DialogFactory.h"
+#include "foundation/Exception.h"
+#include "foundation/TextUtils.h"
+#include "gui/EditArea.h"
+#include "gui/InputState.h"
+#include "gui/Keys.h"
+#include "gui/ModalDialog.h"
+#include "gui/SkinProperties.h"
+#include "gui/TextRectangles.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+enum : int
+{
+    ERROR_REPORT_EVENT_SEND = 1,
+    ERROR_REPORT_EVENT_CANCEL = 2,
+};
+
+constexpr int STORED_COMMENT_LENGTH = 511;
+
+// Writes "Comment: " and the text into the newest stored report, which the
+// shell then sends with the others.
+void StoreCommentOnNewestReport(const char* Text)
+{
+    int Count = GetNumberOfErrorReports();
+    if (Count == 0)
+        return;
+    std::vector<TErrorReport> Reports;
+    for (int i = 0; i < Count; ++i)
+        Reports.push_back(GetErrorReport(i));
+    char Comment[STORED_COMMENT_LENGTH + 1];
+    FormatText(Comment, sizeof(Comment), "Comment: %s", Text);
+    Reports.back().Comment = Comment;
+    ClearErrorReports();
+    for (TErrorReport& Report : Reports)
+        AddErrorReport(std::move(Report));
+}
+
+std::string ReportText()
+{
+    std::string Text;
+    for (int i = 0; i < GetNumberOfErrorReports(); ++i)
+    {
+        const TErrorReport& Report = GetErrorReport(i);
+        if (i > 0)
+            Text += "\n\n";
+        Text += Report.Title + "\n" + Report.Date + "\n" + Report.Lines;
+    }
+    if (Text.size() > ERROR_REPORT_TEXT_LENGTH)
+        Text.resize(ERROR_REPORT_TEXT_LENGTH);
+    return Text;
+}
+} // namespace
+
+CErrorFileEntryDialog::CErrorFileEntryDialog()
+{
+    const auto& L = SkinProperties.ErrorFileEntryDialog;
+    setSize(L.Width, L.Height);
+    auto AddLabel = [&](const char* Text, const TGUIRectangle& Box)
+    {
+        auto* Label = new CGUITextRectangle(Text, L.TextStyle, false, 0, 0, 0, 0);
+        appendChild(Label);
+        placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
+    };
+    AddLabel("At your last visit in Nemra your client crashed and created a detailed error report.\nPlease help us "
+             "to improve the game by sending us this report.\n\nError report:",
+             L.Intro);
+    ReportArea = new CGUIEditArea(ERROR_REPORT_TEXT_LENGTH, true);
+    appendChild(ReportArea);
+    placeChildSized(ReportArea, L.Report.x, L.Report.y, L.Report.Width, L.Report.Height);
+    ReportArea->setTextScrolled(ReportText().c_str(), false);
+    AddLabel("Please tell us what you were doing just before the crash:\n", L.CommentLabel);
+    Comment = new CGUIEdit(ERROR_REPORT_COMMENT_LENGTH, false);
+    appendChild(Comment);
+    placeChildSized(Comment, L.Comment.x, L.Comment.y, L.Comment.Width, L.Comment.Height);
+    Comment->setActive(true);
+}
+
+void CErrorFileEntryDialog::keyPress(int Key)
+{
+    try
+    {
+        if (Key == KEY_RETURN)
+            handleEvent(ERROR_REPORT_EVENT_SEND);
+        else if (Key == KEY_ESCAPE)
+            handleEvent(ERROR_REPORT_EVENT_CANCEL);
+        else
+            Comment->keyPress(Key);
+    }
+    CATCH_WRAP1(Key);
+}
+
+void CErrorFileEntryDialog::handleEvent(int Event)
+{
+    try
+    {
+        if (Event == ERROR_REPORT_EVENT_SEND)
+            StoreCommentOnNewestReport(Comment->getText());
+        else if (Event == ERROR_REPORT_EVENT_CANCEL)
+        {
+            ClearErrorReports();
+            DeleteErrorFile();
+        }
+        SetActionState(ACTIONSTATE_NONE);
+    }
+    CATCH_WRAP1(Event);
+}
+
+CGUIModalDialog* DialogFactory::createErrorFileEntryDialog()
+{
+    auto* Body = new CErrorFileEntryDialog();
+    auto* Dialog = new CGUIModalDialog("Error Report", Body);
+    Dialog->setOkButton("Send", 13, 14, Body, ERROR_REPORT_EVENT_SEND);
+    Dialog->setCancelButton("Cancel", Body, ERROR_REPORT_EVENT_CANCEL);
+    return Dialog;
+}
