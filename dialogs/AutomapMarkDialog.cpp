@@ -26,7 +26,7 @@ constexpr int MARK_TEXT_LENGTH = static_cast<int>(sizeof(TAutomapMark::Text)) - 
 
 void AddLabel(CGUIComposite* Owner, const char* Text, const TGUIRectangle& Box)
 {
-    auto* Label = new CGUITextRectangle(Text, SkinProperties.EditAutomapFlagDialog.TextStyle, false, 0, 0, 0, 0);
+    auto* Label = new CGUITextRectangle(Text, SkinProperties.ModalDialog.TextStyle, false, 0, 0, 0, 0);
     Owner->appendChild(Label);
     Owner->placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
 }
@@ -124,7 +124,7 @@ CGUIModalDialog* DialogFactory::createEditAutomapFlagDialog(TCoordinate*& Coordi
     Mark = nullptr;
     auto* Body = new CEditAutomapFlagDialog(GivenMark, GivenCoordinate);
     auto* Dialog = new CGUIModalDialog("Edit Mark", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, MARK_EVENT_OK);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, MARK_EVENT_OK);
     Dialog->setCancelButton("Cancel", Body, MARK_EVENT_CANCEL);
     return Dialog;
 }

@@ -64,11 +64,12 @@ CErrorFileEntryDialog::CErrorFileEntryDialog()
     setSize(L.Width, L.Height);
     auto AddLabel = [&](const char* Text, const TGUIRectangle& Box)
     {
-        auto* Label = new CGUITextRectangle(Text, L.TextStyle, false, 0, 0, 0, 0);
+        auto* Label = new CGUITextRectangle(Text, SkinProperties.ModalDialog.TextStyle, false, 0, 0, 0, 0);
         appendChild(Label);
         placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
     };
-    AddLabel("At your last visit in Nemra your client crashed and created a detailed error report.\nPlease help us "
+    AddLabel("At your last visit in Nemra your client crashed and created a detailed error report.\nPlease "
+             "help us "
              "to improve the game by sending us this report.\n\nError report:",
              L.Intro);
     ReportArea = new CGUIEditArea(ERROR_REPORT_TEXT_LENGTH, true);
@@ -116,7 +117,8 @@ CGUIModalDialog* DialogFactory::createErrorFileEntryDialog()
 {
     auto* Body = new CErrorFileEntryDialog();
     auto* Dialog = new CGUIModalDialog("Error Report", Body);
-    Dialog->setOkButton("Send", 13, 14, Body, ERROR_REPORT_EVENT_SEND);
+    Dialog->setOkButton("Send", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body,
+                        ERROR_REPORT_EVENT_SEND);
     Dialog->setCancelButton("Cancel", Body, ERROR_REPORT_EVENT_CANCEL);
     return Dialog;
 }

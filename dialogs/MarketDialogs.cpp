@@ -38,7 +38,8 @@ const TTextStyle& ListStyle()
     return SkinProperties.Listbox.TextStyle;
 }
 
-CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style, const TGUIPoint& At)
+CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style,
+                           const TGUIPoint& At)
 {
     auto* Label = new CGUITextRectangle(Style, Text, At.x, At.y);
     Owner->appendChild(Label);
@@ -57,8 +58,8 @@ CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextSt
 CGUITextCheckButton* AddCheckButton(CGUIComposite* Owner, const TGUIPoint& At, const char* Caption, int Up,
                                     int Down, int Event, const char* Tooltip, bool Checked)
 {
-    auto* Button = new CGUITextCheckButton(At.x, At.y, Caption, Up, Down, Event != 0 ? Owner : NO_TARGET, Event,
-                                           Tooltip, Tooltip, Checked);
+    auto* Button = new CGUITextCheckButton(At.x, At.y, Caption, Up, Down, Event != 0 ? Owner : NO_TARGET,
+                                           Event, Tooltip, Tooltip, Checked);
     Owner->appendChild(Button);
     return Button;
 }
@@ -131,8 +132,8 @@ uint32_t ParseMarketPrice(const char* Text)
 
 // ---- Offers browser -----------------------------------------------------------
 
-const int CMarketBrowseOffersDialog::CATEGORY_ORDER[CATEGORIES] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 22};
+const int CMarketBrowseOffersDialog::CATEGORY_ORDER[CATEGORIES] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 22};
 
 CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
 {
@@ -140,7 +141,7 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
     OpenMarketDialog = 1;
     setSize(L.Width, L.Height);
 
-    AddText(this, "Categories:", L.LabelStyle, L.CategoriesLabel);
+    AddText(this, "Categories:", SkinProperties.ModalDialog.TextStyle, L.CategoriesLabel);
     CategoryList = AddList(this, L.Categories, MARKET_EVENT_FILTER);
     LevelButton = AddCheckButton(this, L.LevelButton, "Level", 15, 16, MARKET_EVENT_FILTER,
                                  "Restrict list to objects that match your level", false);
@@ -150,31 +151,32 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
                                      "Restrict list to one-handed weapons", false);
     TwoHandedButton = AddCheckButton(this, L.TwoHandedButton, "2H", 15, 16, MARKET_EVENT_TWO_HANDED,
                                      "Restrict list to two-handed weapons", false);
-    AddText(this, "Object Types (in Depot):", L.LabelStyle, L.ObjectTypesLabel);
+    AddText(this, "Object Types (in Depot):", SkinProperties.ModalDialog.TextStyle, L.ObjectTypesLabel);
     ObjectList = AddList(this, L.ObjectTypes, MARKET_EVENT_SELECT_OBJECT);
-    AddText(this, "Search:", L.LabelStyle, L.SearchLabel);
+    AddText(this, "Search:", SkinProperties.ModalDialog.TextStyle, L.SearchLabel);
     SearchEdit = AddEdit(this, L.Search, SEARCH_LENGTH);
-    BalanceText = AddText(this, "Balance:", L.LabelStyle, L.Balance);
+    BalanceText = AddText(this, "Balance:", SkinProperties.ModalDialog.TextStyle, L.Balance);
 
-    UpperLabel = AddText(this, "Sell Offers:", L.LabelStyle, L.UpperLabel);
-    UpperAmountText = AddText(this, "0", L.ValueStyle, L.UpperAmount);
+    UpperLabel = AddText(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
+    UpperAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperAmount);
     UpperSlider = AddSlider(this, L.UpperSlider, MARKET_EVENT_SELL_AMOUNT);
-    UpperTotalText = AddText(this, "0", L.ValueStyle, L.UpperTotal);
-    AddText(this, "gold", L.LabelStyle, L.UpperGold);
+    UpperTotalText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperTotal);
+    AddText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.UpperGold);
     UpperAccept = AddButton(this, L.UpperAccept, "Accept", MARKET_EVENT_ACCEPT_SELL_OFFER);
     UpperList = AddList(this, L.UpperList, MARKET_EVENT_SELECT_SELL_OFFER);
 
-    LowerLabel = AddText(this, "Buy Offers:", L.LabelStyle, L.LowerLabel);
-    LowerAmountText = AddText(this, "0", L.ValueStyle, L.LowerAmount);
+    LowerLabel = AddText(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
+    LowerAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerAmount);
     LowerSlider = AddSlider(this, L.LowerSlider, MARKET_EVENT_BUY_AMOUNT);
-    LowerTotalText = AddText(this, "0", L.ValueStyle, L.LowerTotal);
-    AddText(this, "gold", L.LabelStyle, L.LowerGold);
+    LowerTotalText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerTotal);
+    AddText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.LowerGold);
     LowerAccept = AddButton(this, L.LowerAccept, "Accept", MARKET_EVENT_ACCEPT_BUY_OFFER);
     LowerList = AddList(this, L.LowerList, MARKET_EVENT_SELECT_BUY_OFFER);
 
-    AddText(this, "Create Offer:", L.LabelStyle, L.CreateLabel);
-    AnonymousButton = AddCheckButton(this, L.AnonymousButton, "Anonym.", 19, 20, 0, "Create anonymous offer", false);
-    CreateAmountText = AddText(this, "0", L.ValueStyle, L.CreateAmount);
+    AddText(this, "Create Offer:", SkinProperties.ModalDialog.TextStyle, L.CreateLabel);
+    AnonymousButton =
+        AddCheckButton(this, L.AnonymousButton, "Anonym.", 19, 20, 0, "Create anonymous offer", false);
+    CreateAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.CreateAmount);
     CreateSlider = AddSlider(this, L.CreateSlider, MARKET_EVENT_CREATE_AMOUNT);
     CreateButton = AddButton(this, L.CreateButton, "Create", MARKET_EVENT_CREATE);
     CreateButton->Enabled = false;
@@ -182,9 +184,9 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
                                 "Create offer to sell objects", true);
     BuyButton = AddCheckButton(this, L.BuyButton, "Buy", 15, 16, MARKET_EVENT_CREATE_BUY,
                                "Create offer to buy objects", false);
-    AddText(this, "Piece Price:", L.LabelStyle, L.PriceLabel);
+    AddText(this, "Piece Price:", SkinProperties.ModalDialog.TextStyle, L.PriceLabel);
     PriceEdit = AddEdit(this, L.Price, PRICE_LENGTH);
-    FeeText = AddText(this, "Fee:", L.LabelStyle, L.Fee);
+    FeeText = AddText(this, "Fee:", SkinProperties.ModalDialog.TextStyle, L.Fee);
 
     SearchEdit->setFocusGroup(&FocusGroup);
     PriceEdit->setFocusGroup(&FocusGroup);
@@ -233,7 +235,8 @@ int CMarketBrowseOffersDialog::selectedCategory() const
 int CMarketBrowseOffersDialog::selectedType() const
 {
     int Line = ObjectList->getSelectedLine();
-    return Line >= 0 && Line < static_cast<int>(ObjectTypes.size()) ? ObjectTypes[static_cast<size_t>(Line)] : 0;
+    return Line >= 0 && Line < static_cast<int>(ObjectTypes.size()) ? ObjectTypes[static_cast<size_t>(Line)]
+                                                                    : 0;
 }
 
 void CMarketBrowseOffersDialog::clearBrowsedObject()
@@ -266,7 +269,8 @@ bool CMarketBrowseOffersDialog::isFilteredOut(int Type, int Category, const char
     if (VocationButton->Checked)
     {
         int Professions = GetTypeMarketProfessions(Type);
-        if (Professions != 0 && (PlayerVocation < 0 || PlayerVocation > 30 || (Professions & (1 << PlayerVocation)) == 0))
+        if (Professions != 0 &&
+            (PlayerVocation < 0 || PlayerVocation > 30 || (Professions & (1 << PlayerVocation)) == 0))
             return true;
     }
     bool HasBodyPosition = GetTypeFlag(Type, BODYPOSITION);
@@ -481,9 +485,10 @@ void CMarketBrowseOffersDialog::updateCreateTexts()
     int Amount = CreateSlider->getSlider()->getValue();
     CreateAmountText->setText(FormatNumber(Amount).c_str());
     char Fee[32];
-    FormatText(Fee, sizeof(Fee), "Fee: %s",
-               FormatNumber(GetMarketFee(ParseMarketPrice(PriceEdit->getText()), static_cast<uint64_t>(Amount)))
-                   .c_str());
+    FormatText(
+        Fee, sizeof(Fee), "Fee: %s",
+        FormatNumber(GetMarketFee(ParseMarketPrice(PriceEdit->getText()), static_cast<uint64_t>(Amount)))
+            .c_str());
     FeeText->setText(Fee);
     CreateButton->Enabled = canCreate();
 }
@@ -587,9 +592,9 @@ void CMarketBrowseOffersDialog::handleKey(int Key)
     CGUIEdit* Active = FocusGroup.getActive();
     if (Active == SearchEdit)
     {
-        bool Character = Plain < 256 && (IsLetter(static_cast<unsigned char>(Plain)) || Plain == ' ' ||
-                                         Plain == '\'' || Plain == '-' || Plain == '.' ||
-                                         Plain == SEARCH_EXTRA_CHARACTER);
+        bool Character =
+            Plain < 256 && (IsLetter(static_cast<unsigned char>(Plain)) || Plain == ' ' || Plain == '\'' ||
+                            Plain == '-' || Plain == '.' || Plain == SEARCH_EXTRA_CHARACTER);
         if (!Editing && !Digit && !Character)
             return;
         SearchEdit->keyPress(Key);
@@ -624,17 +629,17 @@ void CMarketBrowseOffersDialog::draw(int Surface, int x, int y)
             refreshLists();
         sendDueBrowse();
         const auto& L = SkinProperties.MarketBrowseOffersDialog;
-        DrawSkin(155, Surface, x + L.ObjectFrame.x, y + L.ObjectFrame.y, L.ObjectFrame.Width, L.ObjectFrame.Height, 0,
-                 0);
+        DrawSkin(155, Surface, x + L.ObjectFrame.x, y + L.ObjectFrame.y, L.ObjectFrame.Width,
+                 L.ObjectFrame.Height, 0, 0);
         int Type = selectedType();
         if (Type != 0)
         {
             int Shown = GetTypeMarketShowAs(Type);
             TObject Object;
             InitObject(Object, 0, Shown != 0 ? Shown : Type);
-            DrawObject(Surface, x + L.Object.x, y + L.Object.y, L.Object.Width, Object, 0, 0, 0, x + L.Object.x,
-                       y + L.Object.y, L.Object.Width, L.Object.Height, SkinProperties.ObjectDisplay.CountTextStyle,
-                       false);
+            DrawObject(Surface, x + L.Object.x, y + L.Object.y, L.Object.Width, Object, 0, 0, 0,
+                       x + L.Object.x, y + L.Object.y, L.Object.Width, L.Object.Height,
+                       SkinProperties.ObjectDisplay.CountTextStyle, false);
         }
         CGUIComposite::draw(Surface, x, y);
     }
@@ -648,11 +653,11 @@ CMarketOwnOffersDialog::CMarketOwnOffersDialog()
     const auto& L = SkinProperties.MarketOwnOffersDialog;
     OpenMarketDialog = 2;
     setSize(L.Width, L.Height);
-    UpperLabel = AddText(this, "Sell Offers:", L.LabelStyle, L.UpperLabel);
+    UpperLabel = AddText(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
     UpperLabel->setSize(UpperLabel->getWidth() + L.LabelWidening, UpperLabel->getHeight());
     UpperCancel = AddButton(this, L.UpperCancel, "Cancel", MARKET_EVENT_ACCEPT_SELL_OFFER);
     UpperList = AddList(this, L.UpperList, 0);
-    LowerLabel = AddText(this, "Buy Offers:", L.LabelStyle, L.LowerLabel);
+    LowerLabel = AddText(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
     LowerLabel->setSize(LowerLabel->getWidth() + L.LabelWidening, LowerLabel->getHeight());
     LowerCancel = AddButton(this, L.LowerCancel, "Cancel", MARKET_EVENT_ACCEPT_BUY_OFFER);
     LowerList = AddList(this, L.LowerList, 0);
@@ -682,7 +687,8 @@ void CMarketOwnOffersDialog::refreshLists()
         int Count = GetNumberOfMarketOffers(IsBuy, Kind);
         for (int i = 0; i < Count; ++i)
             List->addLine(GetMarketOfferCharacterName(IsBuy, i, Kind), SkinProperties.Listbox.TextStyle);
-        std::string Label = std::string(IsBuy ? "Buy Offers (" : "Sell Offers (") + std::to_string(Count) + "):";
+        std::string Label =
+            std::string(IsBuy ? "Buy Offers (" : "Sell Offers (") + std::to_string(Count) + "):";
         (IsBuy ? LowerLabel : UpperLabel)->setText(Label.c_str());
     }
     UpperCancel->Enabled = CurrentMode;
@@ -760,9 +766,12 @@ CGUIModalDialog* DialogFactory::createMarketBrowseOffersDialog()
     auto* Body = new CMarketBrowseOffersDialog();
     auto* Dialog = new CGUIModalDialog("Market Offers", Body);
     Dialog->setCancelButton("Close", Body, MARKET_EVENT_CLOSE);
-    Dialog->setOkButton("My Offers", 21, 22, Body, MARKET_EVENT_OWN_OFFERS);
-    Dialog->setThirdButton("Details", Body, MARKET_EVENT_DETAILS, 21, 22);
-    Dialog->setFourthButton("Offers", Body, MARKET_EVENT_OFFERS, 21, 22);
+    Dialog->setOkButton("My Offers", DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED, Body,
+                        MARKET_EVENT_OWN_OFFERS);
+    Dialog->setThirdButton("Details", Body, MARKET_EVENT_DETAILS, DIALOG_WIDE_BUTTON_SKIN,
+                           DIALOG_WIDE_BUTTON_SKIN_PRESSED);
+    Dialog->setFourthButton("Offers", Body, MARKET_EVENT_OFFERS, DIALOG_WIDE_BUTTON_SKIN,
+                            DIALOG_WIDE_BUTTON_SKIN_PRESSED);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
 }
@@ -772,8 +781,10 @@ CGUIModalDialog* DialogFactory::createMarketOwnOffersDialog()
     auto* Body = new CMarketOwnOffersDialog();
     auto* Dialog = new CGUIModalDialog("My Offers", Body);
     Dialog->setCancelButton("Close", Body, MARKET_EVENT_CLOSE);
-    Dialog->setOkButton("Offer History", 21, 22, Body, MARKET_EVENT_HISTORY);
-    Dialog->setThirdButton("Current Offers", Body, MARKET_EVENT_OWN_OFFERS, 21, 22);
+    Dialog->setOkButton("Offer History", DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED, Body,
+                        MARKET_EVENT_HISTORY);
+    Dialog->setThirdButton("Current Offers", Body, MARKET_EVENT_OWN_OFFERS, DIALOG_WIDE_BUTTON_SKIN,
+                           DIALOG_WIDE_BUTTON_SKIN_PRESSED);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
 }

@@ -45,11 +45,12 @@ CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextSt
 }
 
 // The title and the line under it, with which every step begins.
-void AddTitle(CGUIComposite* Owner, const char* Title, const TGUIRectangle& TitleBox, const TGUIRectangle& LineBox)
+void AddTitle(CGUIComposite* Owner, const char* Title, const TGUIRectangle& TitleBox,
+              const TGUIRectangle& LineBox)
 {
     const auto& L = SkinProperties.ReportStep1Dialog;
     Owner->setSize(L.Width, L.Height);
-    AddText(Owner, Title, L.TextStyle, TitleBox);
+    AddText(Owner, Title, SkinProperties.ModalDialog.TextStyle, TitleBox);
     auto* Line = new CGUIDecorateLine(true);
     Owner->appendChild(Line);
     Owner->placeChildSized(Line, LineBox.x, LineBox.y, LineBox.Width, LineBox.Height);
@@ -106,7 +107,7 @@ CReportStep1Dialog::CReportStep1Dialog(TReport* _Report) : Report(_Report)
     placeChildSized(ReasonList, L.Reasons.x, L.Reasons.y, L.Reasons.Width, L.Reasons.Height);
     const TReportReason* Reasons = Report->getReasons();
     for (int i = 0; i < Report->getNumberOfReasons(); ++i)
-        ReasonList->addLine(Reasons[i].Title, L.ListStyle);
+        ReasonList->addLine(Reasons[i].Title, SkinProperties.ModalDialog.ListTextStyle);
     Description = AddArea(this, 1024, true, "", L.Description.x, L.Description.y, L.Description.Height);
     if (Report->isReasonValid())
     {
@@ -122,7 +123,8 @@ void CReportStep1Dialog::updateHint()
     if (!Report->isReasonValid())
     {
         if (Hint == nullptr)
-            Hint = AddText(this, "Please select a reason.", L.HintStyle, L.Hint);
+            Hint =
+                AddText(this, "Please select a reason.", SkinProperties.ModalDialog.MissingTextStyle, L.Hint);
     }
     else if (Hint != nullptr)
     {
@@ -190,22 +192,24 @@ CReportStep2Dialog::CReportStep2Dialog(TReport* _Report) : Report(_Report)
     int y = L.AreasTop;
     if (S != 0)
     {
-        AddText(this, "Statement:", Look.TextStyle, 0, y, 0, Line);
+        AddText(this, "Statement:", SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
         y += Line + L.LabelGap;
         StatementArea = AddArea(this, 255, true, StatementOf(Report), 0, y, AreaHeight);
         y += AreaHeight + L.AreaGap;
     }
     if (T != 0)
     {
-        AddText(this, "Please give a translation if you report something that is not in English:", Look.TextStyle, 0,
-                y, 0, Line);
+        AddText(this, "Please give a translation if you report something that is not in English:",
+                SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
         y += Line + L.LabelGap;
-        TranslationArea = AddArea(this, Report->TranslationSize, false, Report->Translation.get(), 0, y, AreaHeight);
+        TranslationArea =
+            AddArea(this, Report->TranslationSize, false, Report->Translation.get(), 0, y, AreaHeight);
         y += AreaHeight;
         TranslationCounterY = y;
         y += Line + L.AreaGap;
     }
-    AddText(this, "Please give us more details about your report:", Look.TextStyle, 0, y, 0, Line);
+    AddText(this, "Please give us more details about your report:", SkinProperties.ModalDialog.TextStyle, 0,
+            y, 0, Line);
     y += Line + L.LabelGap;
     CommentArea = AddArea(this, TReport::COMMENT_LENGTH, false, Report->Comment, 0, y, AreaHeight);
     CommentCounterY = y + AreaHeight;
@@ -224,14 +228,14 @@ CReportStep2Dialog::~CReportStep2Dialog() = default;
 void CReportStep2Dialog::updateCounters()
 {
     const auto& L = SkinProperties.ReportStep2Dialog;
-    const auto& Look = SkinProperties.ReportStep1Dialog;
     char Text[64];
     if (TranslationArea != nullptr)
     {
         FormatText(Text, sizeof(Text), "%d characters left",
                    Report->TranslationSize - TranslationArea->getTextLength());
         if (TranslationCounter == nullptr)
-            TranslationCounter = AddText(this, Text, Look.CounterStyle, 0, TranslationCounterY, 0, L.LineHeight);
+            TranslationCounter = AddText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0,
+                                         TranslationCounterY, 0, L.LineHeight);
         else
             TranslationCounter->setText(Text);
     }
@@ -239,12 +243,14 @@ void CReportStep2Dialog::updateCounters()
         deleteChild(CommentCounter);
     if (Report->hasComment())
     {
-        FormatText(Text, sizeof(Text), "%d characters left", TReport::COMMENT_LENGTH - CommentArea->getTextLength());
-        CommentCounter = AddText(this, Text, Look.CounterStyle, 0, CommentCounterY, 0, L.LineHeight);
+        FormatText(Text, sizeof(Text), "%d characters left",
+                   TReport::COMMENT_LENGTH - CommentArea->getTextLength());
+        CommentCounter = AddText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0, CommentCounterY,
+                                 0, L.LineHeight);
     }
     else
-        CommentCounter =
-            AddText(this, "Please enter a comment.", Look.HintStyle, 0, CommentCounterY, 0, L.LineHeight);
+        CommentCounter = AddText(this, "Please enter a comment.", SkinProperties.ModalDialog.MissingTextStyle,
+                                 0, CommentCounterY, 0, L.LineHeight);
 }
 
 void CReportStep2Dialog::keyPress(int Key)
@@ -307,10 +313,11 @@ CReportStep3Dialog::CReportStep3Dialog(TReport* _Report) : Report(_Report)
                        : Report->getKind() == REPORT_KIND_STATEMENT ? "statement"
                                                                     : "bot/macro";
     char Title[200];
-    FormatText(Title, sizeof(Title),
-               "Step 3 of 3:\nPlease verify your %s report. If everything is correct, click on \"Send\"\nto forward "
-               "the report to customer support.",
-               What);
+    FormatText(
+        Title, sizeof(Title),
+        "Step 3 of 3:\nPlease verify your %s report. If everything is correct, click on \"Send\"\nto forward "
+        "the report to customer support.",
+        What);
     AddTitle(this, Title, L.Title, L.Line);
 
     bool Statement = HasStatement(Report);
@@ -322,7 +329,7 @@ CReportStep3Dialog::CReportStep3Dialog(TReport* _Report) : Report(_Report)
     int y = L.RowsTop;
     auto AddRow = [&](const char* Label, CGUIEdit* Field, int Height, int LabelShift)
     {
-        AddText(this, Label, Look.TextStyle, 0, y + LabelShift, L.FieldX, Line);
+        AddText(this, Label, SkinProperties.ModalDialog.TextStyle, 0, y + LabelShift, L.FieldX, Line);
         appendChild(Field);
         placeChildSized(Field, L.FieldX, y, 0, Height);
         y += Height + L.RowGap;
@@ -387,8 +394,9 @@ CGUIModalDialog* DialogFactory::createReportDialog(int Step, TReportTarget*& Tar
     int64_t Now = WallClockSeconds();
     if (LastReportTime != 0 && std::llabs(Now - LastReportTime) < REPORT_WAIT_SECONDS)
     {
-        const char* Text = "Report failed. Please wait a few minutes before you report again as your previous "
-                           "report is currently still processed.";
+        const char* Text =
+            "Report failed. Please wait a few minutes before you report again as your previous "
+            "report is currently still processed.";
         SetMessageTalkbox(TALK_INFO_MESSAGE, Text);
         AddText(nullptr, 0, Text, TALK_INFO_MESSAGE, 0, -1, false);
         return nullptr;
@@ -425,8 +433,10 @@ CGUIModalDialog* DialogFactory::createReportDialog(int Step, TReportTarget*& Tar
         Body = new CReportStep3Dialog(Report);
     auto* Dialog = new CGUIModalDialog(Caption, Body);
     if (Step > 1)
-        Dialog->setThirdButton("Previous", Body, REPORT_EVENT_PREVIOUS, 13, 14);
-    Dialog->setOkButton(Step == 3 ? "Send" : "Next", 13, 14, Body, REPORT_EVENT_NEXT);
+        Dialog->setThirdButton("Previous", Body, REPORT_EVENT_PREVIOUS, DIALOG_BUTTON_SKIN,
+                               DIALOG_BUTTON_SKIN_PRESSED);
+    Dialog->setOkButton(Step == 3 ? "Send" : "Next", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body,
+                        REPORT_EVENT_NEXT);
     Dialog->setCancelButton("Cancel", Body, REPORT_EVENT_CANCEL);
     Dialog->EnterTarget = TGUIEvent();
     Dialog->EscapeTarget = TGUIEvent(Body, REPORT_EVENT_CANCEL);

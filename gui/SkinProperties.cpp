@@ -135,10 +135,49 @@ void InitSkinProperties()
     P.Listbox.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
     P.Listbox.WarningTextStyle = Style(4, 200, 125, 125, LEFT_ALIGN);
 
+    P.ModalDialog.MinimumWidth = 162;
+    P.ModalDialog.MinimumHeight = 68;
+    P.ModalDialog.Title = {5, 5, -5, 10};
+    P.ModalDialog.TitleStyle = Style(4, 144, 144, 144, CENTER_ALIGN);
+    P.ModalDialog.Buttons = {-6, -30};
+    P.ModalDialog.ButtonSpacing = 10;
+    P.ModalDialog.Line = {13, -40, -13, 2};
+    P.ModalDialog.Dialog = {18, 32, -18, -60};
+    P.ModalDialog.TextStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
+    P.ModalDialog.ListTextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.ModalDialog.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
+    P.ModalDialog.MissingTextStyle = Style(4, 192, 64, 64, RIGHT_ALIGN);
+    P.ModalDialog.CounterTextStyle = Style(4, 192, 192, 192, RIGHT_ALIGN);
+
+    P.ServerModalDialog.Width = 212;
+    P.ServerModalDialog.Height = 68;
+    P.ServerModalDialog.ListMinimumWidth = 212;
+    P.ServerModalDialog.ListHeight = 10;
+    P.ServerModalDialog.MinimumVisibleLines = 3;
+    P.ServerModalDialog.MaximumVisibleLines = 10;
+    P.ServerModalDialog.ChoiceStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+
+    P.InfoDialog.Width = 190;
+    P.InfoDialog.Height = 111;
+    P.InfoDialog.TextStyle = Style(4, 176, 176, 176, CENTER_ALIGN);
+    P.InfoDialog.LinkStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.InfoDialog.Text = {0, 0, 0, 70};
+    P.InfoDialog.Line = {0, 74, 0, 2};
+    P.InfoDialog.Link = {0, 91, 0, 20};
+
+    P.ExportDataSuccessfulDialog.Width = 350;
+    P.ExportDataSuccessfulDialog.Height = 111;
+    P.ExportDataSuccessfulDialog.TextStyle = Style(4, 176, 176, 176, CENTER_ALIGN);
+    P.ExportDataSuccessfulDialog.LinkStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.ExportDataSuccessfulDialog.Text = {0, 0, 0, 70};
+    P.ExportDataSuccessfulDialog.PathField = {0, 30, 250, 16};
+    P.ExportDataSuccessfulDialog.CopyButton = {0, 30};
+    P.ExportDataSuccessfulDialog.Line = {0, 74, 0, 2};
+    P.ExportDataSuccessfulDialog.Link = {0, 91, 0, 20};
+
     // Automap marks, crash-report comment, report wizard and market dialogs.
     P.EditAutomapFlagDialog.Width = 250;
     P.EditAutomapFlagDialog.Height = 97;
-    P.EditAutomapFlagDialog.TextStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
     P.EditAutomapFlagDialog.DescriptionLabel = {0, 0, 0, 14};
     P.EditAutomapFlagDialog.Description = {0, 15, 0, 16};
     P.EditAutomapFlagDialog.TypeLabel = {0, 46, 0, 14};
@@ -150,7 +189,6 @@ void InitSkinProperties()
 
     P.ErrorFileEntryDialog.Width = 475;
     P.ErrorFileEntryDialog.Height = 284;
-    P.ErrorFileEntryDialog.TextStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
     P.ErrorFileEntryDialog.Intro = {0, 0, 0, 56};
     P.ErrorFileEntryDialog.Report = {0, 57, 0, 174};
     P.ErrorFileEntryDialog.CommentLabel = {0, 253, 0, 14};
@@ -158,10 +196,6 @@ void InitSkinProperties()
 
     P.ReportStep1Dialog.Width = 512;
     P.ReportStep1Dialog.Height = 356;
-    P.ReportStep1Dialog.TextStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
-    P.ReportStep1Dialog.ListStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
-    P.ReportStep1Dialog.HintStyle = Style(4, 192, 64, 64, RIGHT_ALIGN);
-    P.ReportStep1Dialog.CounterStyle = Style(4, 192, 192, 192, RIGHT_ALIGN);
     P.ReportStep1Dialog.Title = {0, 0, 0, 28};
     P.ReportStep1Dialog.Line = {0, 31, 0, 2};
     P.ReportStep1Dialog.Reasons = {0, 34, 0, 161};
@@ -184,8 +218,6 @@ void InitSkinProperties()
         auto& M = P.MarketBrowseOffersDialog;
         M.Width = 512;
         M.Height = 356;
-        M.LabelStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
-        M.ValueStyle = Style(4, 192, 192, 192, RIGHT_ALIGN);
         M.CategoriesLabel = {0, 4};
         M.Categories = {0, 30, 150, 62};
         M.LevelButton = {0, 102};
@@ -229,7 +261,6 @@ void InitSkinProperties()
         auto& M = P.MarketOwnOffersDialog;
         M.Width = 512;
         M.Height = 356;
-        M.LabelStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
         M.LabelWidening = 100;
         M.UpperLabel = {0, 4};
         M.UpperCancel = {469, 0};

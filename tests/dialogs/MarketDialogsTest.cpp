@@ -64,8 +64,9 @@ const TTypeRow TYPES[] = {
     {BOW, "bow", 19, 0, false, 0, 0},
     {GREAT_SWORD, "great sword", 20, 0, false, 0, 0},
     {MANA_POTION, "mana potion", 10, -1, true, 0, 0},
-    {PINATA, "pi\xF1"
-             "ata",
+    {PINATA,
+     "pi\xF1"
+     "ata",
      5, -1, false, 0, 0},
     {PLATE_ARMOR, "plate armor", 1, -1, false, 0, 0},
     {SWORD, "sword", 20, 6, false, 0, 0},
@@ -239,7 +240,17 @@ TEST_F(CMarketDialogs, FilterTable)
     const TCase Cases[] = {
         {"nothing chosen", 0, "", false, false, false, false, 1, 0, {}, false},
         {"one category", 17, "", false, false, false, false, 1, 0, {AXE}, true},
-        {"all weapons with ammunition", 23, "", false, false, false, false, 1, 0, {ARROW, AXE, BOW, GREAT_SWORD, SWORD}, true},
+        {"all weapons with ammunition",
+         23,
+         "",
+         false,
+         false,
+         false,
+         false,
+         1,
+         0,
+         {ARROW, AXE, BOW, GREAT_SWORD, SWORD},
+         true},
         {"all weapons one-handed", 23, "", false, false, true, false, 1, 0, {AXE, SWORD}, true},
         {"all weapons two-handed", 23, "", false, false, false, true, 1, 0, {BOW, GREAT_SWORD}, true},
         {"ammunition has no hands", 16, "", false, false, true, false, 1, 0, {ARROW}, false},
@@ -315,8 +326,8 @@ TEST_F(CMarketDialogs, FeeCases)
         int64_t Fee;
     };
     const TCase Cases[] = {
-        {1000, 1, 20}, {1000, 150, 1000}, {10, 11, 20}, {3000, 50, 1000}, {2500, 10, 250}, {999999999, 1, 1000},
-        {100, 100, 100}, {1001, 101, 1000}, {999999999, 64000, 1000},
+        {1000, 1, 20},        {1000, 150, 1000}, {10, 11, 20},      {3000, 50, 1000},         {2500, 10, 250},
+        {999999999, 1, 1000}, {100, 100, 100},   {1001, 101, 1000}, {999999999, 64000, 1000},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(Case.Fee, GetMarketFee(Case.Price, Case.Amount)) << Case.Price << " x " << Case.Amount;
@@ -541,7 +552,7 @@ TEST_F(CMarketDialogs, BrowserAndOwnOffersLeadToEachOtherWithoutLeavingTheMarket
     ActionState = ACTIONSTATE_DIALOG;
     Frame->keyPress(KEY_RETURN); // Enter does nothing here
     EXPECT_EQ(ACTIONSTATE_DIALOG, ActionState);
-    Frame->OkButton->Event.fire(); // "My Offers"
+    Frame->getOkButton()->Event.fire(); // "My Offers"
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
     Frame.reset();
     EXPECT_EQ(0, OpenMarketDialog);
@@ -553,7 +564,7 @@ TEST_F(CMarketDialogs, BrowserAndOwnOffersLeadToEachOtherWithoutLeavingTheMarket
     Frame.reset(DialogFactory::createMarketOwnOffersDialog());
     EXPECT_EQ(2, OpenMarketDialog);
     EXPECT_EQ((std::vector<Bytes>{{CMARKETBROWSE, 0xFE, 0xFF}}), sent());
-    auto* Own = static_cast<CMarketOwnOffersDialog*>(Frame->Dialog);
+    auto* Own = static_cast<CMarketOwnOffersDialog*>(Frame->getDialog());
     AddMarketOffer(false, 3, MARKETLIST_OWN, 0x11223344, 2, SWORD, 50, 0, "");
     draw(*Own);
     EXPECT_STREQ("Sell Offers (1):", Own->getUpperLabel()->getFullText());
@@ -565,8 +576,9 @@ TEST_F(CMarketDialogs, BrowserAndOwnOffersLeadToEachOtherWithoutLeavingTheMarket
     Own->handleEvent(MARKET_EVENT_OWN_OFFERS); // already shown
     Own->handleEvent(MARKET_EVENT_HISTORY);
     Own->handleEvent(MARKET_EVENT_HISTORY);
-    EXPECT_EQ((std::vector<Bytes>{{CMARKETCANCEL, 0x44, 0x33, 0x22, 0x11, 2, 0}, {CMARKETBROWSE, 0xFF, 0xFF}}),
-              sent());
+    EXPECT_EQ(
+        (std::vector<Bytes>{{CMARKETCANCEL, 0x44, 0x33, 0x22, 0x11, 2, 0}, {CMARKETBROWSE, 0xFF, 0xFF}}),
+        sent());
     AddMarketOffer(true, 1, MARKETLIST_HISTORY, 0x11223345, 1, SWORD, 50, 2, "");
     draw(*Own);
     EXPECT_FALSE(Own->getUpperCancel()->Enabled);

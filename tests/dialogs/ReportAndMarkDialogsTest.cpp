@@ -109,7 +109,7 @@ TEST_F(CReportWizard, ForwardBackForwardAndSendThenTheWaitOfTenMinutes)
     TReport* Report = CurrentReportTarget->Report.get();
     ASSERT_NE(nullptr, Report);
 
-    auto* Step1 = static_cast<CReportStep1Dialog*>(Frame->Dialog);
+    auto* Step1 = static_cast<CReportStep1Dialog*>(Frame->getDialog());
     EXPECT_NE(nullptr, Step1->getHint());
     Frame->keyPress(KEY_RETURN); // Enter has no target
     Step1->handleEvent(REPORT_EVENT_NEXT);
@@ -123,7 +123,7 @@ TEST_F(CReportWizard, ForwardBackForwardAndSendThenTheWaitOfTenMinutes)
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
 
     Frame = nextStep(2);
-    auto* Step2 = static_cast<CReportStep2Dialog*>(Frame->Dialog);
+    auto* Step2 = static_cast<CReportStep2Dialog*>(Frame->getDialog());
     EXPECT_EQ(127, Step2->getAreaHeight());
     ASSERT_NE(nullptr, Step2->getTranslationArea());
     EXPECT_EQ(Step2->getTranslationArea(), Step2->getFocusGroup().getActive());
@@ -144,7 +144,7 @@ TEST_F(CReportWizard, ForwardBackForwardAndSendThenTheWaitOfTenMinutes)
     Step2->handleEvent(REPORT_EVENT_PREVIOUS);
 
     Frame = nextStep(1);
-    Step1 = static_cast<CReportStep1Dialog*>(Frame->Dialog);
+    Step1 = static_cast<CReportStep1Dialog*>(Frame->getDialog());
     EXPECT_EQ(1, Step1->getReasonList()->getSelectedLine());
     EXPECT_EQ(nullptr, Step1->getHint());
     EXPECT_STREQ(Report->getReasons()[1].Description, Step1->getDescription()->getText());
@@ -155,12 +155,12 @@ TEST_F(CReportWizard, ForwardBackForwardAndSendThenTheWaitOfTenMinutes)
     Step1->handleEvent(REPORT_EVENT_NEXT);
 
     Frame = nextStep(2);
-    Step2 = static_cast<CReportStep2Dialog*>(Frame->Dialog);
+    Step2 = static_cast<CReportStep2Dialog*>(Frame->getDialog());
     EXPECT_STREQ("bad name", Step2->getCommentArea()->getText());
     Step2->handleEvent(REPORT_EVENT_NEXT);
 
     Frame = nextStep(3);
-    auto* Step3 = static_cast<CReportStep3Dialog*>(Frame->Dialog);
+    auto* Step3 = static_cast<CReportStep3Dialog*>(Frame->getDialog());
     EXPECT_EQ(136, Step3->getAreaHeight());
     Step3->handleEvent(REPORT_EVENT_NEXT);
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
@@ -220,13 +220,13 @@ TEST_F(CReportWizard, ABotReportHasNoTranslation)
     Frame.reset();
     TReportTarget* None = nullptr;
     Frame.reset(DialogFactory::createReportDialog(2, None));
-    auto* Step2 = static_cast<CReportStep2Dialog*>(Frame->Dialog);
+    auto* Step2 = static_cast<CReportStep2Dialog*>(Frame->getDialog());
     EXPECT_EQ(nullptr, Step2->getTranslationArea());
     EXPECT_EQ(nullptr, Step2->getStatementArea());
     EXPECT_EQ(291, Step2->getAreaHeight());
     EXPECT_EQ(Step2->getCommentArea(), Step2->getFocusGroup().getActive());
     Frame.reset(DialogFactory::createReportDialog(3, None));
-    EXPECT_EQ(275, static_cast<CReportStep3Dialog*>(Frame->Dialog)->getAreaHeight());
+    EXPECT_EQ(275, static_cast<CReportStep3Dialog*>(Frame->getDialog())->getAreaHeight());
     ActionState = ACTIONSTATE_DIALOG;
     Frame->keyPress(KEY_ESCAPE);
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
@@ -305,7 +305,7 @@ TEST_F(CAutomapMarkDialog, EditingMovesTheMarkBackToItsOwnField)
     // Opened from the neighbouring field, the edited mark stays on its own field.
     ASSERT_TRUE(SetAutomapMark(TCoordinate{256, 300, 7}, 4, "old"));
     auto Frame = open(NewCoordinate(257, 301, 7), NewMark(256, 300, 4, "old"));
-    auto* Body = static_cast<CEditAutomapFlagDialog*>(Frame->Dialog);
+    auto* Body = static_cast<CEditAutomapFlagDialog*>(Frame->getDialog());
     EXPECT_EQ(Body->getIconButton(4), Body->getIconGroup().Current);
     EXPECT_STREQ("old", Body->getDescription()->getText());
     Body->getIconGroup().Current = Body->getIconButton(17);
@@ -325,7 +325,7 @@ TEST_F(CAutomapMarkDialog, CancelAndEscapeLeaveTheAutomapAlone)
     for (int Key : {KEY_ESCAPE, 0})
     {
         auto Frame = open(NewCoordinate(1000, 2000, 7), NewMark(1000, 2000, 30, "far icon"));
-        auto* Body = static_cast<CEditAutomapFlagDialog*>(Frame->Dialog);
+        auto* Body = static_cast<CEditAutomapFlagDialog*>(Frame->getDialog());
         EXPECT_EQ(nullptr, Body->getIconGroup().Current); // an icon beyond the 20
         if (Key != 0)
             Frame->keyPress(Key);
@@ -361,7 +361,7 @@ protected:
 TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNewest)
 {
     std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
-    auto* Body = static_cast<CErrorFileEntryDialog*>(Frame->Dialog);
+    auto* Body = static_cast<CErrorFileEntryDialog*>(Frame->getDialog());
     EXPECT_STREQ("Crash 1\n2026-12-01\nline a1\nline b1\n\nCrash 2\n2026-12-02\nline a2\nline b2\n\n"
                  "Crash 3\n2026-12-03\nline a3\nline b3",
                  Body->getReportArea()->getText());
@@ -390,7 +390,7 @@ TEST_F(CErrorReportDialog, CancelAndEscapeThrowTheReportsAway)
         if (ByEscape)
             Frame->keyPress(KEY_ESCAPE);
         else
-            Frame->Dialog->handleEvent(2);
+            Frame->getDialog()->handleEvent(2);
         EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
         EXPECT_EQ(0, GetNumberOfErrorReports());
     }
