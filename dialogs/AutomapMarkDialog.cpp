@@ -1,6 +1,7 @@
 #include "dialogs/AutomapMarkDialog.h"
 
 #include "dialogs/DialogFactory.h"
+#include "dialogs/DialogTexts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -24,12 +25,6 @@ enum : int
 // The description holds what a mark keeps: 99 characters.
 constexpr int MARK_TEXT_LENGTH = static_cast<int>(sizeof(TAutomapMark::Text)) - 1;
 
-void AddLabel(CGUIComposite* Owner, const char* Text, const TGUIRectangle& Box)
-{
-    auto* Label = new CGUITextRectangle(Text, SkinProperties.ModalDialog.TextStyle, false, 0, 0, 0, 0);
-    Owner->appendChild(Label);
-    Owner->placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
-}
 } // namespace
 
 CEditAutomapFlagDialog::CEditAutomapFlagDialog(TAutomapMark* _Mark, TCoordinate* _Coordinate)
@@ -55,13 +50,14 @@ CEditAutomapFlagDialog::CEditAutomapFlagDialog(TAutomapMark* _Mark, TCoordinate*
 
     const auto& L = SkinProperties.EditAutomapFlagDialog;
     setSize(L.Width, L.Height);
-    AddLabel(this, "Enter a short description:", L.DescriptionLabel);
+    AddDialogText(this, "Enter a short description:", SkinProperties.ModalDialog.TextStyle,
+                  L.DescriptionLabel);
     Description = new CGUIEdit(MARK_TEXT_LENGTH, false);
     appendChild(Description);
     placeChildSized(Description, L.Description.x, L.Description.y, L.Description.Width, L.Description.Height);
     Description->setText(Mark.Text);
     Description->setActive(true);
-    AddLabel(this, "Select a type:", L.TypeLabel);
+    AddDialogText(this, "Select a type:", SkinProperties.ModalDialog.TextStyle, L.TypeLabel);
     for (int Icon = 0; Icon < AUTOMAP_MARK_TYPES; ++Icon)
     {
         auto* Button = new CGUITextureButton(L.IconPositions[Icon].x, L.IconPositions[Icon].y,

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReports.h"
 #include "dialogs/DialogFactory.h"
+#include "dialogs/DialogTexts.h"
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
 #include "gui/EditArea.h"
@@ -62,21 +63,16 @@ CErrorFileEntryDialog::CErrorFileEntryDialog()
 {
     const auto& L = SkinProperties.ErrorFileEntryDialog;
     setSize(L.Width, L.Height);
-    auto AddLabel = [&](const char* Text, const TGUIRectangle& Box)
-    {
-        auto* Label = new CGUITextRectangle(Text, SkinProperties.ModalDialog.TextStyle, false, 0, 0, 0, 0);
-        appendChild(Label);
-        placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
-    };
-    AddLabel("At your last visit in Nemra your client crashed and created a detailed error report.\nPlease "
-             "help us "
-             "to improve the game by sending us this report.\n\nError report:",
-             L.Intro);
+    AddDialogText(this,
+                  "At your last visit in Nemra your client crashed and created a detailed error report.\n"
+                  "Please help us to improve the game by sending us this report.\n\nError report:",
+                  SkinProperties.ModalDialog.TextStyle, L.Intro);
     ReportArea = new CGUIEditArea(ERROR_REPORT_TEXT_LENGTH, true);
     appendChild(ReportArea);
     placeChildSized(ReportArea, L.Report.x, L.Report.y, L.Report.Width, L.Report.Height);
     ReportArea->setTextScrolled(ReportText().c_str(), false);
-    AddLabel("Please tell us what you were doing just before the crash:\n", L.CommentLabel);
+    AddDialogText(this, "Please tell us what you were doing just before the crash:\n",
+                  SkinProperties.ModalDialog.TextStyle, L.CommentLabel);
     Comment = new CGUIEdit(ERROR_REPORT_COMMENT_LENGTH, false);
     appendChild(Comment);
     placeChildSized(Comment, L.Comment.x, L.Comment.y, L.Comment.Width, L.Comment.Height);

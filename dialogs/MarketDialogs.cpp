@@ -1,6 +1,7 @@
 #include "dialogs/MarketDialogs.h"
 
 #include "dialogs/DialogFactory.h"
+#include "dialogs/DialogTexts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -36,23 +37,6 @@ constexpr int SEARCH_EXTRA_CHARACTER = 0xF1;
 const TTextStyle& ListStyle()
 {
     return SkinProperties.Listbox.TextStyle;
-}
-
-CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style,
-                           const TGUIPoint& At)
-{
-    auto* Label = new CGUITextRectangle(Style, Text, At.x, At.y);
-    Owner->appendChild(Label);
-    return Label;
-}
-
-CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style,
-                           const TGUIRectangle& Box)
-{
-    auto* Label = new CGUITextRectangle(Text, Style, false, 0, 0, 0, 0);
-    Owner->appendChild(Label);
-    Owner->placeChildSized(Label, Box.x, Box.y, Box.Width, Box.Height);
-    return Label;
 }
 
 CGUITextCheckButton* AddCheckButton(CGUIComposite* Owner, const TGUIPoint& At, const char* Caption, int Up,
@@ -141,7 +125,7 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
     OpenMarketDialog = 1;
     setSize(L.Width, L.Height);
 
-    AddText(this, "Categories:", SkinProperties.ModalDialog.TextStyle, L.CategoriesLabel);
+    AddDialogLabel(this, "Categories:", SkinProperties.ModalDialog.TextStyle, L.CategoriesLabel);
     CategoryList = AddList(this, L.Categories, MARKET_EVENT_FILTER);
     LevelButton = AddCheckButton(this, L.LevelButton, "Level", 15, 16, MARKET_EVENT_FILTER,
                                  "Restrict list to objects that match your level", false);
@@ -151,32 +135,33 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
                                      "Restrict list to one-handed weapons", false);
     TwoHandedButton = AddCheckButton(this, L.TwoHandedButton, "2H", 15, 16, MARKET_EVENT_TWO_HANDED,
                                      "Restrict list to two-handed weapons", false);
-    AddText(this, "Object Types (in Depot):", SkinProperties.ModalDialog.TextStyle, L.ObjectTypesLabel);
+    AddDialogLabel(this, "Object Types (in Depot):", SkinProperties.ModalDialog.TextStyle,
+                   L.ObjectTypesLabel);
     ObjectList = AddList(this, L.ObjectTypes, MARKET_EVENT_SELECT_OBJECT);
-    AddText(this, "Search:", SkinProperties.ModalDialog.TextStyle, L.SearchLabel);
+    AddDialogText(this, "Search:", SkinProperties.ModalDialog.TextStyle, L.SearchLabel);
     SearchEdit = AddEdit(this, L.Search, SEARCH_LENGTH);
-    BalanceText = AddText(this, "Balance:", SkinProperties.ModalDialog.TextStyle, L.Balance);
+    BalanceText = AddDialogText(this, "Balance:", SkinProperties.ModalDialog.TextStyle, L.Balance);
 
-    UpperLabel = AddText(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
-    UpperAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperAmount);
+    UpperLabel = AddDialogLabel(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
+    UpperAmountText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperAmount);
     UpperSlider = AddSlider(this, L.UpperSlider, MARKET_EVENT_SELL_AMOUNT);
-    UpperTotalText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperTotal);
-    AddText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.UpperGold);
+    UpperTotalText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperTotal);
+    AddDialogText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.UpperGold);
     UpperAccept = AddButton(this, L.UpperAccept, "Accept", MARKET_EVENT_ACCEPT_SELL_OFFER);
     UpperList = AddList(this, L.UpperList, MARKET_EVENT_SELECT_SELL_OFFER);
 
-    LowerLabel = AddText(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
-    LowerAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerAmount);
+    LowerLabel = AddDialogLabel(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
+    LowerAmountText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerAmount);
     LowerSlider = AddSlider(this, L.LowerSlider, MARKET_EVENT_BUY_AMOUNT);
-    LowerTotalText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerTotal);
-    AddText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.LowerGold);
+    LowerTotalText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerTotal);
+    AddDialogText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.LowerGold);
     LowerAccept = AddButton(this, L.LowerAccept, "Accept", MARKET_EVENT_ACCEPT_BUY_OFFER);
     LowerList = AddList(this, L.LowerList, MARKET_EVENT_SELECT_BUY_OFFER);
 
-    AddText(this, "Create Offer:", SkinProperties.ModalDialog.TextStyle, L.CreateLabel);
+    AddDialogLabel(this, "Create Offer:", SkinProperties.ModalDialog.TextStyle, L.CreateLabel);
     AnonymousButton =
         AddCheckButton(this, L.AnonymousButton, "Anonym.", 19, 20, 0, "Create anonymous offer", false);
-    CreateAmountText = AddText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.CreateAmount);
+    CreateAmountText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.CreateAmount);
     CreateSlider = AddSlider(this, L.CreateSlider, MARKET_EVENT_CREATE_AMOUNT);
     CreateButton = AddButton(this, L.CreateButton, "Create", MARKET_EVENT_CREATE);
     CreateButton->Enabled = false;
@@ -184,9 +169,9 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
                                 "Create offer to sell objects", true);
     BuyButton = AddCheckButton(this, L.BuyButton, "Buy", 15, 16, MARKET_EVENT_CREATE_BUY,
                                "Create offer to buy objects", false);
-    AddText(this, "Piece Price:", SkinProperties.ModalDialog.TextStyle, L.PriceLabel);
+    AddDialogText(this, "Piece Price:", SkinProperties.ModalDialog.TextStyle, L.PriceLabel);
     PriceEdit = AddEdit(this, L.Price, PRICE_LENGTH);
-    FeeText = AddText(this, "Fee:", SkinProperties.ModalDialog.TextStyle, L.Fee);
+    FeeText = AddDialogText(this, "Fee:", SkinProperties.ModalDialog.TextStyle, L.Fee);
 
     SearchEdit->setFocusGroup(&FocusGroup);
     PriceEdit->setFocusGroup(&FocusGroup);
@@ -653,11 +638,11 @@ CMarketOwnOffersDialog::CMarketOwnOffersDialog()
     const auto& L = SkinProperties.MarketOwnOffersDialog;
     OpenMarketDialog = 2;
     setSize(L.Width, L.Height);
-    UpperLabel = AddText(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
+    UpperLabel = AddDialogLabel(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
     UpperLabel->setSize(UpperLabel->getWidth() + L.LabelWidening, UpperLabel->getHeight());
     UpperCancel = AddButton(this, L.UpperCancel, "Cancel", MARKET_EVENT_ACCEPT_SELL_OFFER);
     UpperList = AddList(this, L.UpperList, 0);
-    LowerLabel = AddText(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
+    LowerLabel = AddDialogLabel(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
     LowerLabel->setSize(LowerLabel->getWidth() + L.LabelWidening, LowerLabel->getHeight());
     LowerCancel = AddButton(this, L.LowerCancel, "Cancel", MARKET_EVENT_ACCEPT_BUY_OFFER);
     LowerList = AddList(this, L.LowerList, 0);

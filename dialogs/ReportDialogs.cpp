@@ -1,6 +1,7 @@
 #include "dialogs/ReportDialogs.h"
 
 #include "dialogs/DialogFactory.h"
+#include "dialogs/DialogTexts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -29,28 +30,13 @@ constexpr int REPORT_KIND_NAME = 0;
 constexpr int REPORT_KIND_STATEMENT = 1;
 constexpr int REPORT_KIND_BOT = 2;
 
-CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style, int x, int y,
-                           int Width, int Height)
-{
-    auto* Label = new CGUITextRectangle(Text, Style, false, 0, 0, 0, 0);
-    Owner->appendChild(Label);
-    Owner->placeChildSized(Label, x, y, Width, Height);
-    return Label;
-}
-
-CGUITextRectangle* AddText(CGUIComposite* Owner, const char* Text, const TTextStyle& Style,
-                           const TGUIRectangle& Box)
-{
-    return AddText(Owner, Text, Style, Box.x, Box.y, Box.Width, Box.Height);
-}
-
 // The title and the line under it, with which every step begins.
 void AddTitle(CGUIComposite* Owner, const char* Title, const TGUIRectangle& TitleBox,
               const TGUIRectangle& LineBox)
 {
     const auto& L = SkinProperties.ReportStep1Dialog;
     Owner->setSize(L.Width, L.Height);
-    AddText(Owner, Title, SkinProperties.ModalDialog.TextStyle, TitleBox);
+    AddDialogText(Owner, Title, SkinProperties.ModalDialog.TextStyle, TitleBox);
     auto* Line = new CGUIDecorateLine(true);
     Owner->appendChild(Line);
     Owner->placeChildSized(Line, LineBox.x, LineBox.y, LineBox.Width, LineBox.Height);
@@ -123,8 +109,8 @@ void CReportStep1Dialog::updateHint()
     if (!Report->isReasonValid())
     {
         if (Hint == nullptr)
-            Hint =
-                AddText(this, "Please select a reason.", SkinProperties.ModalDialog.MissingTextStyle, L.Hint);
+            Hint = AddDialogText(this, "Please select a reason.", SkinProperties.ModalDialog.MissingTextStyle,
+                                 L.Hint);
     }
     else if (Hint != nullptr)
     {
@@ -192,15 +178,15 @@ CReportStep2Dialog::CReportStep2Dialog(TReport* _Report) : Report(_Report)
     int y = L.AreasTop;
     if (S != 0)
     {
-        AddText(this, "Statement:", SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
+        AddDialogText(this, "Statement:", SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
         y += Line + L.LabelGap;
         StatementArea = AddArea(this, 255, true, StatementOf(Report), 0, y, AreaHeight);
         y += AreaHeight + L.AreaGap;
     }
     if (T != 0)
     {
-        AddText(this, "Please give a translation if you report something that is not in English:",
-                SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
+        AddDialogText(this, "Please give a translation if you report something that is not in English:",
+                      SkinProperties.ModalDialog.TextStyle, 0, y, 0, Line);
         y += Line + L.LabelGap;
         TranslationArea =
             AddArea(this, Report->TranslationSize, false, Report->Translation.get(), 0, y, AreaHeight);
@@ -208,8 +194,9 @@ CReportStep2Dialog::CReportStep2Dialog(TReport* _Report) : Report(_Report)
         TranslationCounterY = y;
         y += Line + L.AreaGap;
     }
-    AddText(this, "Please give us more details about your report:", SkinProperties.ModalDialog.TextStyle, 0,
-            y, 0, Line);
+    AddDialogText(this,
+                  "Please give us more details about your report:", SkinProperties.ModalDialog.TextStyle, 0,
+                  y, 0, Line);
     y += Line + L.LabelGap;
     CommentArea = AddArea(this, TReport::COMMENT_LENGTH, false, Report->Comment, 0, y, AreaHeight);
     CommentCounterY = y + AreaHeight;
@@ -234,8 +221,8 @@ void CReportStep2Dialog::updateCounters()
         FormatText(Text, sizeof(Text), "%d characters left",
                    Report->TranslationSize - TranslationArea->getTextLength());
         if (TranslationCounter == nullptr)
-            TranslationCounter = AddText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0,
-                                         TranslationCounterY, 0, L.LineHeight);
+            TranslationCounter = AddDialogText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0,
+                                               TranslationCounterY, 0, L.LineHeight);
         else
             TranslationCounter->setText(Text);
     }
@@ -245,12 +232,13 @@ void CReportStep2Dialog::updateCounters()
     {
         FormatText(Text, sizeof(Text), "%d characters left",
                    TReport::COMMENT_LENGTH - CommentArea->getTextLength());
-        CommentCounter = AddText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0, CommentCounterY,
-                                 0, L.LineHeight);
+        CommentCounter = AddDialogText(this, Text, SkinProperties.ModalDialog.CounterTextStyle, 0,
+                                       CommentCounterY, 0, L.LineHeight);
     }
     else
-        CommentCounter = AddText(this, "Please enter a comment.", SkinProperties.ModalDialog.MissingTextStyle,
-                                 0, CommentCounterY, 0, L.LineHeight);
+        CommentCounter =
+            AddDialogText(this, "Please enter a comment.", SkinProperties.ModalDialog.MissingTextStyle, 0,
+                          CommentCounterY, 0, L.LineHeight);
 }
 
 void CReportStep2Dialog::keyPress(int Key)
@@ -329,7 +317,7 @@ CReportStep3Dialog::CReportStep3Dialog(TReport* _Report) : Report(_Report)
     int y = L.RowsTop;
     auto AddRow = [&](const char* Label, CGUIEdit* Field, int Height, int LabelShift)
     {
-        AddText(this, Label, SkinProperties.ModalDialog.TextStyle, 0, y + LabelShift, L.FieldX, Line);
+        AddDialogText(this, Label, SkinProperties.ModalDialog.TextStyle, 0, y + LabelShift, L.FieldX, Line);
         appendChild(Field);
         placeChildSized(Field, L.FieldX, y, 0, Height);
         y += Height + L.RowGap;
