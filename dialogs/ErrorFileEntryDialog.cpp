@@ -13,7 +13,6 @@
 #include "gui/TextRectangles.h"
 
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -23,35 +22,15 @@ enum : int
     ERROR_REPORT_EVENT_CANCEL = 2,
 };
 
-constexpr int STORED_COMMENT_LENGTH = 511;
-
-// Writes "Comment: " and the text into the newest stored report, which the
-// shell then sends with the others.
-void StoreCommentOnNewestReport(const char* Text)
-{
-    int Count = GetNumberOfErrorReports();
-    if (Count == 0)
-        return;
-    std::vector<TErrorReport> Reports;
-    for (int i = 0; i < Count; ++i)
-        Reports.push_back(GetErrorReport(i));
-    char Comment[STORED_COMMENT_LENGTH + 1];
-    FormatText(Comment, sizeof(Comment), "Comment: %s", Text);
-    Reports.back().Comment = Comment;
-    ClearErrorReports();
-    for (TErrorReport& Report : Reports)
-        AddErrorReport(std::move(Report));
-}
-
 std::string ReportText()
 {
     std::string Text;
     for (int i = 0; i < GetNumberOfErrorReports(); ++i)
     {
-        const TErrorReport& Report = GetErrorReport(i);
         if (i > 0)
             Text += "\n\n";
-        Text += Report.Title + "\n" + Report.Date + "\n" + Report.Lines;
+        Text += std::string(GetErrorReportTitle(i)) + "\n" + GetErrorReportDate(i) + "\n" +
+                GetErrorReportLines(i);
     }
     if (Text.size() > ERROR_REPORT_TEXT_LENGTH)
         Text.resize(ERROR_REPORT_TEXT_LENGTH);
@@ -98,7 +77,7 @@ void CErrorFileEntryDialog::handleEvent(int Event)
     try
     {
         if (Event == ERROR_REPORT_EVENT_SEND)
-            StoreCommentOnNewestReport(Comment->getText());
+            SetErrorReportComment(Comment->getText());
         else if (Event == ERROR_REPORT_EVENT_CANCEL)
         {
             ClearErrorReports();

@@ -44,7 +44,9 @@ void OpenMark(CDialogHarness& H)
 
 void OpenErrorReport(CDialogHarness& H)
 {
-    AddErrorReport(TErrorReport{"Crash", "today", "line", ""});
+    SetErrorReportTitle("Crash");
+    SetErrorReportDate("today");
+    AddErrorReportLine("line");
     H.postAndPump(MESSAGE_ERROR_REPORT);
 }
 

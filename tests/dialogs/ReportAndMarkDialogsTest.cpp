@@ -341,15 +341,20 @@ TEST_F(CAutomapMarkDialog, CancelAndEscapeLeaveTheAutomapAlone)
 class CErrorReportDialog : public GuiTest::CGuiDrawingTest
 {
 protected:
+    static void AddReport(const std::string& n)
+    {
+        SetErrorReportTitle(("Crash " + n).c_str());
+        SetErrorReportDate(("2026-12-0" + n).c_str());
+        AddErrorReportLine(("line a" + n).c_str());
+        AddErrorReportLine(("line b" + n).c_str());
+    }
+
     void SetUp() override
     {
         CGuiDrawingTest::SetUp();
         ClearErrorReports();
         for (int i = 1; i <= 3; ++i)
-        {
-            std::string n = std::to_string(i);
-            AddErrorReport(TErrorReport{"Crash " + n, "2026-12-0" + n, "line a" + n + "\nline b" + n, ""});
-        }
+            AddReport(std::to_string(i));
     }
     void TearDown() override
     {
@@ -373,18 +378,18 @@ TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNe
     Frame->keyPress(KEY_RETURN);
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
     ASSERT_EQ(3, GetNumberOfErrorReports());
-    EXPECT_EQ("", GetErrorReport(0).Comment);
-    EXPECT_EQ("", GetErrorReport(1).Comment);
+    EXPECT_STREQ("", GetErrorReportComment(0));
+    EXPECT_STREQ("", GetErrorReportComment(1));
     // The whole comment fits into the stored 511 characters.
-    EXPECT_EQ("Comment: " + std::string(ERROR_REPORT_COMMENT_LENGTH, 'c'), GetErrorReport(2).Comment);
-    EXPECT_EQ("Crash 3", GetErrorReport(2).Title);
+    EXPECT_EQ("Comment: " + std::string(ERROR_REPORT_COMMENT_LENGTH, 'c'), GetErrorReportComment(2));
+    EXPECT_STREQ("Crash 3", GetErrorReportTitle(2));
 }
 
 TEST_F(CErrorReportDialog, CancelAndEscapeThrowTheReportsAway)
 {
     for (bool ByEscape : {true, false})
     {
-        AddErrorReport(TErrorReport{"Crash", "today", "line", ""});
+        AddReport("9");
         std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
         ActionState = ACTIONSTATE_DIALOG;
         if (ByEscape)
