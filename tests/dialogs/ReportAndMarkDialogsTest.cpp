@@ -235,18 +235,18 @@ TEST_F(CReportWizard, ABotReportHasNoTranslation)
 
 // ---- Automap marks --------------------------------------------------------------
 
-class CAutomapMarkDialog : public GuiTest::CGuiTest
+class CAutomapMarkDialog : public GuiTest::CGuiDrawingTest
 {
 protected:
     void SetUp() override
     {
-        CGuiTest::SetUp();
+        CGuiDrawingTest::SetUp();
         Automap = std::make_unique<TTemporaryAutomap>();
     }
     void TearDown() override
     {
         Automap.reset();
-        CGuiTest::TearDown();
+        CGuiDrawingTest::TearDown();
     }
 
     static TCoordinate* NewCoordinate(int x, int y, int z)
