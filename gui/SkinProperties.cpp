@@ -285,4 +285,99 @@ void InitSkinProperties()
     P.HotkeyOptionsDialog.UseOnYourself = {165, 226};
     P.HotkeyOptionsDialog.UseOnTarget = {165, 259};
     P.HotkeyOptionsDialog.WithCrosshairs = {165, 293};
+
+    // Automap marks, crash-report comment, report wizard and market dialogs.
+    P.EditAutomapFlagDialog.Width = 250;
+    P.EditAutomapFlagDialog.Height = 97;
+    P.EditAutomapFlagDialog.DescriptionLabel = {0, 0, 0, 14};
+    P.EditAutomapFlagDialog.Description = {0, 15, 0, 16};
+    P.EditAutomapFlagDialog.TypeLabel = {0, 46, 0, 14};
+    P.EditAutomapFlagDialog.FirstIconSkin = 79;
+    for (int i = 0; i < 14; ++i)
+        P.EditAutomapFlagDialog.IconPositions[i] = {20 * (i % 7), 61 + 20 * (i / 7)};
+    for (int i = 14; i < 20; ++i)
+        P.EditAutomapFlagDialog.IconPositions[i] = {140 + 20 * ((i - 14) / 2), 61 + 20 * ((i - 14) % 2)};
+
+    P.ErrorFileEntryDialog.Width = 475;
+    P.ErrorFileEntryDialog.Height = 284;
+    P.ErrorFileEntryDialog.Intro = {0, 0, 0, 56};
+    P.ErrorFileEntryDialog.Report = {0, 57, 0, 174};
+    P.ErrorFileEntryDialog.CommentLabel = {0, 253, 0, 14};
+    P.ErrorFileEntryDialog.Comment = {0, 268, 0, 16};
+
+    P.ReportStep1Dialog.Width = 512;
+    P.ReportStep1Dialog.Height = 356;
+    P.ReportStep1Dialog.Title = {0, 0, 0, 28};
+    P.ReportStep1Dialog.Line = {0, 31, 0, 2};
+    P.ReportStep1Dialog.Reasons = {0, 34, 0, 161};
+    P.ReportStep1Dialog.Description = {0, 196, 0, 146};
+    P.ReportStep1Dialog.Hint = {0, 342, 0, 14};
+    P.ReportStep2Dialog.Title = {0, 0, 0, 28};
+    P.ReportStep2Dialog.Line = {0, 31, 0, 2};
+    P.ReportStep2Dialog.AreasTop = 35;
+    P.ReportStep2Dialog.LineHeight = 14;
+    P.ReportStep2Dialog.LabelGap = 2;
+    P.ReportStep2Dialog.AreaGap = 4;
+    P.ReportStep3Dialog.Title = {0, 0, 0, 42};
+    P.ReportStep3Dialog.Line = {0, 45, 0, 2};
+    P.ReportStep3Dialog.RowsTop = 49;
+    P.ReportStep3Dialog.FieldX = 104;
+    P.ReportStep3Dialog.RowGap = 2;
+    P.ReportStep3Dialog.LineHeight = 14;
+
+    {
+        auto& M = P.MarketBrowseOffersDialog;
+        M.Width = 512;
+        M.Height = 356;
+        M.CategoriesLabel = {0, 4};
+        M.Categories = {0, 30, 150, 62};
+        M.LevelButton = {0, 102};
+        M.VocationButton = {39, 102};
+        M.OneHandedButton = {78, 102};
+        M.TwoHandedButton = {116, 102};
+        M.ObjectTypesLabel = {0, 132};
+        M.ObjectTypes = {0, 162, 150, 150};
+        M.ObjectFrame = {0, 322, 34, 34};
+        M.Object = {1, 323, 32, 32};
+        M.SearchLabel = {44, 326, 106, 12};
+        M.Search = {96, 322, 54, 16};
+        M.Balance = {44, 344, 468, 12};
+        M.UpperLabel = {160, 4};
+        M.UpperAmount = {229, 4, 120, 12};
+        M.UpperSlider = {359, 4, 100, 12};
+        M.UpperTotal = {229, 17, 120, 12};
+        M.UpperGold = {359, 17, 120, 12};
+        M.UpperAccept = {469, 0};
+        M.UpperList = {160, 30, 352, 115};
+        M.LowerLabel = {160, 159};
+        M.LowerAmount = {229, 159, 120, 12};
+        M.LowerSlider = {359, 159, 100, 12};
+        M.LowerTotal = {229, 172, 120, 12};
+        M.LowerGold = {359, 172, 120, 12};
+        M.LowerAccept = {469, 155};
+        M.LowerList = {160, 185, 352, 115};
+        M.CreateLabel = {160, 314};
+        M.AnonymousButton = {247, 310};
+        M.CreateAmount = {229, 314, 120, 12};
+        M.CreateSlider = {359, 314, 100, 12};
+        M.CreateButton = {469, 310};
+        M.SellButton = {160, 336};
+        M.BuyButton = {204, 336};
+        M.PriceLabel = {253, 344, 64, 12};
+        M.Price = {327, 340, 70, 16};
+        M.Fee = {407, 344, 105, 12};
+        M.DetailWidth = 338;
+    }
+    {
+        auto& M = P.MarketOwnOffersDialog;
+        M.Width = 512;
+        M.Height = 356;
+        M.LabelWidening = 100;
+        M.UpperLabel = {0, 4};
+        M.UpperCancel = {469, 0};
+        M.UpperList = {0, 30, 512, 144};
+        M.LowerLabel = {0, 188};
+        M.LowerCancel = {469, 184};
+        M.LowerList = {0, 212, 512, 144};
+    }
 }

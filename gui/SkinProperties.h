@@ -480,6 +480,14 @@ struct TSkinProperties
     } TutorialHintMenuDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle DescriptionLabel;
+        TGUIRectangle Description;
+        TGUIRectangle TypeLabel;
+        // Icon n is drawn from skin FirstIconSkin + n at IconPositions[n].
+        int FirstIconSkin = 0;
+        TGUIPoint IconPositions[20];
     } EditAutomapFlagDialog;
     struct
     {
@@ -552,21 +560,98 @@ struct TSkinProperties
     } HotkeyOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Intro;
+        TGUIRectangle Report;
+        TGUIRectangle CommentLabel;
+        TGUIRectangle Comment;
     } ErrorFileEntryDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        TGUIRectangle Reasons;
+        TGUIRectangle Description;
+        TGUIRectangle Hint;
     } ReportStep1Dialog;
     struct
     {
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        // Top of the first label; labels and counters are LineHeight high.
+        int AreasTop = 0;
+        int LineHeight = 0;
+        int LabelGap = 0;
+        int AreaGap = 0;
     } ReportStep2Dialog;
     struct
     {
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        int RowsTop = 0;
+        int FieldX = 0;
+        int RowGap = 0;
+        int LineHeight = 0;
     } ReportStep3Dialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIPoint CategoriesLabel;
+        TGUIRectangle Categories;
+        TGUIPoint LevelButton;
+        TGUIPoint VocationButton;
+        TGUIPoint OneHandedButton;
+        TGUIPoint TwoHandedButton;
+        TGUIPoint ObjectTypesLabel;
+        TGUIRectangle ObjectTypes;
+        TGUIRectangle ObjectFrame;
+        TGUIRectangle Object;
+        TGUIRectangle SearchLabel;
+        TGUIRectangle Search;
+        TGUIRectangle Balance;
+        TGUIPoint UpperLabel;
+        TGUIRectangle UpperAmount;
+        TGUIRectangle UpperSlider;
+        TGUIRectangle UpperTotal;
+        TGUIRectangle UpperGold;
+        TGUIPoint UpperAccept;
+        TGUIRectangle UpperList;
+        TGUIPoint LowerLabel;
+        TGUIRectangle LowerAmount;
+        TGUIRectangle LowerSlider;
+        TGUIRectangle LowerTotal;
+        TGUIRectangle LowerGold;
+        TGUIPoint LowerAccept;
+        TGUIRectangle LowerList;
+        TGUIPoint CreateLabel;
+        TGUIPoint AnonymousButton;
+        TGUIRectangle CreateAmount;
+        TGUIRectangle CreateSlider;
+        TGUIPoint CreateButton;
+        TGUIPoint SellButton;
+        TGUIPoint BuyButton;
+        TGUIRectangle PriceLabel;
+        TGUIRectangle Price;
+        TGUIRectangle Fee;
+        // Detail lines are wrapped to this width.
+        int DetailWidth = 0;
     } MarketBrowseOffersDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // The labels' boxes are this much wider than their first text.
+        int LabelWidening = 0;
+        TGUIPoint UpperLabel;
+        TGUIPoint UpperCancel;
+        TGUIRectangle UpperList;
+        TGUIPoint LowerLabel;
+        TGUIPoint LowerCancel;
+        TGUIRectangle LowerList;
     } MarketOwnOffersDialog;
     struct
     {
