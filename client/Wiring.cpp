@@ -23,6 +23,7 @@
 #include "screen/GameScreenServices.h"
 #include "screen/MainWindow.h"
 #include "screen/SideWindows.h"
+#include "sidewindows/ContextMenus.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
 #include "world/Objects.h"
@@ -154,7 +155,7 @@ void InstallWiring()
     InstallNetDataFileHooks(NetDataFiles());
     InstallConsoleMenuRelease();
     InstallDialogServices(DialogFactoryServices());
-    InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
+    InstallContextMenuServices(SideWindowContextMenuServices());
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());
     InstallSideWindowServices(PlaceholderSideWindowServices(NotBuiltYet));

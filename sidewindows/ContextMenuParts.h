@@ -1,0 +1,12 @@
+// What the context menus of the side-window files share.
+#pragma once
+
+// The player's ignore entry of the name itself (not whether the name is
+// silenced now).
+bool HasIgnoreEntry(const char* Name);
+// Adds or removes the name's ignore entry and tells the player which.
+void ToggleIgnoredPlayer(const char* Name);
+// Posts the report wizard for the name; without memory, the wizard alone.
+void PostReport(const char* Name, bool BotReport);
+void CopyName(const char* Name);
+[[noreturn]] void ThrowUnknownEvent(int Event);
