@@ -3,11 +3,11 @@
 
 #include "app/ControlState.h"
 #include "app/ScreenServices.h"
+#include "foundation/Clipboard.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
 #include "gui/EditField.h"
-#include "platform/Clipboard.h"
 #include "screen/ConsoleWindow.h"
 #include "screen/TextView.h"
 #include "sidewindows/ContextMenuParts.h"
@@ -223,7 +223,7 @@ CConsoleContextMenu::CConsoleContextMenu(const TConsoleMenuTarget& _Target, int 
         TTextLine* Line = ResolveConsoleMenuTarget(Target);
         CGUITextWindow* View = TextViewOf(Buffer);
         // Without the own record no line counts as the player's own.
-        const TCreature* Player = GetCreature(GetPlayerID());
+        const TCreature* Player = FindCreature(GetPlayerID());
         const bool Speaker = HasSpeaker(Line);
         const bool Own = Speaker && Player != nullptr && strcmp(Line->Speaker, Player->Name) == 0;
         const bool OwnChannel = Buffer != nullptr && Buffer->isChannelOwner() && Buffer->isPrivateChatChannel();
@@ -430,12 +430,11 @@ CEditContextMenu::CEditContextMenu(CGUIEdit* _Edit, int x, int y, int MaxX, int 
         ASSERT(_Edit!=NULL);
         const bool Selection = Edit->hasSelection();
         const bool Writable = !Edit->isReadOnly();
-        std::string Clipboard;
         if (Selection && Writable)
             addEntry(nullptr, EVENT_EDIT_CUT, "Cut");
         if (Selection)
             addEntry(nullptr, EVENT_EDIT_COPY, "Copy");
-        if (Writable && Platform::ReadClipboard(Clipboard) && !Clipboard.empty())
+        if (Writable && ClipboardHoldsText())
             addEntry(nullptr, EVENT_EDIT_PASTE, "Paste");
         addSeparator();
         if (Selection && Writable)

@@ -1,6 +1,8 @@
 // What the context menus of the side-window files share.
 #pragma once
 
+#include <cstdint>
+
 // The player's ignore entry of the name itself (not whether the name is
 // silenced now).
 bool HasIgnoreEntry(const char* Name);
@@ -10,3 +12,7 @@ void ToggleIgnoredPlayer(const char* Name);
 void PostReport(const char* Name, bool BotReport);
 void CopyName(const char* Name);
 [[noreturn]] void ThrowUnknownEvent(int Event);
+
+struct TCreature;
+// The creature record of the id, none for id 0 or an id no longer known.
+TCreature* FindCreature(uint32_t CreatureID);

@@ -102,7 +102,7 @@ TCreature* KnownPlayer(uint32_t CreatureID)
 {
     if (CreatureID == 0 || CreatureID >= FIRST_NON_PLAYER_ID)
         return nullptr;
-    return GetCreature(CreatureID);
+    return FindCreature(CreatureID);
 }
 
 bool IsFighting()
@@ -114,12 +114,17 @@ bool IsFighting()
 // the client does not know: then no party entries are offered.
 int OwnPartyFlag()
 {
-    const TCreature* Player = GetCreature(GetPlayerID());
+    const TCreature* Player = FindCreature(GetPlayerID());
     if (Player == nullptr || Player->PARTYFlag < 0 || Player->PARTYFlag > MAX_PARTY_FLAG)
         return -1;
     return Player->PARTYFlag;
 }
 } // namespace
+
+TCreature* FindCreature(uint32_t CreatureID)
+{
+    return CreatureID != 0 ? GetCreature(CreatureID) : nullptr;
+}
 
 void ThrowUnknownEvent(int Event)
 {
@@ -286,7 +291,7 @@ bool CCreatureContextMenu::handleCreatureEvent(int Event)
     }
 
     // The creature may have left since the menu opened: then nothing happens.
-    const TCreature* Creature = GetCreature(CreatureID);
+    const TCreature* Creature = FindCreature(CreatureID);
     if (Creature == nullptr)
         return true;
     char Name[sizeof(Creature->Name)];
@@ -351,7 +356,7 @@ CObjectContextMenu::CObjectContextMenu(int x, int y, int MaxX, int MaxY)
         UsedObjectY = Used.Y;
         UsedObjectZ = Used.Z;
         ASSERT(LookedObject != 0);
-        const TCreature* Player = GetCreature(GetPlayerID());
+        const TCreature* Player = FindCreature(GetPlayerID());
         MountRequest = Player != nullptr && Player->MountOutfitType == 0;
 
         const bool WithShortcuts = !ClassicControl;
@@ -380,8 +385,11 @@ CObjectContextMenu::CObjectContextMenu(int x, int y, int MaxX, int MaxY)
         {
             int rx = LookedObjectX, ry = LookedObjectY, rz = LookedObjectZ;
             AbsoluteToRelative(rx, ry, rz);
+            // The player may have walked since the click: a field no longer
+            // kept offers no browsing.
             TObject Ground;
-            GetFirstObject(rx, ry, rz, Ground);
+            if (rx >= 0 && rx < MAPSIZE_X && ry >= 0 && ry < MAPSIZE_Y && rz >= 0 && rz < MAPSIZE_Z)
+                GetFirstObject(rx, ry, rz, Ground);
             if (Ground.Type != 0 && GetTypeFlag(Ground.Type, BANK))
                 addEntry(nullptr, EVENT_BROWSE_FIELD, "Browse Field");
         }
@@ -411,7 +419,7 @@ void CObjectContextMenu::addOwnCharacterEntries()
 {
     addEntry(nullptr, EVENT_SET_OUTFIT, "Set Outfit");
     // Without the own record the client cannot tell the mount or the party.
-    if (GetCreature(GetPlayerID()) != nullptr)
+    if (FindCreature(GetPlayerID()) != nullptr)
     {
         addEntry(nullptr, EVENT_MOUNT, IsPlayerMounted() ? "Dismount" : "Mount");
         if (OwnPartyFlag() >= 0 && IsPlayerInParty() && !IsFighting())
@@ -485,7 +493,7 @@ void CObjectContextMenu::handleEvent(int Event)
             ContextMenuSends.LeaveParty();
             break;
         case EVENT_SHARE_EXPERIENCE:
-            if (GetCreature(GetPlayerID()) != nullptr)
+            if (FindCreature(GetPlayerID()) != nullptr)
                 ContextMenuSends.ShareExperience(!IsPlayerSharingExperience());
             break;
         default:
