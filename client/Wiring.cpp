@@ -120,9 +120,9 @@ TNetWindowHooks NetWindows()
     Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
     Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
     Awaiting(Hooks.CloseContainerWindow, "NetWindowHooks.CloseContainerWindow");
-    Awaiting(Hooks.OpenTradeWindow, "NetWindowHooks.OpenTradeWindow");
-    Awaiting(Hooks.UpdateTradeWindow, "NetWindowHooks.UpdateTradeWindow");
-    Awaiting(Hooks.CloseTradeWindow, "NetWindowHooks.CloseTradeWindow");
+    Hooks.OpenTradeWindow = OpenTradeWindow;
+    Hooks.UpdateTradeWindow = UpdateTradeWindow;
+    Hooks.CloseTradeWindow = CloseTradeWindow;
     Awaiting(Hooks.UpdateCombatButtons, "NetWindowHooks.UpdateCombatButtons");
     return Hooks;
 }

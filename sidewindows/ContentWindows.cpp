@@ -196,6 +196,12 @@ CGUIComponent* CContentWindow::getBody()
     return Body;
 }
 
+void CContentWindow::closing()
+{
+    if (Body != nullptr)
+        Body->closing();
+}
+
 void CContentWindow::setSize(int _Width, int _Height)
 {
     try

@@ -19,26 +19,3 @@ CGUIContentBody* CreateTradeBody()
 const TSideWindowStandIn ConnectTradeBodyStandIn("SideWindows.ConnectTradeBody");
 void ConnectTradeBody(CGUIContentBody*, CContentWindow*) {}
 
-const TSideWindowStandIn CreateNPCTradeBodyStandIn("SideWindows.CreateNPCTradeBody");
-CGUIContentBody* CreateNPCTradeBody()
-{
-    return nullptr;
-}
-
-const TSideWindowStandIn SetWaresStandIn("SideWindows.SetWares");
-bool SetWares(CGUIComponent*, TNPCWare*&, int)
-{
-    return false;
-}
-
-const TSideWindowStandIn SetPlayerGoodsStandIn("SideWindows.SetPlayerGoods");
-bool SetPlayerGoods(CGUIComponent*, TPlayerGood*&, int64_t, int)
-{
-    return false;
-}
-
-const TSideWindowStandIn UpdateWaresStandIn("SideWindows.UpdateWares");
-bool UpdateWares(CGUIComponent*)
-{
-    return false;
-}
