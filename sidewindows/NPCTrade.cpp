@@ -424,8 +424,9 @@ void CNPCTradeDealWindow::lookAtWare(int x, int y)
     const auto& Look = SkinProperties.NPCTradeWindow;
     const int Left = Width - Look.DealMargin - Look.ObjectBoxSize;
     const int Top = Look.DealMargin;
-    if (Type != 0 && x >= Left && x <= Left + Look.ObjectBoxSize - 1 && y >= Top &&
-        y <= Top + Look.ObjectBoxSize - 1)
+    // The box with its frame line on either side.
+    if (Type != 0 && x >= Left && x <= Left + Look.ObjectBoxSize + 1 && y >= Top &&
+        y <= Top + Look.ObjectBoxSize + 1)
         NPCTradeSends.LookAtWare(Type, Data);
 }
 
