@@ -10,12 +10,4 @@ CGUIContentBody* CreateBattleBody()
     return nullptr;
 }
 
-const TSideWindowStandIn CreateTradeBodyStandIn("SideWindows.CreateTradeBody");
-CGUIContentBody* CreateTradeBody()
-{
-    return nullptr;
-}
-
-const TSideWindowStandIn ConnectTradeBodyStandIn("SideWindows.ConnectTradeBody");
-void ConnectTradeBody(CGUIContentBody*, CContentWindow*) {}
 
