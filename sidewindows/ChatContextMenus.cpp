@@ -176,7 +176,7 @@ void CBuddylistContextMenu::handleEvent(int Event)
             break;
         case EVENT_COPY_NAME:
             if (Buddy != nullptr)
-                CopyName(Buddy->getName());
+                CopyPlainText(Buddy->getName());
             break;
         case EVENT_ADD_VIP:
             MessageQueue.postMessage(MESSAGE_ADD_BUDDY, 0, 0);
@@ -283,7 +283,7 @@ void CConsoleContextMenu::handleEvent(int Event)
         {
             const char* Selection = View != nullptr ? View->getSelectionText() : nullptr;
             if (Selection != nullptr)
-                CopyName(Selection);
+                CopyPlainText(Selection);
             return;
         }
         if (Event == EVENT_SELECT_ALL)
@@ -325,7 +325,7 @@ void CConsoleContextMenu::handleEvent(int Event)
             ToggleIgnoredPlayer(Speaker);
             break;
         case EVENT_COPY_NAME:
-            CopyName(Speaker);
+            CopyPlainText(Speaker);
             break;
         case EVENT_COPY_MESSAGE:
         {
@@ -335,7 +335,7 @@ void CConsoleContextMenu::handleEvent(int Event)
                 RemoveBraces(Text.data());
                 Text.resize(strlen(Text.c_str()));
             }
-            CopyName(Text.c_str());
+            CopyPlainText(Text.c_str());
             break;
         }
         case EVENT_THANK_YOU:

@@ -10,7 +10,8 @@ bool HasIgnoreEntry(const char* Name);
 void ToggleIgnoredPlayer(const char* Name);
 // Posts the report wizard for the name; without memory, the wizard alone.
 void PostReport(const char* Name, bool BotReport);
-void CopyName(const char* Name);
+// Puts a text on the clipboard through the shell's copy service.
+void CopyPlainText(const char* Text);
 [[noreturn]] void ThrowUnknownEvent(int Event);
 
 struct TCreature;

@@ -161,9 +161,9 @@ void PostReport(const char* Name, bool BotReport)
     MessageQueue.postMessage(MESSAGE_REPORT, 0, reinterpret_cast<intptr_t>(Target));
 }
 
-void CopyName(const char* Name)
+void CopyPlainText(const char* Text)
 {
-    CopyWidgetText(static_cast<int>(strlen(Name)), Name);
+    CopyWidgetText(static_cast<int>(strlen(Text)), Text);
 }
 
 void CCreatureContextMenu::addOtherCreatureEntries(bool WithShortcuts)
@@ -330,7 +330,7 @@ bool CCreatureContextMenu::handleCreatureEvent(int Event)
         ToggleIgnoredPlayer(Name);
         break;
     case EVENT_COPY_NAME:
-        CopyName(Name);
+        CopyPlainText(Name);
         break;
     default:
         break;

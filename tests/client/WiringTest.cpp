@@ -50,6 +50,8 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
     EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
     EXPECT_FALSE(Contains(Waiting, "SideWindowServices.CreateColumn"));
+    EXPECT_FALSE(Contains(Waiting, "ContextMenuServices.CreateObjectMenu"));
+    EXPECT_FALSE(Contains(Waiting, "NetWindowHooks.OpenTradeWindow"));
     for (const std::string& StandIn : ListSideWindowStandIns())
         EXPECT_TRUE(Contains(Waiting, StandIn)) << StandIn;
     EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
