@@ -410,13 +410,7 @@ void CAttackWindow::mouseHover(int x, int y)
 
 bool CAttackWindow::lensHelpHitTest(int, int)
 {
-    ASSERT(Parent!=NULL);
-    SetLensHelpID(LENS_HELP_BATTLE_LIST);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return showWindowLensHelp(LENS_HELP_BATTLE_LIST);
 }
 
 CGUIContentBody* CreateBattleBody()

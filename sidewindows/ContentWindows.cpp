@@ -6,6 +6,7 @@
 #include "gui/Buttons.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Frames.h"
+#include "gui/Shortcuts.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 
@@ -189,6 +190,17 @@ CContentWindow::~CContentWindow()
     for (CGUIComponent* Part : Parts)
         if (Part != nullptr && Part->getParent() != this)
             delete Part;
+}
+
+bool CGUIContentBody::showWindowLensHelp(int Id)
+{
+    ASSERT(Parent!=NULL);
+    SetLensHelpID(Id);
+    LensHelpX = -OffsetX;
+    LensHelpY = -OffsetY;
+    LensHelpWidth = Parent->getWidth();
+    LensHelpHeight = Parent->getHeight();
+    return true;
 }
 
 CGUIComponent* CContentWindow::getBody()

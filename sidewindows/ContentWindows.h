@@ -35,6 +35,10 @@ public:
     // the whole game screen goes).
     virtual void closing() {}
 
+protected:
+    // Answers the lens-help test with Id for the whole window around the body.
+    bool showWindowLensHelp(int Id);
+
 private:
     bool Minimized = false;
 };

@@ -572,13 +572,7 @@ int CNPCTradeWindow::getMaximumHeight()
 
 bool CNPCTradeWindow::lensHelpHitTest(int, int)
 {
-    ASSERT(Parent!=NULL);
-    SetLensHelpID(LENS_HELP_NPC_TRADE);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return showWindowLensHelp(LENS_HELP_NPC_TRADE);
 }
 
 void CNPCTradeWindow::handleEvent(int Event)

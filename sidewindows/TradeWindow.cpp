@@ -384,13 +384,7 @@ int CTradeWindow::getMaximumHeight()
 
 bool CTradeWindow::lensHelpHitTest(int, int)
 {
-    ASSERT(Parent!=NULL);
-    SetLensHelpID(LENS_HELP_TRADE);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return showWindowLensHelp(LENS_HELP_TRADE);
 }
 
 void CTradeWindow::handleEvent(int Event)
