@@ -59,12 +59,12 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
     {
-        NetWindowHooks.OpenTradeWindow();
+        NetWindowHooks.UpdateCombatButtons();
         ADD_FAILURE() << "a stand-in ran silently";
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("NetWindowHooks.OpenTradeWindow is not built yet"), std::string::npos)
+        EXPECT_NE(Failure.text().find("NetWindowHooks.UpdateCombatButtons is not built yet"), std::string::npos)
             << Failure.text();
     }
     testing::internal::CaptureStderr();
