@@ -215,9 +215,50 @@ struct TSkinProperties
     } SkillsWindow;
     struct
     {
+        int RowHeight = 0;
+        // Scroll step of the arrows and the wheel.
+        int ScrollStep = 0;
+        TGUIPoint Outfit;
+        int OutfitSize = 0;
+        TGUIPoint OuterFrame;
+        int OuterFrameSize = 0;
+        TGUIPoint InnerFrame;
+        int InnerFrameSize = 0;
+        TGUIRectangle Name;
+        int IconWidth = 0;
+        int IconGap = 0;
+        TGUIRectangle HealthFrame;
+        TGUIPoint HealthFill;
+        int HealthFillHeight = 0;
+        TRGBColor NameColor;
+        TRGBColor HighlightFrameColor;
     } AttackWindow;
     struct
     {
+        int NamesHeight = 0;
+        int AcceptHeight = 0;
+        int MinimumHeight = 0;
+        TGUIRectangle OwnName;
+        TGUIRectangle CounterName;
+        int NamesLineHeight = 0;
+        TTextStyle NameStyle;
+        TGUIPoint OwnGrid;
+        TGUIPoint CounterGrid;
+        int BoxSize = 0;
+        TGUIPoint OwnObject;
+        TGUIPoint CounterObject;
+        int ObjectSize = 0;
+        int CellStep = 0;
+        int Columns = 0;
+        int GridLineX = 0;
+        int GridLineWidth = 0;
+        int ScrollStep = 0;
+        int AcceptLineHeight = 0;
+        TGUIRectangle StateText;
+        TTextStyle StateStyle;
+        TGUIPoint AcceptButton;
+        TGUIPoint CancelButton;
+        TTextStyle CountStyle;
     } TradeWindow;
     struct
     {
@@ -238,6 +279,26 @@ struct TSkinProperties
     } BuddylistWindow;
     struct
     {
+        int SwitchHeight = 0;
+        int DealHeight = 0;
+        TGUIPoint BuyButton;
+        TGUIPoint SellButton;
+        // The wares list: line height and spacing, margin at top and bottom.
+        int ListLineHeight = 0;
+        int ListLineSpacing = 0;
+        int ListMargin = 0;
+        // Wares that can be traded now, and the others.
+        TTextStyle TradeableStyle;
+        TTextStyle OtherStyle;
+        // The deal panel.
+        int DealMargin = 0;
+        int DealLineHeight = 0;
+        int DealRightColumn = 0;
+        int ObjectBoxSize = 0;
+        TGUIPoint OkButton;
+        TTextStyle CountStyle;
+        TTextStyle LabelStyle;
+        TTextStyle ValueStyle;
     } NPCTradeWindow;
     struct
     {
