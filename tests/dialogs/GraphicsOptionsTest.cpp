@@ -18,6 +18,7 @@
 #include "platform/Direct3D9.h"
 #include "platform/Window.h"
 #include "render/Surface.h"
+#include "render/SurfaceDX.h"
 
 #include <cstdlib>
 
@@ -29,6 +30,9 @@ protected:
     void SetUp() override
     {
         COptionsDialogTest::SetUp();
+        // These tests run the real engines, not the harness's memory surface.
+        HarnessFactory = SurfaceFactories[ENGINE_DIRECTX5];
+        SurfaceFactories[ENGINE_DIRECTX5] = CreateSurfaceDX;
         Host.Desktop = Platform::TVideoMode{1280, 1024, 32, 60};
         Host.Modes = {{800, 600, 32, 60},   {1024, 768, 32, 60}, {1024, 768, 32, 75}, {640, 400, 32, 60},
                       {1280, 1024, 16, 60}, {1280, 1024, 8, 60}, {1024, 768, 16, 0}};
@@ -47,6 +51,7 @@ protected:
     {
         RenderTest::LeaveEngine();
         RenderTest::ForgetEngineWindow();
+        SurfaceFactories[ENGINE_DIRECTX5] = HarnessFactory;
         COptionsDialogTest::TearDown();
         ViewMode = SavedOptions.ViewMode;
         FullscreenMode = SavedOptions.FullscreenMode;
@@ -66,6 +71,7 @@ protected:
     }
 
     Platform::TFakeWindowHost Host;
+    CSurface* (*HarnessFactory)() = nullptr;
     struct
     {
         int ViewMode;
