@@ -10,6 +10,8 @@
 #include <climits>
 #include <stdexcept>
 
+#include <ostream>
+
 using namespace SideWindowTest;
 
 namespace
@@ -42,6 +44,11 @@ struct TArrangeCase
     std::vector<int> Closed;
     int FreeHeight;
 };
+
+void PrintTo(const TArrangeCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class Column : public CSideWindowTest
 {
@@ -265,6 +272,11 @@ struct TDragCase
     int Top;
     std::vector<int> Order;
 };
+
+void PrintTo(const TDragCase& Case, std::ostream* Out)
+{
+    *Out << "top " << Case.Top;
+}
 
 class ColumnDrag : public Column, public ::testing::WithParamInterface<TDragCase>
 {
