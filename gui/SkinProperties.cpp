@@ -144,9 +144,6 @@ void InitSkinProperties()
     P.AutomapWindow.ZoomInButton = {124, 71};
     P.AutomapWindow.ZoomOutButton = {124, 50};
     P.AutomapWindow.Rose = {124, 5};
-    P.BigInventoryWindow.Height = 167;
-    P.BigInventoryWindow.Inventory = {8, 4};
-    P.BigInventoryWindow.CombatButtons = {124, 19};
     P.InventoryWindow.Width = 108;
     P.InventoryWindow.Height = 163;
     P.InventoryWindow.MinimiseButton = {0, 0};
@@ -178,13 +175,7 @@ void InitSkinProperties()
         P.CombatButtonWindow.Buttons[0][i] = LargeCombat[i];
         P.CombatButtonWindow.Buttons[1][i] = SmallCombat[i];
     }
-    P.SmallInventoryWindow.Height = 64;
-    P.SmallInventoryWindow.Bag = {22, 4, 32, 42};
-    P.SmallInventoryWindow.CombatButtons = {56, 4};
-    P.SmallInventoryWindow.MaximiseButton = {8, 4};
-    P.SmallInventoryWindow.Capacity = {22, 4, 32, 21};
-    P.SmallInventoryWindow.Soulpoints = {22, 25, 32, 21};
-    P.SmallInventoryWindow.PlayerStates = {22, 48, 94, 13};
+    P.InventoryWindow.SmallBag = {22, 4, 32, 42};
     P.StatusWindow.HitpointsBar = {26, 4};
     P.StatusWindow.ManaBar = {26, 17};
     P.StatusWindow.Height = 32;
@@ -204,7 +195,6 @@ void InitSkinProperties()
     P.ContainerWindow.FooterHeight = 24;
     P.ContainerWindow.FooterMargin = 2;
     P.ContainerWindow.PageTextStyle = Style(3, 224, 224, 224, CENTER_ALIGN);
-    P.ContainerWindow.IconBackground = TRGBColor(56, 56, 56);
     P.ContainerWindow.ScrollStep = 10;
     P.SkillsWindow.TextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
     P.SkillsWindow.Margin = 10;

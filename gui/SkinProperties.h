@@ -146,9 +146,6 @@ struct TSkinProperties
     } AutomapWindow;
     struct
     {
-        int Height = 0;
-        TGUIPoint Inventory;
-        TGUIPoint CombatButtons;
     } BigInventoryWindow;
     struct
     {
@@ -165,6 +162,8 @@ struct TSkinProperties
         TGUIPoint Slots[10];
         int SlotSize = 0;
         int ObjectSize = 0;
+        // The small form's bag picture, which takes drops.
+        TGUIRectangle SmallBag;
     } InventoryWindow;
     struct
     {
@@ -199,14 +198,6 @@ struct TSkinProperties
     } CombatButtonWindow;
     struct
     {
-        int Height = 0;
-        // The bag picture, which takes drops.
-        TGUIRectangle Bag;
-        TGUIPoint CombatButtons;
-        TGUIPoint MaximiseButton;
-        TGUIRectangle Capacity;
-        TGUIRectangle Soulpoints;
-        TGUIRectangle PlayerStates;
     } SmallInventoryWindow;
     struct
     {
@@ -237,7 +228,6 @@ struct TSkinProperties
         int FooterHeight = 0;
         int FooterMargin = 0;
         TTextStyle PageTextStyle;
-        TRGBColor IconBackground;
         int ScrollStep = 0;
     } ContainerWindow;
     struct
