@@ -181,7 +181,7 @@ void CCombatButtonWindow::handleEvent(int Event)
         }
         if (Event == EVENT_RED_FIST)
         {
-            const TCreature* Player = GetCreature(GetPlayerID());
+            const TCreature* Player = (GetPlayerID() != 0 ? GetCreature(GetPlayerID()) : nullptr);
             if (Player != nullptr && Player->PKFlag == SKULL_EXCESSIVE_KILLER)
             {
                 SetStatusMessage("Sorry, not possible due to excessive player killing.");

@@ -148,7 +148,7 @@ int CPlayerStates::collectIcons(int* IconSkins, int Room) const
         if ((PlayerStateFlags & State.Bits) == State.Bits && (PlayerStateFlags & State.Excluded) == 0)
             Add(State.Icon.Skin);
     // Without the player's own creature record there is neither skull nor war to show.
-    if (const TCreature* Player = GetCreature(GetPlayerID()))
+    if (const TCreature* Player = (GetPlayerID() != 0 ? GetCreature(GetPlayerID()) : nullptr))
     {
         // A skull the row has no picture for still takes its place, empty.
         if (Player->PKFlag != SKULL_NONE)
