@@ -12,6 +12,7 @@
 #include "gui/Skins.h"
 #include "gui/TutorialHints.h"
 #include "net/ClientMessages.h"
+#include "sidewindows/ContentWindowFactory.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
 #include "world/Player.h"
@@ -515,4 +516,9 @@ bool CAutomapRose::leftButtonUp(int x, int y, int)
 void CAutomapRose::mouseHover(int, int)
 {
     SetTooltipText("Scroll automap (Alt+Cursor)");
+}
+
+CSideContentWindow* CreateAutomapWindow()
+{
+    return new CAutomapWindow();
 }

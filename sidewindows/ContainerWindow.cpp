@@ -16,6 +16,7 @@
 #include "net/ClientMessages.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
+#include "sidewindows/ContentWindowFactory.h"
 #include "sidewindows/ObjectActions.h"
 #include "state/Bubbles.h"
 #include "state/ContainerViews.h"
@@ -521,4 +522,18 @@ void TContainerWindow::TWindowFooter::handleEvent(int Event)
     {
         SendSeekInContainer(ID, Index + SlotsPerPage);
     }
+}
+
+CGUIContentBody* CreateContainerBody(int Index)
+{
+    return new TContainerWindow(Index);
+}
+
+bool RefreshContainer(CGUIComponent* Body)
+{
+    auto* Container = dynamic_cast<TContainerWindow*>(Body);
+    if (Container == nullptr)
+        return false;
+    Container->scrollToTop();
+    return true;
 }

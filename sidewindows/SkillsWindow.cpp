@@ -1,5 +1,7 @@
 #include "sidewindows/SkillsWindow.h"
 
+#include "sidewindows/ContentWindowFactory.h"
+
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
@@ -354,4 +356,9 @@ bool CSkillsWindow::lensHelpHitTest(int, int)
     LensHelpWidth = Parent->getWidth();
     LensHelpHeight = Parent->getHeight();
     return true;
+}
+
+CGUIContentBody* CreateSkillsBody()
+{
+    return new CSkillsWindow();
 }
