@@ -15,6 +15,7 @@
 #include "sidewindows/ContentWindowFactory.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
+#include "screen/MapWindow.h"
 #include "world/Player.h"
 #include "world/Walking.h"
 
@@ -453,11 +454,12 @@ bool CAutomapDisplay::leftButtonUp(int x, int y, int)
         Destination.x = Mark.x;
         Destination.y = Mark.y;
     }
-    const int Result = StartAutoWalk(Destination.x, Destination.y, Destination.z, false, false);
+    // The same walking as a click on the game view.
+    const int Result = MapClickActions.AutoWalk(Destination.x, Destination.y, Destination.z, false, false);
     if (Result == 1)
-        SendGoPath();
+        MapClickActions.GoPath();
     else if (Result == 2)
-        SendStop();
+        MapClickActions.Stop();
     return true;
 }
 
