@@ -4,6 +4,7 @@
 #include "app/InputObjects.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
+#include "gui/DeferredDelete.h"
 #include "gui/TutorialHints.h"
 #include "net/ClientMessages.h"
 #include "net/Communication.h"
@@ -93,6 +94,7 @@ void CSideWindowTest::SetUp()
 
 void CSideWindowTest::TearDown()
 {
+    DeleteDeferredComponents();
     MessageQueue.clearMessages();
     TContainerViewManager::getInstance().Views.clear();
     ClearInventory();
