@@ -177,6 +177,8 @@ void CDialogWindow::arrange(int Strategy, CGUIComponent* Work)
         case STRATEGY_FIT:
             placeWindows(false);
             fitWindows();
+            // Shrunk and closed windows leave no gap.
+            placeWindows(false);
             break;
         case STRATEGY_INSERT:
             if (Work == nullptr)
