@@ -1,7 +1,7 @@
 // The automap window: pixel and field at every zoom, the cached picture and
 // what makes it rebuild, floors, zoom and scrolling, the hot keys, marks
 // under the mouse, walking on a click and the menu record.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
@@ -40,12 +40,12 @@ void SetColor(int x, int y, int z, int Index)
     GetAutomapBlock(x / 256, y / 256, z).Colors[(x % 256) * 256 + y % 256] = static_cast<uint8_t>(Index);
 }
 
-class AutomapWindow : public CSideWindowTest
+class AutomapWindow : public CStatusGroupTest
 {
 protected:
     void SetUp() override
     {
-        CSideWindowTest::SetUp();
+        CStatusGroupTest::SetUp();
         InitAutomap();
         PlayerX = HOME;
         PlayerY = HOME;
@@ -67,7 +67,7 @@ protected:
         Window.reset();
         MapClickActions = Saved;
         InitAutomap();
-        CSideWindowTest::TearDown();
+        CStatusGroupTest::TearDown();
     }
 
     // Draws the window at (0, 0) and answers the screen colour of picture pixel (c, r).

@@ -1,7 +1,7 @@
 // The fight-setting buttons: what they show, the refusals of PvP and secure
 // changes, one CSETTACTICS per accepted click, the chase buttons following
 // the option, and the lens help over the PvP buttons.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "foundation/Options.h"
 #include "gui/Shortcuts.h"
@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
-class CombatButtons : public CSideWindowTest
+class CombatButtons : public CStatusGroupTest
 {
 protected:
     void click(CCombatButtonWindow& Window, CGUIButton* Button)

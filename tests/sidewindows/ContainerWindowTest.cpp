@@ -1,7 +1,7 @@
 // The container body: heights, the page footer and its buttons, the slot
 // under a point with margins and gaps, every mouse path against what is sent
 // or posted, and hostile container values from the server.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
@@ -34,14 +34,14 @@ constexpr int ID = 2;
 constexpr int SHIFT = KEYFLAG_SHIFT;
 constexpr int CTRL = KEYFLAG_CTRL;
 
-class ContainerWindow : public CSideWindowTest
+class ContainerWindow : public CStatusGroupTest
 {
 protected:
     void TearDown() override
     {
         Window.reset();
         DeleteDeferredComponents();
-        CSideWindowTest::TearDown();
+        CStatusGroupTest::TearDown();
     }
 
     // Opens container ID with Objects (types) and makes its window.

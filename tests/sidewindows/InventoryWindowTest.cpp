@@ -1,7 +1,7 @@
 // The body slots: one table of action state, modifier keys, classic control
 // and slot content against what is sent, posted or shown; drag sources, the
 // slot hit areas and the lens help.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
@@ -66,12 +66,12 @@ struct TCase
     const char* Status;
 };
 
-class InventoryWindow : public CSideWindowTest
+class InventoryWindow : public CStatusGroupTest
 {
 protected:
     void SetUp() override
     {
-        CSideWindowTest::SetUp();
+        CStatusGroupTest::SetUp();
         Parent = new CGUIComposite();
         Parent->setSize(176, 167);
         Window = new CInventoryWindow(&Sink);
@@ -81,7 +81,7 @@ protected:
     void TearDown() override
     {
         delete Parent;
-        CSideWindowTest::TearDown();
+        CStatusGroupTest::TearDown();
     }
 
     GuiTest::CEventSink Sink;

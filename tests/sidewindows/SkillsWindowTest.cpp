@@ -1,6 +1,6 @@
 // The skills body: its seventeen lines, bars, tooltips and heights, the menu
 // it asks for, and values that would once have stopped it from drawing.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
@@ -19,16 +19,16 @@
 #include <string>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
-class SkillsWindow : public CSideWindowTest
+class SkillsWindow : public CStatusGroupTest
 {
 protected:
     void SetUp() override
     {
-        CSideWindowTest::SetUp();
+        CStatusGroupTest::SetUp();
         ExperienceBar = LevelBar = StaminaBar = MagLevelBar = OfflineTrainingBar = false;
         for (int Skill = 0; Skill < 7; ++Skill)
             SetSkillBar(Skill, false);
@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         Body.reset();
-        CSideWindowTest::TearDown();
+        CStatusGroupTest::TearDown();
     }
 
     static std::string line(int Number, int64_t& Value, int& Progress)

@@ -1,6 +1,6 @@
 // The player-state icons (order, combined flags, skulls, the ten places of
 // the large form), their tooltips and the capacity and soul texts.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "gui/GUI.h"
 #include "gui/Shortcuts.h"
@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
-class StatusElements : public CSideWindowTest
+class StatusElements : public CStatusGroupTest
 {
 protected:
     static std::vector<int> skins(const CPlayerStates& States)

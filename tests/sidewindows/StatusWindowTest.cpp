@@ -1,6 +1,6 @@
 // The status bars and the small inventory form: bar widths in 64 bits, the
 // highlight deadline, drops on the bag and the lens help.
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -21,12 +21,12 @@
 #include <memory>
 #include <vector>
 
-using namespace SideWindowTest;
+using namespace StatusGroupTest;
 
 namespace
 {
-using StatusWindow = CSideWindowTest;
-using SmallInventory = CSideWindowTest;
+using StatusWindow = CStatusGroupTest;
+using SmallInventory = CStatusGroupTest;
 
 TEST_F(StatusWindow, BarWidthsIn64Bits)
 {

@@ -1,4 +1,4 @@
-#include "SideWindowTestSupport.h"
+#include "StatusGroupTestSupport.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -19,7 +19,7 @@
 #include "world/Objects.h"
 #include "world/Player.h"
 
-namespace SideWindowTest
+namespace StatusGroupTest
 {
 namespace
 {
@@ -58,7 +58,7 @@ TObject Object(int Type, int Data)
     return Result;
 }
 
-void CSideWindowTest::SetUp()
+void CStatusGroupTest::SetUp()
 {
     GuiTest::CGuiDrawingTest::SetUp();
     delete ObjectProperties;
@@ -92,7 +92,7 @@ void CSideWindowTest::SetUp()
     clearStatus();
 }
 
-void CSideWindowTest::TearDown()
+void CStatusGroupTest::TearDown()
 {
     DeleteDeferredComponents();
     MessageQueue.clearMessages();
@@ -106,18 +106,18 @@ void CSideWindowTest::TearDown()
     GuiTest::CGuiDrawingTest::TearDown();
 }
 
-void CSideWindowTest::clearStatus()
+void CStatusGroupTest::clearStatus()
 {
     SetStatusMessage(nullptr);
     StatusMessage[0] = 0;
 }
 
-TCreature* CSideWindowTest::player()
+TCreature* CStatusGroupTest::player()
 {
     return GetCreature(PLAYER_ID);
 }
 
-std::string CSideWindowTest::takeSent()
+std::string CStatusGroupTest::takeSent()
 {
     const int End = SendWriter.Position;
     SendWriter.Position = 0;
@@ -151,7 +151,7 @@ std::string CSideWindowTest::takeSent()
     }
 }
 
-std::vector<std::pair<int, intptr_t>> CSideWindowTest::takePosted()
+std::vector<std::pair<int, intptr_t>> CStatusGroupTest::takePosted()
 {
     std::vector<std::pair<int, intptr_t>> Posted;
     while (!MessageQueue.isEmpty())
@@ -163,4 +163,4 @@ std::vector<std::pair<int, intptr_t>> CSideWindowTest::takePosted()
     }
     return Posted;
 }
-} // namespace SideWindowTest
+} // namespace StatusGroupTest

@@ -1,4 +1,5 @@
-// Shared support of the side-window tests: a drawing fixture with a few
+// Shared support of the tests of the inventory, automap, status, combat,
+// container and skills windows: a drawing fixture with a few
 // object types, the player's creature record, clean options and queues, and
 // readers of what the windows sent to the server and posted to the control
 // layer.
@@ -13,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace SideWindowTest
+namespace StatusGroupTest
 {
 // Object types of the tests.
 enum : int
@@ -28,7 +29,7 @@ enum : int
 
 constexpr uint32_t PLAYER_ID = 0x10000001;
 
-class CSideWindowTest : public GuiTest::CGuiDrawingTest
+class CStatusGroupTest : public GuiTest::CGuiDrawingTest
 {
 protected:
     void SetUp() override;
@@ -46,4 +47,4 @@ protected:
 };
 
 TObject Object(int Type, int Data = 0);
-} // namespace SideWindowTest
+} // namespace StatusGroupTest
