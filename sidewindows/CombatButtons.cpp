@@ -9,6 +9,7 @@
 #include "state/Bubbles.h"
 #include "state/Market.h"
 #include "world/Creatures.h"
+#include "sidewindows/LensHelpRegion.h"
 
 namespace
 {
@@ -210,11 +211,5 @@ bool CCombatButtonWindow::lensHelpHitTest(int x, int y)
 {
     const bool InPvPArea = x >= PvPArea.x && x <= PvPArea.x + PvPArea.width && y >= PvPArea.y &&
                            y <= PvPArea.y + PvPArea.height;
-    SetLensHelpID(InPvPArea ? LENSHELP_PVP_BUTTONS : LENSHELP_COMBAT_BUTTONS);
-    ASSERT(Parent != NULL);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return ParentLensHelp(*this, InPvPArea ? LENSHELP_PVP_BUTTONS : LENSHELP_COMBAT_BUTTONS);
 }

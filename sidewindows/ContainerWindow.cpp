@@ -17,6 +17,7 @@
 #include "render/Graphics.h"
 #include "render/Surface.h"
 #include "sidewindows/ContentWindowFactory.h"
+#include "sidewindows/LensHelpRegion.h"
 #include "sidewindows/ObjectActions.h"
 #include "state/Bubbles.h"
 #include "state/ContainerViews.h"
@@ -417,13 +418,7 @@ bool TContainerWindow::TWindowContent::lensHelpHitTest(int x, int y)
 {
     if (CGUIComposite::lensHelpHitTest(x, y))
         return true;
-    ASSERT(Parent != NULL);
-    SetLensHelpID(LENSHELP_CONTAINER);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return ParentLensHelp(*this, LENSHELP_CONTAINER);
 }
 
 // ---- TWindowFooter ----

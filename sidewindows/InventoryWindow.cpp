@@ -11,6 +11,7 @@
 #include "render/Graphics.h"
 #include "render/Surface.h"
 #include "screen/GuiEvents.h"
+#include "sidewindows/LensHelpRegion.h"
 #include "sidewindows/ObjectActions.h"
 #include "sidewindows/StatusElements.h"
 #include "state/Bubbles.h"
@@ -185,11 +186,5 @@ bool CInventoryWindow::lensHelpHitTest(int x, int y)
         LensHelpX -= OffsetX;
         return true;
     }
-    ASSERT(Parent != NULL);
-    SetLensHelpID(LENSHELP_INVENTORY);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return ParentLensHelp(*this, LENSHELP_INVENTORY);
 }

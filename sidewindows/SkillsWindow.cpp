@@ -15,6 +15,7 @@
 #include "render/Surface.h"
 #include "screen/SideWindows.h"
 #include "world/Player.h"
+#include "sidewindows/LensHelpRegion.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -349,13 +350,7 @@ bool CSkillsWindow::mouseWheel(int x, int y, int Code)
 
 bool CSkillsWindow::lensHelpHitTest(int, int)
 {
-    SetLensHelpID(LENSHELP_SKILLS);
-    ASSERT(Parent != NULL);
-    LensHelpX = -OffsetX;
-    LensHelpY = -OffsetY;
-    LensHelpWidth = Parent->getWidth();
-    LensHelpHeight = Parent->getHeight();
-    return true;
+    return ParentLensHelp(*this, LENSHELP_SKILLS);
 }
 
 CGUIContentBody* CreateSkillsBody()

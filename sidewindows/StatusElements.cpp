@@ -9,6 +9,7 @@
 #include "render/Graphics.h"
 #include "world/Creatures.h"
 #include "world/Player.h"
+#include "sidewindows/LensHelpRegion.h"
 
 #include <cstdint>
 
@@ -60,18 +61,6 @@ constexpr TPlayerStateIcon SKULL_STATES[] = {
 };
 
 constexpr TPlayerStateIcon GUILD_WAR_STATE = {289, "You are involved in a guild war"};
-
-// The region of an element's lens help starts at the left edge of the side
-// window around it; the enclosing windows add their offsets on the way back.
-bool ElementLensHelp(const CGUIComponent& Element, int Id)
-{
-    SetLensHelpID(Id);
-    LensHelpX = -Element.getOffsetX();
-    LensHelpY = 0;
-    LensHelpWidth = Element.getWidth();
-    LensHelpHeight = Element.getHeight();
-    return true;
-}
 
 void DrawLabelled(int Surface, int x, int y, const char* Label, int64_t Value)
 {
