@@ -13,8 +13,8 @@
 #include <vector>
 
 class CGUIComponent;
+struct TConsoleMenuTarget;
 struct TCoordinate;
-struct TTextLine;
 
 struct TContextMenuServices
 {
@@ -22,8 +22,9 @@ struct TContextMenuServices
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY)> CreateObjectMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, uint32_t CreatureId)> CreateAttackMenu;
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, uint32_t CharacterId)> CreateBuddyMenu;
-    // A line of the console and the console's text view showing it.
-    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, TTextLine* Line, CGUIComponent* TextView)>
+    // A line of the console, named by its buffer and identity (found again by
+    // the menu whenever it needs the line).
+    std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, const TConsoleMenuTarget& Line)>
         CreateConsoleMenu;
     // The console whose tab row was clicked.
     std::function<CGUIComponent*(int X, int Y, int MaxX, int MaxY, CGUIComponent* Console)>

@@ -114,10 +114,8 @@ void OpenMenu(int Type, intptr_t& Data1)
     {
         // The line is looked up again now; a line or tab that is gone opens nothing.
         const TConsoleMenuTarget* Target = RecordOf<TConsoleMenuTarget>(Data1);
-        TTextLine* Line = Target != nullptr ? ResolveConsoleMenuTarget(*Target) : nullptr;
-        CGUIComponent* TextView = Line != nullptr ? SERVICE(ScreenServices, GetConsoleTextView)() : nullptr;
-        if (TextView != nullptr)
-            Open(SERVICE(ContextMenuServices, CreateConsoleMenu)(X, Y, MaxX, MaxY, Line, TextView));
+        if (Target != nullptr && ResolveConsoleMenuTarget(*Target) != nullptr)
+            Open(SERVICE(ContextMenuServices, CreateConsoleMenu)(X, Y, MaxX, MaxY, *Target));
         break;
     }
     case MESSAGE_CONSOLE_TAB_MENU:

@@ -28,6 +28,7 @@
 #include "screen/MainWindow.h"
 #include "screen/SideWindows.h"
 #include "sidewindows/ContentWindowFactory.h"
+#include "sidewindows/ContextMenus.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
 #include "world/Objects.h"
@@ -122,9 +123,9 @@ TNetWindowHooks NetWindows()
     Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
     Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
     Awaiting(Hooks.CloseContainerWindow, "NetWindowHooks.CloseContainerWindow");
-    Awaiting(Hooks.OpenTradeWindow, "NetWindowHooks.OpenTradeWindow");
-    Awaiting(Hooks.UpdateTradeWindow, "NetWindowHooks.UpdateTradeWindow");
-    Awaiting(Hooks.CloseTradeWindow, "NetWindowHooks.CloseTradeWindow");
+    Hooks.OpenTradeWindow = OpenTradeWindow;
+    Hooks.UpdateTradeWindow = UpdateTradeWindow;
+    Hooks.CloseTradeWindow = CloseTradeWindow;
     Awaiting(Hooks.UpdateCombatButtons, "NetWindowHooks.UpdateCombatButtons");
     return Hooks;
 }
@@ -175,7 +176,7 @@ void InstallWiring()
     InstallNetDataFileHooks(NetDataFiles());
     InstallConsoleMenuRelease();
     InstallDialogServices(DialogFactoryServices());
-    InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
+    InstallContextMenuServices(SideWindowContextMenuServices());
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());
     InstallSideWindowServices(SideWindows());

@@ -6,6 +6,7 @@
 #include "gui/Buttons.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Frames.h"
+#include "gui/Shortcuts.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 
@@ -191,9 +192,26 @@ CContentWindow::~CContentWindow()
             delete Part;
 }
 
+bool CGUIContentBody::showWindowLensHelp(int Id)
+{
+    ASSERT(Parent!=NULL);
+    SetLensHelpID(Id);
+    LensHelpX = -OffsetX;
+    LensHelpY = -OffsetY;
+    LensHelpWidth = Parent->getWidth();
+    LensHelpHeight = Parent->getHeight();
+    return true;
+}
+
 CGUIComponent* CContentWindow::getBody()
 {
     return Body;
+}
+
+void CContentWindow::closing()
+{
+    if (Body != nullptr)
+        Body->closing();
 }
 
 void CContentWindow::setSize(int _Width, int _Height)

@@ -31,6 +31,13 @@ public:
     virtual int getMaximumHeight();
     // The body height to use when none is stored; default the minimum height.
     virtual int getDefaultHeight() { return getMinimumHeight(); }
+    // Told by its window when a close path takes the window away (not when
+    // the whole game screen goes).
+    virtual void closing() {}
+
+protected:
+    // Answers the lens-help test with Id for the whole window around the body.
+    bool showWindowLensHelp(int Id);
 
 private:
     bool Minimized = false;
@@ -103,6 +110,7 @@ public:
 
     CGUIComponent* getBody() override;
     CGUIContentBody* getContentBody() const { return Body; }
+    void closing() override;
     int getTitleBarHeight() override { return MINIMIZED_HEIGHT; }
     bool isMinimized() const override { return IsMinimized; }
 

@@ -52,6 +52,8 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
     EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
     EXPECT_FALSE(Contains(Waiting, "SideWindowServices.CreateColumn"));
+    EXPECT_FALSE(Contains(Waiting, "ContextMenuServices.CreateObjectMenu"));
+    EXPECT_FALSE(Contains(Waiting, "NetWindowHooks.OpenTradeWindow"));
     for (const std::string& StandIn : ListSideWindowStandIns())
         EXPECT_TRUE(Contains(Waiting, StandIn)) << StandIn;
     EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
@@ -59,12 +61,12 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
     {
-        NetWindowHooks.OpenTradeWindow();
+        NetWindowHooks.UpdateCombatButtons();
         ADD_FAILURE() << "a stand-in ran silently";
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("NetWindowHooks.OpenTradeWindow is not built yet"), std::string::npos)
+        EXPECT_NE(Failure.text().find("NetWindowHooks.UpdateCombatButtons is not built yet"), std::string::npos)
             << Failure.text();
     }
     EXPECT_FALSE(PremiumWindowHooks.GameScreenExists());
