@@ -238,6 +238,71 @@ void InitSkinProperties()
     P.Listbox.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
     P.Listbox.WarningTextStyle = Style(4, 200, 125, 125, LEFT_ALIGN);
 
+    // Side windows of the fixed column and the containers and skills.
+    P.AutomapWindow.Height = 117;
+    P.AutomapWindow.Display = {9, 5, 106, 106};
+    P.AutomapWindow.CentreButton = {124, 92};
+    P.AutomapWindow.HigherFloorButton = {147, 50};
+    P.AutomapWindow.LowerFloorButton = {147, 71};
+    P.AutomapWindow.ZoomInButton = {124, 71};
+    P.AutomapWindow.ZoomOutButton = {124, 50};
+    P.AutomapWindow.Rose = {124, 5};
+    P.InventoryWindow.Width = 108;
+    P.InventoryWindow.Height = 163;
+    P.InventoryWindow.MinimiseButton = {0, 0};
+    P.InventoryWindow.PurseButton = {96, 0};
+    P.InventoryWindow.PremiumButton = {82, 0};
+    P.InventoryWindow.Capacity = {74, 124, 34, 21};
+    P.InventoryWindow.Soulpoints = {0, 124, 34, 21};
+    P.InventoryWindow.PlayerStates = {0, 147, 108, 13};
+    const TGUIPoint BodySlots[10] = {{37, 0},  {0, 14},   {74, 14}, {37, 37}, {74, 51},
+                                     {0, 51},  {37, 74},  {37, 111}, {0, 88}, {74, 88}};
+    for (int i = 0; i < 10; ++i)
+        P.InventoryWindow.Slots[i] = BodySlots[i];
+    P.InventoryWindow.SlotSize = 34;
+    P.InventoryWindow.ObjectSize = 32;
+    P.Capacity.Label = {17, 2};
+    P.Capacity.LabelStyle = Style(3, 255, 255, 255, CENTER_ALIGN);
+    P.Capacity.Value = {17, 11};
+    P.Capacity.ValueStyle = Style(4, 176, 176, 176, CENTER_ALIGN);
+    P.PlayerStates.FirstIcon = {2, 2};
+    P.PlayerStates.IconPitch = 10;
+    P.CombatButtonWindow.Size[0] = {43, 190};
+    P.CombatButtonWindow.Size[1] = {111, 62};
+    const TGUIPoint LargeCombat[11] = {{0, 0},  {0, 22},  {0, 44},  {23, 0},  {23, 22}, {23, 44},
+                                       {0, 72}, {23, 72}, {0, 94},  {23, 94}, {0, 132}};
+    const TGUIPoint SmallCombat[11] = {{0, 0},  {20, 0},  {40, 0},  {0, 22},  {20, 22}, {40, 22},
+                                       {69, 0}, {91, 0},  {69, 22}, {91, 22}, {69, 44}};
+    for (int i = 0; i < 11; ++i)
+    {
+        P.CombatButtonWindow.Buttons[0][i] = LargeCombat[i];
+        P.CombatButtonWindow.Buttons[1][i] = SmallCombat[i];
+    }
+    P.InventoryWindow.SmallBag = {22, 4, 32, 42};
+    P.StatusWindow.HitpointsBar = {26, 4};
+    P.StatusWindow.ManaBar = {26, 17};
+    P.StatusWindow.Height = 32;
+    P.StatusWindow.HitpointsIcon = {9, 5};
+    P.StatusWindow.ManaIcon = {9, 18};
+    P.StatusWindow.BarWidth = 90;
+    P.StatusWindow.BarHeight = 11;
+    P.StatusWindow.HitpointsText = {127, 5};
+    P.StatusWindow.ManaText = {127, 18};
+    P.StatusWindow.TextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.ContainerWindow.Columns = 4;
+    P.ContainerWindow.FirstSlot = {7, 4};
+    P.ContainerWindow.SlotSize = 34;
+    P.ContainerWindow.Pitch = {37, 37};
+    P.ContainerWindow.ObjectSize = 32;
+    P.ContainerWindow.MinimumHeight = 41;
+    P.ContainerWindow.FooterHeight = 24;
+    P.ContainerWindow.FooterMargin = 2;
+    P.ContainerWindow.PageTextStyle = Style(3, 224, 224, 224, CENTER_ALIGN);
+    P.ContainerWindow.ScrollStep = 10;
+    P.SkillsWindow.TextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.SkillsWindow.Margin = 10;
+    P.SkillsWindow.BarHeight = 5;
+    P.SkillsWindow.ScrollStep = 7;
     P.ModalDialog.MinimumWidth = 162;
     P.ModalDialog.MinimumHeight = 68;
     P.ModalDialog.Title = {5, 5, -5, 10};

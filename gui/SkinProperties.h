@@ -154,6 +154,14 @@ struct TSkinProperties
     } ContentWindow;
     struct
     {
+        int Height = 0;
+        TGUIRectangle Display;
+        TGUIPoint CentreButton;
+        TGUIPoint HigherFloorButton;
+        TGUIPoint LowerFloorButton;
+        TGUIPoint ZoomInButton;
+        TGUIPoint ZoomOutButton;
+        TGUIPoint Rose;
     } AutomapWindow;
     struct
     {
@@ -163,9 +171,29 @@ struct TSkinProperties
     } BigInventoryWindow;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIPoint MinimiseButton;
+        TGUIPoint PurseButton;
+        TGUIPoint PremiumButton;
+        TGUIRectangle Capacity;
+        TGUIRectangle Soulpoints;
+        TGUIRectangle PlayerStates;
+        // The frames of the ten body slots (body positions 1..10); the object
+        // lies one pixel inside its frame.
+        TGUIPoint Slots[10];
+        int SlotSize = 0;
+        int ObjectSize = 0;
+        // The small form's bag picture, which takes drops.
+        TGUIRectangle SmallBag;
     } InventoryWindow;
     struct
     {
+        // The label over the number (also the soul points' values).
+        TGUIPoint Label;
+        TTextStyle LabelStyle;
+        TGUIPoint Value;
+        TTextStyle ValueStyle;
     } Capacity;
     struct
     {
@@ -174,6 +202,8 @@ struct TSkinProperties
     {
         // The number of player-state icon places; icon indices are checked against it.
         int NumberOfIcons = 0;
+        TGUIPoint FirstIcon;
+        int IconPitch = 0;
     } PlayerStates;
     struct
     {
@@ -182,6 +212,11 @@ struct TSkinProperties
     } ObjectDisplay;
     struct
     {
+        // Large form first, then the small one: the window size and the places
+        // of offensive, balanced, defensive, stand, chase, secure, dove, white
+        // hand, yellow hand, red fist and stop.
+        TGUIPoint Size[2];
+        TGUIPoint Buttons[2][11];
     } CombatButtonWindow;
     struct
     {
@@ -197,6 +232,14 @@ struct TSkinProperties
         // Where the two bars sit (values with the status window).
         TGUIPoint HitpointsBar;
         TGUIPoint ManaBar;
+        int Height = 0;
+        TGUIPoint HitpointsIcon;
+        TGUIPoint ManaIcon;
+        int BarWidth = 0;
+        int BarHeight = 0;
+        TGUIPoint HitpointsText;
+        TGUIPoint ManaText;
+        TTextStyle TextStyle;
     } StatusWindow;
     struct
     {
@@ -209,9 +252,24 @@ struct TSkinProperties
     } ButtonWindow;
     struct
     {
+        int Columns = 0;
+        // The first slot's frame, the frames' size and their pitch.
+        TGUIPoint FirstSlot;
+        int SlotSize = 0;
+        TGUIPoint Pitch;
+        int ObjectSize = 0;
+        int MinimumHeight = 0;
+        int FooterHeight = 0;
+        int FooterMargin = 0;
+        TTextStyle PageTextStyle;
+        int ScrollStep = 0;
     } ContainerWindow;
     struct
     {
+        TTextStyle TextStyle;
+        int Margin = 0;
+        int BarHeight = 0;
+        int ScrollStep = 0;
     } SkillsWindow;
     struct
     {
