@@ -134,4 +134,19 @@ void InitSkinProperties()
     P.Listbox.SelectionBorder = 1;
     P.Listbox.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
     P.Listbox.WarningTextStyle = Style(4, 200, 125, 125, LEFT_ALIGN);
+
+    P.EnterGameDialog.Width = 200;
+    P.EnterGameDialog.Height = 86;
+    P.EnterGameDialog.AccountEdit = {-86, 0, 0, 16};
+    P.EnterGameDialog.PasswordEdit = {-86, 29, 0, 16};
+    P.EnterGameDialog.Link = {0, 58, 0, 28};
+    P.EnterGameDialog.AccountLabel = {0, 2, 107, 14};
+    P.EnterGameDialog.PasswordLabel = {0, 31, 107, 14};
+    P.LoginQueueWaitDialog.Spacing = 13;
+    P.SelectCharacterDialog.Width = 300;
+    P.SelectCharacterDialog.Height = 302;
+    P.SelectCharacterDialog.Label = {0, 0, 0, 14};
+    P.SelectCharacterDialog.List = {0, 15, 0, 246};
+    P.SelectCharacterDialog.AccountStatus = {0, 274, 0, 28};
+    P.SelectCharacterDialog.WarningColor = TRGBColor(248, 96, 96);
 }
