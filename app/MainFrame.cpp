@@ -448,3 +448,25 @@ void OutputErrorInformations(std::string& Report)
     {
     }
 }
+
+void CMainFrame::outputErrorInformations(std::ostream& Stream) const
+{
+    bool Any = false;
+    for (int i = 0; i < 16; ++i)
+        Any = Any || LastPacketBytes[i] != 0;
+    char Code[8];
+    if (Any)
+    {
+        Stream << "Last Packet:";
+        for (int i = 0; i < 16; ++i)
+        {
+            std::snprintf(Code, sizeof(Code), " %03u", static_cast<unsigned>(LastPacketBytes[i]));
+            Stream << Code;
+        }
+        Stream << "\n";
+    }
+    if (PlayerID == 0)
+        return;
+    if (const TCreature* Player = GetCreature(PlayerID); Player != nullptr)
+        Stream << "Player Position: [" << Player->X << "," << Player->Y << "," << Player->Z << "]\n";
+}

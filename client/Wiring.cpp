@@ -3,10 +3,12 @@
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
 #include "app/DialogServices.h"
+#include "app/ErrorReports.h"
 #include "app/GamePhase.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
 #include "app/ScreenServices.h"
+#include "app/Status.h"
 #include "dialogs/DialogFactory.h"
 #include "foundation/CommandLine.h"
 #include "foundation/ConfigurationHooks.h"
@@ -62,16 +64,15 @@ TMainWindowHooks MainWindowOfTheFrame()
     Hooks.SetViewMode = SetViewModeHook;
     Hooks.OpenURL = OpenURLHook;
     Hooks.SetCaption = SetCaptionHook;
-    Awaiting(Hooks.CopyTaintedClipboardText, "MainWindowHooks.CopyTaintedClipboardText");
+    Hooks.CopyTaintedClipboardText = [] { CopyTaintedClipboardText(); };
     return Hooks;
 }
 
 TGUIHooks Toolkit()
 {
     TGUIHooks Hooks;
-    // Copied text must pass the shell's link filter; until it exists nothing is copied.
-    NotBuiltYet.emplace_back("GUIHooks.CopyToClipboard");
-    Hooks.CopyToClipboard = [](int, const char*) {};
+    // Copied text passes the shell's link filter first.
+    Hooks.CopyToClipboard = [](int Length, const char* Text) { CopyToClipboard(Length, Text); };
     return Hooks;
 }
 
@@ -92,14 +93,14 @@ TNetControlHooks NetControl()
 {
     TNetControlHooks Hooks;
     Hooks.ProcessMessages = ProcessMessages;
-    Awaiting(Hooks.RecordPacketType, "NetControlHooks.RecordPacketType");
+    Hooks.RecordPacketType = RecordPacketType;
     Hooks.ControlCharacterListReceived = ControlCharacterListReceived;
     Hooks.ControlWorldEntered = ControlWorldEntered;
     Hooks.ControlLeaveGame = ControlLeaveGame;
     // The next message pass deletes a dialog left open.
     Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
     Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
-    Awaiting(Hooks.FilterLinks, "NetControlHooks.FilterLinks");
+    Hooks.FilterLinks = [](char* Text) { FilterLinks(Text); };
     return Hooks;
 }
 

@@ -44,7 +44,7 @@ TEST(Wiring, StandInsNeverPassSilently)
 {
     InstallWiring();
     const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
-    EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
+    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
     EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
     EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
     EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
@@ -56,12 +56,12 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
     {
-        NetControlHooks.RecordPacketType(5);
+        NetWindowHooks.OpenTradeWindow();
         ADD_FAILURE() << "a stand-in ran silently";
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("NetControlHooks.RecordPacketType is not built yet"), std::string::npos)
+        EXPECT_NE(Failure.text().find("NetWindowHooks.OpenTradeWindow is not built yet"), std::string::npos)
             << Failure.text();
     }
     testing::internal::CaptureStderr();
