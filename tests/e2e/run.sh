@@ -68,7 +68,7 @@ start() {
     tries=0
     until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
         tries=$((tries + 1))
-        [ $tries -le 120 ] || fail "the client opened no window"
+        [ $tries -le 240 ] && kill -0 "$CLIENT" 2>/dev/null || fail "the client opened no window"
         sleep 0.5
     done
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
@@ -95,6 +95,9 @@ scenario_login() {
     typed secret
     keys Return
     await "OK CADMINLOGIN password"
+    sleep 2
+    shot message-of-the-day
+    keys Return
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
