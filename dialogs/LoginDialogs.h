@@ -61,6 +61,7 @@ public:
     const char* getCountdownText() const { return CountdownText; }
     CGUIProgressbar* getProgressbar() const { return Progressbar; }
     CGUITextRectangle* getCountdownLabel() const { return CountdownLabel; }
+    CObjectTimer* getTimer() const { return Timer.get(); }
 
 private:
     // The countdown line for Tenths tenths of a second left.

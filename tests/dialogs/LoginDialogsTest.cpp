@@ -1,111 +1,160 @@
+// The login road: the enter-game dialog, the login-queue countdown and the
+// character selection, alone and through the queue with the wait boxes.
+#include "tests/dialogs/DialogHarness.h"
+
 #include "WebSettings.h"
+#include "dialogs/Boxes.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/LoginDialogs.h"
+#include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/FocusGroup.h"
-#include "gui/FormatTextRectangle.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/Links.h"
 #include "gui/ListBox.h"
-#include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
 #include "gui/ProgressBar.h"
 #include "gui/SkinProperties.h"
 #include "gui/TextRectangles.h"
 #include "net/ConnectionState.h"
+#include "render/Graphics.h"
+#include "screen/GuiEvents.h"
 #include "state/Account.h"
-#include "tests/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <climits>
 #include <string>
-#include <utility>
 #include <vector>
+
+using DialogTest::CDialogHarness;
 
 namespace
 {
-using GuiTest::TextWidth;
+using TTypes = std::vector<int>;
 
-// The queue as (type, Data1) pairs, emptied.
-std::vector<std::pair<int, intptr_t>> TakeQueue()
+const TTypes CONNECT_LOGIN = {MESSAGE_CONNECT_LOGIN, MESSAGE_WAIT_CHARACTERLIST};
+const TTypes CONNECT_GAME = {MESSAGE_CONNECT_GAME, MESSAGE_WAIT_GAMEWORLD};
+const TTypes BACK_TO_LIST = {MESSAGE_WAIT_FOR_CHARACTERLIST, MESSAGE_SELECT_CHARACTER};
+const std::vector<std::string> QUIT_GAME = {R"({"type":"CQUITGAME"})"};
+
+constexpr int NONE = ACTIONSTATE_NONE;
+constexpr int OPEN = ACTIONSTATE_DIALOG;
+
+void ResetAccount()
 {
-    std::vector<std::pair<int, intptr_t>> Result;
-    while (!MessageQueue.isEmpty())
+    TAccountManager& Account = TAccountManager::getInstance();
+    Account.Characters.clear();
+    Account.ActiveCharacter = -1;
+    Account.PremiumDays = 0;
+    Account.setLogin("");
+    Account.setPassword("");
+}
+
+void AddCharacter(const char* Name, const char* World, int PreviewState)
+{
+    TAccountManager::getInstance().addCharacter(Name, World, PreviewState, THostData());
+}
+
+// The queued login-queue message as the network posts it.
+void PostLoginQueue(CDialogHarness& H, int Seconds)
+{
+    H.postAndPump(MESSAGE_LOGIN_QUEUE, reinterpret_cast<intptr_t>(NewMessageText("Too many players online.")),
+                  Seconds);
+}
+
+// An account with one character on a regular world, in the game or not.
+auto SelectWith(int State)
+{
+    return [State](CDialogHarness& H)
     {
-        std::unique_ptr<TQueuedMessage> Message(MessageQueue.getMessage());
-        Result.emplace_back(Message->Type, Message->Data1);
-        Message->releaseData();
-    }
-    return Result;
+        ResetAccount();
+        AddCharacter("Tester", "Zorlan", 0);
+        SetConnectionState(State);
+        H.postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    };
 }
 
-using TQueue = std::vector<std::pair<int, intptr_t>>;
-
-const TQueue CONNECT_GAME = {{MESSAGE_CONNECT_GAME, 0}, {MESSAGE_WAIT_GAMEWORLD, 0}};
-const TQueue BACK_TO_LIST = {{MESSAGE_WAIT_FOR_CHARACTERLIST, 20}, {MESSAGE_SELECT_CHARACTER, 300}};
-
-void Type(CGUIComponent& Target, const char* Text)
+auto LoginQueueWith(int State)
 {
-    for (const char* c = Text; *c != 0; ++c)
-        Target.keyPress(static_cast<unsigned char>(*c));
+    return [State](CDialogHarness& H)
+    {
+        SetConnectionState(State);
+        PostLoginQueue(H, 5);
+    };
 }
 
-class LoginDialogs : public GuiTest::CGuiDrawingTest
+void EnterGame(CDialogHarness& H)
+{
+    H.postAndPump(MESSAGE_ENTER_GAME);
+}
+
+const DialogTest::TWiringRows LoginRows(
+    "login",
+    {
+        {"enter game: Ok", EnterGame, "Ok", "body 1", NONE, {}, CONNECT_LOGIN},
+        {"enter game: Enter", EnterGame, "Enter", "body 1", NONE, {}, CONNECT_LOGIN},
+        {"enter game: Cancel", EnterGame, "Cancel", "body 2", NONE},
+        {"enter game: Escape", EnterGame, "Escape", "body 2", NONE},
+        {"enter game: letters go to the account field", EnterGame, "t", "", OPEN},
+        {"login queue: Abort", LoginQueueWith(OFFLINE), "Ok", "body 29", NONE, {}, BACK_TO_LIST},
+        {"login queue: Enter", LoginQueueWith(OFFLINE), "Enter", "body 29", NONE, {}, BACK_TO_LIST},
+        {"login queue: Escape", LoginQueueWith(OFFLINE), "Escape", "body 29", NONE, {}, BACK_TO_LIST},
+        {"select character: Ok", SelectWith(OFFLINE), "Ok", "body 1", NONE, {}, CONNECT_GAME},
+        {"select character: Enter", SelectWith(OFFLINE), "Enter", "body 1", NONE, {}, CONNECT_GAME},
+        {"select character: Ok in the game",
+         SelectWith(GAME_RUNNING),
+         "Ok",
+         "body 1",
+         NONE,
+         {},
+         {MESSAGE_RECONNECT},
+         QUIT_GAME},
+        {"select character: Cancel", SelectWith(OFFLINE), "Cancel", "frame 2", NONE},
+        {"select character: Escape", SelectWith(OFFLINE), "Escape", "frame 2", NONE},
+    });
+
+class LoginDialogs : public CDialogHarness
 {
 protected:
     void SetUp() override
     {
-        CGuiDrawingTest::SetUp();
-        MessageQueue.clearMessages();
-        ConnectionState = OFFLINE;
-        resetAccount();
+        CDialogHarness::SetUp();
+        ResetAccount();
     }
     void TearDown() override
     {
-        MessageQueue.clearMessages();
-        resetAccount();
-        CGuiDrawingTest::TearDown();
+        ResetAccount();
+        CDialogHarness::TearDown();
     }
-    static void resetAccount()
+    void type(const char* Text)
     {
-        TAccountManager& Account = TAccountManager::getInstance();
-        Account.Characters.clear();
-        Account.ActiveCharacter = -1;
-        Account.PremiumDays = 0;
-        Account.setLogin("");
-        Account.setPassword("");
+        for (const char* c = Text; *c != 0; ++c)
+            key(static_cast<unsigned char>(*c));
     }
-    // Runs the timers' ticks until Milliseconds have passed on the held clock.
-    void advance(int Milliseconds)
+    // The body's timer runs for Milliseconds more, tick by tick.
+    static void run(CObjectTimer* Timer, int Milliseconds)
     {
         for (int Step = 0; Step < Milliseconds; Step += 100)
-        {
-            Now += 100;
-            HoldGUIClock(Now);
-            TickObjectTimers();
-        }
+            Timer->tick(100);
     }
-    void startTimers()
-    {
-        HoldGUIClock(Now);
-        TickObjectTimers();
-    }
-
-    int Now = 0;
 };
 
 // ---- Enter game ----
 
 TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
 {
-    CEnterGameDialog Dialog(OpenURL);
-    EXPECT_EQ(Dialog.getWidth(), 200);
-    EXPECT_EQ(Dialog.getHeight(), 86);
-    CGUIPasswordEdit* Account = Dialog.getAccountEdit();
-    CGUIPasswordEdit* Password = Dialog.getPasswordEdit();
+    EnterGame(*this);
+    ASSERT_STREQ(dialog()->getCaption(), "Enter Game");
+    auto* Body = body<CEnterGameDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_EQ(Body->getWidth(), 200);
+    EXPECT_EQ(Body->getHeight(), 86);
+    CGUIPasswordEdit* Account = Body->getAccountEdit();
+    CGUIPasswordEdit* Password = Body->getPasswordEdit();
     EXPECT_EQ(Account->getOffsetX(), 114);
     EXPECT_EQ(Account->getOffsetY(), 0);
     EXPECT_EQ(Account->getWidth(), 86);
@@ -113,174 +162,185 @@ TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
     EXPECT_EQ(Password->getOffsetY(), 29);
     EXPECT_EQ(Account->getMaxLength(), 30);
     EXPECT_EQ(Password->getMaxLength(), 29);
-    EXPECT_EQ(Dialog.getFocusGroup()->getActive(), Account);
+    EXPECT_EQ(Body->getFocusGroup()->getActive(), Account);
     EXPECT_TRUE(Account->isActive());
 
     CGUILink* Link = nullptr;
-    for (CGUIComponent* Child = Dialog.getFirstChild(); Child != nullptr; Child = Child->getNext())
+    for (CGUIComponent* Child = Body->getFirstChild(); Child != nullptr; Child = Child->getNext())
         if (auto* Found = dynamic_cast<CGUILink*>(Child))
             Link = Found;
     ASSERT_NE(Link, nullptr);
-    EXPECT_STREQ(Link->getDestination(), (std::string(WEB_HOST) + "/register").c_str());
     EXPECT_EQ(Link->getOffsetY(), 58);
     EXPECT_EQ(Link->getWidth(), 200);
     EXPECT_EQ(Link->getHeight(), 28);
+    click(Link->getButton());
+    EXPECT_EQ(OpenedURLs, std::vector<std::string>{std::string(WEB_HOST) + "/register"});
+    EXPECT_EQ(GetActionState(), OPEN);
 }
 
 TEST_F(LoginDialogs, OkStoresBothTextsAndConnectsToTheLoginServer)
 {
-    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
-    EXPECT_STREQ(Frame->getCaption(), "Enter Game");
-    SetActionState(ACTIONSTATE_DIALOG);
-    Type(*Frame, "tester");
-    Frame->keyPress(KEY_TAB);
-    Type(*Frame, "secret");
-    EXPECT_TRUE(MessageQueue.isEmpty());
-    Frame->keyPress(KEY_RETURN);
+    EnterGame(*this);
+    type("tester");
+    key(KEY_TAB);
+    type("secret");
+    EXPECT_TRUE(queuedTypes().empty());
+    key(KEY_RETURN);
 
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(GetActionState(), NONE);
     EXPECT_EQ(TAccountManager::getInstance().getLogin(), "tester");
     EXPECT_EQ(TAccountManager::getInstance().getPassword(), "secret");
-    EXPECT_EQ(TakeQueue(), (TQueue{{MESSAGE_CONNECT_LOGIN, 0}, {MESSAGE_WAIT_CHARACTERLIST, 0}}));
+    EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
 }
 
 TEST_F(LoginDialogs, EmptyFieldsAreStoredAndStillConnect)
 {
     TAccountManager::getInstance().setLogin("old");
-    CEnterGameDialog Dialog(OpenURL);
-    Dialog.handleEvent(DIALOG_EVENT_OK);
+    EnterGame(*this);
+    clickButton("Ok");
     EXPECT_EQ(TAccountManager::getInstance().getLogin(), "");
-    EXPECT_EQ(TakeQueue().size(), 2u);
+    EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
 }
 
-TEST_F(LoginDialogs, CancelAndEscapePostNothing)
+TEST_F(LoginDialogs, CancelKeepsTheAccountAsItWas)
 {
-    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
-    EXPECT_TRUE(CGUIModalDialog::isTarget(Frame->EnterTarget, Frame->getDialog(), DIALOG_EVENT_OK));
-    EXPECT_TRUE(CGUIModalDialog::isTarget(Frame->EscapeTarget, Frame->getDialog(), DIALOG_EVENT_CANCEL));
-    Type(*Frame, "tester");
-    SetActionState(ACTIONSTATE_DIALOG);
-    Frame->keyPress(KEY_ESCAPE);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-    EXPECT_TRUE(MessageQueue.isEmpty());
-    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "");
+    TAccountManager::getInstance().setLogin("old");
+    EnterGame(*this);
+    type("tester");
+    clickButton("Cancel");
+    EXPECT_EQ(GetActionState(), NONE);
+    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "old");
+    EXPECT_TRUE(queuedTypes().empty());
+}
+
+TEST_F(LoginDialogs, AFailedKeyNamesNoTypedCharacter)
+{
+    CEnterGameDialog Body(OpenURL);
+    Body.getFocusGroup()->setActive(nullptr);
+    try
+    {
+        Body.keyPress('q');
+        FAIL() << "a key without an active field must fail";
+    }
+    catch (const TMyException& Failure)
+    {
+        const std::string Text = Failure.text();
+        EXPECT_NE(Text.find("FocusEdit!=NULL"), std::string::npos) << Text;
+        EXPECT_EQ(Text.find("113"), std::string::npos) << Text;
+        EXPECT_EQ(Text.find("Key"), std::string::npos) << Text;
+    }
 }
 
 // ---- Login queue ----
 
-TEST_F(LoginDialogs, LoginQueueCountsDownInMinutesThenSeconds)
+TEST_F(LoginDialogs, LoginQueueCountsDownInMinutesThenSecondsAndConnects)
 {
-    CLoginQueueWaitDialog Dialog("Too many players online.", 60);
-    startTimers();
-    EXPECT_STREQ(Dialog.getCountdownText(), "Trying to reconnect in 2 minutes.");
-    EXPECT_EQ(Dialog.getProgressbar()->getMaximum(), 600);
-    EXPECT_EQ(Dialog.getProgressbar()->getCurrent(), 0);
+    SetConnectionState(OFFLINE);
+    PostLoginQueue(*this, 60);
+    ASSERT_STREQ(dialog()->getCaption(), "Please wait");
+    auto* Body = body<CLoginQueueWaitDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_STREQ(Body->getCountdownText(), "Trying to reconnect in 2 minutes.");
+    EXPECT_EQ(Body->getProgressbar()->getMaximum(), 600);
+    EXPECT_EQ(Body->getProgressbar()->getCurrent(), 0);
 
-    struct TStep
+    const struct
     {
-        int After;          // milliseconds since the start
-        const char* Text;   // the countdown line then
-        int Progress;       // tenths gone
-    };
-    const TStep Steps[] = {
-        {900, "Trying to reconnect in 2 minutes.", 9},
-        {1000, "Trying to reconnect in 60 seconds.", 10},
-        {30000, "Trying to reconnect in 31 seconds.", 300},
-        {59000, "Trying to reconnect in 2 seconds.", 590},
+        int After;        // milliseconds since the start
+        const char* Text; // the countdown line then
+        int Progress;     // tenths gone
+    } Steps[] = {
+        {900, "Trying to reconnect in 2 minutes.", 9},      {1000, "Trying to reconnect in 60 seconds.", 10},
+        {30000, "Trying to reconnect in 31 seconds.", 300}, {59000, "Trying to reconnect in 2 seconds.", 590},
         {59900, "Trying to reconnect in 1 second.", 599},
     };
     int Elapsed = 0;
-    for (const TStep& Step : Steps)
+    for (const auto& Step : Steps)
     {
-        advance(Step.After - Elapsed);
+        run(Body->getTimer(), Step.After - Elapsed);
         Elapsed = Step.After;
-        EXPECT_STREQ(Dialog.getCountdownText(), Step.Text) << Step.After;
-        EXPECT_STREQ(Dialog.getCountdownLabel()->getLine(0), Step.Text) << Step.After;
-        EXPECT_EQ(Dialog.getProgressbar()->getCurrent(), Step.Progress) << Step.After;
+        EXPECT_STREQ(Body->getCountdownText(), Step.Text) << Step.After;
+        EXPECT_STREQ(Body->getCountdownLabel()->getLine(0), Step.Text) << Step.After;
+        EXPECT_EQ(Body->getProgressbar()->getCurrent(), Step.Progress) << Step.After;
     }
-    EXPECT_TRUE(MessageQueue.isEmpty());
-    advance(100);
-    EXPECT_EQ(TakeQueue(), CONNECT_GAME);
+    drawDialog();
+    EXPECT_EQ(GetActionState(), OPEN);
+    run(Body->getTimer(), 100);
+    EXPECT_EQ(queuedTypes(), CONNECT_GAME);
+    // The next frame makes way for the connection.
+    EXPECT_EQ(GetActionState(), OPEN);
+    drawDialog();
+    EXPECT_EQ(GetActionState(), NONE);
+}
+
+TEST_F(LoginDialogs, LoginQueueEndingInTheGameReconnectsAndLogsOut)
+{
+    SetConnectionState(GAME_RUNNING);
+    PostLoginQueue(*this, 1);
+    run(body<CLoginQueueWaitDialog>()->getTimer(), 1000);
+    EXPECT_EQ(takeQueued(), TTypes{MESSAGE_RECONNECT});
+    EXPECT_EQ(sent(), QUIT_GAME);
 }
 
 TEST_F(LoginDialogs, LoginQueueLaysOutTextBarAndCountdown)
 {
-    CLoginQueueWaitDialog Dialog("Wait", 40);
+    PostLoginQueue(*this, 40);
+    auto* Body = body<CLoginQueueWaitDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_STREQ(Body->getCountdownText(), "Trying to reconnect in 41 seconds.");
     const TTextStyle& Style = SkinProperties.ModalDialog.TextStyle;
-    const int CountdownWidth = TextWidth(Style.FontNumber, int(strlen("Trying to reconnect in 41 seconds.")));
-    const int Width = std::max(Dialog.getProgressbar()->getMinimumWidth(),
-                               CountdownWidth + TextWidth(Style.FontNumber, 4));
-    EXPECT_EQ(Dialog.getWidth(), Width);
-    const int LineHeight = Dialog.getCountdownLabel()->getHeight();
-    const int BarHeight = Dialog.getProgressbar()->getMinimumHeight();
-    EXPECT_EQ(Dialog.getProgressbar()->getOffsetY(), LineHeight + 13);
-    EXPECT_EQ(Dialog.getCountdownLabel()->getOffsetY(), LineHeight + 13 + BarHeight + 13);
-    EXPECT_EQ(Dialog.getHeight(), 2 * LineHeight + BarHeight + 26);
-    EXPECT_STREQ(Dialog.getCountdownText(), "Trying to reconnect in 41 seconds.");
+    auto Width = [&](const char* Text) { return GetTextWidth(Text, Style.FontNumber, INT_MAX, false); };
+    const int Expected =
+        std::max({Body->getProgressbar()->getMinimumWidth(), Width("Too many players online."),
+                  Width("Trying to reconnect in 41 seconds.") + Width("8888")});
+    EXPECT_EQ(Body->getWidth(), Expected);
+    const int LineHeight = Body->getCountdownLabel()->getHeight();
+    const int BarHeight = Body->getProgressbar()->getMinimumHeight();
+    EXPECT_EQ(Body->getProgressbar()->getOffsetY(), LineHeight + 13);
+    EXPECT_EQ(Body->getProgressbar()->getWidth(), Expected);
+    EXPECT_EQ(Body->getCountdownLabel()->getOffsetY(), LineHeight + 13 + BarHeight + 13);
+    EXPECT_EQ(Body->getHeight(), 2 * LineHeight + BarHeight + 26);
 }
 
 TEST_F(LoginDialogs, LoginQueueOfNoTimeRetriesAtOnce)
 {
-    CLoginQueueWaitDialog Dialog("Wait", 0);
-    EXPECT_EQ(Dialog.getProgressbar()->getMaximum(), 1);
-    EXPECT_STREQ(Dialog.getCountdownText(), "Trying to reconnect in 1 second.");
-    EXPECT_EQ(TakeQueue(), CONNECT_GAME);
-}
-
-TEST_F(LoginDialogs, LoginQueueInTheGameQueuesTheReconnectAndLogsOut)
-{
-    ConnectionState = GAME_RUNNING;
-    CLoginQueueWaitDialog Dialog("Wait", 1);
-    startTimers();
-    advance(1000);
-    EXPECT_EQ(TakeQueue(), (TQueue{{MESSAGE_RECONNECT, 0}}));
-}
-
-TEST_F(LoginDialogs, LoginQueueAbortGoesBackToTheCharacterList)
-{
-    for (int Key : {KEY_RETURN, KEY_ESCAPE})
-    {
-        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createLoginQueueDialog("Wait", 10));
-        EXPECT_STREQ(Frame->getCaption(), "Please wait");
-        EXPECT_EQ(Frame->getCancelButton(), nullptr);
-        SetActionState(ACTIONSTATE_DIALOG);
-        Frame->keyPress(Key);
-        EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-        EXPECT_EQ(TakeQueue(), BACK_TO_LIST);
-    }
+    SetConnectionState(OFFLINE);
+    PostLoginQueue(*this, 0);
+    auto* Body = body<CLoginQueueWaitDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_EQ(Body->getProgressbar()->getMaximum(), 1);
+    EXPECT_STREQ(Body->getCountdownText(), "Trying to reconnect in 1 second.");
+    EXPECT_EQ(queuedTypes(), CONNECT_GAME);
+    drawDialog();
+    EXPECT_EQ(GetActionState(), NONE);
 }
 
 TEST_F(LoginDialogs, LoginQueueGivesWayToAnyQueuedMessage)
 {
-    CLoginQueueWaitDialog Dialog("Wait", 10);
-    SetActionState(ACTIONSTATE_DIALOG);
-    Dialog.draw(0, 0, 0);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-    MessageQueue.postMessage(MESSAGE_SERVER_DIALOG, 0, 0);
-    Dialog.draw(0, 0, 0);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    PostLoginQueue(*this, 10);
+    drawDialog();
+    EXPECT_EQ(GetActionState(), OPEN);
+    post(MESSAGE_INFO);
+    drawDialog();
+    EXPECT_EQ(GetActionState(), NONE);
+    pump();
+    EXPECT_STREQ(dialog()->getCaption(), "Info");
 }
 
 // ---- Character selection ----
 
-class SelectCharacter : public LoginDialogs
+TEST_F(LoginDialogs, CharacterListShowsWorldsAndPreselectsTheFirstThatCanConnect)
 {
-protected:
-    void addCharacter(const char* Name, const char* World, int PreviewState)
-    {
-        TAccountManager::getInstance().addCharacter(Name, World, PreviewState, THostData());
-    }
-};
-
-TEST_F(SelectCharacter, ListsCharactersWithWorldsAndPreselectsTheFirstThatCanConnect)
-{
-    addCharacter("Locked", "Future", 2);
-    addCharacter("Tester", "Zorlan", 0);
-    addCharacter("Early", "Preview", 1);
-    CSelectCharacterDialog Dialog;
-    EXPECT_EQ(Dialog.getWidth(), 300);
-    EXPECT_EQ(Dialog.getHeight(), 302);
-    CGUIListbox* List = Dialog.getCharacterList();
+    AddCharacter("Locked", "Future", 2);
+    AddCharacter("Tester", "Zorlan", 0);
+    AddCharacter("Early", "Preview", 1);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    ASSERT_STREQ(dialog()->getCaption(), "Select Character");
+    auto* Body = body<CSelectCharacterDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_EQ(Body->getWidth(), 300);
+    EXPECT_EQ(Body->getHeight(), 302);
+    CGUIListbox* List = Body->getCharacterList();
     EXPECT_EQ(List->getOffsetY(), 15);
     EXPECT_EQ(List->getHeight(), 246);
     ASSERT_EQ(List->getNumberOfLines(), 3);
@@ -296,22 +356,22 @@ TEST_F(SelectCharacter, ListsCharactersWithWorldsAndPreselectsTheFirstThatCanCon
     EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, 1);
 }
 
-TEST_F(SelectCharacter, KeepsTheActiveCharacterAndSelectsLineZeroWhenNoneCanConnect)
+TEST_F(LoginDialogs, CharacterListKeepsTheActiveCharacterAndSelectsLineZeroWhenNoneCanConnect)
 {
-    addCharacter("A", "Future", 2);
-    addCharacter("B", "Future", 2);
-    {
-        CSelectCharacterDialog Dialog;
-        EXPECT_EQ(Dialog.getCharacterList()->getSelectedLine(), 0);
-        EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, -1);
-    }
-    addCharacter("C", "Zorlan", 0);
+    AddCharacter("A", "Future", 2);
+    AddCharacter("B", "Future", 2);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    EXPECT_EQ(body<CSelectCharacterDialog>()->getCharacterList()->getSelectedLine(), 0);
+    EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, -1);
+    SetActionState(NONE);
+
+    AddCharacter("C", "Zorlan", 0);
     TAccountManager::getInstance().setActiveCharacter(2);
-    CSelectCharacterDialog Dialog;
-    EXPECT_EQ(Dialog.getCharacterList()->getSelectedLine(), 2);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    EXPECT_EQ(body<CSelectCharacterDialog>()->getCharacterList()->getSelectedLine(), 2);
 }
 
-TEST_F(SelectCharacter, AccountStatusByPremiumDays)
+TEST_F(LoginDialogs, AccountStatusByPremiumDays)
 {
     const struct
     {
@@ -319,10 +379,12 @@ TEST_F(SelectCharacter, AccountStatusByPremiumDays)
         const char* Status;
     } Cases[] = {
         {0, "<font=4><red=192><green=192><blue=192>Account Status:\nFree Account"},
-        {1, "<font=4><red=192><green=192><blue=192>Account Status:\nVIP Account (<red=248><green=96><blue=96>1 day "
+        {1, "<font=4><red=192><green=192><blue=192>Account Status:\nVIP Account "
+            "(<red=248><green=96><blue=96>1 day "
             "left<red=192><green=192><blue=192>)"},
-        {13, "<font=4><red=192><green=192><blue=192>Account Status:\nVIP Account (<red=248><green=96><blue=96>13 "
-             "days left<red=192><green=192><blue=192>)"},
+        {13,
+         "<font=4><red=192><green=192><blue=192>Account Status:\nVIP Account (<red=248><green=96><blue=96>13 "
+         "days left<red=192><green=192><blue=192>)"},
         {14, "<font=4><red=192><green=192><blue=192>Account Status:\nVIP Account (14 days left)"},
         {65535, "<font=4><red=192><green=192><blue=192>Account Status:\nGratis Premium Account\n"},
     };
@@ -334,66 +396,109 @@ TEST_F(SelectCharacter, AccountStatusByPremiumDays)
     }
 }
 
-TEST_F(SelectCharacter, OkConnectsTheSelectedCharacterOrRefusesAnActivePreview)
+TEST_F(LoginDialogs, ConfirmingARefusedWorldShowsWhyAndBringsTheListBack)
 {
-    addCharacter("Tester", "Zorlan", 0);
-    addCharacter("Early", "Preview", 1);
-    addCharacter("Locked", "Future", 2);
-    addCharacter("Odd", "Strange", 5);
-    const struct
-    {
-        int Line;
-        TQueue Queue;
-    } Cases[] = {
-        {1, CONNECT_GAME},
-        {2, {{MESSAGE_MESSAGEBOX, 0}, {MESSAGE_SELECT_CHARACTER, 300}}},
-        {3, {{MESSAGE_SELECT_CHARACTER, 300}}},
-    };
-    for (const auto& Case : Cases)
-    {
-        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createSelectCharacterDialog(300));
-        auto* Dialog = static_cast<CSelectCharacterDialog*>(Frame->getDialog());
-        Dialog->getCharacterList()->selectLine(Case.Line);
-        SetActionState(ACTIONSTATE_DIALOG);
-        MessageQueue.clearMessages();
-        Frame->keyPress(KEY_RETURN);
-        EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-        EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, Case.Line);
-        TQueue Queue = TakeQueue();
-        for (auto& Entry : Queue)
-            if (Entry.first == MESSAGE_MESSAGEBOX)
-                Entry.second = 0;
-        EXPECT_EQ(Queue, Case.Queue) << Case.Line;
-    }
+    SetConnectionState(OFFLINE);
+    AddCharacter("Locked", "Future", 2);
+    AddCharacter("Odd", "Strange", 5);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    key(KEY_RETURN);
+    EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, 0);
+    EXPECT_EQ(queuedTypes(), (TTypes{MESSAGE_MESSAGEBOX, MESSAGE_SELECT_CHARACTER}));
+    pump();
+    EXPECT_STREQ(dialog()->getCaption(), "Connection not possible");
+    key(KEY_RETURN);
+    pump();
+    EXPECT_STREQ(dialog()->getCaption(), "Select Character");
+
+    // A world state the client does not know only brings the list back.
+    body<CSelectCharacterDialog>()->getCharacterList()->selectLine(1);
+    key(KEY_RETURN);
+    EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, 1);
+    EXPECT_EQ(takeQueued(), TTypes{MESSAGE_SELECT_CHARACTER});
+    EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(SelectCharacter, OkWithoutCharactersOnlyCloses)
+TEST_F(LoginDialogs, ADoubleClickActsAsOk)
 {
-    CSelectCharacterDialog Dialog;
-    SetActionState(ACTIONSTATE_DIALOG);
-    Dialog.handleEvent(DIALOG_EVENT_OK);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-    EXPECT_TRUE(MessageQueue.isEmpty());
+    SetConnectionState(OFFLINE);
+    AddCharacter("Tester", "Zorlan", 0);
+    AddCharacter("Other", "Zorlan", 0);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    CGUIListbox* List = body<CSelectCharacterDialog>()->getCharacterList();
+    List->selectLine(1);
+    List->leftDoubleClick(20, 5, 0);
+    EXPECT_EQ(GetActionState(), NONE);
+    EXPECT_EQ(TAccountManager::getInstance().ActiveCharacter, 1);
+    EXPECT_EQ(takeQueued(), CONNECT_GAME);
 }
 
-TEST_F(SelectCharacter, IdleTimeOutClosesAndEveryInputStartsItAgain)
+TEST_F(LoginDialogs, OkWithoutCharactersOnlyCloses)
 {
-    addCharacter("Tester", "Zorlan", 0);
-    addCharacter("Other", "Zorlan", 0);
-    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createSelectCharacterDialog(300));
-    auto* Dialog = static_cast<CSelectCharacterDialog*>(Frame->getDialog());
-    SetActionState(ACTIONSTATE_DIALOG);
-    startTimers();
-    advance(29000);
-    Frame->keyPress(KEY_DOWN);
-    EXPECT_EQ(Dialog->getCharacterList()->getSelectedLine(), 1);
-    advance(29900);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-    Dialog->parentMoved();
-    advance(29900);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-    advance(100);
-    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-    EXPECT_TRUE(MessageQueue.isEmpty());
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    key(KEY_RETURN);
+    EXPECT_EQ(GetActionState(), NONE);
+    EXPECT_TRUE(queuedTypes().empty());
+}
+
+TEST_F(LoginDialogs, IdleTimeOutClosesAndEveryInputStartsItAgain)
+{
+    AddCharacter("Tester", "Zorlan", 0);
+    AddCharacter("Other", "Zorlan", 0);
+    postAndPump(MESSAGE_SELECT_CHARACTER, 300);
+    auto* Body = body<CSelectCharacterDialog>();
+    run(Body->getTimer(), 29000);
+    key(KEY_DOWN);
+    EXPECT_EQ(Body->getCharacterList()->getSelectedLine(), 1);
+    run(Body->getTimer(), 29900);
+    EXPECT_EQ(GetActionState(), OPEN);
+    Body->parentMoved();
+    run(Body->getTimer(), 29900);
+    click(Body->getCharacterList());
+    run(Body->getTimer(), 29900);
+    EXPECT_EQ(GetActionState(), OPEN);
+    run(Body->getTimer(), 100);
+    EXPECT_EQ(GetActionState(), NONE);
+    EXPECT_TRUE(queuedTypes().empty());
+}
+
+// ---- The road through the queue ----
+
+TEST_F(LoginDialogs, LoginRoadFromEnterGameToTheGameWorld)
+{
+    SetConnectionState(OFFLINE);
+    EnterGame(*this);
+    type("tester");
+    key(KEY_TAB);
+    type("secret");
+    key(KEY_RETURN);
+    // The connection itself is the network's: its message is taken out here.
+    ASSERT_EQ(takeQueued(), CONNECT_LOGIN);
+    postAndPump(MESSAGE_WAIT_CHARACTERLIST);
+    ASSERT_NE(body<CWaitDialog>(), nullptr);
+
+    // The login server's character list arrives.
+    AddCharacter("Tester", "Zorlan", 0);
+    post(MESSAGE_SELECT_CHARACTER, 300);
+    drawDialog();
+    pump();
+    ASSERT_STREQ(dialog()->getCaption(), "Select Character");
+    key(KEY_RETURN);
+    ASSERT_EQ(takeQueued(), CONNECT_GAME);
+    postAndPump(MESSAGE_WAIT_GAMEWORLD);
+    EXPECT_STREQ(dialog()->getCaption(), "Connecting");
+
+    // The game server puts the player into its queue; Abort goes back to the list.
+    PostLoginQueue(*this, 5);
+    drawDialog();
+    pump();
+    ASSERT_NE(body<CLoginQueueWaitDialog>(), nullptr);
+    clickButton("Ok");
+    pump();
+    ASSERT_NE(body<CWaitDialog>(), nullptr);
+    run(body<CWaitDialog>()->getTimer(), 2000);
+    pump();
+    ASSERT_STREQ(dialog()->getCaption(), "Select Character");
+    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "tester");
 }
 } // namespace
