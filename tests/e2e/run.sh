@@ -94,7 +94,7 @@ scenario_login() {
     keys Tab
     typed secret
     keys Return
-    await "OK CADMINLOGIN password"
+    await CHARACTER_LIST_SENT
     sleep 2
     shot message-of-the-day
     keys Return

@@ -360,6 +360,7 @@ def serve_login(conn, args, key):
     else:
         conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
                                       + character_list(args), xtea))
+        say("CHARACTER_LIST_SENT")
     conn.close()
     if scenario != "normal" and scenario not in ("login_queue", "login_error", "game_garbage", "session"):
         say("DONE")
