@@ -11,6 +11,7 @@
 #include "app/ServiceCall.h"
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "gui/DeferredDelete.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "net/Network.h"
@@ -348,6 +349,8 @@ void CMainFrame::timer()
 {
     try
     {
+        // Between two dispatches no handler is on the stack.
+        DeleteDeferredComponents();
         HandleTimer();
     }
     CATCH_WRAP();
@@ -362,6 +365,7 @@ void CMainFrame::idle()
         if (Window == nullptr)
             return;
     }
+    DeleteDeferredComponents();
     IdleStep();
 }
 

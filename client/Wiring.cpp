@@ -25,6 +25,7 @@
 #include "screen/GameScreenServices.h"
 #include "screen/MainWindow.h"
 #include "screen/SideWindows.h"
+#include "sidewindows/ContentWindowFactory.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
 #include "world/Objects.h"
@@ -79,14 +80,21 @@ TGUIHooks Toolkit()
 TPremiumWindowHooks PremiumWindows()
 {
     TPremiumWindowHooks Hooks;
-    // No game screen is ever shown yet, so the premium operations do nothing.
-    Hooks.GameScreenExists = [] { return false; };
-    Awaiting(Hooks.ShowPremiumWindows, "PremiumWindowHooks.ShowPremiumWindows");
-    Awaiting(Hooks.HidePremiumWindows, "PremiumWindowHooks.HidePremiumWindows");
-    Awaiting(Hooks.ArePremiumWindowsShown, "PremiumWindowHooks.ArePremiumWindowsShown");
-    Awaiting(Hooks.SetPremiumFeatures, "PremiumWindowHooks.SetPremiumFeatures");
-    Awaiting(Hooks.HighlightPremiumWindows, "PremiumWindowHooks.HighlightPremiumWindows");
+    Hooks.GameScreenExists = IsGameScreenShown;
+    Hooks.ShowPremiumWindows = ShowPremiumWindows;
+    Hooks.HidePremiumWindows = HidePremiumWindows;
+    Hooks.ArePremiumWindowsShown = ArePremiumWindowsShown;
+    Hooks.SetPremiumFeatures = SetPremiumFeatures;
+    Hooks.HighlightPremiumWindows = HighlightPremiumWindows;
     return Hooks;
+}
+
+// The side windows; the parts of kinds not built yet name themselves.
+TSideWindowServices SideWindows()
+{
+    const std::vector<std::string>& StandIns = ListSideWindowStandIns();
+    NotBuiltYet.insert(NotBuiltYet.end(), StandIns.begin(), StandIns.end());
+    return SideWindowFactoryServices();
 }
 
 TNetControlHooks NetControl()
@@ -163,7 +171,7 @@ void InstallWiring()
     InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());
-    InstallSideWindowServices(PlaceholderSideWindowServices(NotBuiltYet));
+    InstallSideWindowServices(SideWindows());
 }
 
 std::vector<std::string> ListMissingHooks()

@@ -104,7 +104,7 @@ scenario_login() {
     sleep 1
     shot game
     keys Up
-    await "RECEIVED CGONORTH"
+    await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     stop
 }
