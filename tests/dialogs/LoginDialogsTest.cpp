@@ -3,6 +3,7 @@
 #include "tests/dialogs/DialogHarness.h"
 
 #include "WebSettings.h"
+#include "app/InputRouting.h"
 #include "dialogs/Boxes.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/LoginDialogs.h"
@@ -215,11 +216,11 @@ TEST_F(LoginDialogs, CancelKeepsTheAccountAsItWas)
 
 TEST_F(LoginDialogs, AFailedKeyNamesNoTypedCharacter)
 {
-    CEnterGameDialog Body(OpenURL);
-    Body.getFocusGroup()->setActive(nullptr);
+    EnterGame(*this);
+    body<CEnterGameDialog>()->getFocusGroup()->setActive(nullptr);
     try
     {
-        Body.keyPress('q');
+        HandleKey('q');
         FAIL() << "a key without an active field must fail";
     }
     catch (const TMyException& Failure)

@@ -7,6 +7,7 @@
 #include "dialogs/LoginDialogs.h"
 #include "gui/EditField.h"
 #include "gui/ModalDialog.h"
+#include "gui/ObjectTimer.h"
 #include "state/Account.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,19 @@ TEST(LoginScreenshot, EnterGame)
     Body->getAccountEdit()->setText("tester");
     Body->getPasswordEdit()->setText("secret");
     Shoot(Shots, "enter-game", *Frame);
+}
+
+TEST(LoginScreenshot, LoginQueue)
+{
+    CScreenshots Shots(360, 180);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createLoginQueueDialog(
+        "Too many players online.\nYou are at place 12 in the queue.", 40));
+    auto* Body = static_cast<CLoginQueueWaitDialog*>(Frame->getDialog());
+    for (int Tick = 0; Tick < 150; ++Tick)
+        Body->getTimer()->tick(100);
+    Shoot(Shots, "login-queue", *Frame);
 }
 
 TEST(LoginScreenshot, CharacterList)
