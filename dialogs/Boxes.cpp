@@ -6,6 +6,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
 #include "gui/FormatTextRectangle.h"
+#include "gui/Buttons.h"
 #include "gui/Frames.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -16,6 +17,7 @@
 #include "screen/GuiEvents.h"
 #include "WebSettings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,12 +52,17 @@ CGUIComponent* MainTarget()
     return GetMainWindow();
 }
 
-// The web site's host name without its scheme, as the info box shows it.
+// The web site's domain as the info box's link button shows it: the host
+// without scheme and "www.".
 std::string WebDomain()
 {
     std::string Host = WEB_HOST;
     const size_t Scheme = Host.find("://");
-    return Scheme == std::string::npos ? Host : Host.substr(Scheme + 3);
+    if (Scheme != std::string::npos)
+        Host.erase(0, Scheme + 3);
+    if (Host.rfind("www.", 0) == 0)
+        Host.erase(0, 4);
+    return Host;
 }
 } // namespace
 
@@ -233,11 +240,14 @@ CGUIModalDialog* DialogFactory::createInfoDialog()
 {
     const auto& Look = SkinProperties.InfoDialog;
     auto Content = std::make_unique<CGUIComposite>();
-    Content->setSize(Look.Width, Look.Height);
     auto* Text = new CGUITextRectangle(Look.TextStyle, VersionText);
     auto* Line = new CGUIDecorateLine(true);
     const std::string Domain = WebDomain();
     auto* Link = new CGUILink(Domain.c_str(), "Official Website", WEB_HOST, OpenURL, Look.LinkStyle);
+    // The link's text and button stand side by side, whatever the web host.
+    Content->setSize(std::max(Look.Width, Link->getCaption()->getWidth() + Link->getButton()->getWidth() +
+                                              INFO_FRAME_MARGIN),
+                     Look.Height);
     Content->addChild(Text);
     Content->addChild(Line);
     Content->addChild(Link);
