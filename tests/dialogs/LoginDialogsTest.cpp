@@ -88,6 +88,12 @@ auto LoginQueueWith(int State)
     };
 }
 
+// The rows after this one expect the harness's connection in the game again.
+void BackInTheGame(CDialogHarness&)
+{
+    SetConnectionState(GAME_RUNNING);
+}
+
 void EnterGame(CDialogHarness& H)
 {
     H.postAndPump(MESSAGE_ENTER_GAME);
@@ -101,11 +107,27 @@ const DialogTest::TWiringRows LoginRows(
         {"enter game: Cancel", EnterGame, "Cancel", "body 2", NONE},
         {"enter game: Escape", EnterGame, "Escape", "body 2", NONE},
         {"enter game: letters go to the account field", EnterGame, "t", "", OPEN},
-        {"login queue: Abort", LoginQueueWith(OFFLINE), "Ok", "body 29", NONE, {}, BACK_TO_LIST},
-        {"login queue: Enter", LoginQueueWith(OFFLINE), "Enter", "body 29", NONE, {}, BACK_TO_LIST},
-        {"login queue: Escape", LoginQueueWith(OFFLINE), "Escape", "body 29", NONE, {}, BACK_TO_LIST},
-        {"select character: Ok", SelectWith(OFFLINE), "Ok", "body 1", NONE, {}, CONNECT_GAME},
-        {"select character: Enter", SelectWith(OFFLINE), "Enter", "body 1", NONE, {}, CONNECT_GAME},
+        {"login queue: Abort", LoginQueueWith(GAME_RUNNING), "Ok", "body 29", NONE, {}, BACK_TO_LIST},
+        {"login queue: Enter", LoginQueueWith(GAME_RUNNING), "Enter", "body 29", NONE, {}, BACK_TO_LIST},
+        {"login queue: Escape", LoginQueueWith(GAME_RUNNING), "Escape", "body 29", NONE, {}, BACK_TO_LIST},
+        {"select character: Ok",
+         SelectWith(OFFLINE),
+         "Ok",
+         "body 1",
+         NONE,
+         {},
+         CONNECT_GAME,
+         {},
+         BackInTheGame},
+        {"select character: Enter",
+         SelectWith(OFFLINE),
+         "Enter",
+         "body 1",
+         NONE,
+         {},
+         CONNECT_GAME,
+         {},
+         BackInTheGame},
         {"select character: Ok in the game",
          SelectWith(GAME_RUNNING),
          "Ok",
@@ -114,8 +136,24 @@ const DialogTest::TWiringRows LoginRows(
          {},
          {MESSAGE_RECONNECT},
          QUIT_GAME},
-        {"select character: Cancel", SelectWith(OFFLINE), "Cancel", "frame 2", NONE},
-        {"select character: Escape", SelectWith(OFFLINE), "Escape", "frame 2", NONE},
+        {"select character: Cancel",
+         SelectWith(OFFLINE),
+         "Cancel",
+         "frame 2",
+         NONE,
+         {},
+         {},
+         {},
+         BackInTheGame},
+        {"select character: Escape",
+         SelectWith(OFFLINE),
+         "Escape",
+         "frame 2",
+         NONE,
+         {},
+         {},
+         {},
+         BackInTheGame},
     });
 
 class LoginDialogs : public CDialogHarness
