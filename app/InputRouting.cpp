@@ -329,7 +329,14 @@ void HandleKey(int Key)
         }
         EndMouseCall(false);
     }
-    CATCH_WRAP1(Key);
+    catch (...)
+    {
+        // A key typed into a dialog may be a character of the password: the
+        // report leaves it out.
+        if (ModalWindow != nullptr)
+            RethrowWrapped(__FILE__, __LINE__);
+        RethrowWrapped(__FILE__, __LINE__, "Key", Key);
+    }
 }
 
 bool HandleCloseRequest()

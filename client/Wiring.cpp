@@ -119,8 +119,13 @@ TNetWindowHooks NetWindows()
 {
     TNetWindowHooks Hooks;
     Hooks.SetWindowCaption = SetCaptionHook;
-    Awaiting(Hooks.IsMainWindowInGame, "NetWindowHooks.IsMainWindowInGame");
-    Awaiting(Hooks.SetMainWindowInGame, "NetWindowHooks.SetMainWindowInGame");
+    // Whether the game screen (not the title screen) is up; switching builds the other one.
+    Hooks.IsMainWindowInGame = [] { return MainWindow != nullptr && MainWindow->isInGame(); };
+    Hooks.SetMainWindowInGame = [](bool InGame)
+    {
+        if (MainWindow != nullptr && MainWindow->isInGame() != InGame)
+            MainWindow->switchScreen(InGame);
+    };
     Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
     Awaiting(Hooks.CloseContainerWindow, "NetWindowHooks.CloseContainerWindow");
     Hooks.OpenTradeWindow = OpenTradeWindow;

@@ -522,6 +522,15 @@ CGUIPasswordEdit::CGUIPasswordEdit(int _MaxLength) : CGUIEdit(_MaxLength, false)
     MaskText.assign(Text.size(), 0);
 }
 
+CGUIPasswordEdit::~CGUIPasswordEdit()
+{
+    // Through a volatile pointer, so the compiler keeps the stores to memory
+    // that is freed right after.
+    volatile char* Secret = Text.data();
+    for (size_t i = 0; i < Text.size(); ++i)
+        Secret[i] = 0;
+}
+
 void CGUIPasswordEdit::draw(int Surface, int x, int y)
 {
     int TextLength = getTextLength();

@@ -116,6 +116,8 @@ class CGUIPasswordEdit : public CGUIEdit
 {
 public:
     explicit CGUIPasswordEdit(int _MaxLength);
+    // Overwrites the typed text before its memory is given back.
+    ~CGUIPasswordEdit() override;
 
     void draw(int Surface, int x, int y) override;
     bool mouseMove(int x, int y) override;

@@ -303,6 +303,21 @@ void InitSkinProperties()
     P.SkillsWindow.Margin = 10;
     P.SkillsWindow.BarHeight = 5;
     P.SkillsWindow.ScrollStep = 7;
+    P.EnterGameDialog.Width = 200;
+    P.EnterGameDialog.Height = 86;
+    P.EnterGameDialog.AccountEdit = {-86, 0, 0, 16};
+    P.EnterGameDialog.PasswordEdit = {-86, 29, 0, 16};
+    P.EnterGameDialog.Link = {0, 58, 0, 28};
+    P.EnterGameDialog.AccountLabel = {0, 2, 107, 14};
+    P.EnterGameDialog.PasswordLabel = {0, 31, 107, 14};
+    P.LoginQueueWaitDialog.Spacing = 13;
+    P.SelectCharacterDialog.Width = 300;
+    P.SelectCharacterDialog.Height = 302;
+    P.SelectCharacterDialog.Label = {0, 0, 0, 14};
+    P.SelectCharacterDialog.List = {0, 15, 0, 246};
+    P.SelectCharacterDialog.AccountStatus = {0, 274, 0, 28};
+    P.SelectCharacterDialog.WarningColor = TRGBColor(248, 96, 96);
+
     P.ModalDialog.MinimumWidth = 162;
     P.ModalDialog.MinimumHeight = 68;
     P.ModalDialog.Title = {5, 5, -5, 10};

@@ -510,12 +510,29 @@ struct TSkinProperties
     } ServerModalDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle AccountEdit;
+        TGUIRectangle PasswordEdit;
+        // The registration link.
+        TGUIRectangle Link;
+        TGUIRectangle AccountLabel;
+        TGUIRectangle PasswordLabel;
     } EnterGameDialog;
     struct
     {
+        // Between the explanation, the bar and the countdown line.
+        int Spacing = 0;
     } LoginQueueWaitDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Label;
+        TGUIRectangle List;
+        TGUIRectangle AccountStatus;
+        // The colour of the days of a premium time that ends soon.
+        TRGBColor WarningColor;
     } SelectCharacterDialog;
     struct
     {

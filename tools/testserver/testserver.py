@@ -273,6 +273,16 @@ def read_client_message(conn, xtea):
     return plain[2:2 + inner]
 
 
+def read_game_message(conn, xtea):
+    """The next client message of the login road; the client's own pings may
+    come at any time and are answered on the way."""
+    while True:
+        message = read_client_message(conn, xtea)
+        if message != bytes([CPING]):
+            return message
+        conn.send(frame_server_packet(bytes([SPINGBACK]), xtea))
+
+
 # --------------------------------------------------------------------- patches
 
 def patch_stream_for(new_data):
@@ -350,6 +360,7 @@ def serve_login(conn, args, key):
     else:
         conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
                                       + character_list(args), xtea))
+        say("CHARACTER_LIST_SENT")
     conn.close()
     if scenario != "normal" and scenario not in ("login_queue", "login_error", "game_garbage", "session"):
         say("DONE")
@@ -374,14 +385,14 @@ def serve_game(conn, args, key):
                + s_double(857.36) + s_double(261.29) + s_double(-4795.01) + bytes([1]))
     conn.send(frame_server_packet(bytes([SLOGINADVICE]) + s_string("Welcome!") + success, xtea))
     conn.send(frame_server_packet(bytes([SPENDINGSTATEENTERED]), xtea))
-    message = read_client_message(conn, xtea)
+    message = read_game_message(conn, xtea)
     check(message == bytes([CENTERWORLD]), "CENTERWORLD after the pending state")
     conn.send(frame_server_packet(bytes([SPING]), xtea))
-    message = read_client_message(conn, xtea)
+    message = read_game_message(conn, xtea)
     check(message == bytes([CPINGBACK]), "CPINGBACK answers SPING")
     conn.send(frame_server_packet(bytes([SWORLDENTERED]), xtea))
-    message = read_client_message(conn, xtea)
-    check(len(message) == 5 and message[0] == CSETTACTICS, "CSETTACTICS after world entry")
+    message = read_game_message(conn, xtea)
+    check(len(message) == 5 and message[0] == CSETTACTICS, "CSETTACTICS after world entry (got %s)" % message.hex())
     if scenario == "game_garbage":
         conn.send(frame_server_packet(bytes([SLOGINSUCCESS, 1, 2]), xtea))
     if scenario == "session":

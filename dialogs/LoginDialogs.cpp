@@ -1,0 +1,292 @@
+#include "dialogs/LoginDialogs.h"
+
+#include "WebSettings.h"
+#include "dialogs/DialogFactory.h"
+#include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Random.h"
+#include "foundation/TextUtils.h"
+#include "gui/EditField.h"
+#include "gui/FocusGroup.h"
+#include "gui/InputState.h"
+#include "gui/Keys.h"
+#include "gui/ModalDialog.h"
+#include "gui/ObjectTimer.h"
+#include "gui/ProgressBar.h"
+#include "gui/SkinProperties.h"
+#include "gui/TextRectangles.h"
+#include "net/ClientMessages.h"
+#include "net/ConnectionState.h"
+#include "net/XTEA.h"
+#include "render/Graphics.h"
+#include "screen/GuiEvents.h"
+#include "state/Account.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+namespace
+{
+constexpr char REGISTRATION_PAGE[] = "/register";
+
+void Close()
+{
+    SetActionState(ACTIONSTATE_NONE);
+}
+
+void PlaceSized(CGUIComposite& Owner, CGUIComponent* Child, const TGUIRectangle& Where)
+{
+    Owner.placeChildSized(Child, Where.x, Where.y, Where.Width, Where.Height);
+}
+
+// Hands the text of a masked field to Store through a copy that is wiped
+// again, so no readable copy of it stays behind in freed memory.
+template <typename TStore> void StoreSecret(const CGUIPasswordEdit& Edit, TStore Store)
+{
+    std::string Copy(Edit.getText());
+    struct TWipe
+    {
+        std::string& Text;
+        ~TWipe() { WipeSecret(Text.data(), Text.size()); }
+    } Wipe{Copy};
+    Store(Copy);
+}
+} // namespace
+
+void ConnectToGameWorld()
+{
+    if (ConnectionState == GAME_RECEIVED || ConnectionState == GAME_RUNNING)
+    {
+        MessageQueue.postMessage(MESSAGE_RECONNECT, 0, 0);
+        SendQuitGame();
+    }
+    else
+    {
+        MessageQueue.postMessage(MESSAGE_CONNECT_GAME, 0, 0);
+        MessageQueue.postMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
+    }
+}
+
+// ---- CEnterGameDialog ----
+
+CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIFocusGroup)
+{
+    try
+    {
+        const auto& Look = SkinProperties.EnterGameDialog;
+        const TTextStyle& TextStyle = SkinProperties.ModalDialog.TextStyle;
+        setSize(Look.Width, Look.Height);
+
+        AccountEdit = new CGUIPasswordEdit(TAccountManager::ACCOUNT_NAME_LENGTH - 1);
+        AccountEdit->setFocusGroup(FocusGroup.get());
+        addChild(AccountEdit);
+        PlaceSized(*this, AccountEdit, Look.AccountEdit);
+
+        PasswordEdit = new CGUIPasswordEdit(TAccountManager::ACCOUNT_PASSWORD_LENGTH - 1);
+        PasswordEdit->setFocusGroup(FocusGroup.get());
+        addChild(PasswordEdit);
+        PlaceSized(*this, PasswordEdit, Look.PasswordEdit);
+
+        const std::string Registration = std::string(WEB_HOST) + REGISTRATION_PAGE;
+        auto* Link = new CGUILink(
+            "Create Account", "If you don't have\nan account yet:", Registration.c_str(), OpenURL, TextStyle);
+        addChild(Link);
+        PlaceSized(*this, Link, Look.Link);
+
+        auto* AccountLabel = new CGUITextRectangle(TextStyle, "Acc. number:");
+        addChild(AccountLabel);
+        PlaceSized(*this, AccountLabel, Look.AccountLabel);
+        auto* PasswordLabel = new CGUITextRectangle(TextStyle, "Password:");
+        addChild(PasswordLabel);
+        PlaceSized(*this, PasswordLabel, Look.PasswordLabel);
+
+        FocusGroup->setActive(AccountEdit);
+        update();
+    }
+    CATCH_WRAP();
+}
+
+// The fields wipe their own buffers when the composite deletes them.
+CEnterGameDialog::~CEnterGameDialog() = default;
+
+void CEnterGameDialog::keyPress(int Key)
+{
+    // Never with the key in the report: it may be a character of the password.
+    try
+    {
+        SeedRandomNumberGenerator();
+        if (Key == KEY_RETURN)
+        {
+            handleEvent(DIALOG_EVENT_OK);
+            return;
+        }
+        if (Key == KEY_ESCAPE)
+        {
+            handleEvent(DIALOG_EVENT_CANCEL);
+            return;
+        }
+        CGUIEdit* FocusEdit = FocusGroup->getActive();
+        ASSERT(FocusEdit!=NULL);
+        FocusEdit->keyPress(Key);
+    }
+    CATCH_WRAP();
+}
+
+void CEnterGameDialog::handleEvent(int Event)
+{
+    try
+    {
+        if (Event == DIALOG_EVENT_OK)
+        {
+            TAccountManager& Account = TAccountManager::getInstance();
+            StoreSecret(*AccountEdit, [&](const std::string& Text) { Account.setLogin(Text); });
+            StoreSecret(*PasswordEdit, [&](const std::string& Text) { Account.setPassword(Text); });
+            MessageQueue.postMessage(MESSAGE_CONNECT_LOGIN, 0, 0);
+            MessageQueue.postMessage(MESSAGE_WAIT_CHARACTERLIST, 0, 0);
+        }
+        Close();
+    }
+    CATCH_WRAP1(Event);
+}
+
+// ---- CLoginQueueWaitDialog ----
+
+CLoginQueueWaitDialog::CLoginQueueWaitDialog(const char* Text, int Seconds)
+{
+    try
+    {
+        ASSERT(Text!=NULL);
+        const TTextStyle& TextStyle = SkinProperties.ModalDialog.TextStyle;
+        const int Spacing = SkinProperties.LoginQueueWaitDialog.Spacing;
+        // The server sends at most 255 seconds; anything else is held in range.
+        TotalTime = std::clamp(Seconds, 0, INT_MAX / 10 - 10) * 10;
+        Timer.reset(new CObjectTimer(TotalTime, this, DIALOG_EVENT_TIMER));
+        formatCountdown(TotalTime + 10);
+
+        auto* Message = new CGUITextRectangle(TextStyle, Text);
+        Progressbar = new CGUIProgressbar;
+        CountdownLabel = new CGUITextRectangle(TextStyle, CountdownText);
+        addChild(Message);
+        addChild(Progressbar);
+        addChild(CountdownLabel);
+
+        const int Width = std::max(
+            {Progressbar->getMinimumWidth(), Message->getWidth(),
+             CountdownLabel->getWidth() + GetTextWidth("8888", TextStyle.FontNumber, INT_MAX, false)});
+        const int MessageHeight = Message->getHeight();
+        const int BarHeight = Progressbar->getMinimumHeight();
+        const int CountdownHeight = CountdownLabel->getHeight();
+        const int BarTop = MessageHeight + Spacing;
+        const int CountdownTop = BarTop + BarHeight + Spacing;
+        setSize(Width, CountdownTop + CountdownHeight);
+        placeChildSized(Message, 0, 0, Width, MessageHeight);
+        placeChildSized(Progressbar, 0, BarTop, Width, BarHeight);
+        placeChildSized(CountdownLabel, 0, CountdownTop, Width, CountdownHeight);
+
+        // A wait of no time has no tick to end it: the bar is full and the
+        // client tries again at once.
+        Progressbar->setMaximum(std::max(TotalTime, 1));
+        Progressbar->setCurrent(TotalTime == 0 ? 1 : 0);
+        if (TotalTime == 0)
+            ConnectToGameWorld();
+        update();
+    }
+    CATCH_WRAP1(Seconds);
+}
+
+CLoginQueueWaitDialog::~CLoginQueueWaitDialog() = default;
+
+void CLoginQueueWaitDialog::formatCountdown(int Tenths)
+{
+    int Number = 0;
+    const char* Unit = "seconds";
+    if (Tenths > 600)
+    {
+        Number = Tenths / 600 + 1;
+        Unit = "minutes";
+    }
+    else
+    {
+        Number = Tenths / 10;
+        if (Number == 1)
+            Unit = "second";
+    }
+    FormatText(CountdownText, sizeof(CountdownText), "Trying to reconnect in %d %s.", Number, Unit);
+}
+
+void CLoginQueueWaitDialog::draw(int Surface, int x, int y)
+{
+    try
+    {
+        CGUIComposite::draw(Surface, x, y);
+        if (!MessageQueue.isEmpty())
+            Close();
+    }
+    CATCH_WRAP2(x, y);
+}
+
+void CLoginQueueWaitDialog::handleEvent(int Event)
+{
+    try
+    {
+        if (Event == DIALOG_EVENT_TIMER)
+        {
+            if (Timer->isFinished())
+            {
+                // Stays open: the next frame closes it for the queued connection.
+                ConnectToGameWorld();
+                return;
+            }
+            const int Remaining = Timer->getRemaining() / 100;
+            Progressbar->setCurrent(TotalTime - Remaining);
+            formatCountdown(Remaining + 10);
+            CountdownLabel->setText(CountdownText);
+            return;
+        }
+        if (Event == GUI_EVENT_ABORT)
+        {
+            MessageQueue.postMessage(MESSAGE_WAIT_FOR_CHARACTERLIST, 20, 0);
+            MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+        }
+        Close();
+    }
+    CATCH_WRAP1(Event);
+}
+
+// ---- Factories ----
+
+CGUIModalDialog* DialogFactory::createEnterGameDialog()
+{
+    auto* Body = new CEnterGameDialog(OpenURL);
+    auto* Frame = new CGUIModalDialog("Enter Game", Body);
+    try
+    {
+        Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
+        Frame->setCancelButton("Cancel", Body, DIALOG_EVENT_CANCEL);
+    }
+    catch (...)
+    {
+        delete Frame;
+        throw;
+    }
+    return Frame;
+}
+
+CGUIModalDialog* DialogFactory::createLoginQueueDialog(const char* Text, int Seconds)
+{
+    auto* Body = new CLoginQueueWaitDialog(Text, Seconds);
+    auto* Frame = new CGUIModalDialog("Please wait", Body);
+    try
+    {
+        Frame->setOkButton("Abort", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, GUI_EVENT_ABORT);
+        Frame->setCancelButton(nullptr, NO_TARGET, 0);
+        Frame->EscapeTarget = TGUIEvent(Body, GUI_EVENT_ABORT);
+    }
+    catch (...)
+    {
+        delete Frame;
+        throw;
+    }
+    return Frame;
+}

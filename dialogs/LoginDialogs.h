@@ -1,0 +1,109 @@
+// The dialogs on the way into the game: the account and password entry, the
+// countdown while a game server keeps the player in its waiting queue, and
+// the choice of a character from the account's list.
+#pragma once
+
+#include "gui/GUI.h"
+#include "gui/Links.h"
+
+#include <memory>
+
+class CGUIFocusGroup;
+class CGUIListbox;
+class CGUIPasswordEdit;
+class CGUIProgressbar;
+class CGUITextRectangle;
+class CObjectTimer;
+
+// Enters the game world with the active character: in the game the client
+// first logs out and reconnects; otherwise it connects and shows the wait box.
+void ConnectToGameWorld();
+
+// Account name and password; Ok stores both in the account and connects to
+// a login server. Both fields are masked, neither text is ever copied out of
+// the dialog except into the account.
+class CEnterGameDialog : public CGUIComposite
+{
+public:
+    // OpenURL opens the registration page of the link.
+    explicit CEnterGameDialog(TLinkCallback OpenURL);
+    ~CEnterGameDialog() override;
+
+    void keyPress(int Key) override;
+    // 1 stores the texts and connects; every event closes the dialog.
+    void handleEvent(int Event) override;
+
+    CGUIPasswordEdit* getAccountEdit() const { return AccountEdit; }
+    CGUIPasswordEdit* getPasswordEdit() const { return PasswordEdit; }
+    CGUIFocusGroup* getFocusGroup() const { return FocusGroup.get(); }
+
+private:
+    CGUIPasswordEdit* AccountEdit = nullptr;
+    CGUIPasswordEdit* PasswordEdit = nullptr;
+    std::unique_ptr<CGUIFocusGroup> FocusGroup;
+};
+
+// The game server's waiting queue: its explanation, a progress bar and the
+// time until the client tries the game world again.
+class CLoginQueueWaitDialog : public CGUIComposite
+{
+public:
+    // Seconds 0 tries again at once.
+    CLoginQueueWaitDialog(const char* Text, int Seconds);
+    ~CLoginQueueWaitDialog() override;
+
+    // Gives way as soon as any internal message is queued.
+    void draw(int Surface, int x, int y) override;
+    // 31 a tick of the countdown (the last one connects), 29 back to the
+    // character list; every other event closes the dialog.
+    void handleEvent(int Event) override;
+
+    const char* getCountdownText() const { return CountdownText; }
+    CGUIProgressbar* getProgressbar() const { return Progressbar; }
+    CGUITextRectangle* getCountdownLabel() const { return CountdownLabel; }
+    CObjectTimer* getTimer() const { return Timer.get(); }
+
+private:
+    // The countdown line for Tenths tenths of a second left.
+    void formatCountdown(int Tenths);
+
+    int TotalTime = 0;
+    char CountdownText[512] = {};
+    std::unique_ptr<CObjectTimer> Timer;
+    CGUIProgressbar* Progressbar = nullptr;
+    CGUITextRectangle* CountdownLabel = nullptr;
+};
+
+// The account's characters with their worlds and the account status; Ok (or
+// a double click) makes the selected character active and enters its world.
+// Closes itself after the idle time-out, if one is set.
+class CSelectCharacterDialog : public CGUIComposite
+{
+public:
+    CSelectCharacterDialog();
+    ~CSelectCharacterDialog() override;
+
+    bool leftButtonDown(int x, int y, int Flags) override;
+    bool rightClick(int x, int y, int Flags) override;
+    bool mouseWheel(int x, int y, int Code) override;
+    void keyPress(int Key) override;
+    // 1 confirms the selected character, 31 a tick of the idle time-out;
+    // every event closes the dialog (31 only when the time is up).
+    void handleEvent(int Event) override;
+    void parentMoved() override;
+    // Starts the idle time-out anew with Timeout tenths of a second (0: none).
+    virtual void setTimeout(int _Timeout);
+
+    CGUIListbox* getCharacterList() const { return CharacterList; }
+    const char* getAccountStatus() const { return AccountStatus; }
+    int getTimeout() const { return Timeout; }
+    CObjectTimer* getTimer() const { return Timer.get(); }
+
+private:
+    void restartTimeout();
+
+    CGUIListbox* CharacterList = nullptr;
+    std::unique_ptr<CObjectTimer> Timer;
+    int Timeout = 0;
+    char AccountStatus[200] = {};
+};

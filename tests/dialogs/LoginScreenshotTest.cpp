@@ -1,0 +1,74 @@
+// The enter-game dialog and the character list as a player sees them, with
+// the generated data files, on the reference surface and the engines, for a
+// person to look at.
+#include "../gui/Screenshot.h"
+
+#include "dialogs/DialogFactory.h"
+#include "dialogs/LoginDialogs.h"
+#include "gui/EditField.h"
+#include "gui/ModalDialog.h"
+#include "gui/ObjectTimer.h"
+#include "state/Account.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+using namespace GuiTest;
+
+namespace
+{
+void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
+{
+    Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
+    const uint8_t Background[3] = {40, 48, 72};
+    std::vector<TShot> Frames = Shots.take(Name, Frame, Background);
+    ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
+    std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Name, 0) << "\n";
+}
+
+TEST(LoginScreenshot, EnterGame)
+{
+    CScreenshots Shots(320, 200);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
+    auto* Body = static_cast<CEnterGameDialog*>(Frame->getDialog());
+    Body->getAccountEdit()->setText("tester");
+    Body->getPasswordEdit()->setText("secret");
+    Shoot(Shots, "enter-game", *Frame);
+}
+
+TEST(LoginScreenshot, LoginQueue)
+{
+    CScreenshots Shots(360, 180);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createLoginQueueDialog(
+        "Too many players online.\nYou are at place 12 in the queue.", 40));
+    auto* Body = static_cast<CLoginQueueWaitDialog*>(Frame->getDialog());
+    for (int Tick = 0; Tick < 150; ++Tick)
+        Body->getTimer()->tick(100);
+    Shoot(Shots, "login-queue", *Frame);
+}
+
+TEST(LoginScreenshot, CharacterList)
+{
+    CScreenshots Shots(400, 440);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    TAccountManager& Account = TAccountManager::getInstance();
+    Account.addCharacter("Tester", "Zorlan", 0, THostData());
+    Account.addCharacter("Early Bird", "Dawnmere", 1, THostData());
+    Account.addCharacter("Locked Out", "Futura", 2, THostData());
+    Account.PremiumDays = 5;
+    {
+        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createSelectCharacterDialog(0));
+        Shoot(Shots, "select-character", *Frame);
+    }
+    Account.Characters.clear();
+    Account.ActiveCharacter = -1;
+    Account.PremiumDays = 0;
+}
+} // namespace
