@@ -119,7 +119,7 @@ CGUIModalDialog* DialogFactory::createAddBuddyDialog()
 {
     auto* Body = new CAddBuddyDialog();
     auto* Dialog = new CGUIModalDialog("Add to VIP list", Body);
-    Dialog->setOkButton("Add", 13, 14, Body, 1);
+    Dialog->setOkButton("Add", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     return Dialog;
 }
 
@@ -127,7 +127,7 @@ CGUIModalDialog* DialogFactory::createEditBuddyDialog(uint32_t CharacterID)
 {
     auto* Body = new CEditBuddyDialog(CharacterID);
     auto* Dialog = new CGUIModalDialog("Change player in VIP list", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, 1);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
 }

@@ -101,10 +101,10 @@ CChannelDialog::CChannelDialog(int NumberOfChannels, const int32_t* _ChannelIDs,
     {
         const char* Name = Names + static_cast<size_t>(i) * NAME_LENGTH;
         const std::string Line(Name, strnlen(Name, NAME_LENGTH - 1));
-        List->addLine(Line.c_str(), Look.LineStyle);
+        List->addLine(Line.c_str(), SkinProperties.ModalDialog.ListTextStyle);
         ChannelIDs.push_back(_ChannelIDs[i]);
     }
-    List->addLine("NPCs", Look.LineStyle);
+    List->addLine("NPCs", SkinProperties.ModalDialog.ListTextStyle);
     ChannelIDs.push_back(NPC_CHANNEL);
     NameField->setActive(true);
     update();
@@ -185,7 +185,7 @@ CGUIModalDialog* DialogFactory::createBugreportDialog()
 {
     auto* Body = new CBugreportDialog();
     auto* Dialog = new CGUIModalDialog("Reporting", Body);
-    Dialog->setOkButton("Send", 13, 14, Body, 1);
+    Dialog->setOkButton("Send", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
 }
@@ -194,7 +194,7 @@ CGUIModalDialog* DialogFactory::createChannelDialog(int Count, const int32_t* Ch
 {
     auto* Body = new CChannelDialog(Count, ChannelIds, Names);
     auto* Dialog = new CGUIModalDialog("New Channel", Body);
-    Dialog->setOkButton("Open", 13, 14, Body, 1);
+    Dialog->setOkButton("Open", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     return Dialog;
 }
 
@@ -204,7 +204,7 @@ CGUIModalDialog* CreateInvitationDialog(const char* Caption, bool Exclude)
 {
     auto* Body = new CChannelInvitationDialog(Exclude);
     auto* Dialog = new CGUIModalDialog(Caption, Body);
-    Dialog->setOkButton("Add", 13, 14, Body, 1);
+    Dialog->setOkButton("Add", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     return Dialog;
 }
 } // namespace

@@ -191,12 +191,12 @@ CGUIModalDialog* DialogFactory::createEditTextDialog(const TEditTextRecord& Reco
     if (Writable)
     {
         Dialog = new CGUIModalDialog("Edit Text", Body);
-        Dialog->setOkButton("Ok", 13, 14, Body, 1);
+        Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     }
     else
     {
         Dialog = new CGUIModalDialog("Show Text", Body);
-        Dialog->setOkButton("Ok", 13, 14, Body, 2);
+        Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 2);
         Dialog->setCancelButton(nullptr, NO_TARGET, 0);
     }
     // Enter starts a new line in the text.
@@ -208,7 +208,7 @@ CGUIModalDialog* DialogFactory::createEditListDialog(int Type, uint32_t Identifi
 {
     auto* Body = new CEditListDialog(Text != nullptr ? Text : "", Type, Identifier);
     auto* Dialog = new CGUIModalDialog("Edit List", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, 1);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
 }

@@ -302,7 +302,7 @@ CGUIModalDialog* DialogFactory::createIgnoreListDialog()
 {
     auto* Body = new CIgnoreListDialog();
     auto* Dialog = new CGUIModalDialog("Edit Ignore List and White List", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, EVENT_OK);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, EVENT_OK);
     Dialog->setCancelButton("Cancel", Body, 2);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;

@@ -114,7 +114,7 @@ CGUIModalDialog* DialogFactory::createMoveObjectsDialog()
     }
     auto* Body = new CMoveObjectsDialog();
     auto* Dialog = new CGUIModalDialog("Move Objects", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, 1);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->setCancelButton("Cancel", Body, 2);
     return Dialog;
 }

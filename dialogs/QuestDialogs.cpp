@@ -60,7 +60,7 @@ void CQuestLogDialog::buildList()
     {
         char Line[QUEST_LINE_TEXT_SIZE];
         FormatText(Line, sizeof(Line), "%s%s", GetQuestLineName(i), IsQuestLineCompleted(i) ? " (completed)" : "");
-        QuestLinesList->addLine(Line, SkinProperties.QuestLogDialog.LineStyle);
+        QuestLinesList->addLine(Line, SkinProperties.ModalDialog.ListTextStyle);
         if (i == SelectedIndex)
             QuestLinesList->selectLine(i);
     }
@@ -148,7 +148,7 @@ void CQuestLineDialog::buildList()
     const int Count = NumberOfMissions();
     for (int i = 0; i < Count; ++i)
     {
-        QuestFlagsList->addLine(GetQuestFlagName(i), SkinProperties.QuestLineDialog.LineStyle);
+        QuestFlagsList->addLine(GetQuestFlagName(i), SkinProperties.ModalDialog.ListTextStyle);
         if (i == SelectedMission)
             QuestFlagsList->selectLine(i);
     }
@@ -197,7 +197,7 @@ CGUIModalDialog* DialogFactory::createQuestLogDialog(int QuestLines)
 {
     auto* Body = new CQuestLogDialog(QuestLines);
     auto* Dialog = new CGUIModalDialog("Quest Log", Body);
-    Dialog->setOkButton("Show", 13, 14, Body, 1);
+    Dialog->setOkButton("Show", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->setCancelButton("Close", Body, 2);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;
@@ -207,7 +207,7 @@ CGUIModalDialog* DialogFactory::createQuestLineDialog(int Missions)
 {
     auto* Body = new CQuestLineDialog(Missions);
     auto* Dialog = new CGUIModalDialog("Quest Line", Body);
-    Dialog->setOkButton("Close", 13, 14, Body, 1);
+    Dialog->setOkButton("Close", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     Dialog->setCancelButton(nullptr, NO_TARGET, 0);
     Dialog->EnterTarget = TGUIEvent();
     return Dialog;

@@ -250,6 +250,6 @@ CGUIModalDialog* DialogFactory::createSelectOutfitDialog(const int32_t* Data, co
 {
     auto* Body = new CSelectOutfitDialog(Data, List);
     auto* Dialog = new CGUIModalDialog("Select Outfit", Body);
-    Dialog->setOkButton("Ok", 13, 14, Body, 1);
+    Dialog->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, 1);
     return Dialog;
 }

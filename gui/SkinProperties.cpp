@@ -202,7 +202,6 @@ void InitSkinProperties()
     P.ChannelDialog.List = {0, 15, 0, 104};
     P.ChannelDialog.NameLabel = {0, 132, 0, 14};
     P.ChannelDialog.Name = {0, 147, 0, 16};
-    P.ChannelDialog.LineStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
     P.ChannelInvitationDialog.Width = 225;
     P.ChannelInvitationDialog.Height = 31;
     P.ChannelInvitationDialog.Label = {0, 0, 0, 14};
@@ -227,11 +226,9 @@ void InitSkinProperties()
     P.QuestLogDialog.Width = 300;
     P.QuestLogDialog.Height = 268;
     P.QuestLogDialog.List = {0, 0, 300, 268};
-    P.QuestLogDialog.LineStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
     P.QuestLineDialog.Width = 300;
     P.QuestLineDialog.Height = 258;
     P.QuestLineDialog.Name = {0, 0, 0, 14};
     P.QuestLineDialog.List = {0, 18, 0, 118};
     P.QuestLineDialog.Description = {0, 140, 0, 118};
-    P.QuestLineDialog.LineStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
 }

@@ -422,7 +422,6 @@ struct TSkinProperties
         TGUIRectangle List;
         TGUIRectangle NameLabel;
         TGUIRectangle Name;
-        TTextStyle LineStyle;
     } ChannelDialog;
     struct
     {
@@ -459,7 +458,6 @@ struct TSkinProperties
         int Width = 0;
         int Height = 0;
         TGUIRectangle List;
-        TTextStyle LineStyle;
     } QuestLogDialog;
     struct
     {
@@ -468,7 +466,6 @@ struct TSkinProperties
         TGUIRectangle Name;
         TGUIRectangle List;
         TGUIRectangle Description;
-        TTextStyle LineStyle;
     } QuestLineDialog;
     struct
     {
