@@ -5,6 +5,8 @@
 int ActionState = ACTIONSTATE_NONE;
 int MouseX = 0;
 int MouseY = 0;
+int ViewWidth = 0;
+int ViewHeight = 0;
 int CursorKind = CURSOR_ARROW;
 
 namespace

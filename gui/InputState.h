@@ -31,6 +31,10 @@ void SetActionState(int State);
 extern int MouseX;
 extern int MouseY;
 
+// The main window's client size, which holds a dragged dialog inside it.
+extern int ViewWidth;
+extern int ViewHeight;
+
 enum CURSOR_KIND : int
 {
     CURSOR_ARROW = 1,

@@ -135,6 +135,46 @@ void InitSkinProperties()
     P.Listbox.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
     P.Listbox.WarningTextStyle = Style(4, 200, 125, 125, LEFT_ALIGN);
 
+    P.ModalDialog.MinimumWidth = 162;
+    P.ModalDialog.MinimumHeight = 68;
+    P.ModalDialog.Title = {5, 5, -5, 10};
+    P.ModalDialog.TitleStyle = Style(4, 144, 144, 144, CENTER_ALIGN);
+    P.ModalDialog.Buttons = {-6, -30};
+    P.ModalDialog.ButtonSpacing = 10;
+    P.ModalDialog.Line = {13, -40, -13, 2};
+    P.ModalDialog.Dialog = {18, 32, -18, -60};
+    P.ModalDialog.TextStyle = Style(4, 192, 192, 192, LEFT_ALIGN);
+    P.ModalDialog.ListTextStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.ModalDialog.DisabledTextStyle = Style(4, 128, 128, 128, LEFT_ALIGN);
+    P.ModalDialog.MissingTextStyle = Style(4, 192, 64, 64, RIGHT_ALIGN);
+    P.ModalDialog.CounterTextStyle = Style(4, 192, 192, 192, RIGHT_ALIGN);
+
+    P.ServerModalDialog.Width = 212;
+    P.ServerModalDialog.Height = 68;
+    P.ServerModalDialog.ListMinimumWidth = 212;
+    P.ServerModalDialog.ListHeight = 10;
+    P.ServerModalDialog.MinimumVisibleLines = 3;
+    P.ServerModalDialog.MaximumVisibleLines = 10;
+    P.ServerModalDialog.ChoiceStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+
+    P.InfoDialog.Width = 190;
+    P.InfoDialog.Height = 111;
+    P.InfoDialog.TextStyle = Style(4, 176, 176, 176, CENTER_ALIGN);
+    P.InfoDialog.LinkStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.InfoDialog.Text = {0, 0, 0, 70};
+    P.InfoDialog.Line = {0, 74, 0, 2};
+    P.InfoDialog.Link = {0, 91, 0, 20};
+
+    P.ExportDataSuccessfulDialog.Width = 350;
+    P.ExportDataSuccessfulDialog.Height = 111;
+    P.ExportDataSuccessfulDialog.TextStyle = Style(4, 176, 176, 176, CENTER_ALIGN);
+    P.ExportDataSuccessfulDialog.LinkStyle = Style(4, 176, 176, 176, LEFT_ALIGN);
+    P.ExportDataSuccessfulDialog.Text = {0, 0, 0, 70};
+    P.ExportDataSuccessfulDialog.PathField = {0, 30, 250, 16};
+    P.ExportDataSuccessfulDialog.CopyButton = {0, 30};
+    P.ExportDataSuccessfulDialog.Line = {0, 74, 0, 2};
+    P.ExportDataSuccessfulDialog.Link = {0, 91, 0, 20};
+
     P.MoveObjectsDialog.Width = 200;
     P.MoveObjectsDialog.Height = 44;
     P.MoveObjectsDialog.Object = {0, 0};

@@ -313,9 +313,35 @@ struct TSkinProperties
     } ConsoleWindow;
     struct
     {
+        int MinimumWidth = 0;
+        int MinimumHeight = 0;
+        TGUIRectangle Title;
+        TTextStyle TitleStyle;
+        // Right end of the button row (Cancel's right edge less the spacing).
+        TGUIPoint Buttons;
+        int ButtonSpacing = 0;
+        TGUIRectangle Line;
+        // The body's place, and the frame's margins around it.
+        TGUIRectangle Dialog;
+        // The texts of every dialog body: plain text, list lines, lines that
+        // cannot be chosen, hints of a missing entry, counters.
+        TTextStyle TextStyle;
+        TTextStyle ListTextStyle;
+        TTextStyle DisabledTextStyle;
+        TTextStyle MissingTextStyle;
+        TTextStyle CounterTextStyle;
     } ModalDialog;
     struct
     {
+        // The body's size before it fits its text and choices.
+        int Width = 0;
+        int Height = 0;
+        // The choice list: least width, height before the lines, visible lines.
+        int ListMinimumWidth = 0;
+        int ListHeight = 0;
+        int MinimumVisibleLines = 0;
+        int MaximumVisibleLines = 0;
+        TTextStyle ChoiceStyle;
     } ServerModalDialog;
     struct
     {
@@ -410,9 +436,25 @@ struct TSkinProperties
     } BugreportDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TTextStyle TextStyle;
+        TTextStyle LinkStyle;
+        TGUIRectangle Text;
+        TGUIRectangle Line;
+        TGUIRectangle Link;
     } InfoDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TTextStyle TextStyle;
+        TTextStyle LinkStyle;
+        TGUIRectangle Text;
+        TGUIRectangle PathField;
+        TGUIPoint CopyButton;
+        TGUIRectangle Line;
+        TGUIRectangle Link;
     } ExportDataSuccessfulDialog;
     struct
     {

@@ -26,8 +26,6 @@
 #include <utility>
 
 CMainWindow* MainWindow = nullptr;
-int ViewWidth = 0;
-int ViewHeight = 0;
 
 namespace
 {
