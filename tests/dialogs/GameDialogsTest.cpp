@@ -18,6 +18,7 @@
 #include "gui/CheckBox.h"
 #include "gui/EditArea.h"
 #include "gui/EditField.h"
+#include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/ListBox.h"
 #include "gui/ModalDialog.h"
