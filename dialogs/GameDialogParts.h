@@ -13,12 +13,14 @@ inline void PlaceChild(CGUIComposite& Owner, CGUIComponent* Child, const TGUIRec
     Owner.placeChildSized(Child, Place.x, Place.y, Place.Width, Place.Height);
 }
 
-// A label in the dialog text style, added to Owner at Place.
+// A label in the dialog text style, added to Owner at Place; a line wider
+// than its place ends in "..." (the whole text shows as tooltip).
 inline CGUITextRectangle* AddLabel(CGUIComposite& Owner, const char* Text, const TGUIRectangle& Place)
 {
     auto* Label = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, Text);
     Owner.addChild(Label);
     PlaceChild(Owner, Label, Place);
+    Label->setText(Text, true);
     return Label;
 }
 

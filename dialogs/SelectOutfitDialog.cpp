@@ -13,6 +13,8 @@
 #include "world/Objects.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -146,13 +148,18 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
         placeChildSized(AddOnBoxes[b], Look.AddOns.x, Look.AddOns.y + Look.AddOnStep * b, Look.AddOns.Width,
                         Look.AddOns.Height);
     }
-    auto* Help = new CGUITextRectangle(
-        SkinProperties.ModalDialog.TextStyle,
-        "Select an outfit by clicking on the arrows below the\ncharacter box. Individualise the single parts by\n"
-        "using the colour palette. If you are premium and\nhave earned an outfit addon, you can activate it by\n"
-        "checking the corresponding box. Mounts earned in\nthe game can be selected from the right-hand box.");
-    addChild(Help);
-    placeChild(Help, Look.HelpText.x, Look.HelpText.y);
+    // The help text flows in the room left of the mount box.
+    std::vector<std::string> HelpLines = {
+        "Select an outfit by clicking on the arrows below the character box. Individualise the single parts by "
+        "using the colour palette. If you are premium and have earned an outfit addon, you can activate it by "
+        "checking the corresponding box. Mounts earned in the game can be selected from the right-hand box."};
+    WrapTextLines(HelpLines, SkinProperties.ModalDialog.TextStyle, false, Look.HelpText.Width);
+    std::string Help;
+    for (const std::string& Line : HelpLines)
+        Help += (Help.empty() ? "" : "\n") + Line;
+    auto* HelpText = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, Help.c_str());
+    addChild(HelpText);
+    placeChild(HelpText, Look.HelpText.x, Look.HelpText.y);
 
     MountDisplay = new CGUICreatureDisplay(Look.BackgroundColor, MountColors, MountTypes[SelectedMount], 0);
     AddFramed(*this, MountDisplay, Look.MountDisplay);

@@ -196,7 +196,7 @@ void InitSkinProperties()
     P.SelectOutfitDialog.PaletteColumns = 19;
     P.SelectOutfitDialog.AddOns = {150, 102, 158, 22};
     P.SelectOutfitDialog.AddOnStep = 26;
-    P.SelectOutfitDialog.HelpText = {0, 186};
+    P.SelectOutfitDialog.HelpText = {0, 186, 314, 0};
     P.SelectOutfitDialog.MountDisplay = {318, 102, 140, 140};
     P.SelectOutfitDialog.MountName = {342, 247, 92, 20};
     P.SelectOutfitDialog.PreviousMount = {318, 247};
@@ -218,12 +218,12 @@ void InitSkinProperties()
     P.IgnoreListDialog.Width = 498;
     P.IgnoreListDialog.Height = 272;
     P.IgnoreListDialog.ActivateSwitch = {0, 0, 242, 22};
-    P.IgnoreListDialog.ListLabel = {0, 35, 0, 14};
+    P.IgnoreListDialog.ListLabel = {0, 35, 242, 14};
     P.IgnoreListDialog.List = {0, 50, 242, 104};
     P.IgnoreListDialog.AddButton = {161, 159};
     P.IgnoreListDialog.DeleteButton = {208, 159};
     P.IgnoreListDialog.PermanentBox = {0, 158, 146, 22};
-    P.IgnoreListDialog.GlobalLabel = {0, 197, 0, 14};
+    P.IgnoreListDialog.GlobalLabel = {0, 197, 242, 14};
     P.IgnoreListDialog.YellingBox = {0, 215, 242, 22};
     P.IgnoreListDialog.PrivateMessagesBox = {0, 250, 242, 22};
     P.IgnoreListDialog.AllowBuddiesBox = {256, 215, 242, 22};

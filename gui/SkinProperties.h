@@ -382,7 +382,8 @@ struct TSkinProperties
         // The first add-on box; the others follow AddOnStep lower.
         TGUIRectangle AddOns;
         int AddOnStep = 0;
-        TGUIPoint HelpText;
+        // The help text is wrapped to this place's width.
+        TGUIRectangle HelpText;
         TGUIRectangle MountDisplay;
         TGUIRectangle MountName;
         TGUIPoint PreviousMount;
@@ -412,6 +413,8 @@ struct TSkinProperties
         int Width = 0;
         int Height = 0;
         // Ignore side; the white list's places are these moved by WhiteListShift.
+        // Labels are as wide as the lists, so that one side's text never runs
+        // into the other's.
         TGUIRectangle ActivateSwitch;
         TGUIRectangle ListLabel;
         TGUIRectangle List;
