@@ -35,7 +35,6 @@ const uint8_t KEY[16] = {0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 1, 2, 3
 
 constexpr int MOVABLE = 120;
 constexpr int FIXED = 150; // an object type that cannot be moved
-constexpr uint32_t END_MARK = 0x5E9A4A7E;
 
 struct TSenderCase
 {
@@ -659,85 +658,17 @@ protected:
         QueueSteps({});
     }
 
-    // Reads one whole packet from the client.
-    std::vector<uint8_t> readPacket()
-    {
-        std::vector<uint8_t> Packet = Peer.receive(2);
-        if (Packet.size() != 2)
-            return {};
-        size_t Length = size_t(Packet[0] | Packet[1] << 8);
-        std::vector<uint8_t> Rest = Peer.receive(Length);
-        Packet.insert(Packet.end(), Rest.begin(), Rest.end());
-        return Packet.size() == Length + 2 ? Packet : std::vector<uint8_t>{};
-    }
-
-    // A thank-you for a statement no row uses marks the end of a row's
-    // packets; only its first block is looked at here, the decoding is the
-    // test server's.
-    static void SendEndMark() { SendThankYou(END_MARK); }
-    static bool IsEndMark(const std::vector<uint8_t>& Packet)
-    {
-        if (Packet.size() != 14)
-            return false;
-        uint8_t Block[8];
-        std::memcpy(Block, Packet.data() + 6, 8);
-        SymmetricKey.decrypt(Block);
-        const uint8_t Mark[7] = {5, 0, CTHANKYOU, 0x7E, 0x4A, 0x9A, 0x5E};
-        return std::memcmp(Block, Mark, sizeof(Mark)) == 0;
-    }
+    std::vector<uint8_t> readPacket() { return ReadClientPacket(Peer); }
 
     bool OwnTypes = false;
     TLoopback Peer;
 };
 
-std::string Hex(const std::vector<uint8_t>& Bytes)
-{
-    static const char Digits[] = "0123456789abcdef";
-    std::string Text;
-    for (uint8_t b : Bytes)
-    {
-        Text += Digits[b >> 4];
-        Text += Digits[b & 15];
-    }
-    return Text;
-}
-
 // Runs the test server's decoder over enciphered packets (or, without the
 // key, plain messages); one JSON line each.
 std::vector<std::string> Decode(const std::vector<std::vector<uint8_t>>& Packets, bool Enciphered = true)
 {
-    char Path[] = "/tmp/nemra-client-messages-XXXXXX";
-    int File = ::mkstemp(Path);
-    if (File < 0)
-        return {};
-    ::close(File);
-    {
-        std::ofstream Out(Path);
-        for (const std::vector<uint8_t>& Packet : Packets)
-            Out << Hex(Packet) << "\n";
-    }
-    std::string Command =
-        std::string("python3 ") + NEMRA_SOURCE_DIR + "/tools/testserver/client_messages.py " +
-        (Enciphered ? "--key " + Hex(std::vector<uint8_t>(KEY, KEY + 16)) + " " : "") + Path;
-    std::vector<std::string> Lines;
-    if (FILE* Pipe = ::popen(Command.c_str(), "r"))
-    {
-        std::string Line;
-        int c;
-        while ((c = std::fgetc(Pipe)) != EOF)
-        {
-            if (c == '\n')
-            {
-                Lines.push_back(Line);
-                Line.clear();
-            }
-            else
-                Line += char(c);
-        }
-        ::pclose(Pipe);
-    }
-    std::remove(Path);
-    return Lines;
+    return DecodeClientPackets(Packets, Enciphered ? KEY : nullptr);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
+#include "net/ClientMessages.h"
 #include "net/XTEA.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -330,4 +334,86 @@ public:
     std::string Pending;
     std::vector<std::string> Lines;
 };
+// ---- Client messages as the test server decodes them --------------------
+
+inline std::string PacketHex(const std::vector<uint8_t>& Bytes)
+{
+    static const char Digits[] = "0123456789abcdef";
+    std::string Text;
+    for (uint8_t b : Bytes)
+    {
+        Text += Digits[b >> 4];
+        Text += Digits[b & 15];
+    }
+    return Text;
+}
+
+// Reads one whole packet that the client sent to Peer; empty when none came.
+inline std::vector<uint8_t> ReadClientPacket(TLoopback& Peer)
+{
+    std::vector<uint8_t> Packet = Peer.receive(2);
+    if (Packet.size() != 2)
+        return {};
+    size_t Length = size_t(Packet[0] | Packet[1] << 8);
+    std::vector<uint8_t> Rest = Peer.receive(Length);
+    Packet.insert(Packet.end(), Rest.begin(), Rest.end());
+    return Packet.size() == Length + 2 ? Packet : std::vector<uint8_t>{};
+}
+
+// A thank-you for a statement nothing else uses marks the end of what a step
+// sent; only its first block is looked at here, the decoding is the server's.
+inline constexpr uint32_t END_MARK = 0x5E9A4A7E;
+inline void SendEndMark()
+{
+    SendThankYou(END_MARK);
+}
+inline bool IsEndMark(const std::vector<uint8_t>& Packet)
+{
+    if (Packet.size() != 14)
+        return false;
+    uint8_t Block[8];
+    std::memcpy(Block, Packet.data() + 6, 8);
+    SymmetricKey.decrypt(Block);
+    const uint8_t Mark[7] = {5, 0, CTHANKYOU, 0x7E, 0x4A, 0x9A, 0x5E};
+    return std::memcmp(Block, Mark, sizeof(Mark)) == 0;
+}
+
+// Runs the test server's decoder over packets enciphered with Key (or, without
+// a key, over plain messages); one JSON line each.
+inline std::vector<std::string> DecodeClientPackets(const std::vector<std::vector<uint8_t>>& Packets,
+                                                    const uint8_t* Key)
+{
+    char Path[] = "/tmp/nemra-client-messages-XXXXXX";
+    int File = ::mkstemp(Path);
+    if (File < 0)
+        return {};
+    ::close(File);
+    {
+        std::ofstream Out(Path);
+        for (const std::vector<uint8_t>& Packet : Packets)
+            Out << PacketHex(Packet) << "\n";
+    }
+    std::string Command = std::string("python3 ") + NEMRA_SOURCE_DIR + "/tools/testserver/client_messages.py " +
+                          (Key != nullptr ? "--key " + PacketHex(std::vector<uint8_t>(Key, Key + 16)) + " " : "") + Path;
+    std::vector<std::string> Lines;
+    if (FILE* Pipe = ::popen(Command.c_str(), "r"))
+    {
+        std::string Line;
+        int c;
+        while ((c = std::fgetc(Pipe)) != EOF)
+        {
+            if (c == '\n')
+            {
+                Lines.push_back(Line);
+                Line.clear();
+            }
+            else
+                Line += char(c);
+        }
+        ::pclose(Pipe);
+    }
+    std::remove(Path);
+    return Lines;
+}
+
 } // namespace NetTest
