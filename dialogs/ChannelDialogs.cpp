@@ -33,7 +33,8 @@ constexpr int MAX_CHANNELS = 255;
 // not sent that record, from the character chosen at log-in.
 std::string OwnCharacterName()
 {
-    if (const TCreature* Creature = GetCreature(GetPlayerID()))
+    const TCreature* Creature = GetPlayerID() != 0 ? GetCreature(GetPlayerID()) : nullptr;
+    if (Creature != nullptr)
         return std::string(Creature->Name, strnlen(Creature->Name, sizeof(Creature->Name)));
     TAccountManager& Account = TAccountManager::getInstance();
     const auto Active = Account.getActiveCharacter();
