@@ -1,6 +1,5 @@
 #include "dialogs/BuddyDialogs.h"
 
-#include "dialogs/ChannelDialogs.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/GameDialogParts.h"
 #include "foundation/Exception.h"
@@ -15,28 +14,14 @@
 // ---- CAddBuddyDialog ----
 
 CAddBuddyDialog::CAddBuddyDialog()
+    : CCharacterNameDialog(SkinProperties.AddBuddyDialog.Width, SkinProperties.AddBuddyDialog.Height,
+                           SkinProperties.AddBuddyDialog.Label, SkinProperties.AddBuddyDialog.Name)
 {
-    const auto& Look = SkinProperties.AddBuddyDialog;
-    setSize(Look.Width, Look.Height);
-    NameField = AddCharacterNameField(*this, Look.Label, Look.Name);
-    update();
 }
 
-void CAddBuddyDialog::keyPress(int Key)
+void CAddBuddyDialog::sendName(const char* Name)
 {
-    if (Key == KEY_RETURN)
-        handleEvent(1);
-    else if (Key == KEY_ESCAPE)
-        handleEvent(2);
-    else
-        NameField->keyPress(Key);
-}
-
-void CAddBuddyDialog::handleEvent(int Event)
-{
-    if (Event == 1 && NameField->getTextLength() > 0)
-        SendAddBuddy(NameField->getText());
-    CloseDialog();
+    SendAddBuddy(Name);
 }
 
 // ---- CEditBuddyDialog ----

@@ -2,6 +2,7 @@
 // an entry's icon, description and log-in notice.
 #pragma once
 
+#include "dialogs/CharacterNameDialog.h"
 #include "gui/Buttons.h"
 #include "gui/GUI.h"
 
@@ -12,19 +13,13 @@ class CGUIEdit;
 class CGUIEditArea;
 class CGUITextureButton;
 
-class CAddBuddyDialog : public CGUIComposite
+class CAddBuddyDialog : public CCharacterNameDialog
 {
 public:
     CAddBuddyDialog();
 
-    void keyPress(int Key) override;
-    // 1 asks the server to add the typed name; every event closes the dialog.
-    void handleEvent(int Event) override;
-
-    CGUIEdit* getNameField() const { return NameField; }
-
-private:
-    CGUIEdit* NameField = nullptr;
+protected:
+    void sendName(const char* Name) override;
 };
 
 class CEditBuddyDialog : public CGUIComposite

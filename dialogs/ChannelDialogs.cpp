@@ -42,17 +42,6 @@ std::string OwnCharacterName()
 }
 } // namespace
 
-CGUIEdit* AddCharacterNameField(CGUIComposite& Owner, const TGUIRectangle& LabelPlace,
-                                const TGUIRectangle& FieldPlace)
-{
-    AddLabel(Owner, "Please enter a character name:", LabelPlace);
-    auto* Field = new CGUIEdit(NAME_FIELD_LENGTH, false);
-    Owner.addChild(Field);
-    PlaceChild(Owner, Field, FieldPlace);
-    Field->setActive(true);
-    return Field;
-}
-
 // ---- CBugreportDialog ----
 
 CBugreportDialog::CBugreportDialog()
@@ -150,34 +139,19 @@ void CChannelDialog::handleEvent(int Event)
 
 // ---- CChannelInvitationDialog ----
 
-CChannelInvitationDialog::CChannelInvitationDialog(bool _Exclude) : Exclude(_Exclude)
+CChannelInvitationDialog::CChannelInvitationDialog(bool _Exclude)
+    : CCharacterNameDialog(SkinProperties.ChannelInvitationDialog.Width, SkinProperties.ChannelInvitationDialog.Height,
+                           SkinProperties.ChannelInvitationDialog.Label, SkinProperties.ChannelInvitationDialog.Name),
+      Exclude(_Exclude)
 {
-    const auto& Look = SkinProperties.ChannelInvitationDialog;
-    setSize(Look.Width, Look.Height);
-    NameField = AddCharacterNameField(*this, Look.Label, Look.Name);
-    update();
 }
 
-void CChannelInvitationDialog::keyPress(int Key)
+void CChannelInvitationDialog::sendName(const char* Name)
 {
-    if (Key == KEY_RETURN)
-        handleEvent(1);
-    else if (Key == KEY_ESCAPE)
-        handleEvent(2);
+    if (Exclude)
+        SendExcludeFromChannel(Name);
     else
-        NameField->keyPress(Key);
-}
-
-void CChannelInvitationDialog::handleEvent(int Event)
-{
-    if (Event == 1 && NameField->getTextLength() > 0)
-    {
-        if (Exclude)
-            SendExcludeFromChannel(NameField->getText());
-        else
-            SendInviteToChannel(NameField->getText());
-    }
-    CloseDialog();
+        SendInviteToChannel(Name);
 }
 
 // ---- Factories ----

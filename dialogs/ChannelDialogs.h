@@ -3,8 +3,8 @@
 // name to invite to or exclude from the player's own channel.
 #pragma once
 
+#include "dialogs/CharacterNameDialog.h"
 #include "gui/GUI.h"
-#include "gui/SkinProperties.h"
 
 #include <cstdint>
 #include <vector>
@@ -59,24 +59,15 @@ private:
     std::vector<int> ChannelIDs;
 };
 
-class CChannelInvitationDialog : public CGUIComposite
+class CChannelInvitationDialog : public CCharacterNameDialog
 {
 public:
     // Exclude: false invites, true excludes.
     explicit CChannelInvitationDialog(bool Exclude);
 
-    void keyPress(int Key) override;
-    // 1 sends the typed name; every event closes the dialog.
-    void handleEvent(int Event) override;
-
-    CGUIEdit* getNameField() const { return NameField; }
+protected:
+    void sendName(const char* Name) override;
 
 private:
     bool Exclude = false;
-    CGUIEdit* NameField = nullptr;
 };
-
-// The name field of a dialog that asks for a character's name: a label and
-// the field below it, with the caret. Shared with the VIP dialog.
-CGUIEdit* AddCharacterNameField(CGUIComposite& Owner, const TGUIRectangle& LabelPlace,
-                                const TGUIRectangle& FieldPlace);

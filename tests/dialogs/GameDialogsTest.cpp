@@ -111,6 +111,9 @@ TEST_P(MoveObjectsCount, FollowsTheKeys)
     for (int Key : Case.Keys)
         Dialog.keyPress(Key);
     EXPECT_EQ(Dialog.getCount(), Case.Count);
+    // The stack's picture shows the chosen count.
+    Dialog.draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Dialog.getMovedObject().Data, Case.Count);
 }
 
 INSTANTIATE_TEST_SUITE_P(
