@@ -52,7 +52,8 @@ CBugreportDialog::CBugreportDialog()
     addChild(TextArea);
     PlaceChild(*this, TextArea, Look.TextArea);
     TextArea->setActive(true);
-    AddLabel(*this, "Please use this dialog only to report bugs.\nDo not report rule violations here!", Look.Notice);
+    AddLabel(*this, "Please use this dialog only to report bugs.\nDo not report rule violations here!",
+             Look.Notice);
     update();
 }
 
@@ -140,8 +141,9 @@ void CChannelDialog::handleEvent(int Event)
 // ---- CChannelInvitationDialog ----
 
 CChannelInvitationDialog::CChannelInvitationDialog(bool _Exclude)
-    : CCharacterNameDialog(SkinProperties.ChannelInvitationDialog.Width, SkinProperties.ChannelInvitationDialog.Height,
-                           SkinProperties.ChannelInvitationDialog.Label, SkinProperties.ChannelInvitationDialog.Name),
+    : CCharacterNameDialog(
+          SkinProperties.ChannelInvitationDialog.Width, SkinProperties.ChannelInvitationDialog.Height,
+          SkinProperties.ChannelInvitationDialog.Label, SkinProperties.ChannelInvitationDialog.Name),
       Exclude(_Exclude)
 {
 }

@@ -17,7 +17,8 @@ public:
     CGUIEdit* getNameField() const { return NameField; }
 
 protected:
-    CCharacterNameDialog(int Width, int Height, const TGUIRectangle& LabelPlace, const TGUIRectangle& FieldPlace);
+    CCharacterNameDialog(int Width, int Height, const TGUIRectangle& LabelPlace,
+                         const TGUIRectangle& FieldPlace);
     virtual void sendName(const char* Name) = 0;
 
 private:

@@ -63,8 +63,8 @@ bool CEditTextDialog::isWritable(int Type, const char* Text)
     return GetTypeFlag(Type, WRITE) || (GetTypeFlag(Type, WRITEONCE) && Text[0] == 0);
 }
 
-CEditTextDialog::CEditTextDialog(const char* Heading, int MaximumLength, const char* Text, uint32_t _ObjectNumber,
-                                 const TObject& _Object)
+CEditTextDialog::CEditTextDialog(const char* Heading, int MaximumLength, const char* Text,
+                                 uint32_t _ObjectNumber, const TObject& _Object)
     : ObjectNumber(_ObjectNumber), ServerMaximum(std::max(MaximumLength, 0)), Object(_Object)
 {
     ASSERT(Text!=NULL);

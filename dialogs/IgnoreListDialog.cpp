@@ -35,9 +35,10 @@ unsigned char FoldAscii(unsigned char c)
 // Byte order with the letters A to Z folded to small letters.
 bool LessNoCase(const std::string& Left, const std::string& Right)
 {
-    return std::lexicographical_compare(Left.begin(), Left.end(), Right.begin(), Right.end(), [](char a, char b) {
-        return FoldAscii(static_cast<unsigned char>(a)) < FoldAscii(static_cast<unsigned char>(b));
-    });
+    return std::lexicographical_compare(
+        Left.begin(), Left.end(), Right.begin(), Right.end(),
+        [](char a, char b)
+        { return FoldAscii(static_cast<unsigned char>(a)) < FoldAscii(static_cast<unsigned char>(b)); });
 }
 
 const TTextStyle& LineStyle(bool White, bool Permanent)
@@ -71,13 +72,15 @@ CIgnoreListDialog::CIgnoreListDialog()
     White.Entries = new TGrowingArray<TEntry>(0, 9, 10, TEntry());
     White.White = true;
 
-    buildSide(Ignore, "Activate Ignore List", IgnoreListActive, "Characters you wish to ignore:", EVENT_IGNORE_ADD,
-              EVENT_IGNORE_DELETE, "Ignore Permanently", "Global settings for ignoring messages:");
+    buildSide(Ignore, "Activate Ignore List", IgnoreListActive,
+              "Characters you wish to ignore:", EVENT_IGNORE_ADD, EVENT_IGNORE_DELETE, "Ignore Permanently",
+              "Global settings for ignoring messages:");
     YellingBox = AddBox(*this, "Ignore Yelling", IsTalkModeIgnored(TALK_YELL), Look.YellingBox);
-    PrivateMessagesBox =
-        AddBox(*this, "Ignore Private Messages", IsTalkModeIgnored(TALK_PRIVATE_MESSAGE), Look.PrivateMessagesBox);
-    buildSide(White, "Activate White List", WhiteListActive, "Characters you allow to message you:", EVENT_WHITE_ADD,
-              EVENT_WHITE_DELETE, "Allow Permanently", "Global settings for allowing messages:");
+    PrivateMessagesBox = AddBox(*this, "Ignore Private Messages", IsTalkModeIgnored(TALK_PRIVATE_MESSAGE),
+                                Look.PrivateMessagesBox);
+    buildSide(White, "Activate White List", WhiteListActive,
+              "Characters you allow to message you:", EVENT_WHITE_ADD, EVENT_WHITE_DELETE,
+              "Allow Permanently", "Global settings for allowing messages:");
     BuddiesBox = AddBox(*this, "Allow VIPs to message you", AllowBuddies, Look.AllowBuddiesBox);
 
     fillList(Ignore, GetIgnoreListText());
@@ -93,7 +96,8 @@ CIgnoreListDialog::~CIgnoreListDialog()
 }
 
 void CIgnoreListDialog::buildSide(TSide& Side, const char* SwitchText, bool SwitchState, const char* Label,
-                                  int AddEvent, int DeleteEvent, const char* PermanentText, const char* GlobalLabel)
+                                  int AddEvent, int DeleteEvent, const char* PermanentText,
+                                  const char* GlobalLabel)
 {
     const auto& Look = SkinProperties.IgnoreListDialog;
     const int Shift = Side.White ? Look.WhiteListShift : 0;
@@ -104,9 +108,10 @@ void CIgnoreListDialog::buildSide(TSide& Side, const char* SwitchText, bool Swit
     Side.List->Editable = true;
     addChild(Side.List);
     PlaceChild(*this, Side.List, Shifted(Look.List, Shift));
-    addChild(new CGUITextButton(15, "Add", 16, nullptr, Look.AddButton.x + Shift, Look.AddButton.y, this, AddEvent));
-    addChild(new CGUITextButton(15, "Delete", 16, nullptr, Look.DeleteButton.x + Shift, Look.DeleteButton.y, this,
-                                DeleteEvent));
+    addChild(new CGUITextButton(15, "Add", 16, nullptr, Look.AddButton.x + Shift, Look.AddButton.y, this,
+                                AddEvent));
+    addChild(new CGUITextButton(15, "Delete", 16, nullptr, Look.DeleteButton.x + Shift, Look.DeleteButton.y,
+                                this, DeleteEvent));
     Side.PermanentBox = AddBox(*this, PermanentText, false, Shifted(Look.PermanentBox, Shift));
     AddLabel(*this, GlobalLabel, Shifted(Look.GlobalLabel, Shift));
 }

@@ -97,8 +97,8 @@ void CMoveObjectsDialog::keyPress(int Key)
 void CMoveObjectsDialog::handleEvent(int Event)
 {
     if (Event == 1 && getCount() > 0)
-        SendMoveObject(SourceX, SourceY, SourceZ, MovedObject.Type, SourceStackPosition, DestinationX, DestinationY,
-                       DestinationZ, getCount());
+        SendMoveObject(SourceX, SourceY, SourceZ, MovedObject.Type, SourceStackPosition, DestinationX,
+                       DestinationY, DestinationZ, getCount());
     CloseDialog();
 }
 

@@ -59,7 +59,8 @@ void CQuestLogDialog::buildList()
     for (int i = 0; i < Count; ++i)
     {
         char Line[QUEST_LINE_TEXT_SIZE];
-        FormatText(Line, sizeof(Line), "%s%s", GetQuestLineName(i), IsQuestLineCompleted(i) ? " (completed)" : "");
+        FormatText(Line, sizeof(Line), "%s%s", GetQuestLineName(i),
+                   IsQuestLineCompleted(i) ? " (completed)" : "");
         QuestLinesList->addLine(Line, SkinProperties.ModalDialog.ListTextStyle);
         if (i == SelectedIndex)
             QuestLinesList->selectLine(i);
@@ -78,9 +79,8 @@ void CQuestLogDialog::draw(int Surface, int x, int y)
 bool CQuestLogDialog::leftDoubleClick(int x, int y, int Flags)
 {
     const bool Handled = CGUIComposite::leftDoubleClick(x, y, Flags);
-    const bool OnScrollBar =
-        QuestLinesList->isChildAt(x - QuestLinesList->getOffsetX(), y - QuestLinesList->getOffsetY(),
-                                  QuestLinesList->getScrollBar());
+    const bool OnScrollBar = QuestLinesList->isChildAt(
+        x - QuestLinesList->getOffsetX(), y - QuestLinesList->getOffsetY(), QuestLinesList->getScrollBar());
     if (!OnScrollBar)
         handleEvent(1);
     return Handled;

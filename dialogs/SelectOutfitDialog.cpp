@@ -40,9 +40,9 @@ constexpr int EVENT_ADDON = 3000;
 
 // A name of the block into its slot: never more than the slot holds, also
 // when the block's name lacks its terminator.
-void CopyName(char (&Slot)[CSelectOutfitDialog::NAME_LENGTH], const char* Name)
+void CopyName(char (&Slot)[OUTFIT_NAME_LENGTH], const char* Name)
 {
-    const size_t Length = strnlen(Name, CSelectOutfitDialog::NAME_LENGTH - 1);
+    const size_t Length = strnlen(Name, OUTFIT_NAME_LENGTH - 1);
     std::memcpy(Slot, Name, Length);
     Slot[Length] = 0;
 }
@@ -75,8 +75,8 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
     ASSERT(Names!=NULL);
     const int AvailableOutfits = Data[RECORD_OUTFITS];
     const int AvailableMounts = Data[RECORD_MOUNTS];
-    ASSERT1(In(AvailableOutfits,1,MAX_OUTFITS), AvailableOutfits);
-    ASSERT1(In(AvailableMounts,0,MAX_MOUNTS), AvailableMounts);
+    ASSERT1(In(AvailableOutfits,1,AVAILABLE_OUTFITS), AvailableOutfits);
+    ASSERT1(In(AvailableMounts,0,AVAILABLE_MOUNTS), AvailableMounts);
     const auto& Look = SkinProperties.SelectOutfitDialog;
 
     NumberOfOutfits = AvailableOutfits;
@@ -86,7 +86,7 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
     {
         OutfitTypes[i] = Data[RECORD_LIST + 2 * i];
         OutfitAddOns[i] = Data[RECORD_LIST + 2 * i + 1] & GetOutfitAddOns(OutfitTypes[i]);
-        CopyName(OutfitNames[i], Names + NAME_LENGTH * i);
+        CopyName(OutfitNames[i], Names + OUTFIT_NAME_LENGTH * i);
         if (OutfitTypes[i] == Data[RECORD_OUTFIT])
         {
             SelectedOutfit = i;
@@ -98,7 +98,7 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
     for (int j = 0; j < NumberOfMounts; ++j)
     {
         MountTypes[j] = Data[RECORD_LIST + 2 * NumberOfOutfits + j];
-        CopyName(MountNames[j], Names + NAME_LENGTH * (NumberOfOutfits + j));
+        CopyName(MountNames[j], Names + OUTFIT_NAME_LENGTH * (NumberOfOutfits + j));
         if (MountTypes[j] == Data[RECORD_MOUNT])
             SelectedMount = j;
     }
@@ -106,7 +106,7 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
     {
         NumberOfMounts = 1;
         MountTypes[0] = 0;
-        CopyText(MountNames[0], "No Mount", NAME_LENGTH);
+        CopyText(MountNames[0], "No Mount", OUTFIT_NAME_LENGTH);
     }
     for (int Part = 0; Part < PARTS; ++Part)
         Colors[Part] = Data[RECORD_COLORS + Part];
@@ -116,16 +116,17 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
         new CGUICreatureDisplay(Look.BackgroundColor, Colors, OutfitTypes[SelectedOutfit], SelectedAddOns);
     AddFramed(*this, OutfitDisplay, Look.OutfitDisplay);
     OutfitLabel = AddNameLabel(*this, OutfitNames[SelectedOutfit], Look.OutfitName);
-    addChild(new CGUIButton(75, 76, "Previous outfit", false, Look.PreviousOutfit.x, Look.PreviousOutfit.y, this,
-                            EVENT_PREVIOUS_OUTFIT));
+    addChild(new CGUIButton(75, 76, "Previous outfit", false, Look.PreviousOutfit.x, Look.PreviousOutfit.y,
+                            this, EVENT_PREVIOUS_OUTFIT));
     addChild(new CGUIButton(77, 78, "Next outfit", false, Look.NextOutfit.x, Look.NextOutfit.y, this,
                             EVENT_NEXT_OUTFIT));
 
     static const char* const PART_NAMES[PARTS] = {"Head", "Primary", "Secondary", "Detail"};
     for (int Part = 0; Part < PARTS; ++Part)
     {
-        PartButtons[Part] = new CGUITextButton(19, PART_NAMES[Part], 20, nullptr, Look.PartButtons.x,
-                                               Look.PartButtons.y + Look.PartStep * Part, this, EVENT_PART + Part);
+        PartButtons[Part] =
+            new CGUITextButton(19, PART_NAMES[Part], 20, nullptr, Look.PartButtons.x,
+                               Look.PartButtons.y + Look.PartStep * Part, this, EVENT_PART + Part);
         addChild(PartButtons[Part]);
         PartGroup.addButton(PartButtons[Part]);
     }
@@ -134,8 +135,8 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
         const TRGBColor Color = GetOutfitColor(j);
         ColorButtons[j] = new CGUIColoredButton(27, 28, nullptr, false,
                                                 Look.Palette.x + (j % Look.PaletteColumns) * Look.PaletteStep,
-                                                Look.Palette.y + (j / Look.PaletteColumns) * Look.PaletteStep, this,
-                                                EVENT_COLOR + j, Color.Red, Color.Green, Color.Blue);
+                                                Look.Palette.y + (j / Look.PaletteColumns) * Look.PaletteStep,
+                                                this, EVENT_COLOR + j, Color.Red, Color.Green, Color.Blue);
         addChild(ColorButtons[j]);
         ColorGroup.addButton(ColorButtons[j]);
     }
@@ -150,8 +151,10 @@ CSelectOutfitDialog::CSelectOutfitDialog(const int32_t* Data, const char* Names)
     }
     // The help text flows in the room left of the mount box.
     std::vector<std::string> HelpLines = {
-        "Select an outfit by clicking on the arrows below the character box. Individualise the single parts by "
-        "using the colour palette. If you are premium and have earned an outfit addon, you can activate it by "
+        "Select an outfit by clicking on the arrows below the character box. Individualise the single parts "
+        "by "
+        "using the colour palette. If you are premium and have earned an outfit addon, you can activate it "
+        "by "
         "checking the corresponding box. Mounts earned in the game can be selected from the right-hand box."};
     WrapTextLines(HelpLines, SkinProperties.ModalDialog.TextStyle, false, Look.HelpText.Width);
     std::string Help;

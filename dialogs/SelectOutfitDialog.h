@@ -5,6 +5,7 @@
 
 #include "gui/Buttons.h"
 #include "gui/GUI.h"
+#include "net/TalkHandlers.h"
 
 #include <cstdint>
 
@@ -15,9 +16,6 @@ class CGUITextRectangle;
 class CSelectOutfitDialog : public CGUIComposite
 {
 public:
-    static constexpr int MAX_OUTFITS = 50;
-    static constexpr int MAX_MOUNTS = 50;
-    static constexpr int NAME_LENGTH = 30;
     static constexpr int PARTS = 4;
     static constexpr int COLORS = 133;
 
@@ -66,11 +64,11 @@ private:
     int SelectedMount = 0;
     int MountColors[PARTS] = {};
     int NumberOfOutfits = 0;
-    int OutfitTypes[MAX_OUTFITS] = {};
-    int OutfitAddOns[MAX_OUTFITS] = {};
-    char OutfitNames[MAX_OUTFITS][NAME_LENGTH] = {};
+    int OutfitTypes[AVAILABLE_OUTFITS] = {};
+    int OutfitAddOns[AVAILABLE_OUTFITS] = {};
+    char OutfitNames[AVAILABLE_OUTFITS][OUTFIT_NAME_LENGTH] = {};
     int NumberOfMounts = 0;
-    int MountTypes[MAX_MOUNTS] = {};
-    char MountNames[MAX_MOUNTS][NAME_LENGTH] = {};
+    int MountTypes[AVAILABLE_MOUNTS] = {};
+    char MountNames[AVAILABLE_MOUNTS][OUTFIT_NAME_LENGTH] = {};
     int CurrentPart = 0;
 };

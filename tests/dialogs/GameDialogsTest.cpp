@@ -186,19 +186,19 @@ TEST_P(EditTextHeading, NamesWriterAndDate)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, EditTextHeading,
-    ::testing::Values(
-        TTextCase{"EmptyBookIsWritable", BOOK, "", "", "", "Edit Text",
-                  "It is currently empty.\nYou can enter new text."},
-        TTextCase{"WrittenBookIsOnlyRead", BOOK, "Tale", "Ann", "", "Show Text",
-                  "You read the following, written by\nAnn."},
-        TTextCase{"LetterWithoutAuthor", LETTER, "Hi", "", "", "Edit Text",
-                  "You read the following.\nYou can enter new text."},
-        TTextCase{"LetterWithAuthorAndDate", LETTER, "Hi", "Bo", "1.2.", "Edit Text",
-                  "You read the following, written by\nBo\non 1.2..\nYou can enter new text."},
-        TTextCase{"ReadOnlyWithoutAuthor", SWORD, "Engraved", "", "", "Show Text", "You read the following."},
-        TTextCase{"ReadOnlyWithDate", SWORD, "Engraved", "Cy", "today", "Show Text",
-                  "You read the following, written by\nCy\non today."},
-        TTextCase{"ReadOnlyEmpty", SWORD, "", "", "", "Show Text", "It is empty."}),
+    ::testing::Values(TTextCase{"EmptyBookIsWritable", BOOK, "", "", "", "Edit Text",
+                                "It is currently empty.\nYou can enter new text."},
+                      TTextCase{"WrittenBookIsOnlyRead", BOOK, "Tale", "Ann", "", "Show Text",
+                                "You read the following, written by\nAnn."},
+                      TTextCase{"LetterWithoutAuthor", LETTER, "Hi", "", "", "Edit Text",
+                                "You read the following.\nYou can enter new text."},
+                      TTextCase{"LetterWithAuthorAndDate", LETTER, "Hi", "Bo", "1.2.", "Edit Text",
+                                "You read the following, written by\nBo\non 1.2..\nYou can enter new text."},
+                      TTextCase{"ReadOnlyWithoutAuthor", SWORD, "Engraved", "", "", "Show Text",
+                                "You read the following."},
+                      TTextCase{"ReadOnlyWithDate", SWORD, "Engraved", "Cy", "today", "Show Text",
+                                "You read the following, written by\nCy\non today."},
+                      TTextCase{"ReadOnlyEmpty", SWORD, "", "", "", "Show Text", "It is empty."}),
     [](const ::testing::TestParamInfo<TTextCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(GameDialogs, AServerTextLongerThanItsMaximumOpensWholeAndTypingStaysBounded)
@@ -388,7 +388,14 @@ TEST_F(GameDialogs, APrivateChannelWithOneselfIsRefusedWithoutACreatureRecord)
 std::vector<int32_t> OutfitRecord(int Current, int AddOns, std::vector<std::pair<int, int>> Outfits,
                                   std::vector<int> Mounts)
 {
-    std::vector<int32_t> Record = {Current, 1, 2, 3, 4, AddOns, 0, static_cast<int32_t>(Outfits.size()),
+    std::vector<int32_t> Record = {Current,
+                                   1,
+                                   2,
+                                   3,
+                                   4,
+                                   AddOns,
+                                   0,
+                                   static_cast<int32_t>(Outfits.size()),
                                    static_cast<int32_t>(Mounts.size())};
     for (auto [Type, Owned] : Outfits)
     {
@@ -404,7 +411,8 @@ TEST_F(GameDialogs, OutfitNamesAreBoundedAndAddOnsFollowTheOutfit)
 {
     const auto Record = OutfitRecord(SCHOLAR, 7, {{KNIGHT, 3}, {SCHOLAR, 7}, {WOLF, 7}}, {});
     std::vector<char> Names(30 * 3, 'n'); // names without terminators
-    std::unique_ptr<CGUIModalDialog> Dialog(DialogFactory::createSelectOutfitDialog(Record.data(), Names.data()));
+    std::unique_ptr<CGUIModalDialog> Dialog(
+        DialogFactory::createSelectOutfitDialog(Record.data(), Names.data()));
     auto* Body = BodyOf<CSelectOutfitDialog>(Dialog.get());
     EXPECT_EQ(std::string(Body->getOutfitName(0)), std::string(29, 'n'));
     EXPECT_EQ(Body->getSelectedOutfit(), 1);
@@ -487,7 +495,8 @@ TEST_F(GameDialogs, QuestLogAndQuestLineHandTheSelectionOnThroughTheQueue)
     ASSERT_EQ(Posted, (std::vector<std::pair<int, intptr_t>>{{MESSAGE_QUEST_LINE, 1}}));
 
     ActionState = ACTIONSTATE_DIALOG;
-    std::unique_ptr<CGUIModalDialog> Line(DialogFactory::createQuestLineDialog(static_cast<int>(Posted[0].second)));
+    std::unique_ptr<CGUIModalDialog> Line(
+        DialogFactory::createQuestLineDialog(static_cast<int>(Posted[0].second)));
     auto* LineBody = BodyOf<CQuestLineDialog>(Line.get());
     // The request emptied the missions; they fill in once the server's answer is stored.
     EXPECT_EQ(LineBody->getList()->getNumberOfLines(), 0);
