@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ErrorReports.h"
+
 #include "app/FatalErrors.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
@@ -49,15 +51,15 @@ bool RunGuarded(TBody Body, const char* File, int Line)
     }
     catch (const TMyException& Exception)
     {
-        ReportUnexpectedException(TMyException(File, Line, "exception occurred", "", 0, "", 0, Exception));
+        WriteCrashReport(TMyException(File, Line, "exception occurred", "", 0, "", 0, Exception));
     }
     catch (const std::exception& Exception)
     {
-        ReportUnexpectedException(TMyException(File, Line, "standard exception occurred", "", 0, "", 0, Exception.what()));
+        WriteCrashReport(TMyException(File, Line, "standard exception occurred", "", 0, "", 0, Exception.what()));
     }
     catch (...)
     {
-        ReportUnexpectedException(TMyException(File, Line, "unknown exception occurred", "", 0, "", 0, ""));
+        WriteCrashReport(TMyException(File, Line, "unknown exception occurred", "", 0, "", 0, ""));
     }
     return false;
 }
@@ -80,6 +82,7 @@ bool InitInstance(const std::string& CommandLine)
     }
     if (Options.hasParameter("engine"))
         CommandLineEngine = std::atoi(Options.getParameter("engine").c_str());
+    ReadErrorFile();
 
     // One client per player, checked before the control layer reads or
     // writes any of the player's files; a game master may run more.

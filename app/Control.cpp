@@ -4,6 +4,8 @@
 #include "app/ErrorReports.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
+#include "app/InputRouting.h"
+#include "app/Status.h"
 #include "app/ScreenServices.h"
 #include "foundation/Clipboard.h"
 #include "foundation/Clock.h"
@@ -38,24 +40,6 @@
 
 namespace
 {
-// The status the client starts every run with: no mouse state, offline, no
-// dragged, looked-at or used object, and the frame timer at its start.
-void StartStatus()
-{
-    SetActionState(ACTIONSTATE_NONE);
-    ConnectionState = OFFLINE;
-    ClearObjectRecords();
-    TickCounter = 0;
-    PatchProgress = -1;
-}
-
-void StopStatus()
-{
-    ClearErrorReports();
-    SetTooltipText(nullptr);
-    SetReportTarget(nullptr);
-}
-
 void ResetTutorialHighlights()
 {
     AutomapHighlightEnd = 0;
@@ -80,7 +64,7 @@ void ControlInit(bool Gamemaster)
             InitMap();
             InitInventory();
             InitCreatures();
-            StartStatus();
+            StatusInit(Gamemaster, OnLinkWarning);
             LensHelpID = 1;
             LensHelpChanged = false;
             // This client runs on Linux; the version is the one every server knows.
@@ -96,7 +80,6 @@ void ControlInit(bool Gamemaster)
             delete[] PatchData;
             PatchData = nullptr;
             ShortcutCount = 0;
-            static_cast<void>(Gamemaster);
         }
         catch (PROGRAM_ERROR)
         {
@@ -135,7 +118,7 @@ void ControlExit()
         FreeMessageOfTheDay();
         SaveConfiguration();
         ExitTalk();
-        StopStatus();
+        StatusExit();
         ResetMarket();
         ExitMap();
         ExitObjects();
@@ -152,6 +135,7 @@ void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)
     FrameHooks = std::move(Hooks);
     CursorKind = CURSOR_ARROW;
     ReloginPending = false;
+    ResetPacketTypes();
 }
 
 bool LoadOptions()

@@ -1,5 +1,6 @@
 #include "app/FatalErrors.h"
 
+#include "app/ErrorReports.h"
 #include "app/MainFrame.h"
 #include "foundation/Options.h"
 #include "foundation/ProgramErrors.h"
@@ -22,13 +23,23 @@ void ShowProgramError(int Code)
     ShowFatalErrorBox(Text.c_str(), "Nemra Error");
 }
 
-void ReportUnexpectedException(const TMyException& Exception)
+void WriteCrashReport(const TMyException& Exception)
 {
     if (ErrorBoxShown)
         return;
     ErrorBoxShown = true;
     std::fprintf(stderr, "nemra: %s\n", Exception.text().c_str());
-    ShowFatalErrorBox("The Nemra client encountered a critical error and had to be stopped.",
+    try
+    {
+        AppendErrorReport(Exception);
+    }
+    catch (...)
+    {
+        // The box still tells the player; the report is lost.
+    }
+    ShowFatalErrorBox("The Nemra client encountered a critical error and had to be stopped.\r\n\r\nA detailed "
+                      "error report has been written to the error file which\r\nyou are asked to submit at your "
+                      "next login.",
                       "Nemra Error - Debug Assertion");
 }
 

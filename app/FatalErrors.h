@@ -11,5 +11,6 @@ extern bool ErrorBoxShown;
 
 // Does not return unless a fatal report is already under way.
 void ShowProgramError(int Code);
-void ReportUnexpectedException(const TMyException& Exception);
+// Appends a crash report to the error file and shows the box.
+void WriteCrashReport(const TMyException& Exception);
 void ShowFatalErrorBox(const char* Text, const char* Caption);

@@ -26,9 +26,8 @@ void ControlCharacterListReceived()
     {
         for (; Report < GetNumberOfErrorReports(); ++Report)
         {
-            const TErrorReport& Entry = GetErrorReport(Report);
-            SendErrorFileEntry(Entry.Title.c_str(), Entry.Date.c_str(), Entry.Lines.c_str(),
-                               Entry.Comment.c_str());
+            SendErrorFileEntry(GetErrorReportTitle(Report), GetErrorReportDate(Report),
+                               GetErrorReportLines(Report), GetErrorReportComment(Report));
         }
         ClearErrorReports();
         DeleteErrorFile();

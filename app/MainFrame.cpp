@@ -11,6 +11,7 @@
 #include "app/ServiceCall.h"
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "gui/DeferredDelete.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "net/Network.h"
@@ -348,6 +349,8 @@ void CMainFrame::timer()
 {
     try
     {
+        // Between two dispatches no handler is on the stack.
+        DeleteDeferredComponents();
         HandleTimer();
     }
     CATCH_WRAP();
@@ -362,6 +365,7 @@ void CMainFrame::idle()
         if (Window == nullptr)
             return;
     }
+    DeleteDeferredComponents();
     IdleStep();
 }
 
@@ -447,4 +451,26 @@ void OutputErrorInformations(std::string& Report)
     catch (...)
     {
     }
+}
+
+void CMainFrame::outputErrorInformations(std::ostream& Stream) const
+{
+    bool Any = false;
+    for (int i = 0; i < 16; ++i)
+        Any = Any || LastPacketBytes[i] != 0;
+    char Code[8];
+    if (Any)
+    {
+        Stream << "Last Packet:";
+        for (int i = 0; i < 16; ++i)
+        {
+            std::snprintf(Code, sizeof(Code), " %03u", static_cast<unsigned>(LastPacketBytes[i]));
+            Stream << Code;
+        }
+        Stream << "\n";
+    }
+    if (PlayerID == 0)
+        return;
+    if (const TCreature* Player = GetCreature(PlayerID); Player != nullptr)
+        Stream << "Player Position: [" << Player->X << "," << Player->Y << "," << Player->Z << "]\n";
 }

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 class CMainFrame : public Platform::TFrameInput
@@ -36,6 +37,8 @@ public:
     void close();
     // Shows the cursor of the current kind (or none when the client paints its own).
     void setFrameCursor();
+    // The frame's part of a crash report: the last packet and where the player stood.
+    void outputErrorInformations(std::ostream& Stream) const;
 
     // TFrameInput
     int keyFlags() const override { return KeyFlags; }

@@ -3,10 +3,12 @@
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
 #include "app/DialogServices.h"
+#include "app/ErrorReports.h"
 #include "app/GamePhase.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
 #include "app/ScreenServices.h"
+#include "app/Status.h"
 #include "dialogs/DialogFactory.h"
 #include "foundation/CommandLine.h"
 #include "foundation/ConfigurationHooks.h"
@@ -23,6 +25,7 @@
 #include "screen/GameScreenServices.h"
 #include "screen/MainWindow.h"
 #include "screen/SideWindows.h"
+#include "sidewindows/ContentWindowFactory.h"
 #include "state/GameStateHooks.h"
 #include "state/Premium.h"
 #include "world/Objects.h"
@@ -62,44 +65,50 @@ TMainWindowHooks MainWindowOfTheFrame()
     Hooks.SetViewMode = SetViewModeHook;
     Hooks.OpenURL = OpenURLHook;
     Hooks.SetCaption = SetCaptionHook;
-    Awaiting(Hooks.CopyTaintedClipboardText, "MainWindowHooks.CopyTaintedClipboardText");
+    Hooks.CopyTaintedClipboardText = [] { CopyTaintedClipboardText(); };
     return Hooks;
 }
 
 TGUIHooks Toolkit()
 {
     TGUIHooks Hooks;
-    // Copied text must pass the shell's link filter; until it exists nothing is copied.
-    NotBuiltYet.emplace_back("GUIHooks.CopyToClipboard");
-    Hooks.CopyToClipboard = [](int, const char*) {};
+    // Copied text passes the shell's link filter first.
+    Hooks.CopyToClipboard = [](int Length, const char* Text) { CopyToClipboard(Length, Text); };
     return Hooks;
 }
 
 TPremiumWindowHooks PremiumWindows()
 {
     TPremiumWindowHooks Hooks;
-    // No game screen is ever shown yet, so the premium operations do nothing.
-    Hooks.GameScreenExists = [] { return false; };
-    Awaiting(Hooks.ShowPremiumWindows, "PremiumWindowHooks.ShowPremiumWindows");
-    Awaiting(Hooks.HidePremiumWindows, "PremiumWindowHooks.HidePremiumWindows");
-    Awaiting(Hooks.ArePremiumWindowsShown, "PremiumWindowHooks.ArePremiumWindowsShown");
-    Awaiting(Hooks.SetPremiumFeatures, "PremiumWindowHooks.SetPremiumFeatures");
-    Awaiting(Hooks.HighlightPremiumWindows, "PremiumWindowHooks.HighlightPremiumWindows");
+    Hooks.GameScreenExists = IsGameScreenShown;
+    Hooks.ShowPremiumWindows = ShowPremiumWindows;
+    Hooks.HidePremiumWindows = HidePremiumWindows;
+    Hooks.ArePremiumWindowsShown = ArePremiumWindowsShown;
+    Hooks.SetPremiumFeatures = SetPremiumFeatures;
+    Hooks.HighlightPremiumWindows = HighlightPremiumWindows;
     return Hooks;
+}
+
+// The side windows; the parts of kinds not built yet name themselves.
+TSideWindowServices SideWindows()
+{
+    const std::vector<std::string>& StandIns = ListSideWindowStandIns();
+    NotBuiltYet.insert(NotBuiltYet.end(), StandIns.begin(), StandIns.end());
+    return SideWindowFactoryServices();
 }
 
 TNetControlHooks NetControl()
 {
     TNetControlHooks Hooks;
     Hooks.ProcessMessages = ProcessMessages;
-    Awaiting(Hooks.RecordPacketType, "NetControlHooks.RecordPacketType");
+    Hooks.RecordPacketType = RecordPacketType;
     Hooks.ControlCharacterListReceived = ControlCharacterListReceived;
     Hooks.ControlWorldEntered = ControlWorldEntered;
     Hooks.ControlLeaveGame = ControlLeaveGame;
     // The next message pass deletes a dialog left open.
     Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
     Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
-    Awaiting(Hooks.FilterLinks, "NetControlHooks.FilterLinks");
+    Hooks.FilterLinks = [](char* Text) { FilterLinks(Text); };
     return Hooks;
 }
 
@@ -157,7 +166,7 @@ void InstallWiring()
     InstallContextMenuServices(AwaitingAll<TContextMenuServices>("ContextMenuServices"));
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());
-    InstallSideWindowServices(PlaceholderSideWindowServices(NotBuiltYet));
+    InstallSideWindowServices(SideWindows());
 }
 
 std::vector<std::string> ListMissingHooks()

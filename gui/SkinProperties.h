@@ -129,15 +129,34 @@ struct TSkinProperties
     {
         // The width of the side-panel column and of every side window.
         int Width = 0;
+        // Where a dragged window's list place shows as a gap.
+        TRGBColor DragGapColor;
     } DialogWindow;
     struct
     {
+        // A minimised titled window: title bar and bottom border.
+        int MinimizedHeight = 0;
+        // Places inside a titled window.
+        TGUIRectangle Body;
+        TGUIRectangle GripResizer;
+        TGUIRectangle EdgeResizer;
+        TGUIPoint UpButton;
+        TGUIPoint MinimizeButton;
+        TGUIPoint CloseButton;
+        TGUIRectangle Icon;
+        TGUIRectangle Caption;
+        TTextStyle CaptionStyle;
+        // Behind a container window's icon object.
+        TRGBColor ContainerIconColor;
     } ContentWindow;
     struct
     {
     } AutomapWindow;
     struct
     {
+        int Height = 0;
+        TGUIPoint Inventory;
+        TGUIPoint CombatButtons;
     } BigInventoryWindow;
     struct
     {
@@ -163,6 +182,12 @@ struct TSkinProperties
     } CombatButtonWindow;
     struct
     {
+        int Height = 0;
+        TGUIPoint CombatButtons;
+        TGUIPoint MaximizeButton;
+        TGUIRectangle Capacity;
+        TGUIRectangle Soulpoints;
+        TGUIRectangle PlayerStates;
     } SmallInventoryWindow;
     struct
     {
@@ -172,6 +197,12 @@ struct TSkinProperties
     } StatusWindow;
     struct
     {
+        int Height = 0;
+        // The buttons' top and each button's left edge, in the order skills,
+        // battle, VIP, quest log, options, help, leave.
+        int ButtonY = 0;
+        int ButtonX[7] = {};
+        TGUIRectangle Separator;
     } ButtonWindow;
     struct
     {
@@ -187,8 +218,20 @@ struct TSkinProperties
     } TradeWindow;
     struct
     {
-        // Where each entry of the list draws its icon (values with the VIP list).
+        // Where each entry of the list draws its icon.
         TGUIPoint Logo;
+        int LogoSize = 0;
+        int RowHeight = 0;
+        TGUIPoint Name;
+        // Wider names are shortened.
+        int NameWidth = 0;
+        TTextStyle NameStyle;
+        // Room below the last row in the default height.
+        int ExtraHeight = 0;
+        TRGBColor OfflineColor;
+        TRGBColor OnlineColor;
+        TRGBColor PendingColor;
+        TRGBColor JustLoggedInColor;
     } BuddylistWindow;
     struct
     {
@@ -562,6 +605,16 @@ struct TSkinProperties
     } MarketOwnOffersDialog;
     struct
     {
+        // Above and below the "Get Premium" button; the top of "Yes" and "No".
+        int ButtonMargin = 0;
+        TGUIRectangle QuestionText;
+        // The feature list.
+        int TopMargin = 0;
+        int IconX = 0;
+        int IconSize = 0;
+        int LineGap = 0;
+        int BlockGap = 0;
+        int MinimumHeight = 0;
     } PremiumWindow;
 };
 

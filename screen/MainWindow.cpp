@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
+#include "gui/DeferredDelete.h"
 #include "gui/Frames.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -571,4 +572,5 @@ void DeleteMainWindow()
 {
     delete MainWindow;
     MainWindow = nullptr;
+    DeleteDeferredComponents();
 }

@@ -2,6 +2,7 @@
 // frame that keeps it at the view's shape with a skinned border; the
 // conversions between window points and kept-map fields.
 #include "screen/MapWindow.h"
+#include "screen/GameScreenParts.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
@@ -113,7 +114,10 @@ void CMapWindow::handleEvent(int Event)
 
 TMapField CMapWindow::screenToField(int x, int y)
 {
-    TCreature* Player = GetPlayerCreature();
+    // Before the server has placed the player's creature no field is under the mouse.
+    TCreature* Player = PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
+    if (Player == nullptr)
+        return TMapField{-1, -1, 0};
     int WalkX = GetCreatureOffsetX(Player), WalkY = GetCreatureOffsetY(Player);
     int PixelX, PixelY;
     if (NoStretching == 1)
@@ -210,10 +214,10 @@ uint32_t CMapWindow::getCreatureAt(int x, int y)
 
 bool CMapWindow::lensHelpHitTest(int x, int y)
 {
-    TCreature* Player = GetPlayerCreature();
     TMapField Field = screenToField(x, y);
     if (!In(Field.X, 0, MAPSIZE_X - 1) || !In(Field.Y, 0, MAPSIZE_Y - 1))
         return false;
+    TCreature* Player = GetPlayerCreature();
     if (!IsPlayerNeighbourhood(Field.X, Field.Y) && getFieldBrightness(Field.X, Field.Y) == 0)
         return false;
     TObject Object;
@@ -304,4 +308,9 @@ void CMapFrame::update()
     };
     DrawingList.assign(std::begin(Entries), std::end(Entries));
     CGUIComposite::update();
+}
+
+CGUIComponent* CreateMapFrame()
+{
+    return new CMapFrame;
 }

@@ -92,6 +92,13 @@ void CMapWindow::paint(int Surface, int X, int Y)
     try
     {
         CSurface* Target = GetSurface();
+        // A server may announce the world before it places the player's
+        // creature: the view stays dark until it does.
+        if (PlayerID == 0 || GetCreature(PlayerID) == nullptr)
+        {
+            Target->fillRect(Surface, X, Y, Width, Height, 0, 0, 0, 255);
+            return;
+        }
         LightFlag = LightEffects && Target->supportsLightEffects();
         MoveMissiles();
         TCreature* Player = GetPlayerCreature();

@@ -39,14 +39,21 @@ enum : int
     CONTAINER_WINDOW = 64,
 };
 
-// How a column re-arranges its windows after a change.
+// How a column re-arranges its windows after a change; one at a time.
 enum : int
 {
+    // A window is being dragged (Work), or the drag ended (none).
+    STRATEGY_MOVE = 1,
+    // Work became taller.
     STRATEGY_GROWN = 2,
+    // Work became shorter.
     STRATEGY_SHRUNK = 4,
+    // The column's height changed, or a check after any size change.
+    STRATEGY_FIT = 8,
+    // Work is appended at the bottom.
     STRATEGY_INSERT = 16,
+    // A window went, or a size change left the height as it was.
     STRATEGY_REMOVED = 32,
-    STRATEGY_FIT = 64,
 };
 
 // A content window: a title bar over a body.

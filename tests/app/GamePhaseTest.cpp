@@ -96,7 +96,10 @@ TEST_F(GamePhase, WorldEnteredShowsTheGameScreen)
 
 TEST_F(GamePhase, StoredReportsAreSentOnce)
 {
-    AddErrorReport(TErrorReport{"Title", "Date", "Lines", "Comment"});
+    SetErrorReportTitle("Title");
+    SetErrorReportDate("Date");
+    AddErrorReportLine("Lines");
+    SetErrorReportComment("Comment");
     EXPECT_EQ(GetNumberOfErrorReports(), 1);
     ControlCharacterListReceived();
     EXPECT_EQ(GetNumberOfErrorReports(), 0);

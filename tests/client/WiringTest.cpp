@@ -3,6 +3,7 @@
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
 #include "net/Hooks.h"
+#include "sidewindows/ContentWindowFactory.h"
 #include "state/Premium.h"
 #include "world/WorldHooks.h"
 
@@ -44,24 +45,24 @@ TEST(Wiring, StandInsNeverPassSilently)
 {
     InstallWiring();
     const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
-    EXPECT_TRUE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
+    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
     EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
     EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
     EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
-    EXPECT_TRUE(Contains(Waiting, "SideWindowServices.CreateContentWindow") ||
-                std::any_of(Waiting.begin(), Waiting.end(),
-                            [](const std::string& Name) { return Name.rfind("SideWindowServices.", 0) == 0; }));
+    EXPECT_FALSE(Contains(Waiting, "SideWindowServices.CreateColumn"));
+    for (const std::string& StandIn : ListSideWindowStandIns())
+        EXPECT_TRUE(Contains(Waiting, StandIn)) << StandIn;
     EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
     EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
     {
-        NetControlHooks.RecordPacketType(5);
+        NetWindowHooks.OpenTradeWindow();
         ADD_FAILURE() << "a stand-in ran silently";
     }
     catch (const TMyException& Failure)
     {
-        EXPECT_NE(Failure.text().find("NetControlHooks.RecordPacketType is not built yet"), std::string::npos)
+        EXPECT_NE(Failure.text().find("NetWindowHooks.OpenTradeWindow is not built yet"), std::string::npos)
             << Failure.text();
     }
     testing::internal::CaptureStderr();

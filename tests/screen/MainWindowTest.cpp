@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, GameScreenChildrenAndHotKeys)
     EXPECT_EQ(Children, Expected);
     EXPECT_EQ(main()->getFixedFrameWindow()->getWindow(), fixedColumn());
     EXPECT_EQ(main()->getTitleWindow(), nullptr);
-    EXPECT_EQ(ShortcutCount, 19); // the console adds six
+    EXPECT_EQ(ShortcutCount, 21); // the console adds six, the game view two
 
     EXPECT_TRUE(DispatchShortcut(KEYFLAG_CTRL | 's'));
     EXPECT_EQ(Identifiers(column()), TIds{SKILLS_WINDOW});
@@ -185,8 +185,10 @@ TEST_F(MainWindowTest, ChecksNameTheMissingColumnOrWindow)
     ExpectFailure([&] { main()->getCombatButtonWindow(); }, "CombatButtonWindow != NULL");
 }
 
-// The map frame's and the console's minimum heights as the stand-ins have them.
-constexpr int MAP_MINIMUM = 186;
+// The map frame's height at its minimum and the console's minimum. The frame
+// keeps the view's 15:11 shape, so its height may end a pixel off the height
+// it is given; the console takes what is left.
+constexpr int MAP_MINIMUM = 187;
 constexpr int CONSOLE_MINIMUM = 136;
 constexpr int BAR = 5;
 
@@ -221,10 +223,10 @@ TEST_F(MainWindowTest, FirstLayoutFromTheConsoleHeightOption)
         int Map;
         int Console;
     } Cases[] = {
-        {768, 0, 768 - BAR - CONSOLE_MINIMUM, CONSOLE_MINIMUM},
+        {768, 0, 624, 768 - BAR - 624},
         {768, 300, 768 - BAR - 300, 300},
         // No room for the stored height: the console starts at its minimum.
-        {400, 300, 400 - BAR - CONSOLE_MINIMUM, CONSOLE_MINIMUM},
+        {400, 300, 260, 400 - BAR - 260},
         // Not even room for both minimums: the map keeps its minimum.
         {300, 0, MAP_MINIMUM, 300 - BAR - MAP_MINIMUM},
     };
@@ -251,12 +253,12 @@ TEST_F(MainWindowTest, HeightChangesGoToTheMapUntilItsMinimumThenToTheConsole)
         int Map;
         int Console;
     } Steps[] = {
-        {600, 295, 300},
+        {600, 296, 299},
         {450, MAP_MINIMUM, 450 - BAR - MAP_MINIMUM},
         {300, MAP_MINIMUM, 300 - BAR - MAP_MINIMUM},
         // Growing again first brings the console back to its minimum.
         {500, 500 - BAR - CONSOLE_MINIMUM, CONSOLE_MINIMUM},
-        {768, 768 - BAR - CONSOLE_MINIMUM, CONSOLE_MINIMUM},
+        {768, 624, 768 - BAR - 624},
     };
     for (const auto& Step : Steps)
     {

@@ -292,3 +292,19 @@ TEST_F(MapClicks, ClicksRememberWhatTheyActOn)
     WalkResult = 1;
     EXPECT_EQ((std::vector<std::string>{"walk 995,997,7,1,0", "stop", "walk 995,997,7,1,0"}), Log);
 }
+
+// A server may announce the world before it places the player's creature:
+// the view stays dark and ignores the mouse instead of failing every frame.
+TEST_F(MapClicks, WithoutThePlayersCreatureTheViewIsDarkAndInert)
+{
+    const uint32_t Kept = PlayerID;
+    PlayerID = 0;
+    EXPECT_NO_THROW(View.paint(SCREEN_SURFACE, 0, 0));
+    Log.clear();
+    EXPECT_NO_THROW(View.leftButtonDown(PointX(11), PointY(7), 0));
+    EXPECT_NO_THROW(View.leftButtonUp(PointX(3), PointY(3), 0));
+    EXPECT_NO_THROW(View.rightClick(PointX(10), PointY(6), 0));
+    EXPECT_FALSE(View.lensHelpHitTest(PointX(10), PointY(6)));
+    EXPECT_TRUE(Log.empty());
+    PlayerID = Kept;
+}

@@ -400,21 +400,11 @@ def serve_game(conn, args, key):
 
 
 def keep_game_alive(conn, xtea):
-    """The run command's game: the map around the player, then every client
-    message is read, pings answered, until the client logs out or closes."""
-    import server_messages_map as world
-    conn.send(frame_server_packet(world.full_map(100, 100, 7), xtea))
+    """The run command's game: a small world around the player that answers
+    what the player does until the client logs out or closes."""
+    import world
     conn.sock.settimeout(None)
-    while True:
-        try:
-            message = read_client_message(conn, xtea)
-        except (ConnectionError, OSError):
-            return
-        if message[:1] == bytes([CPING]):
-            conn.send(frame_server_packet(bytes([SPINGBACK]), xtea))
-        elif message[:1] == bytes([CQUITGAME]):
-            conn.close()
-            return
+    world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say).play()
 
 
 def signatures_of(directory):

@@ -1,0 +1,174 @@
+#include "app/DataExport.h"
+#include "app/ErrorReports.h"
+
+#include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
+#include "state/Account.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace
+{
+std::string ReadAll(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+class ErrorReportsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Folder = std::filesystem::temp_directory_path() / ("nemra-errorreports-" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder);
+        setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+        ProvidePaths("");
+        ErrorFile = GetFileName(false, ERROR_FILE);
+        ClearErrorReports();
+        ResetPacketTypes();
+        MessageQueue.clearMessages();
+    }
+    void TearDown() override
+    {
+        ClearErrorReports();
+        ResetPacketTypes();
+        MessageQueue.clearMessages();
+        std::filesystem::remove_all(Folder);
+    }
+    void Write(const std::string& Text)
+    {
+        std::ofstream Out(ErrorFile, std::ios::binary | std::ios::trunc);
+        Out << Text;
+    }
+
+    std::filesystem::path Folder;
+    std::string ErrorFile;
+};
+
+TEST_F(ErrorReportsTest, TwoCrashesAreReadBackAsTwoReports)
+{
+    const TMyException First(__FILE__, 100, "first failure", "Value", 7, "", 0, "");
+    const TMyException Second(__FILE__, 200, "second failure", "", 0, "", 0, "");
+    AppendErrorReport(First);
+    AppendErrorReport(Second);
+    const std::string Text = ReadAll(ErrorFile);
+    EXPECT_EQ(Text.rfind("\n+" + std::string(63, '-') + "\nDebug Assertion 10.38 ", 0), 0u) << Text;
+    EXPECT_NE(Text.find("Graphic Engine: "), std::string::npos);
+    EXPECT_NE(Text.find("Operating System: "), std::string::npos);
+    EXPECT_EQ(Text.substr(Text.size() - 64), std::string(64, '-'));
+
+    ReadErrorFile();
+    ASSERT_EQ(GetNumberOfErrorReports(), 2);
+    EXPECT_NE(std::string(GetErrorReportTitle(0)).find("ErrorReportsTest.cpp 100"), std::string::npos);
+    EXPECT_NE(std::string(GetErrorReportTitle(1)).find("ErrorReportsTest.cpp 200"), std::string::npos);
+    EXPECT_EQ(std::string(GetErrorReportDate(0)).size(), 24u) << GetErrorReportDate(0);
+    EXPECT_NE(std::string(GetErrorReportLines(1)).find("second failure"), std::string::npos);
+    EXPECT_STREQ(GetErrorReportTitle(5), "");
+
+    DeleteErrorFile();
+    EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+}
+
+TEST_F(ErrorReportsTest, ReaderFollowsTheRecordMarks)
+{
+    Write("\n+---\nTitle one\nDate one\nPlayer Position: [\n-more\nignored\n"
+          "+---\n" + std::string(80, 'T') + "\nDate two\n"
+          "+---\nTitle three\nDate three\nline\n-\n"
+          "+---\nTitle four\n");
+    ReadErrorFile();
+    ASSERT_EQ(GetNumberOfErrorReports(), 3);
+    EXPECT_STREQ(GetErrorReportLines(0), "Player Position: [ (truncated input line)");
+    // The second record was never closed: the next "+" drops it.
+    EXPECT_STREQ(GetErrorReportTitle(1), "Title three");
+    EXPECT_STREQ(GetErrorReportLines(1), "line");
+    // A record that the file ends without a "-" line stays.
+    EXPECT_STREQ(GetErrorReportTitle(2), "Title four");
+
+    ClearErrorReports();
+    SetErrorReportTitle(std::string(80, 'T').c_str());
+    EXPECT_EQ(std::string(GetErrorReportTitle(0)), std::string(63, 'T'));
+    SetErrorReportComment(std::string(600, 'c').c_str());
+    EXPECT_EQ(std::string(GetErrorReportComment(0)).size(), 511u);
+    for (int i = 0; i < 100; ++i)
+        AddErrorReportLine(std::string(100, 'l').c_str());
+    EXPECT_EQ(std::string(GetErrorReportLines(0)).size(), 2047u);
+
+    ClearErrorReports();
+    SetErrorReportComment("dropped");
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+}
+
+TEST_F(ErrorReportsTest, PacketTypesAreListedNewestFirst)
+{
+    std::ostringstream None;
+    OutputControlErrorInformations(None);
+    EXPECT_EQ(None.str().find("Last Packet Types:"), std::string::npos);
+
+    RecordPacketType(10);
+    RecordPacketType(20);
+    RecordPacketType(255);
+    std::ostringstream Three;
+    OutputControlErrorInformations(Three);
+    EXPECT_NE(Three.str().find("Last Packet Types: 255 020 010 000 000 000 000 000 000 000\n"), std::string::npos)
+        << Three.str();
+
+    for (int Type = 1; Type <= 12; ++Type)
+        RecordPacketType(Type);
+    std::ostringstream Wrapped;
+    OutputControlErrorInformations(Wrapped);
+    EXPECT_NE(Wrapped.str().find("Last Packet Types: 012 011 010 009 008 007 006 005 004 003\n"), std::string::npos)
+        << Wrapped.str();
+}
+
+TEST_F(ErrorReportsTest, ReportNamesThePlayerAndTheServerAddress)
+{
+    TAccountManager& Account = TAccountManager::getInstance();
+    THostData Host;
+    Host.setAddress(127, 0, 0, 1);
+    Host.setPort(7172);
+    Account.Characters.clear();
+    Account.addCharacter("Tester", "Local", 0, Host);
+    Account.setActiveCharacter(0);
+    std::ostringstream Report;
+    WriteErrorReport(Report, TMyException(__FILE__, 1, "failure", "", 0, "", 0, ""));
+    Account.Characters.clear();
+    Account.ActiveCharacter = -1;
+    EXPECT_NE(Report.str().find("Player Name: Tester (Local)\n"), std::string::npos) << Report.str();
+    // "127.0.0.1:7172" character by character.
+    EXPECT_NE(Report.str().find("Player Action: 049 050 055 046 048 046 048 046 049 058 055 049 055 050\n"),
+              std::string::npos)
+        << Report.str();
+}
+
+TEST_F(ErrorReportsTest, ExportWritesTheBackupAndShowsSuccess)
+{
+    {
+        std::ofstream Backup(GetFileName(true, CFG_FILE), std::ios::binary);
+        Backup << "Line one\nLine two\n";
+    }
+    ExportData();
+    const std::string Text = ReadAll(GetFileName(false, EXPORT_FILE));
+    EXPECT_EQ(Text, "{\"configbackup\":\"Line one\\nLine two\\n\"}\n");
+    ASSERT_FALSE(MessageQueue.isEmpty());
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
+    MessageQueue.clearMessages();
+
+    // Without a backup or any automap the file is empty, and a second export
+    // overwrites the first.
+    std::filesystem::remove(GetFileName(true, CFG_FILE));
+    ExportData();
+    EXPECT_EQ(ReadAll(GetFileName(false, EXPORT_FILE)), "");
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
+}
+} // namespace
