@@ -14,9 +14,11 @@
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "gui/GUI.h"
 #include "gui/GUIHooks.h"
 #include "gui/InputState.h"
+#include "gui/Links.h"
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/ItemHandlers.h"
@@ -130,13 +132,21 @@ TNetWindowHooks NetWindows()
 TNetDataFileHooks NetDataFiles()
 {
     TNetDataFileHooks Hooks;
-    // The check of a downloaded file needs the application shell's reload of
-    // the data files; until then every downloaded file is refused.
-    NotBuiltYet.emplace_back("NetDataFileHooks.ValidateDataFile");
-    Hooks.ValidateDataFile = [](int, const char* Path)
+    // A downloaded data file is read with its loader's own checks before it
+    // may replace the live one.
+    Hooks.ValidateDataFile = [](int FileType, const char* Path)
     {
-        std::fprintf(stderr, "nemra: downloaded data files cannot be checked yet; %s is refused\n", Path);
-        return false;
+        switch (FileType)
+        {
+        case DAT_FILE:
+            return CheckObjectTypeFile(Path);
+        case SPR_FILE:
+            return CheckSpriteFile(Path);
+        case PIC_FILE:
+            return CheckPictureFile(Path);
+        default:
+            return false;
+        }
     };
     Hooks.GetDataFileSignatures = [](uint32_t& Object, uint32_t& Sprite, uint32_t& Picture)
     {
@@ -157,6 +167,8 @@ void InstallWiring()
     InstallEditRecordRelease();
     InstallServerDialogRelease();
     InstallGUIHooks(Toolkit());
+    // Links in windows and dialogs open their web pages through the frame window.
+    SetOpenURLService(OpenURLHook);
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());

@@ -4,6 +4,7 @@
 #include "gui/Buttons.h"
 #include "gui/Frames.h"
 #include "gui/InputState.h"
+#include "gui/Keys.h"
 #include "gui/NinePartFrame.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
@@ -49,7 +50,10 @@ CGUIModalDialog::CGUIModalDialog(const char* _Caption, CGUIComponent* _Dialog)
     Line = new CGUIDecorateLine(true);
     addChild(Line);
 
-    fitToChild(Dialog, Look.Dialog.x, Look.Dialog.y, Look.Dialog.Width, Look.Dialog.Height, true);
+    // Fitted around the body with the margins of its placement; an empty body
+    // (a server's empty text) gives the least frame instead of a failure.
+    setSize(std::max(Look.Dialog.x + Dialog->getWidth() - Look.Dialog.Width, getMinimumWidth()),
+            std::max(Look.Dialog.y + Dialog->getHeight() - Look.Dialog.Height, getMinimumHeight()));
     setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, this, DIALOG_EVENT_OK);
     setCancelButton("Cancel", this, DIALOG_EVENT_CANCEL);
 }
@@ -175,12 +179,12 @@ bool CGUIModalDialog::leftButtonUp(int x, int y, int Flags)
 
 void CGUIModalDialog::keyPress(int Key)
 {
-    if (Key == 13 && OkButton != nullptr && !isTarget(EnterTarget, NO_TARGET, 0))
+    if (Key == KEY_RETURN && OkButton != nullptr && !isTarget(EnterTarget, NO_TARGET, 0))
     {
         EnterTarget.fire();
         return;
     }
-    if (Key == 27)
+    if (Key == KEY_ESCAPE)
     {
         EscapeTarget.fire();
         return;

@@ -118,6 +118,70 @@ TPictureIndexEntry& GetPictureEntry(int PictureNumber)
     return PictureIndex[static_cast<size_t>(PictureNumber - 1)];
 }
 
+namespace
+{
+// The index of the sprite file: every offset is checked against the file
+// before anything is allocated or kept.
+void ReadSpriteIndex(const char* FileName, uint32_t& Signature, std::vector<uint32_t>& Index)
+{
+    ReadAs(CANNOT_OPEN_SPR_FILE,
+           [&]
+           {
+               uint64_t Size = SizeOfFile(FileName);
+               TBinaryFileReader Reader;
+               Reader.open(FileName);
+               Signature = Reader.readQuad();
+               uint32_t Count = Reader.readQuad();
+               // Every size is checked against the file before anything is allocated.
+               if (Count > 0x7fffffff || 8 + 4 * static_cast<uint64_t>(Count) > Size)
+                   throw CANNOT_OPEN_SPR_FILE;
+               Index.resize(Count);
+               for (uint32_t& Offset : Index)
+               {
+                   Offset = Reader.readQuad();
+                   if (Offset != 0 && static_cast<uint64_t>(Offset) + SPRITE_RECORD_HEADER > Size)
+                       throw CANNOT_OPEN_SPR_FILE;
+               }
+               Reader.close();
+           });
+}
+
+void ReadPictureIndex(const char* FileName, uint32_t& Signature, std::vector<TPictureIndexEntry>& Index)
+{
+    ReadAs(CANNOT_OPEN_PIC_FILE,
+           [&]
+           {
+               uint64_t Size = SizeOfFile(FileName);
+               TBinaryFileReader Reader;
+               Reader.open(FileName);
+               Signature = Reader.readQuad();
+               int Count = Reader.readWord();
+               uint64_t Position = 6;
+               Index.resize(static_cast<size_t>(Count));
+               for (TPictureIndexEntry& Entry : Index)
+               {
+                   Entry.TilesX = Reader.readByte();
+                   Entry.TilesY = Reader.readByte();
+                   Entry.KeyRed = Reader.readByte();
+                   Entry.KeyGreen = Reader.readByte();
+                   Entry.KeyBlue = Reader.readByte();
+                   uint64_t Tiles = static_cast<uint64_t>(Entry.TilesX) * Entry.TilesY;
+                   Position += 5 + 4 * Tiles;
+                   if (Position > Size)
+                       throw CANNOT_OPEN_PIC_FILE;
+                   Entry.TileOffsets.resize(Tiles);
+                   for (uint32_t& Offset : Entry.TileOffsets)
+                   {
+                       Offset = Reader.readQuad();
+                       if (static_cast<uint64_t>(Offset) + TILE_RECORD_HEADER > Size)
+                           throw CANNOT_OPEN_PIC_FILE;
+                   }
+               }
+               Reader.close();
+           });
+}
+} // namespace
+
 void LoadSpriteFile(const char* FileName)
 {
     try
@@ -128,26 +192,7 @@ void LoadSpriteFile(const char* FileName)
             throw CANNOT_FIND_SPR_FILE;
         uint32_t Signature = 0;
         std::vector<uint32_t> Index;
-        ReadAs(CANNOT_OPEN_SPR_FILE,
-               [&]
-               {
-                   uint64_t Size = SizeOfFile(FileName);
-                   TBinaryFileReader Reader;
-                   Reader.open(FileName);
-                   Signature = Reader.readQuad();
-                   uint32_t Count = Reader.readQuad();
-                   // Every size is checked against the file before anything is allocated.
-                   if (Count > 0x7fffffff || 8 + 4 * static_cast<uint64_t>(Count) > Size)
-                       throw CANNOT_OPEN_SPR_FILE;
-                   Index.resize(Count);
-                   for (uint32_t& Offset : Index)
-                   {
-                       Offset = Reader.readQuad();
-                       if (Offset != 0 && static_cast<uint64_t>(Offset) + SPRITE_RECORD_HEADER > Size)
-                           throw CANNOT_OPEN_SPR_FILE;
-                   }
-                   Reader.close();
-               });
+        ReadSpriteIndex(FileName, Signature, Index);
         SpriteFileSignature = Signature;
         NumberOfSprites = static_cast<int>(Index.size());
         SpriteOffsets.swap(Index);
@@ -167,37 +212,7 @@ void LoadPictureFile(const char* FileName)
             throw CANNOT_FIND_PIC_FILE;
         uint32_t Signature = 0;
         std::vector<TPictureIndexEntry> Index;
-        ReadAs(CANNOT_OPEN_PIC_FILE,
-               [&]
-               {
-                   uint64_t Size = SizeOfFile(FileName);
-                   TBinaryFileReader Reader;
-                   Reader.open(FileName);
-                   Signature = Reader.readQuad();
-                   int Count = Reader.readWord();
-                   uint64_t Position = 6;
-                   Index.resize(static_cast<size_t>(Count));
-                   for (TPictureIndexEntry& Entry : Index)
-                   {
-                       Entry.TilesX = Reader.readByte();
-                       Entry.TilesY = Reader.readByte();
-                       Entry.KeyRed = Reader.readByte();
-                       Entry.KeyGreen = Reader.readByte();
-                       Entry.KeyBlue = Reader.readByte();
-                       uint64_t Tiles = static_cast<uint64_t>(Entry.TilesX) * Entry.TilesY;
-                       Position += 5 + 4 * Tiles;
-                       if (Position > Size)
-                           throw CANNOT_OPEN_PIC_FILE;
-                       Entry.TileOffsets.resize(Tiles);
-                       for (uint32_t& Offset : Entry.TileOffsets)
-                       {
-                           Offset = Reader.readQuad();
-                           if (static_cast<uint64_t>(Offset) + TILE_RECORD_HEADER > Size)
-                               throw CANNOT_OPEN_PIC_FILE;
-                       }
-                   }
-                   Reader.close();
-               });
+        ReadPictureIndex(FileName, Signature, Index);
         PictureFileSignature = Signature;
         NumberOfPictures = static_cast<int>(Index.size());
         PictureIndex.swap(Index);
@@ -289,4 +304,34 @@ void DecodePictureTile(int PictureNumber, int TileX, int TileY, uint8_t* Buffer)
                });
     }
     CATCH_WRAP2(PictureNumber, TileX);
+}
+
+bool CheckSpriteFile(const char* FileName)
+{
+    try
+    {
+        uint32_t Signature = 0;
+        std::vector<uint32_t> Index;
+        ReadSpriteIndex(FileName, Signature, Index);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool CheckPictureFile(const char* FileName)
+{
+    try
+    {
+        uint32_t Signature = 0;
+        std::vector<TPictureIndexEntry> Index;
+        ReadPictureIndex(FileName, Signature, Index);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
 }

@@ -50,6 +50,10 @@ TPictureIndexEntry& GetPictureEntry(int PictureNumber);
 // file was read, so a failed load keeps what was loaded before.
 void LoadSpriteFile(const char* FileName);
 void LoadPictureFile(const char* FileName);
+// A downloaded file read with the loaders' own checks, without loading it:
+// false when the loader would refuse it.
+bool CheckSpriteFile(const char* FileName);
+bool CheckPictureFile(const char* FileName);
 void FreeSpriteFile();
 void FreePictureFile();
 // The loaded picture file, kept aside while a reload proves the new one.

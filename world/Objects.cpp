@@ -101,6 +101,35 @@ void LoadObjectTypes(const char* FileName)
     CATCH_WRAP();
 }
 
+bool CheckObjectTypeFile(const char* FileName)
+{
+    try
+    {
+        TBinaryFileReader Reader;
+        Reader.open(FileName);
+        Reader.readQuad();
+        const int ItemCount = Reader.readWord();
+        const int OutfitCount = Reader.readWord();
+        const int EffectCount = Reader.readWord();
+        const int MissileCount = Reader.readWord();
+        // The loader doubles the loops of effects 56 and 57, so they must be there.
+        if (ItemCount < 99 || EffectCount < 57)
+            return false;
+        const int Entries = ItemCount - 99 + OutfitCount + EffectCount + MissileCount;
+        for (int Entry = 0; Entry < Entries; ++Entry)
+        {
+            TObjectType Scratch;
+            ReadObjectType(Reader, Scratch);
+        }
+        Reader.close();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 namespace
 {
 void ReadObjectTypeFile(const char* FileName)

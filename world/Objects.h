@@ -108,6 +108,9 @@ void InitObjects();
 void ExitObjects();
 void ReloadObjects();
 void LoadObjectTypes(const char* FileName);
+// A downloaded type file read with the loader's own checks, without loading
+// it: false when the loader would refuse it.
+bool CheckObjectTypeFile(const char* FileName);
 void ReadObjectType(TBinaryFileReader& Reader, TObjectType& Entry);
 void DeleteObjectTypes();
 void BuildAnimationLoop(TObjectType& Entry, int NewPhases);

@@ -2,6 +2,7 @@
 
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
+#include "foundation/Paths.h"
 #include "net/Hooks.h"
 #include "sidewindows/ContentWindowFactory.h"
 #include "state/Premium.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ TEST(Wiring, StandInsNeverPassSilently)
     EXPECT_FALSE(Contains(Waiting, "SideWindowServices.CreateColumn"));
     for (const std::string& StandIn : ListSideWindowStandIns())
         EXPECT_TRUE(Contains(Waiting, StandIn)) << StandIn;
-    EXPECT_TRUE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
+    EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
     EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
     EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
     try
@@ -65,10 +67,34 @@ TEST(Wiring, StandInsNeverPassSilently)
         EXPECT_NE(Failure.text().find("NetWindowHooks.OpenTradeWindow is not built yet"), std::string::npos)
             << Failure.text();
     }
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(NetDataFileHooks.ValidateDataFile(3, "/nowhere/Nemra.dat"));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("refused"), std::string::npos);
     EXPECT_FALSE(PremiumWindowHooks.GameScreenExists());
+}
+
+// A downloaded data file passes only when its own loader would take it.
+TEST(Wiring, DownloadedDataFilesAreCheckedByTheirLoaders)
+{
+    InstallWiring();
+    const std::string Data = std::string(NEMRA_BINARY_DIR) + "/data/";
+    const std::filesystem::path Cut = std::filesystem::temp_directory_path() / "nemra-wiring-cut.bin";
+    const struct
+    {
+        int FileType;
+        const char* Name;
+    } Files[] = {{DAT_FILE, "Nemra.dat"}, {SPR_FILE, "Nemra.spr"}, {PIC_FILE, "Nemra.pic"}};
+    for (const auto& File : Files)
+    {
+        SCOPED_TRACE(File.Name);
+        const std::string Path = Data + File.Name;
+        EXPECT_TRUE(NetDataFileHooks.ValidateDataFile(File.FileType, Path.c_str()));
+        // Cut in the middle of its index or entries, the file is refused.
+        std::filesystem::copy_file(Path, Cut, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(Cut, 40);
+        EXPECT_FALSE(NetDataFileHooks.ValidateDataFile(File.FileType, Cut.c_str()));
+        EXPECT_FALSE(NetDataFileHooks.ValidateDataFile(File.FileType, "/nowhere/file"));
+    }
+    // Only the three data files are ever checked in.
+    EXPECT_FALSE(NetDataFileHooks.ValidateDataFile(CLIENT_FILE, (Data + "Nemra.dat").c_str()));
+    std::filesystem::remove(Cut);
 }
 
 // The real wiring connects the lower layers to the game state.

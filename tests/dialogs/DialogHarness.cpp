@@ -19,6 +19,8 @@
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
+#include "render/Surface.h"
+#include "tests/support/ReferenceSurface.h"
 #include "screen/GuiEvents.h"
 
 #include <cstring>
@@ -33,6 +35,11 @@ constexpr int VIEW_WIDTH = 800;
 constexpr int VIEW_HEIGHT = 600;
 
 CDialogHarness* Current = nullptr;
+
+CSurface* NewReference()
+{
+    return new CReferenceSurface(VIEW_WIDTH, VIEW_HEIGHT);
+}
 
 void RecordOpenedURL(const char* Address)
 {
@@ -62,6 +69,8 @@ public:
 struct CDialogHarness::TState
 {
     NetTest::TLoopback Peer;
+    CSurface* (*SavedFactory)() = nullptr;
+    int SavedEngine = 0;
     char SavedUserDirectory[PATH_LENGTH] = {};
     bool Connected = false;
 };
@@ -82,6 +91,14 @@ void CDialogHarness::SetUp()
     else
         ResetMemoryCache();
     InitFonts();
+    State->SavedFactory = SurfaceFactories[ENGINE_DIRECTX5];
+    State->SavedEngine = CurrentEngine;
+    SurfaceFactories[ENGINE_DIRECTX5] = NewReference;
+    CurrentEngine = ENGINE_DIRECTX5;
+    GetSurface()->init();
+    TDisplayMode Mode{VIEW_WIDTH, VIEW_HEIGHT, 32, 60};
+    ASSERT_TRUE(GetSurface()->changeMode(TWindowHandle(), WINDOWED_MODE, &Mode, false));
+    ResetVideoCache();
 
     MessageQueue.clearMessages();
     ModalWindow = nullptr;
@@ -143,6 +160,19 @@ void CDialogHarness::TearDown()
     std::error_code Ignored;
     if (!UserDataDirectory.empty())
         std::filesystem::remove_all(UserDataDirectory, Ignored);
+
+    ExitVideoCache();
+    try
+    {
+        GetSurface()->exit();
+    }
+    catch (...)
+    {
+        // The surface goes away either way.
+    }
+    DeleteSurface();
+    SurfaceFactories[ENGINE_DIRECTX5] = State->SavedFactory;
+    CurrentEngine = State->SavedEngine;
 
     UseMemoryClipboard(false);
     ReleaseMillisecondsSinceStart();
@@ -236,6 +266,12 @@ void CDialogHarness::key(int Key)
 {
     ASSERT_NE(dialog(), nullptr) << "no dialog open for key " << Key;
     dialog()->keyPress(Key);
+}
+
+void CDialogHarness::drawDialog()
+{
+    ASSERT_NE(ModalWindow, nullptr) << "no dialog open to draw";
+    ModalWindow->draw(SCREEN_SURFACE, ModalWindow->getOffsetX(), ModalWindow->getOffsetY());
 }
 
 void CDialogHarness::click(CGUIComponent* Component)
@@ -421,6 +457,7 @@ class DialogWiring : public DialogTest::CDialogHarness
 TEST_F(DialogWiring, EveryRegisteredRow)
 {
     const auto& Rows = DialogTest::RegisteredWiringRows();
+    EXPECT_FALSE(Rows.empty());
     for (const auto& [Group, Row] : Rows)
         DialogTest::RunWiringRow(*this, Group, Row);
 }

@@ -73,6 +73,9 @@ public:
     }
     // A key through the frame, as the control layer passes it.
     void key(int Key);
+    // Draws the open dialog at its place on the test surface (a reference
+    // surface of the view's size), as a frame of the game does.
+    void drawDialog();
     // Presses and releases the left button in the middle of a component of
     // the open dialog (a frame button, or any component inside the body).
     void click(CGUIComponent* Component);
