@@ -517,4 +517,101 @@ void InitSkinProperties()
         M.LowerCancel = {469, 184};
         M.LowerList = {0, 212, 512, 144};
     }
+
+    P.MoveObjectsDialog.Width = 200;
+    P.MoveObjectsDialog.Height = 44;
+    P.MoveObjectsDialog.Object = {0, 0};
+    P.MoveObjectsDialog.Text = {45, 2, 0, 28};
+    P.MoveObjectsDialog.Slider = {45, 32, 0, 12};
+
+    P.SelectOutfitDialog.Width = 461;
+    P.SelectOutfitDialog.Height = 267;
+    P.SelectOutfitDialog.BackgroundColor = TRGBColor(71, 71, 71);
+    P.SelectOutfitDialog.NameStyle = Style(4, 192, 192, 192, CENTER_ALIGN);
+    P.SelectOutfitDialog.OutfitDisplay = {0, 0, 140, 140};
+    P.SelectOutfitDialog.OutfitName = {24, 144, 92, 20};
+    P.SelectOutfitDialog.PreviousOutfit = {0, 144};
+    P.SelectOutfitDialog.NextOutfit = {120, 144};
+    P.SelectOutfitDialog.PartButtons = {150, 0};
+    P.SelectOutfitDialog.PartStep = 24;
+    P.SelectOutfitDialog.Palette = {212, 0};
+    P.SelectOutfitDialog.PaletteStep = 13;
+    P.SelectOutfitDialog.PaletteColumns = 19;
+    P.SelectOutfitDialog.AddOns = {150, 102, 158, 22};
+    P.SelectOutfitDialog.AddOnStep = 26;
+    P.SelectOutfitDialog.HelpText = {0, 186, 314, 0};
+    P.SelectOutfitDialog.MountDisplay = {318, 102, 140, 140};
+    P.SelectOutfitDialog.MountName = {342, 247, 92, 20};
+    P.SelectOutfitDialog.PreviousMount = {318, 247};
+    P.SelectOutfitDialog.NextMount = {438, 247};
+
+    P.EditTextDialog.Width = 250;
+    P.EditTextDialog.Height = 191;
+    P.EditTextDialog.TextArea = {0, 59, 0, 132};
+    P.EditTextDialog.Picture = {0, 0, 32, 32};
+    P.EditTextDialog.PictureBackground = TRGBColor(71, 71, 71);
+    P.EditTextDialog.Heading = {45, 0, 0, 56};
+    P.EditListDialog.Width = 250;
+    P.EditListDialog.Height = 177;
+    P.EditListDialog.TextArea = {0, 45, 0, 132};
+    P.EditListDialog.Picture = {0, 0};
+    P.EditListDialog.PictureSkin = 256;
+    P.EditListDialog.Label = {45, 0, 0, 28};
+
+    P.IgnoreListDialog.Width = 498;
+    P.IgnoreListDialog.Height = 272;
+    P.IgnoreListDialog.ActivateSwitch = {0, 0, 242, 22};
+    P.IgnoreListDialog.ListLabel = {0, 35, 242, 14};
+    P.IgnoreListDialog.List = {0, 50, 242, 104};
+    P.IgnoreListDialog.AddButton = {161, 159};
+    P.IgnoreListDialog.DeleteButton = {208, 159};
+    P.IgnoreListDialog.PermanentBox = {0, 158, 146, 22};
+    P.IgnoreListDialog.GlobalLabel = {0, 197, 242, 14};
+    P.IgnoreListDialog.YellingBox = {0, 215, 242, 22};
+    P.IgnoreListDialog.PrivateMessagesBox = {0, 250, 242, 22};
+    P.IgnoreListDialog.AllowBuddiesBox = {256, 215, 242, 22};
+    P.IgnoreListDialog.WhiteListShift = 256;
+    P.IgnoreListDialog.LineStyle = Style(4, 224, 224, 224, LEFT_ALIGN);
+    P.IgnoreListDialog.PermanentIgnoreStyle = Style(4, 248, 96, 96, LEFT_ALIGN);
+    P.IgnoreListDialog.PermanentAllowStyle = Style(4, 96, 248, 96, LEFT_ALIGN);
+
+    P.BugreportDialog.Width = 250;
+    P.BugreportDialog.Height = 161;
+    P.BugreportDialog.TextArea = {0, 29, 0, 132};
+    P.BugreportDialog.Notice = {0, 0, 0, 28};
+    P.ChannelDialog.Width = 200;
+    P.ChannelDialog.Height = 163;
+    P.ChannelDialog.ChannelLabel = {0, 0, 0, 14};
+    P.ChannelDialog.List = {0, 15, 0, 104};
+    P.ChannelDialog.NameLabel = {0, 132, 0, 14};
+    P.ChannelDialog.Name = {0, 147, 0, 16};
+    P.ChannelInvitationDialog.Width = 225;
+    P.ChannelInvitationDialog.Height = 31;
+    P.ChannelInvitationDialog.Label = {0, 0, 0, 14};
+    P.ChannelInvitationDialog.Name = {0, 15, 0, 16};
+
+    P.AddBuddyDialog.Width = 200;
+    P.AddBuddyDialog.Height = 31;
+    P.AddBuddyDialog.Label = {0, 0, 0, 14};
+    P.AddBuddyDialog.Name = {0, 15, 0, 16};
+    P.EditBuddyDialog.Width = 250;
+    P.EditBuddyDialog.Height = 174;
+    P.EditBuddyDialog.Name = {0, 0, 0, 14};
+    P.EditBuddyDialog.Line = {0, 15, 0, 2};
+    P.EditBuddyDialog.TypeLabel = {0, 32, 0, 14};
+    P.EditBuddyDialog.Icons = {0, 47};
+    P.EditBuddyDialog.IconStep = 20;
+    P.EditBuddyDialog.FirstIconSkin = 257;
+    P.EditBuddyDialog.DescriptionLabel = {0, 76, 0, 14};
+    P.EditBuddyDialog.Description = {0, 91, 0, 48};
+    P.EditBuddyDialog.Notify = {0, 152, 0, 22};
+
+    P.QuestLogDialog.Width = 300;
+    P.QuestLogDialog.Height = 268;
+    P.QuestLogDialog.List = {0, 0, 300, 268};
+    P.QuestLineDialog.Width = 300;
+    P.QuestLineDialog.Height = 258;
+    P.QuestLineDialog.Name = {0, 0, 0, 14};
+    P.QuestLineDialog.List = {0, 18, 0, 118};
+    P.QuestLineDialog.Description = {0, 140, 0, 118};
 }

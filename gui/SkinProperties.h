@@ -536,21 +536,88 @@ struct TSkinProperties
     } SelectCharacterDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // The picture of the moved stack.
+        TGUIPoint Object;
+        TGUIRectangle Text;
+        TGUIRectangle Slider;
     } MoveObjectsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Behind the outfit and the mount.
+        TRGBColor BackgroundColor;
+        TTextStyle NameStyle;
+        TGUIRectangle OutfitDisplay;
+        TGUIRectangle OutfitName;
+        TGUIPoint PreviousOutfit;
+        TGUIPoint NextOutfit;
+        // The first part button; the others follow PartStep lower.
+        TGUIPoint PartButtons;
+        int PartStep = 0;
+        // The palette: its top-left field, the step between fields and the fields per row.
+        TGUIPoint Palette;
+        int PaletteStep = 0;
+        int PaletteColumns = 0;
+        // The first add-on box; the others follow AddOnStep lower.
+        TGUIRectangle AddOns;
+        int AddOnStep = 0;
+        // The help text is wrapped to this place's width.
+        TGUIRectangle HelpText;
+        TGUIRectangle MountDisplay;
+        TGUIRectangle MountName;
+        TGUIPoint PreviousMount;
+        TGUIPoint NextMount;
     } SelectOutfitDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle TextArea;
+        TGUIRectangle Picture;
+        TRGBColor PictureBackground;
+        TGUIRectangle Heading;
     } EditTextDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle TextArea;
+        // The list picture (a skin at its own size).
+        TGUIPoint Picture;
+        int PictureSkin = 0;
+        TGUIRectangle Label;
     } EditListDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Ignore side; the white list's places are these moved by WhiteListShift.
+        // Labels are as wide as the lists, so that one side's text never runs
+        // into the other's.
+        TGUIRectangle ActivateSwitch;
+        TGUIRectangle ListLabel;
+        TGUIRectangle List;
+        TGUIPoint AddButton;
+        TGUIPoint DeleteButton;
+        TGUIRectangle PermanentBox;
+        TGUIRectangle GlobalLabel;
+        TGUIRectangle YellingBox;
+        TGUIRectangle PrivateMessagesBox;
+        TGUIRectangle AllowBuddiesBox;
+        int WhiteListShift = 0;
+        TTextStyle LineStyle;
+        TTextStyle PermanentIgnoreStyle;
+        TTextStyle PermanentAllowStyle;
     } IgnoreListDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle TextArea;
+        TGUIRectangle Notice;
     } BugreportDialog;
     struct
     {
@@ -576,21 +643,56 @@ struct TSkinProperties
     } ExportDataSuccessfulDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle ChannelLabel;
+        TGUIRectangle List;
+        TGUIRectangle NameLabel;
+        TGUIRectangle Name;
     } ChannelDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Label;
+        TGUIRectangle Name;
     } ChannelInvitationDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Label;
+        TGUIRectangle Name;
     } AddBuddyDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Name;
+        TGUIRectangle Line;
+        TGUIRectangle TypeLabel;
+        // The first icon button; the others follow IconStep to the right.
+        TGUIPoint Icons;
+        int IconStep = 0;
+        // Icon i > 0 shows skin FirstIconSkin + i - 1.
+        int FirstIconSkin = 0;
+        TGUIRectangle DescriptionLabel;
+        TGUIRectangle Description;
+        TGUIRectangle Notify;
     } EditBuddyDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle List;
     } QuestLogDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Name;
+        TGUIRectangle List;
+        TGUIRectangle Description;
     } QuestLineDialog;
     struct
     {
