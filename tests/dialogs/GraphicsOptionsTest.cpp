@@ -32,6 +32,8 @@ protected:
         COptionsDialogTest::SetUp();
         // These tests run the real engines, not the harness's memory surface.
         HarnessFactory = SurfaceFactories[ENGINE_DIRECTX5];
+        GetSurface()->exit();
+        DeleteSurface();
         SurfaceFactories[ENGINE_DIRECTX5] = CreateSurfaceDX;
         Host.Desktop = Platform::TVideoMode{1280, 1024, 32, 60};
         Host.Modes = {{800, 600, 32, 60},   {1024, 768, 32, 60}, {1024, 768, 32, 75}, {640, 400, 32, 60},

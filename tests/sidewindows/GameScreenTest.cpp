@@ -58,7 +58,9 @@ TEST_F(SideWindowsOnScreen, OpenWindowsAreSavedAndRestored)
 
     MainWindow->switchScreen(false);
     DeleteDeferredComponents();
-    EXPECT_EQ(saved(), (std::vector<int>{BUTTONS_WINDOW, VIP_WINDOW}));
+    // The fixed column first (automap, status, inventory, command buttons), then the column.
+    EXPECT_EQ(saved(), (std::vector<int>{AUTOMAP_WINDOW, STATUS_WINDOW, BIGINVENTORY_WINDOW, BUTTONS_WINDOW,
+                                         VIP_WINDOW}));
     MainWindow->switchScreen(true);
     EXPECT_NE(column()->hasContentWindow(VIP_WINDOW), nullptr);
     EXPECT_NE(fixedColumn()->hasContentWindow(BUTTONS_WINDOW), nullptr);
