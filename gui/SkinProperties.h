@@ -124,6 +124,9 @@ struct TSkinProperties
     } LenshelpWindow;
     struct
     {
+        // The hint's text wraps to this width before the body fits it.
+        int Width = 0;
+        int Height = 0;
     } TutorialHintDialog;
     struct
     {
@@ -455,51 +458,200 @@ struct TSkinProperties
     } QuestLineDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Text;
+        TGUIRectangle ProgressBar;
     } DownloadDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Row k: its button at (0, k * RowStep), its text at (TextX, k * RowStep).
+        int RowStep = 0;
+        int TextX = 0;
     } HelpMenu;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Text;
+        TGUIRectangle List;
     } TutorialHintMenuDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle DescriptionLabel;
+        TGUIRectangle Description;
+        TGUIRectangle TypeLabel;
+        // Icon n is drawn from skin FirstIconSkin + n at IconPositions[n].
+        int FirstIconSkin = 0;
+        TGUIPoint IconPositions[20];
     } EditAutomapFlagDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // The button of each row stands at x 0, its text at TextX.
+        int RowY[7] = {};
+        int TextX = 0;
+        TGUIRectangle Line;
     } OptionsMenu;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Check box k at (0, k * RowStep), full width, BoxHeight high.
+        int RowStep = 0;
+        int BoxHeight = 0;
     } GeneralOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Fullscreen;
+        TGUIRectangle ResolutionsText;
+        TGUIRectangle Resolutions;
+        TGUIRectangle AdvancedText;
+        TGUIPoint AdvancedButton;
     } GraphicsOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIPoint EngineText;
+        // DirectX5, DirectX9, OpenGL.
+        TGUIPoint EngineButtons[3];
+        TGUIPoint AmbientLightText;
+        TGUIRectangle AmbientLight;
+        TGUIRectangle LightEffects;
+        TGUIRectangle NoStretching;
+        TGUIRectangle Antialiasing;
+        TGUIRectangle MousePointer;
+        TGUIPoint FramerateText;
+        TGUIRectangle Framerate;
+        TGUIPoint CurrentFramerateText;
     } AdvancedGraphicsOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // Check box k at (0, k * RowStep), full width, BoxHeight high.
+        int RowStep = 0;
+        int BoxHeight = 0;
     } ConsoleOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle ListText;
+        TGUIRectangle List;
+        TGUIRectangle EditText;
+        TGUIRectangle Edit;
+        TGUIRectangle AutoSend;
+        TGUIRectangle ObjectText;
+        TGUIRectangle Object;
+        TGUIPoint SelectObject;
+        TGUIPoint ClearObject;
+        TGUIPoint UseOnYourself;
+        TGUIPoint UseOnTarget;
+        TGUIPoint WithCrosshairs;
     } HotkeyOptionsDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Intro;
+        TGUIRectangle Report;
+        TGUIRectangle CommentLabel;
+        TGUIRectangle Comment;
     } ErrorFileEntryDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        TGUIRectangle Reasons;
+        TGUIRectangle Description;
+        TGUIRectangle Hint;
     } ReportStep1Dialog;
     struct
     {
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        // Top of the first label; labels and counters are LineHeight high.
+        int AreasTop = 0;
+        int LineHeight = 0;
+        int LabelGap = 0;
+        int AreaGap = 0;
     } ReportStep2Dialog;
     struct
     {
+        TGUIRectangle Title;
+        TGUIRectangle Line;
+        int RowsTop = 0;
+        int FieldX = 0;
+        int RowGap = 0;
+        int LineHeight = 0;
     } ReportStep3Dialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        TGUIPoint CategoriesLabel;
+        TGUIRectangle Categories;
+        TGUIPoint LevelButton;
+        TGUIPoint VocationButton;
+        TGUIPoint OneHandedButton;
+        TGUIPoint TwoHandedButton;
+        TGUIPoint ObjectTypesLabel;
+        TGUIRectangle ObjectTypes;
+        TGUIRectangle ObjectFrame;
+        TGUIRectangle Object;
+        TGUIRectangle SearchLabel;
+        TGUIRectangle Search;
+        TGUIRectangle Balance;
+        TGUIPoint UpperLabel;
+        TGUIRectangle UpperAmount;
+        TGUIRectangle UpperSlider;
+        TGUIRectangle UpperTotal;
+        TGUIRectangle UpperGold;
+        TGUIPoint UpperAccept;
+        TGUIRectangle UpperList;
+        TGUIPoint LowerLabel;
+        TGUIRectangle LowerAmount;
+        TGUIRectangle LowerSlider;
+        TGUIRectangle LowerTotal;
+        TGUIRectangle LowerGold;
+        TGUIPoint LowerAccept;
+        TGUIRectangle LowerList;
+        TGUIPoint CreateLabel;
+        TGUIPoint AnonymousButton;
+        TGUIRectangle CreateAmount;
+        TGUIRectangle CreateSlider;
+        TGUIPoint CreateButton;
+        TGUIPoint SellButton;
+        TGUIPoint BuyButton;
+        TGUIRectangle PriceLabel;
+        TGUIRectangle Price;
+        TGUIRectangle Fee;
+        // Detail lines are wrapped to this width.
+        int DetailWidth = 0;
     } MarketBrowseOffersDialog;
     struct
     {
+        int Width = 0;
+        int Height = 0;
+        // The labels' boxes are this much wider than their first text.
+        int LabelWidening = 0;
+        TGUIPoint UpperLabel;
+        TGUIPoint UpperCancel;
+        TGUIRectangle UpperList;
+        TGUIPoint LowerLabel;
+        TGUIPoint LowerCancel;
+        TGUIRectangle LowerList;
     } MarketOwnOffersDialog;
     struct
     {

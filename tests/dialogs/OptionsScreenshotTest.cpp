@@ -1,0 +1,68 @@
+// The option, help and download dialogs in their frames as a player sees
+// them, with the generated data files, on the reference surface and the
+// engines, for a person to look at.
+#include "../gui/Screenshot.h"
+#include "../render/GraphicsFixture.h"
+
+#include "dialogs/DialogFactory.h"
+#include "dialogs/GraphicsOptions.h"
+#include "foundation/HotKeys.h"
+#include "foundation/Options.h"
+#include "gui/ModalDialog.h"
+#include "net/Communication.h"
+#include "world/Objects.h"
+#include "render/Surface.h"
+#include "tests/support/ReferenceSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+
+using namespace GuiTest;
+
+namespace
+{
+TEST(OptionsScreenshot, OptionDialogs)
+{
+    CScreenshots Shots(640, 480);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    // The graphics options read the display modes when they are built.
+    ASSERT_TRUE(RenderTest::UseSurface([]() -> CSurface* { return new CReferenceSurface(640, 480); }, nullptr));
+    SetHotkey(0, "exura", true, 0, 0, 0);
+    SetHotkey(1, "hello", false, 0, 0, 0);
+    PatchProgress = 40;
+    const struct
+    {
+        const char* Name;
+        std::function<CGUIModalDialog*()> Create;
+    } Dialogs[] = {
+        {"options-menu", DialogFactory::createOptionsMenu},
+        {"general-options", DialogFactory::createGeneralOptionsDialog},
+        {"console-options", DialogFactory::createConsoleOptionsDialog},
+        {"graphics-options", DialogFactory::createGraphicsOptionsDialog},
+        {"advanced-graphics-options", DialogFactory::createAdvancedGraphicsOptionsDialog},
+        {"hotkey-options", [] { return DialogFactory::createHotkeyOptionsDialog(TObject{}); }},
+        {"help-menu", DialogFactory::createHelpMenu},
+        {"download", [] { return DialogFactory::createDownloadDialog(4); }},
+    };
+    std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
+    for (const auto& Dialog : Dialogs)
+        Frames.emplace_back(Dialog.Create());
+    RenderTest::ReleaseSurface();
+    for (size_t i = 0; i < Frames.size(); ++i)
+    {
+        CGUIModalDialog& Frame = *Frames[i];
+        Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
+        std::vector<TShot> Shot = Shots.take(Dialogs[i].Name, Frame);
+        ASSERT_TRUE(Shot[0].Drawn) << Shot[0].Why;
+        std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Dialogs[i].Name, 0) << "\n";
+    }
+    Frames.clear();
+    PatchProgress = -1;
+    for (int n = 0; n < HOTKEYS; ++n)
+        SetHotkey(n, "", false, 0, 0, 0);
+}
+} // namespace
