@@ -48,6 +48,51 @@ bool RendersOnTheCPU(SDL_Renderer* Renderer)
     return false;
 }
 
+// Two triangles that cover an axis-aligned rectangle with one colour and
+// texture coordinates one texel per pixel: the source and destination
+// rectangles of that copy. SDL's software renderer turns such a pair into a
+// rectangle copy itself but truncates the texel coordinates, so a corner that
+// float arithmetic puts a hair below a whole texel picks the texel before it.
+bool UnstretchedCopy(const SDL_Vertex* V, int TexWidth, int TexHeight, SDL_Rect& From, SDL_Rect& To)
+{
+    float X[2] = {V[0].position.x, V[0].position.x}, Y[2] = {V[0].position.y, V[0].position.y};
+    for (int k = 1; k < 6; ++k)
+    {
+        X[0] = std::min(X[0], V[k].position.x), X[1] = std::max(X[1], V[k].position.x);
+        Y[0] = std::min(Y[0], V[k].position.y), Y[1] = std::max(Y[1], V[k].position.y);
+    }
+    float U[2] = {-1, -1}, T[2] = {-1, -1};
+    bool Corner[2][2] = {};
+    for (int k = 0; k < 6; ++k)
+    {
+        const SDL_Vertex& P = V[k];
+        int Side = P.position.x == X[0] ? 0 : P.position.x == X[1] ? 1 : -1;
+        int Edge = P.position.y == Y[0] ? 0 : P.position.y == Y[1] ? 1 : -1;
+        if (Side < 0 || Edge < 0 || std::memcmp(&P.color, &V[0].color, sizeof(SDL_Color)) != 0)
+            return false;
+        if ((U[Side] >= 0 && U[Side] != P.tex_coord.x) || (T[Edge] >= 0 && T[Edge] != P.tex_coord.y))
+            return false;
+        U[Side] = P.tex_coord.x, T[Edge] = P.tex_coord.y;
+        Corner[Side][Edge] = true;
+    }
+    if (!(Corner[0][0] && Corner[0][1] && Corner[1][0] && Corner[1][1]))
+        return false;
+    auto Whole = [](double Value, long& Out) {
+        Out = std::lround(Value);
+        return std::fabs(Value - static_cast<double>(Out)) < 1.0 / 64;
+    };
+    long X0, Y0, X1, Y1, S0, S1, R0, R1;
+    if (!Whole(X[0], X0) || !Whole(X[1], X1) || !Whole(Y[0], Y0) || !Whole(Y[1], Y1) ||
+        !Whole(double(U[0]) * TexWidth, S0) || !Whole(double(U[1]) * TexWidth, S1) ||
+        !Whole(double(T[0]) * TexHeight, R0) || !Whole(double(T[1]) * TexHeight, R1))
+        return false;
+    if (X1 <= X0 || Y1 <= Y0 || S1 - S0 != X1 - X0 || R1 - R0 != Y1 - Y0)
+        return false;
+    From = SDL_Rect{int(S0), int(R0), int(S1 - S0), int(R1 - R0)};
+    To = SDL_Rect{int(X0), int(Y0), int(X1 - X0), int(Y1 - Y0)};
+    return true;
+}
+
 } // namespace
 
 // The living devices, for the reset events and the display taken away.
@@ -606,9 +651,45 @@ HRESULT IDirect3DDevice9::draw(const TD3DVertex* Vertices, uint32_t Stride, uint
             S.color = SDL_Color{Channel[1], Channel[2], Channel[3], Channel[0]};
         }
     }
+    if (Source != nullptr && isSoftware())
+        return copyOrDraw(Source, Converted);
     if (SDL_RenderGeometry(Renderer, Source, Converted.data(), static_cast<int>(Count), nullptr, 0) != 0)
         return D3DERR_INVALIDCALL;
     return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::copyOrDraw(SDL_Texture* Source, const std::vector<SDL_Vertex>& Converted)
+{
+    int TexWidth = 0, TexHeight = 0;
+    SDL_QueryTexture(Source, nullptr, nullptr, &TexWidth, &TexHeight);
+    size_t Pending = 0;
+    auto Flush = [&](size_t End) {
+        bool Ok = End == Pending || SDL_RenderGeometry(Renderer, Source, Converted.data() + Pending,
+                                                       static_cast<int>(End - Pending), nullptr, 0) == 0;
+        Pending = End;
+        return Ok;
+    };
+    for (size_t First = 0; First + 6 <= Converted.size(); First += 6)
+    {
+        SDL_Rect From, To;
+        if (!UnstretchedCopy(Converted.data() + First, TexWidth, TexHeight, From, To))
+            continue;
+        if (!Flush(First))
+            return D3DERR_INVALIDCALL;
+        Uint8 R, G, B, A;
+        SDL_GetTextureColorMod(Source, &R, &G, &B);
+        SDL_GetTextureAlphaMod(Source, &A);
+        const SDL_Color& C = Converted[First].color;
+        SDL_SetTextureColorMod(Source, C.r, C.g, C.b);
+        SDL_SetTextureAlphaMod(Source, C.a);
+        int Result = SDL_RenderCopy(Renderer, Source, &From, &To);
+        SDL_SetTextureColorMod(Source, R, G, B);
+        SDL_SetTextureAlphaMod(Source, A);
+        if (Result != 0)
+            return D3DERR_INVALIDCALL;
+        Pending = First + 6;
+    }
+    return Flush(Converted.size()) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 bool IDirect3DDevice9::isSoftware() const

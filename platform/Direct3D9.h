@@ -21,6 +21,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace Platform
 {
@@ -301,6 +302,7 @@ private:
     void drawInMemory(const TD3DVertex* Vertices, uint32_t Count, int Blend);
     bool readTexture(SDL_Texture* Source, int Width, int Height, std::vector<uint32_t>& Argb);
     bool isSoftware() const;
+    HRESULT copyOrDraw(SDL_Texture* Source, const std::vector<SDL_Vertex>& Converted);
 
     SDL_Renderer* Renderer = nullptr;
     bool BorrowedRenderer = false;     // SDL's renderer behind the window's surface

@@ -33,9 +33,8 @@ const char* const ENGINE_NAMES[3] = {"directx5", "opengl", "directx9"};
 // sprite edges may pick the neighbouring texel.
 const int LIGHT_TOLERANCE[3] = {1, 3, 3};
 const int STRETCH_ALLOWANCE[3] = {0, 640 * 480 / 1000, 640 * 480 / 100};
-// Engine 2 on SDL's software renderer also picks the neighbouring texel row
-// for some unstretched copies out of the field cache (rows at field edges).
-const int COPY_ALLOWANCE[3] = {0, 0, 640 * 480 / 100};
+// Unstretched copies out of the field cache are exact on every engine.
+const int COPY_ALLOWANCE[3] = {0, 0, 0};
 
 int SceneEngine = ENGINE_DIRECTX5;
 CSurface* NewSceneReference()
