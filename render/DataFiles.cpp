@@ -306,13 +306,17 @@ void DecodePictureTile(int PictureNumber, int TileX, int TileY, uint8_t* Buffer)
     CATCH_WRAP2(PictureNumber, TileX);
 }
 
-bool CheckSpriteFile(const char* FileName)
+namespace
+{
+// Reads a file's index into a scratch table: false when the loader would refuse it.
+template <typename TEntry>
+bool IndexReads(const char* FileName, void (*Read)(const char*, uint32_t&, std::vector<TEntry>&))
 {
     try
     {
         uint32_t Signature = 0;
-        std::vector<uint32_t> Index;
-        ReadSpriteIndex(FileName, Signature, Index);
+        std::vector<TEntry> Index;
+        Read(FileName, Signature, Index);
         return true;
     }
     catch (...)
@@ -320,18 +324,14 @@ bool CheckSpriteFile(const char* FileName)
         return false;
     }
 }
+} // namespace
+
+bool CheckSpriteFile(const char* FileName)
+{
+    return IndexReads(FileName, ReadSpriteIndex);
+}
 
 bool CheckPictureFile(const char* FileName)
 {
-    try
-    {
-        uint32_t Signature = 0;
-        std::vector<TPictureIndexEntry> Index;
-        ReadPictureIndex(FileName, Signature, Index);
-        return true;
-    }
-    catch (...)
-    {
-        return false;
-    }
+    return IndexReads(FileName, ReadPictureIndex);
 }
