@@ -994,12 +994,22 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
             return DDERR_INVALIDPARAMS;
         TDDRect Area = Dest;
         clipToStore(Area);
+        // One row is filled pixel by pixel; the others are copies of it (the
+        // title screen fills the whole window every frame).
+        const size_t RowBytes = static_cast<size_t>(std::max(Area.right - Area.left, 0)) * BytesPerPixel;
+        const uint8_t* First = nullptr;
         for (int y = Area.top; y < Area.bottom; ++y)
         {
             uint8_t* Row = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
                            static_cast<size_t>(Area.left - OriginX) * BytesPerPixel;
+            if (First != nullptr)
+            {
+                std::memcpy(Row, First, RowBytes);
+                continue;
+            }
             for (int x = Area.left; x < Area.right; ++x, Row += BytesPerPixel)
                 WritePixel(Row, BytesPerPixel, FX->FillColor);
+            First = Row - RowBytes;
         }
         if (Area.left < Area.right && Area.top < Area.bottom)
             present();
