@@ -117,8 +117,16 @@ void CTitleWindow::draw(int Surface, int x, int y)
         int PictureHeight = 0;
         getPictureRect(Width, Height, PictureX, PictureY, PictureWidth, PictureHeight);
         DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND);
-        Screen->fillRect(Surface, 0, 0, Width, Height, TITLE_FILL_RED, TITLE_FILL_GREEN, TITLE_FILL_BLUE,
-                         255);
+        // The picture covers its rectangle opaquely: only the margins around it are filled.
+        const int Margins[4][4] = {{0, 0, Width, PictureY},
+                                   {0, PictureY + PictureHeight, Width, Height - PictureY - PictureHeight},
+                                   {0, PictureY, PictureX, PictureHeight},
+                                   {PictureX + PictureWidth, PictureY, Width - PictureX - PictureWidth,
+                                    PictureHeight}};
+        for (const auto& Margin : Margins)
+            if (Margin[2] > 0 && Margin[3] > 0)
+                Screen->fillRect(Surface, Margin[0], Margin[1], Margin[2], Margin[3], TITLE_FILL_RED,
+                                 TITLE_FILL_GREEN, TITLE_FILL_BLUE, 255);
         Screen->stretchBlit(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0, 0,
                             TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT);
         DrawPicture(Surface, Width - LOGO_RIGHT_DISTANCE, LOGO_TOP, PICTURE_TITLE_LOGO);
