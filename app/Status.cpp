@@ -75,14 +75,14 @@ void StatusExit()
 bool FilterLinks(char* Text)
 {
     ASSERT(Text != NULL);
+    if (LinkPattern == nullptr)
+        return false;
     const size_t Length = std::strlen(Text);
     std::string Copy(Text, Length);
     ToLowerText(Copy.data());
     ReplaceNonURLCharacters(Copy.data(), -1, '_');
     ASSERT(Copy.size() == Length);
     bool Found = false;
-    if (LinkPattern == nullptr)
-        return false;
     size_t Search = 0;
     while (Search < Length)
     {

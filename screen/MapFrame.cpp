@@ -42,9 +42,14 @@ int SkinHeight(int Skin)
 
 } // namespace
 
+TCreature* FindPlayerCreature()
+{
+    return PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
+}
+
 TCreature* GetPlayerCreature()
 {
-    TCreature* Player = PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
+    TCreature* Player = FindPlayerCreature();
     ASSERT(Player!=NULL);
     return Player;
 }
@@ -115,7 +120,7 @@ void CMapWindow::handleEvent(int Event)
 TMapField CMapWindow::screenToField(int x, int y)
 {
     // Before the server has placed the player's creature no field is under the mouse.
-    TCreature* Player = PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
+    TCreature* Player = FindPlayerCreature();
     if (Player == nullptr)
         return TMapField{-1, -1, 0};
     int WalkX = GetCreatureOffsetX(Player), WalkY = GetCreatureOffsetY(Player);

@@ -94,14 +94,14 @@ void CMapWindow::paint(int Surface, int X, int Y)
         CSurface* Target = GetSurface();
         // A server may announce the world before it places the player's
         // creature: the view stays dark until it does.
-        if (PlayerID == 0 || GetCreature(PlayerID) == nullptr)
+        TCreature* Player = FindPlayerCreature();
+        if (Player == nullptr)
         {
             Target->fillRect(Surface, X, Y, Width, Height, 0, 0, 0, 255);
             return;
         }
         LightFlag = LightEffects && Target->supportsLightEffects();
         MoveMissiles();
-        TCreature* Player = GetPlayerCreature();
         ViewOffsetX = GetCreatureOffsetX(Player) + FIELD_SIZE;
         ViewOffsetY = GetCreatureOffsetY(Player) + FIELD_SIZE;
         Target->clear(TEMP_SURFACE, 255, 255, 0, 255);

@@ -279,3 +279,5 @@ extern TMapClickActions MapClickActions;
 
 // The player's creature record; "Player!=NULL" when there is none.
 TCreature* GetPlayerCreature();
+// The player's creature, or none before the server has placed it.
+TCreature* FindPlayerCreature();

@@ -6,10 +6,11 @@
 #include "foundation/Paths.h"
 #include "state/Account.h"
 
+#include "../foundation/FileTestHelpers.h"
+
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,22 +18,12 @@
 
 namespace
 {
-std::string ReadAll(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-
 class ErrorReportsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Folder = std::filesystem::temp_directory_path() / ("nemra-errorreports-" + std::to_string(getpid()));
-        std::filesystem::create_directories(Folder);
-        setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+        setenv("XDG_DATA_HOME", Folder.Path.c_str(), 1);
         ProvidePaths("");
         ErrorFile = GetFileName(false, ERROR_FILE);
         ClearErrorReports();
@@ -44,15 +35,10 @@ protected:
         ClearErrorReports();
         ResetPacketTypes();
         MessageQueue.clearMessages();
-        std::filesystem::remove_all(Folder);
     }
-    void Write(const std::string& Text)
-    {
-        std::ofstream Out(ErrorFile, std::ios::binary | std::ios::trunc);
-        Out << Text;
-    }
+    void Write(const std::string& Text) { WriteFile(ErrorFile, Text); }
 
-    std::filesystem::path Folder;
+    TTempDirectory Folder;
     std::string ErrorFile;
 };
 
@@ -62,7 +48,7 @@ TEST_F(ErrorReportsTest, TwoCrashesAreReadBackAsTwoReports)
     const TMyException Second(__FILE__, 200, "second failure", "", 0, "", 0, "");
     AppendErrorReport(First);
     AppendErrorReport(Second);
-    const std::string Text = ReadAll(ErrorFile);
+    const std::string Text = ReadFile(ErrorFile);
     EXPECT_EQ(Text.rfind("\n+" + std::string(63, '-') + "\nDebug Assertion 10.38 ", 0), 0u) << Text;
     EXPECT_NE(Text.find("Graphic Engine: "), std::string::npos);
     EXPECT_NE(Text.find("Operating System: "), std::string::npos);
@@ -158,7 +144,7 @@ TEST_F(ErrorReportsTest, ExportWritesTheBackupAndShowsSuccess)
         Backup << "Line one\nLine two\n";
     }
     ExportData();
-    const std::string Text = ReadAll(GetFileName(false, EXPORT_FILE));
+    const std::string Text = ReadFile(GetFileName(false, EXPORT_FILE));
     EXPECT_EQ(Text, "{\"configbackup\":\"Line one\\nLine two\\n\"}\n");
     ASSERT_FALSE(MessageQueue.isEmpty());
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
@@ -168,7 +154,7 @@ TEST_F(ErrorReportsTest, ExportWritesTheBackupAndShowsSuccess)
     // overwrites the first.
     std::filesystem::remove(GetFileName(true, CFG_FILE));
     ExportData();
-    EXPECT_EQ(ReadAll(GetFileName(false, EXPORT_FILE)), "");
+    EXPECT_EQ(ReadFile(GetFileName(false, EXPORT_FILE)), "");
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
 }
 } // namespace

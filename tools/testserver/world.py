@@ -62,6 +62,11 @@ PATH_STEPS = {1: (1, 0), 2: (1, -1), 3: (0, -1), 4: (-1, -1), 5: (-1, 0), 6: (-1
 TURNS = {"CTURNNORTH": 0, "CTURNEAST": 1, "CTURNSOUTH": 2, "CTURNWEST": 3}
 
 
+def facing(dx, dy):
+    """The direction a creature faces after a step: sideways steps face east or west."""
+    return 1 if dx > 0 else 3 if dx < 0 else 0 if dy < 0 else 2
+
+
 class Item:
     def __init__(self, type_, count=1, content=None):
         self.type = type_
@@ -152,9 +157,8 @@ class World:
         top = [i for i in things if i not in bottom]
         return bottom + self.creatures_at(x, y, z) + list(reversed(top))
 
-    def stack_position(self, thing):
-        c = thing
-        return self.stack(c.x, c.y, c.z).index(c)
+    def stack_position(self, creature):
+        return self.stack(creature.x, creature.y, creature.z).index(creature)
 
     def walkable(self, x, y, z):
         things = self.fields.get((x, y, z))
@@ -294,7 +298,7 @@ class Game:
         if not w.walkable(nx, ny, nz):
             self.send(talk.snap_back(p.direction), talk.message(21, "Sorry, not possible."))
             return False
-        p.direction = 1 if dx > 0 else 3 if dx < 0 else 0 if dy < 0 else 2
+        p.direction = facing(dx, dy)
         stairs = any(i.type == STAIRS for i in w.fields[(nx, ny, nz)])
         if stairs:
             # The stair leads one floor up from the ground and back down again.
@@ -346,7 +350,7 @@ class Game:
             seen_before = w.visible(c.x, c.y, c.z)
             old = w.stack_position(c)
             ox, oy = c.x, c.y
-            c.direction = 1 if nx > ox else 3 if nx < ox else 0 if ny < oy else 2
+            c.direction = facing(nx - ox, ny - oy)
             c.x, c.y = nx, ny
             seen_after = w.visible(nx, ny, c.z)
             if seen_before and seen_after:
