@@ -736,6 +736,21 @@ void CSurfaceDX::doSetColorKey(int Number, int R, int G, int B)
     CATCH_WRAP1(Number);
 }
 
+bool CSurfaceDX::isOpaqueUpload(int Number, const uint8_t* Pixels, int Count, int R, int G, int B)
+{
+    // The blit compares pixel values: at 15 and 16 bits a colour near the key
+    // becomes the key, and below 16 bits every pixel is written as it.
+    TDDPixelFormat Format;
+    if (!In(Number, 0, NUMBER_OF_SURFACES - 1) || Surface[Number] == nullptr ||
+        Surface[Number]->GetPixelFormat(&Format) != DD_OK || Format.RGBBitCount < 16)
+        return false;
+    const uint32_t Key = ColorValue(Format, R, G, B);
+    for (int i = 0; i < Count; ++i, Pixels += 3)
+        if (ColorValue(Format, Pixels[0], Pixels[1], Pixels[2]) == Key)
+            return false;
+    return true;
+}
+
 void CSurfaceDX::blitPart(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
                           int Height, bool Keyed, int ClipX, int ClipY, int ClipWidth, int ClipHeight)
 {

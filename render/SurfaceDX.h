@@ -54,6 +54,7 @@ public:
                                  int ClipWidth, int ClipHeight) override;
     void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) override;
     void doSetColorKey(int Surface, int R, int G, int B) override;
+    bool isOpaqueUpload(int Surface, const uint8_t* Pixels, int Count, int R, int G, int B) override;
     void attachClipper() override;
     void updateWindowRect() override;
     void setVideoMode(int VMode, TDisplayMode* GMode) override;
