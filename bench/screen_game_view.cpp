@@ -131,6 +131,12 @@ void BuildWorld()
     Built = true;
 }
 
+// The window and mode the engine was started on: the client's frame asks for
+// them again every frame (the surfaces are made anew only when they changed).
+TWindowHandle FrameHost = nullptr;
+TDisplayMode FrameMode;
+bool FrameModeGiven = false;
+
 // Starts an engine with the small data set on a 1024 x 768 window; null when it cannot.
 CSurface* Start(int Engine)
 {
@@ -162,6 +168,9 @@ CSurface* Start(int Engine)
         Platform::Direct3D9Controls().SoftwareDevice = false;
         Platform::Direct3D9Controls().MesaCountsAsHardware = true;
     }
+    FrameHost = Host;
+    FrameMode = Mode;
+    FrameModeGiven = Engine != ENGINE_DIRECTX5;
     Previous = BenchSupport::StartSurface(Engine, Host, Engine == ENGINE_DIRECTX5 ? nullptr : &Mode);
     if (Previous == nullptr)
         return nullptr;
@@ -397,6 +406,7 @@ void DrawScreen(CSurface* S)
     if (TickCounter % 32 == 0)
         AddNumbers();
     ++TickCounter;
+    S->changeMode(FrameHost, WINDOWED_MODE, FrameModeGiven ? &FrameMode : nullptr, false);
     MainWindow->draw(SCREEN_SURFACE, 0, 0);
     S->present();
 }
@@ -435,7 +445,9 @@ void BM_GameScreenFrameAfterStep(benchmark::State& State)
     for (auto _ : State)
     {
         State.PauseTiming();
-        int dx = (Step++ / 8) % 2 ? 1 : -1;
+        // A step east, then back west: the columns that leave the kept map
+        // hold no creature, so the screen keeps all fifty.
+        int dx = Step++ % 2 ? 1 : -1;
         ScrollMap(dx, 0);
         FillColumn(Random, dx < 0 ? MAPSIZE_X - 1 : 0);
         State.ResumeTiming();
