@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#define NEMRA_GATHER_AVX2 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -223,6 +227,46 @@ void CopyKeyedRow16(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
     }
 #endif
     CopyKeyedTail<uint16_t>(To, From, i, N, Key);
+}
+
+// Target pixel i of a stretched 32-bit row is the source word at byte
+// Columns[i] of the row.
+void GatherRow32(uint32_t* To, const uint8_t* Row, const int* Columns, int N)
+{
+    for (int i = 0; i < N; ++i)
+        std::memcpy(To + i, Row + Columns[i], 4);
+}
+
+#if defined(NEMRA_GATHER_AVX2)
+// The same eight words at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void GatherRow32Avx2(uint32_t* To, const uint8_t* Row, const int* Columns,
+                                                     int N)
+{
+    int i = 0;
+    for (; i + 8 <= N; i += 8)
+    {
+        const __m256i At = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Columns + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(Row), At, 1));
+    }
+    GatherRow32(To + i, Row, Columns + i, N - i);
+}
+#endif
+
+// The gather this processor runs fastest, chosen at the first use.
+using TGatherRow32 = void (*)(uint32_t*, const uint8_t*, const int*, int);
+TGatherRow32 GatherRow32Fastest()
+{
+    static const TGatherRow32 Chosen = []() -> TGatherRow32
+    {
+#if defined(NEMRA_GATHER_AVX2)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+            return GatherRow32Avx2;
+#endif
+        return GatherRow32;
+    }();
+    return Chosen;
 }
 
 constexpr float MAX_VERTEX_COORDINATE = 1.0e6f;
@@ -1193,14 +1237,10 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
                 PreviousRow = D;
             }
         };
+        const TGatherRow32 Gather = GatherRow32Fastest();
         if (!Keyed && Bytes == 4)
-            StretchRows(
-                [&](uint8_t* D, const uint8_t* S)
-                {
-                    uint32_t* To = reinterpret_cast<uint32_t*>(D);
-                    for (int i = 0; i < N; ++i)
-                        std::memcpy(To + i, S + Columns[static_cast<size_t>(i)], 4);
-                });
+            StretchRows([&](uint8_t* D, const uint8_t* S)
+                        { Gather(reinterpret_cast<uint32_t*>(D), S, Columns.data(), N); });
         else if (!Keyed && Bytes == 2)
             StretchRows(
                 [&](uint8_t* D, const uint8_t* S)
