@@ -181,94 +181,119 @@ CSurface* Start(int Engine)
 
 const char* const NAMES[3] = {"directx5", "opengl", "directx9"};
 
-void Finish(CSurface* S)
+// Starts Engine through Starter; null, the benchmark skipped, when it cannot.
+CSurface* StartOrSkip(benchmark::State& State, CSurface* (*Starter)(int), int Engine)
 {
+    CSurface* S = Starter(Engine);
+    if (S == nullptr)
+        State.SkipWithError("engine unavailable or data files missing");
+    return S;
+}
+
+// Frames of Draw on the engine of the benchmark's argument, after a first
+// one. With Step, each frame follows a step of the player one field in
+// direction Step(n): the map scrolls, a new column comes in, every other
+// field keeps its composed square.
+void RunFrames(benchmark::State& State, CSurface* (*Starter)(int), void (*Draw)(CSurface*), int (*Step)(int))
+{
+    const int Engine = static_cast<int>(State.range(0));
+    CSurface* S = StartOrSkip(State, Starter, Engine);
+    if (S == nullptr)
+        return;
+    State.SetLabel(NAMES[Engine]);
+    Draw(S);
+    std::mt19937 Random(11);
+    int n = 0;
+    for (auto _ : State)
+    {
+        if (Step != nullptr)
+        {
+            State.PauseTiming();
+            const int dx = Step(n++);
+            ScrollMap(dx, 0);
+            FillColumn(Random, dx < 0 ? MAPSIZE_X - 1 : 0);
+            State.ResumeTiming();
+        }
+        Draw(S);
+    }
+}
+
+// Where the time of a frame goes on engine 0: the painter (fields, creatures
+// and effects through the cache, unlit, into a view of the game view's own
+// size), the light map, the stretched copy, the present; on the whole screen
+// also the overlays (names, bars, bubbles, numbers, status line) and the rest
+// of the GUI (console, side column, frames).
+void RunPart(benchmark::State& State, CSurface* S, CMapWindow* Map, void (*Draw)(CSurface*))
+{
+    if (S == nullptr)
+        return;
+    const int Part = static_cast<int>(State.range(0));
+    const char* const Parts[6] = {"painter", "light map", "stretched copy", "present", "overlays",
+                                  "gui, console, side column"};
+    State.SetLabel(Parts[Part]);
+    Draw(S);
+    const int W = Map->getWidth(), H = Map->getHeight();
+    for (auto _ : State)
+    {
+        if (Part == 0)
+        {
+            LightEffects = false;
+            NoStretching = 1;
+            Map->setSize(VIEW_WIDTH, VIEW_HEIGHT);
+            Map->paint(SCREEN_SURFACE, 0, 0);
+            Map->setSize(W, H);
+            NoStretching = 0;
+            LightEffects = true;
+        }
+        else if (Part == 1)
+            Map->drawLightMap();
+        else if (Part == 2)
+            S->stretchBlit(SCREEN_SURFACE, 0, 0, W, H, TEMP_SURFACE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+        else if (Part == 3)
+            S->present();
+        else if (Part == 4)
+            Map->drawOverlays(SCREEN_SURFACE, 0, 0);
+        else
+        {
+            // Every part of the screen beside the map frame.
+            for (CGUIComponent* Child = MainWindow->getFirstChild(); Child != nullptr; Child = Child->getNext())
+                if (Child != MainWindow->getMapFrame())
+                    Child->draw(SCREEN_SURFACE, Child->getOffsetX(), Child->getOffsetY());
+        }
+    }
+}
+
+// Walk east and back west every eight steps: the column that comes in is new each time.
+int EightStepsEachWay(int n)
+{
+    return (n / 8) % 2 ? 1 : -1;
+}
+
+void DrawView(CSurface* S)
+{
+    ++TickCounter;
+    View->paint(SCREEN_SURFACE, 0, 0);
     S->present();
 }
 
 // The steady frame: the whole view replayed, lit, stretched, presented.
 void BM_GameViewFrame(benchmark::State& State)
 {
-    int Engine = static_cast<int>(State.range(0));
-    CSurface* S = Start(Engine);
-    if (S == nullptr)
-    {
-        State.SkipWithError("engine unavailable or data files missing");
-        return;
-    }
-    State.SetLabel(NAMES[Engine]);
-    View->paint(SCREEN_SURFACE, 0, 0);
-    for (auto _ : State)
-    {
-        ++TickCounter;
-        View->paint(SCREEN_SURFACE, 0, 0);
-        Finish(S);
-    }
+    RunFrames(State, Start, DrawView, nullptr);
 }
 BENCHMARK(BM_GameViewFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// The frame after the player stepped one field: the map scrolls, a new
-// column comes in, every other field keeps its composed square.
+// The frame after the player stepped one field.
 void BM_GameViewFrameAfterStep(benchmark::State& State)
 {
-    int Engine = static_cast<int>(State.range(0));
-    CSurface* S = Start(Engine);
-    if (S == nullptr)
-    {
-        State.SkipWithError("engine unavailable or data files missing");
-        return;
-    }
-    State.SetLabel(NAMES[Engine]);
-    std::mt19937 Random(11);
-    View->paint(SCREEN_SURFACE, 0, 0);
-    int Step = 0;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        // Walk east and back west: the column that comes in is new each time.
-        int dx = (Step++ / 8) % 2 ? 1 : -1;
-        ScrollMap(dx, 0);
-        FillColumn(Random, dx < 0 ? MAPSIZE_X - 1 : 0);
-        State.ResumeTiming();
-        View->paint(SCREEN_SURFACE, 0, 0);
-        Finish(S);
-    }
+    RunFrames(State, Start, DrawView, EightStepsEachWay);
 }
 BENCHMARK(BM_GameViewFrameAfterStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// Engine 0, where the time goes: the painter without light and copy, the
-// light map alone, the stretched copy, the present.
 void BM_GameViewPartDirectX5(benchmark::State& State)
 {
-    CSurface* S = Start(ENGINE_DIRECTX5);
-    if (S == nullptr)
-    {
-        State.SkipWithError("data files missing");
-        return;
-    }
-    int Part = static_cast<int>(State.range(0));
-    const char* Parts[4] = {"fields through the cache", "light map", "stretched copy", "present"};
-    State.SetLabel(Parts[Part]);
-    View->paint(SCREEN_SURFACE, 0, 0);
-    for (auto _ : State)
-    {
-        if (Part == 0)
-        {
-            LightEffects = false;
-            View->setSize(480, 352);
-            NoStretching = 1;
-            View->paint(SCREEN_SURFACE, 0, 0);
-            NoStretching = 0;
-            View->setSize(VIEW_W, VIEW_H);
-            LightEffects = true;
-        }
-        else if (Part == 1)
-            View->drawLightMap();
-        else if (Part == 2)
-            S->stretchBlit(SCREEN_SURFACE, 0, 0, VIEW_W, VIEW_H, TEMP_SURFACE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
-        else
-            S->present();
-    }
+    CSurface* S = StartOrSkip(State, Start, ENGINE_DIRECTX5);
+    RunPart(State, S, View.get(), DrawView);
 }
 BENCHMARK(BM_GameViewPartDirectX5)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
@@ -411,99 +436,31 @@ void DrawScreen(CSurface* S)
     S->present();
 }
 
+// A step east, then back west: the columns that leave the kept map hold no
+// creature, so the screen keeps all fifty.
+int OneStepEachWay(int n)
+{
+    return n % 2 ? 1 : -1;
+}
+
 // The whole screen's steady frame.
 void BM_GameScreenFrame(benchmark::State& State)
 {
-    int Engine = static_cast<int>(State.range(0));
-    CSurface* S = StartScreen(Engine);
-    if (S == nullptr)
-    {
-        State.SkipWithError("engine unavailable or data files missing");
-        return;
-    }
-    State.SetLabel(NAMES[Engine]);
-    DrawScreen(S);
-    for (auto _ : State)
-        DrawScreen(S);
+    RunFrames(State, StartScreen, DrawScreen, nullptr);
 }
 BENCHMARK(BM_GameScreenFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // The whole screen's frame after the player stepped one field.
 void BM_GameScreenFrameAfterStep(benchmark::State& State)
 {
-    int Engine = static_cast<int>(State.range(0));
-    CSurface* S = StartScreen(Engine);
-    if (S == nullptr)
-    {
-        State.SkipWithError("engine unavailable or data files missing");
-        return;
-    }
-    State.SetLabel(NAMES[Engine]);
-    std::mt19937 Random(13);
-    DrawScreen(S);
-    int Step = 0;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        // A step east, then back west: the columns that leave the kept map
-        // hold no creature, so the screen keeps all fifty.
-        int dx = Step++ % 2 ? 1 : -1;
-        ScrollMap(dx, 0);
-        FillColumn(Random, dx < 0 ? MAPSIZE_X - 1 : 0);
-        State.ResumeTiming();
-        DrawScreen(S);
-    }
+    RunFrames(State, StartScreen, DrawScreen, OneStepEachWay);
 }
 BENCHMARK(BM_GameScreenFrameAfterStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
-// The whole screen on engine 0, where the time goes: the painter (fields,
-// creatures, effects through the cache, no light), the light map, the
-// stretched copy, the overlays (names, bars, bubbles, numbers, status line),
-// the rest of the GUI (console, side column, frames), the present.
 void BM_GameScreenPartDirectX5(benchmark::State& State)
 {
-    CSurface* S = StartScreen(ENGINE_DIRECTX5);
-    if (S == nullptr)
-    {
-        State.SkipWithError("data files missing");
-        return;
-    }
-    int Part = static_cast<int>(State.range(0));
-    const char* Parts[6] = {"painter", "light map", "stretched copy", "overlays", "gui, console, side column",
-                            "present"};
-    State.SetLabel(Parts[Part]);
-    DrawScreen(S);
-    const int W = ScreenView->getWidth(), H = ScreenView->getHeight();
-    for (auto _ : State)
-    {
-        if (Part == 0)
-        {
-            // The painter alone: the whole view unlit and unstretched, into
-            // a view of the game view's own size.
-            LightEffects = false;
-            NoStretching = 1;
-            ScreenView->setSize(VIEW_WIDTH, VIEW_HEIGHT);
-            ScreenView->paint(SCREEN_SURFACE, 0, 0);
-            ScreenView->setSize(W, H);
-            NoStretching = 0;
-            LightEffects = true;
-        }
-        else if (Part == 1)
-            ScreenView->drawLightMap();
-        else if (Part == 2)
-            S->stretchBlit(SCREEN_SURFACE, 0, 0, W, H, TEMP_SURFACE, 0, 0, VIEW_WIDTH, VIEW_HEIGHT);
-        else if (Part == 3)
-            ScreenView->drawOverlays(SCREEN_SURFACE, 0, 0);
-        else if (Part == 4)
-        {
-            // Every part of the screen beside the map frame.
-            for (CGUIComponent* Child = MainWindow->getFirstChild(); Child != nullptr; Child = Child->getNext())
-                if (Child != MainWindow->getMapFrame())
-                    Child->draw(SCREEN_SURFACE, Child->getOffsetX(), Child->getOffsetY());
-        }
-        else
-            S->present();
-    }
+    CSurface* S = StartOrSkip(State, StartScreen, ENGINE_DIRECTX5);
+    RunPart(State, S, ScreenView, DrawScreen);
 }
 BENCHMARK(BM_GameScreenPartDirectX5)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -511,6 +511,14 @@ template <typename TRandom> void Scramble(IDirectDrawSurface4* S, TRandom& Rando
     S->Unlock(nullptr);
 }
 
+// Whole numbers from Low to High, and raw values, from one seeded generator.
+struct TPicker
+{
+    explicit TPicker(uint32_t Seed) : Random(Seed) {}
+    int operator()(int Low, int High) { return Low + static_cast<int>(Random() % (High - Low + 1)); }
+    std::mt19937 Random;
+};
+
 std::vector<uint8_t> Bytes(IDirectDrawSurface4* S)
 {
     TDDSurfaceDesc Desc;
@@ -527,8 +535,8 @@ std::vector<uint8_t> Bytes(IDirectDrawSurface4* S)
 // colours that clamp, on both depths. Other quads keep the triangles' path.
 TEST_F(DirectDrawTest, LightQuadsDrawTheirTwoTrianglesPixels)
 {
-    std::mt19937 Random(2024);
-    auto Pick = [&Random](int Low, int High) { return Low + static_cast<int>(Random() % (High - Low + 1)); };
+    TPicker Pick(2024);
+    std::mt19937& Random = Pick.Random;
     for (int Bits : {32, 16})
     {
         SCOPED_TRACE(Bits);
@@ -586,8 +594,8 @@ TEST_F(DirectDrawTest, LightQuadsDrawTheirTwoTrianglesPixels)
 // the key is nowhere in the source.
 TEST_F(DirectDrawTest, StretchedRowsMatchTheKeyedStretchWithoutKeyPixels)
 {
-    std::mt19937 Random(77);
-    auto Pick = [&Random](int Low, int High) { return Low + static_cast<int>(Random() % (High - Low + 1)); };
+    TPicker Pick(77);
+    std::mt19937& Random = Pick.Random;
     for (int Bits : {32, 16})
     {
         SCOPED_TRACE(Bits);
