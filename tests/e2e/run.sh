@@ -109,7 +109,129 @@ scenario_login() {
     stop
 }
 
-SCENARIOS=${*:-login}
+# --- the watch, crash reports and the single instance
+# These scenarios need a client built with NEMRA_TEST_HOOKS: it logs each
+# dialog it opens ("dialog: <caption>"), and can run its watch on the game
+# server faster and crash on purpose.
+
+# Waits up to 60 s until at least COUNT lines of LOG match PATTERN.
+await_lines() {
+    tries=0
+    until [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "$(basename "$1") never held $3 lines with \"$2\""
+        sleep 0.2
+    done
+}
+# Waits for the COUNTth time (default the first) the client opens a dialog.
+await_dialog() {
+    await_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
+}
+
+# Logs in as tester/secret and enters the world with the first character.
+enter_world() {
+    enter_game
+    await_dialog "Enter Game"
+    typed tester
+    keys Tab
+    typed secret
+    keys Return
+    await_dialog "Message of the Day"
+    keys Return
+    await_dialog "Select Character"
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+}
+
+# The client's message box (a window of its own) appears; Return closes it.
+await_box() {
+    tries=0
+    until BOX=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$BOX" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "no box \"$1\" appeared"
+        sleep 0.2
+    done
+}
+close_box() {
+    xdotool windowactivate --sync "$BOX" 2>/dev/null || xdotool windowfocus --sync "$BOX"
+    xdotool key --window "$BOX" Return
+}
+
+# The game server falls silent: the client warns that it does not respond,
+# gives up with "Connection lost" and is back at the character list.
+scenario_watch() {
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=10
+    start --silent-after 1
+    enter_world
+    await SILENT
+    await_dialog Warning
+    shot not-responding
+    await_dialog "Connection lost"
+    shot connection-lost
+    keys Return
+    await_dialog "Select Character" 2
+    shot character-list
+    unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
+    stop
+}
+
+# A failure inside the loop ends the client with code 1 and a report in
+# "Error.txt"; the next start offers it and the next login sends it.
+scenario_crash() {
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=1
+    start
+    enter_world
+    await_box "Nemra Error - Debug Assertion"
+    shot crash-box
+    close_box
+    code=0
+    wait "$CLIENT" || code=$?
+    [ $code -eq 1 ] || fail "the crashed client ended with code $code"
+    REPORT="$XDG_DATA_HOME/nemra/Error.txt"
+    grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "test crash requested" "$REPORT" &&
+        grep -q "^Player Name: Tester (Zorlan)" "$REPORT" || fail "Error.txt holds no report: $(cat "$REPORT")"
+    stop
+    unset NEMRA_TEST_CRASH
+    start
+    await_dialog "Error Report"
+    shot error-report
+    typed "walking north"
+    keys Return
+    enter_world
+    grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 .*'Comment': 'Comment: walking north'}" \
+        "$WORK/server.log" || fail "the report was not sent"
+    [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
+# One player runs one client: a second one stops with error 29, a game
+# master's starts beside it.
+scenario_instance() {
+    start
+    "$NEMRA" >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    await_box "Nemra Error"
+    shot second-client
+    close_box
+    code=0
+    wait "$SECOND" || code=$?
+    [ $code -eq 1 ] && grep -q "(Error Code 29)" "$WORK/second.log" || fail "the second client ended with code $code"
+    "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
+    GAMEMASTER=$!
+    tries=0
+    until xdotool search --onlyvisible --pid "$GAMEMASTER" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ $tries -le 240 ] && kill -0 "$GAMEMASTER" 2>/dev/null || { kill "$GAMEMASTER" 2>/dev/null; fail "the game master's client did not start"; }
+        sleep 0.5
+    done
+    shot gamemaster
+    kill -KILL "$GAMEMASTER"
+    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
+    stop
+}
+
+SCENARIOS=${*:-login watch crash instance}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
