@@ -143,19 +143,18 @@ enter_world() {
     await GAME_RUNNING_CONFIRMED
 }
 
-# The client's message box (a window of its own) appears; Return closes it.
+# The client's message box (a window of its own, which xdotool's name search
+# misses) appears; Return closes it.
 await_box() {
     tries=0
-    until BOX=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$BOX" ]; do
+    until BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1) &&
+        [ -n "$BOX" ]; do
         tries=$((tries + 1))
         [ $tries -le 300 ] || fail "no box \"$1\" appeared"
         sleep 0.2
     done
 }
-close_box() {
-    xdotool windowactivate --sync "$BOX" 2>/dev/null || xdotool windowfocus --sync "$BOX"
-    xdotool key --window "$BOX" Return
-}
+close_box() { xdotool key --window "$BOX" Return; }
 
 # The game server falls silent: the client warns that it does not respond,
 # gives up with "Connection lost" and is back at the character list.
