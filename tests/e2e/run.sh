@@ -114,22 +114,29 @@ scenario_login() {
 # dialog it opens ("dialog: <caption>"), and can run its watch on the game
 # server faster and crash on purpose.
 
-# Waits up to 60 s until at least COUNT lines of LOG match PATTERN.
-await_lines() {
+# Waits up to 60 s until the command (the rest of the line) succeeds.
+wait_until() {
+    what=$1
+    shift
     tries=0
-    until [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; do
+    until "$@"; do
         tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "$(basename "$1") never held $3 lines with \"$2\""
+        [ $tries -le 300 ] || fail "$what"
         sleep 0.2
     done
 }
+has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
+has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
+last_dialog_is() { [ "$(grep "^dialog: " "$WORK/client.log" | tail -1)" = "dialog: $1" ]; }
 # Waits for the COUNTth time (default the first) the client opens a dialog.
 await_dialog() {
-    await_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
+    wait_until "the client never opened \"$1\" ${2:-1} times" has_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
 }
 
 # Logs in as tester/secret and enters the world with the first character.
 enter_world() {
+    wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
+        last_dialog_is none
     enter_game
     await_dialog "Enter Game"
     typed tester
@@ -145,15 +152,11 @@ enter_world() {
 
 # The client's message box (a window of its own, which xdotool's name search
 # misses) appears; Return closes it.
-await_box() {
-    tries=0
-    until BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1) &&
-        [ -n "$BOX" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "no box \"$1\" appeared"
-        sleep 0.2
-    done
+find_box() {
+    BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1)
+    [ -n "$BOX" ]
 }
+await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() { xdotool key --window "$BOX" Return; }
 
 # The game server falls silent: the client warns that it does not respond,
@@ -210,6 +213,8 @@ scenario_instance() {
     start
     "$NEMRA" >"$WORK/second.log" 2>&1 &
     SECOND=$!
+    # stop ends the extra clients with the server.
+    SERVER="$SERVER $SECOND"
     await_box "Nemra Error"
     shot second-client
     close_box
@@ -218,12 +223,8 @@ scenario_instance() {
     [ $code -eq 1 ] && grep -q "(Error Code 29)" "$WORK/second.log" || fail "the second client ended with code $code"
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
-    tries=0
-    until xdotool search --onlyvisible --pid "$GAMEMASTER" >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        [ $tries -le 240 ] && kill -0 "$GAMEMASTER" 2>/dev/null || { kill "$GAMEMASTER" 2>/dev/null; fail "the game master's client did not start"; }
-        sleep 0.5
-    done
+    SERVER="$SERVER $GAMEMASTER"
+    wait_until "the game master's client opened no window" has_window "$GAMEMASTER"
     shot gamemaster
     kill -KILL "$GAMEMASTER"
     kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
