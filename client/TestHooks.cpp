@@ -19,6 +19,14 @@ namespace
 {
 uint64_t ClockScale = 1;
 
+// A processor fault, left unchecked by the sanitizers so that the processor
+// itself faults.
+volatile int* volatile NullPointer = nullptr;
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void WriteNull()
+{
+    *NullPointer = 1;
+}
+
 uint64_t ScaledSeconds()
 {
     return GetMillisecondClock() * ClockScale / 1000;
@@ -34,13 +42,15 @@ bool Set(const char* Name)
 class CTestProbe : public CGUIElement
 {
 public:
-    CTestProbe(bool _Crash, bool _Dialogs) : Crash(_Crash), Dialogs(_Dialogs) {}
+    CTestProbe(bool _Crash, bool _Fault, bool _Dialogs) : Crash(_Crash), Fault(_Fault), Dialogs(_Dialogs) {}
 
     void handleEvent(int) override
     {
         if (Crash && ConnectionState == GAME_RUNNING)
         {
             Crash = false;
+            if (Fault)
+                WriteNull();
             throw TMyException(__FILE__, __LINE__, "test crash requested", "", 0, "", 0, "");
         }
         if (Dialogs)
@@ -60,6 +70,7 @@ private:
     }
 
     bool Crash;
+    bool Fault;
     bool Dialogs;
     std::string Shown;
 };
@@ -91,10 +102,11 @@ void InstallTestHooks()
         }
     }
     const bool Crash = Set("NEMRA_TEST_CRASH");
+    const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
     const bool Dialogs = Set("NEMRA_TEST_DIALOGS");
     if (!Crash && !Dialogs)
         return;
     // Both live as long as the process.
-    static CTestProbe Probe(Crash, Dialogs);
+    static CTestProbe Probe(Crash, Fault, Dialogs);
     static CObjectTimer Timer(INT_MAX / 100, &Probe, 1);
 }

@@ -4,7 +4,8 @@
 // its loop, and cannot read which dialog is open; these hooks, switched on by
 // environment variables, let it do all three:
 //   NEMRA_TEST_CLOCK_SCALE=N  the watch's clocks run N times faster (1..1000)
-//   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws
+//   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
+//                             with "fault" it writes through a null pointer
 //   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
 //                             whenever the open dialog changes
 #pragma once

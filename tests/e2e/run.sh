@@ -180,7 +180,7 @@ scenario_watch() {
 # A failure inside the loop ends the client with code 1 and a report in
 # "Error.txt"; the next start offers it and the next login sends it.
 scenario_crash() {
-    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=1
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
     start
     enter_world
     await_box "Nemra Error - Debug Assertion"
@@ -190,8 +190,9 @@ scenario_crash() {
     wait "$CLIENT" || code=$?
     [ $code -eq 1 ] || fail "the crashed client ended with code $code"
     REPORT="$XDG_DATA_HOME/nemra/Error.txt"
-    grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "test crash requested" "$REPORT" &&
-        grep -q "^Player Name: Tester (Zorlan)" "$REPORT" || fail "Error.txt holds no report: $(cat "$REPORT")"
+    grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
+        grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
+        fail "Error.txt holds no full report: $(cat "$REPORT")"
     stop
     unset NEMRA_TEST_CRASH
     start
