@@ -173,6 +173,7 @@ scenario_watch() {
     keys Return
     await_dialog "Select Character" 2
     shot character-list
+    [ "$(grep -c "^dialog: Warning$" "$WORK/client.log")" -eq 1 ] || fail "not exactly one not-responding notice"
     unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
     stop
 }
