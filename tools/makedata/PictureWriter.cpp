@@ -174,7 +174,7 @@ bool WritePictureFile(const std::string& Path)
         {"DejaVuSans-Bold.ttf", 11, 0.8, 8, 16, 11, 1, 3}, // 4: normal
         {"DejaVuSans-Bold.ttf", 13, 0.85, 16, 16, 12, -1, 4}, // 6: big
         {"DejaVuSans.ttf", 8.5, 0.85, 8, 8, 6, 0, 3},     // 7: small
-        {"DejaVuSans.ttf", 12, 0.8, 8, 16, 12, 1, 3},     // 9: default
+        {"DejaVuSans.ttf", 11, 0.85, 8, 16, 10, 1, 3},    // 9: default
     };
     if (!LoadFonts())
         return false;
