@@ -223,7 +223,7 @@ double TTrueTypeFont::ascender(double PixelSize) const
 }
 
 TGlyphBitmap TTrueTypeFont::render(uint32_t CodePoint, double PixelSize, double Narrowing, double ShiftX,
-                                   double ShiftY) const
+                                   double ShiftY, double Flattening) const
 {
     TGlyphBitmap Bitmap;
     uint32_t Glyph = glyphIndex(CodePoint);
@@ -272,7 +272,7 @@ TGlyphBitmap TTrueTypeFont::render(uint32_t CodePoint, double PixelSize, double 
         std::rotate(Full.begin(), Full.begin() + static_cast<long>(StartAt), Full.end());
         Full.push_back(Full[0]);
         auto PX = [&](const TPoint& P) { return P.X * Scale * Narrowing + ShiftX; };
-        auto PY = [&](const TPoint& P) { return -P.Y * Scale + ShiftY; };
+        auto PY = [&](const TPoint& P) { return -P.Y * Scale * Flattening + ShiftY; };
         for (size_t i = 0; i + 1 < Full.size();)
         {
             const TPoint& A = Full[i];

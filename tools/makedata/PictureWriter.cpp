@@ -47,9 +47,11 @@ std::pair<int, int> InkColumns(const TGlyphBitmap& Glyph)
 }
 
 // Draws one glyph's coverage into an image at a pen position on the baseline;
-// light ink, faint coverage left to the key so the measured widths stay tight.
+// faint coverage is left to the key so the measured widths stay tight, and
+// partly covered pixels are brightened so small text keeps its contrast on
+// the GUI's mid-grey backgrounds.
 void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY, int ClipX, int ClipY,
-               int ClipW, int ClipH, TColour Ink, bool Shaded)
+               int ClipW, int ClipH)
 {
     for (int y = 0; y < Glyph.Height; ++y)
         for (int x = 0; x < Glyph.Width; ++x)
@@ -60,8 +62,8 @@ void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY
             int PX = PenX + x, PY = BaselineY + Glyph.Top + y;
             if (PX < ClipX || PY < ClipY || PX >= ClipX + ClipW || PY >= ClipY + ClipH)
                 continue;
-            TColour Out = Shaded ? TColour{Ink.R * C / 255, Ink.G * C / 255, Ink.B * C / 255} : Ink;
-            Image.set(PX, PY, Out);
+            int Level = std::min(255, C * 3 / 2);
+            Image.set(PX, PY, TColour{Level, Level, Level});
         }
 }
 
@@ -75,17 +77,20 @@ struct TFittedGlyph
 // Renders a glyph narrow enough for its cell, moved by the fraction of a
 // pixel that puts its strokes on whole pixels (the sharpest of four tries):
 // without it thin stems fall between two columns and vanish below the ink
-// threshold.
+// threshold. A glyph reaching above its cell (the accents of capitals in the
+// low-set fonts) is flattened to stay whole.
 TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, int Lead, double ShiftY)
 {
     TFittedGlyph Best;
-    for (double Narrowing = Sheet.Narrowing; Narrowing > 0.3; Narrowing -= 0.05)
+    double Flattening = 1.0;
+    for (double Narrowing = Sheet.Narrowing; Narrowing > 0.3;)
     {
         Best = TFittedGlyph();
         for (double ShiftX : {0.0, 0.25, 0.5, 0.75})
         {
             TFittedGlyph Try;
-            Try.Glyph = Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, ShiftY);
+            Try.Glyph =
+                Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, ShiftY, Flattening);
             Try.Ink = InkColumns(Try.Glyph);
             for (uint8_t C : Try.Glyph.Coverage)
                 if (C >= INK)
@@ -93,7 +98,13 @@ TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, 
             if (ShiftX == 0.0 || Try.Sharpness > Best.Sharpness)
                 Best = std::move(Try);
         }
-        if (Best.Ink.second < Best.Ink.first || Lead + Best.Ink.second - Best.Ink.first + 1 <= Sheet.CharWidth)
+        if (Best.Ink.second < Best.Ink.first)
+            break;
+        if (Sheet.Baseline + Best.Glyph.Top < 0 && Flattening > 0.5)
+            Flattening -= 0.05;
+        else if (Lead + Best.Ink.second - Best.Ink.first + 1 > Sheet.CharWidth)
+            Narrowing -= 0.05;
+        else
             break;
     }
     return Best;
@@ -128,8 +139,9 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         int Byte = G + 32;
         if (Byte == 127)
         {
-            // The sign of characters that cannot be shown: an open box.
-            int W = Sheet.CharWidth - 2, H = Sheet.CharHeight * 3 / 4;
+            // The sign of characters that cannot be shown: an open box, no
+            // taller than a capital so it does not raise the font's height.
+            int W = Sheet.CharWidth - 2, H = std::min(Sheet.CharHeight * 3 / 4, Sheet.Baseline);
             int Top = CellY + std::max(0, Sheet.Baseline - H);
             for (int x = 0; x < W; ++x)
             {
@@ -157,7 +169,7 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         if (Byte == ',')
             Start = std::max(Start, Sheet.BlankAdvance - Sheet.Spacing - (LastInk - FirstInk + 1));
         DrawGlyph(Image, Fitted.Glyph, CellX + Start - FirstInk, CellY + Sheet.Baseline, CellX, CellY,
-                  Sheet.CharWidth, Sheet.CharHeight, TColour{255, 255, 255}, true);
+                  Sheet.CharWidth, Sheet.CharHeight);
     }
     return true;
 }
@@ -174,7 +186,7 @@ bool WritePictureFile(const std::string& Path)
         {"DejaVuSans-Bold.ttf", 11, 0.8, 8, 16, 11, 1, 3}, // 4: normal
         {"DejaVuSans-Bold.ttf", 13, 0.85, 16, 16, 12, -1, 4}, // 6: big
         {"DejaVuSans.ttf", 8.5, 0.85, 8, 8, 6, 0, 3},     // 7: small
-        {"DejaVuSans.ttf", 11, 0.85, 8, 16, 10, 1, 3},    // 9: default
+        {"DejaVuSans.ttf", 11, 0.85, 8, 16, 8, 1, 3},     // 9: default
     };
     if (!LoadFonts())
         return false;
