@@ -46,6 +46,16 @@ std::pair<int, int> InkColumns(const TGlyphBitmap& Glyph)
     return {First, Last};
 }
 
+// The first row of a glyph bitmap that holds ink.
+int FirstInkRow(const TGlyphBitmap& Glyph)
+{
+    for (int y = 0; y < Glyph.Height; ++y)
+        for (int x = 0; x < Glyph.Width; ++x)
+            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK)
+                return y;
+    return Glyph.Height;
+}
+
 // Draws one glyph's coverage into an image at a pen position on the baseline;
 // faint coverage is left to the key so the measured widths stay tight, and
 // partly covered pixels are brightened so small text keeps its contrast on
@@ -74,12 +84,13 @@ struct TFittedGlyph
     double Sharpness = 0;
 };
 
-// Renders a glyph narrow enough for its cell, moved by the fraction of a
-// pixel that puts its strokes on whole pixels (the sharpest of four tries):
-// without it thin stems fall between two columns and vanish below the ink
-// threshold. A glyph reaching above its cell (the accents of capitals in the
+// Renders a glyph narrow enough for its cell, moved sideways by the fraction
+// of a pixel that puts its stems on whole columns (the sharpest of four
+// tries): without it thin stems fall between two columns and vanish below the
+// ink threshold. The baseline stays on a pixel edge, so capitals and digits
+// stand on whole rows. A glyph reaching above its cell (the accents of capitals in the
 // low-set fonts) is flattened to stay whole.
-TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, int Lead, double ShiftY)
+TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, int Lead)
 {
     TFittedGlyph Best;
     double Flattening = 1.0;
@@ -90,7 +101,7 @@ TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, 
         {
             TFittedGlyph Try;
             Try.Glyph =
-                Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, ShiftY, Flattening);
+                Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, 0, Flattening);
             Try.Ink = InkColumns(Try.Glyph);
             for (uint8_t C : Try.Glyph.Coverage)
                 if (C >= INK)
@@ -100,7 +111,7 @@ TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, 
         }
         if (Best.Ink.second < Best.Ink.first)
             break;
-        if (Sheet.Baseline + Best.Glyph.Top < 0 && Flattening > 0.5)
+        if (Sheet.Baseline + Best.Glyph.Top + FirstInkRow(Best.Glyph) < 0 && Flattening > 0.5)
             Flattening -= 0.05;
         else if (Lead + Best.Ink.second - Best.Ink.first + 1 > Sheet.CharWidth)
             Narrowing -= 0.05;
@@ -119,20 +130,6 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
     // so the ink of every glyph starts Lead columns into its cell to leave
     // one blank column between neighbours.
     const int Lead = 1 - Sheet.Spacing;
-    // One vertical shift for the whole sheet keeps a common baseline; the
-    // one that draws the letters sharpest.
-    double ShiftY = 0, BestSharpness = -1;
-    for (double Shift : {-0.5, -0.25, 0.0, 0.25})
-    {
-        double Sharpness = 0;
-        for (int Byte = 'A'; Byte <= 'z'; ++Byte)
-            Sharpness += FitGlyph(Font, Sheet, Byte, Lead, Shift).Sharpness;
-        if (Sharpness > BestSharpness)
-        {
-            BestSharpness = Sharpness;
-            ShiftY = Shift;
-        }
-    }
     for (int G = 0; G < 224; ++G)
     {
         int CellX = Sheet.CharWidth * (G % 32), CellY = Sheet.CharHeight * (G / 32);
@@ -157,7 +154,7 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         }
         if (Byte < 160 && Byte > 127)
             continue;
-        TFittedGlyph Fitted = FitGlyph(Font, Sheet, Byte, Lead, ShiftY);
+        TFittedGlyph Fitted = FitGlyph(Font, Sheet, Byte, Lead);
         auto [FirstInk, LastInk] = Fitted.Ink;
         if (LastInk < FirstInk)
             continue;
