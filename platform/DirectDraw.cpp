@@ -152,8 +152,8 @@ bool ShowInWindow(TWindowHost* Host, const TDDPixelFormat& Format, const uint8_t
 {
     Uint32 From = SDLFormatOf(Format);
     SDL_Window* Window = nullptr;
-    SDL_Surface* Target = Pixels != nullptr && From != SDL_PIXELFORMAT_UNKNOWN ? WindowPixels(Host, Window)
-                                                                               : nullptr;
+    SDL_Surface* Target =
+        Pixels != nullptr && From != SDL_PIXELFORMAT_UNKNOWN ? WindowPixels(Host, Window) : nullptr;
     if (Target == nullptr || X < 0 || Y < 0)
         return false;
     int W = std::min(Width, Target->w - X);
@@ -185,7 +185,8 @@ bool ReadWindow(TWindowHost* Host, const TDDPixelFormat& Format, uint8_t* Pixels
         return true;
     if (SDL_MUSTLOCK(Source) && SDL_LockSurface(Source) != 0)
         return false;
-    SDL_ConvertPixels(Width, Height, Source->format->format, Source->pixels, Source->pitch, To, Pixels, Pitch);
+    SDL_ConvertPixels(Width, Height, Source->format->format, Source->pixels, Source->pitch, To, Pixels,
+                      Pitch);
     if (SDL_MUSTLOCK(Source))
         SDL_UnlockSurface(Source);
     return true;

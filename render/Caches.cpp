@@ -153,7 +153,8 @@ void InitMemoryCache()
     try
     {
         MemoryCacheSize = MEMORY_CACHE_BYTES / TILE_BYTES;
-        MemoryBlock = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(MemoryCacheSize) * TILE_BYTES);
+        MemoryBlock =
+            std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(MemoryCacheSize) * TILE_BYTES);
         MemoryCache.build(MemoryCacheSize);
         for (int i = 0; i < MemoryCacheSize; ++i)
             MemoryCache.Items[static_cast<size_t>(i)].Pixels =

@@ -903,15 +903,16 @@ bool CSurfaceDX::makeKeptStretch(const TKeptStretch& Wanted, int Width, int Heig
     return true;
 }
 
-void CSurfaceDX::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
-                                 int FromY, int FromWidth, int FromHeight, uint64_t Tag,
+void CSurfaceDX::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface,
+                                 int FromX, int FromY, int FromWidth, int FromHeight, uint64_t Tag,
                                  const std::function<void()>& Draw)
 {
     try
     {
         ASSERT1(In(ToSurface,0,NUMBER_OF_SURFACES-1), ToSurface);
         ASSERT1(In(FromSurface,0,NUMBER_OF_SURFACES-1), FromSurface);
-        const TKeptStretch Wanted{Tag, FromSurface, TBoundRect{FromX, FromY, FromX + FromWidth, FromY + FromHeight}};
+        const TKeptStretch Wanted{Tag, FromSurface,
+                                  TBoundRect{FromX, FromY, FromX + FromWidth, FromY + FromHeight}};
         const TBoundRect Whole{0, 0, Width, Height};
         // Surfaces made anew (a lost display, a mode change) hold nothing kept.
         const bool Holds = Surface[KEPT_SURFACE] != nullptr && Kept == Wanted &&

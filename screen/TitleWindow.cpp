@@ -128,9 +128,10 @@ void CTitleWindow::draw(int Surface, int x, int y)
                                  TITLE_FILL_GREEN, TITLE_FILL_BLUE, 255);
         // The stretched picture is the same every frame until the window or the
         // pictures change: the engine may keep it instead of stretching anew.
-        const uint64_t Tag = (static_cast<uint64_t>(GetPictureFileGeneration()) << 32) | PICTURE_TITLE_BACKGROUND;
-        Screen->stretchBlitKept(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0, 0,
-                                TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT, Tag,
+        const uint64_t Tag =
+            (static_cast<uint64_t>(GetPictureFileGeneration()) << 32) | PICTURE_TITLE_BACKGROUND;
+        Screen->stretchBlitKept(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0,
+                                0, TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT, Tag,
                                 [] { DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND); });
         DrawPicture(Surface, Width - LOGO_RIGHT_DISTANCE, LOGO_TOP, PICTURE_TITLE_LOGO);
         CGUIComposite::draw(Surface, x, y);

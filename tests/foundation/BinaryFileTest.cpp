@@ -150,7 +150,7 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
         int Seek; // -1: read on from where the last step ended
         int Count;
     };
-    const TStep Steps[] = {{-1, 1},    {-1, 4094}, {-1, 3},    {-1, 5000}, {10, 6},     {4090, 12},
+    const TStep Steps[] = {{-1, 1},    {-1, 4094}, {-1, 3},     {-1, 5000}, {10, 6},     {4090, 12},
                            {-1, 9000}, {100, 1},   {19990, 10}, {4096, 0},  {8191, 4097}};
     std::vector<uint8_t> Block(10000);
     int Position = 0;
@@ -174,5 +174,6 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
     EXPECT_FALSE(Reader.eof());
     EXPECT_EQ(Reader.readByte(), At(19999));
     EXPECT_TRUE(Reader.eof());
-    EXPECT_TRUE(Holds(ExceptionText([&] { Reader.readBytes(Block.data(), 5000); }), "out of data (Count = 5000)"));
+    EXPECT_TRUE(
+        Holds(ExceptionText([&] { Reader.readBytes(Block.data(), 5000); }), "out of data (Count = 5000)"));
 }
