@@ -136,33 +136,64 @@ Uint32 SDLFormatOf(const TDDPixelFormat& Format)
     }
 }
 
-// Copies kept pixels into the SDL window's own surface and shows them.
-void ShowInWindow(TWindowHost* Host, const TDDPixelFormat& Format, const uint8_t* Pixels, int Pitch,
-                  int Width, int Height)
+// The SDL window's own surface, null when there is none to draw into.
+SDL_Surface* WindowPixels(TWindowHost* Host, SDL_Window*& Window)
 {
-    if (Host == nullptr || Pixels == nullptr)
-        return;
-    SDL_Window* Window = Host->getSDLWindow();
-    Uint32 From = SDLFormatOf(Format);
-    if (Window == nullptr || From == SDL_PIXELFORMAT_UNKNOWN)
-        return;
+    Window = Host != nullptr ? Host->getSDLWindow() : nullptr;
+    if (Window == nullptr)
+        return nullptr;
     // The window's own framebuffer, not one drawn through an SDL renderer: a
     // renderer left on the window would keep the other engines (an SDL renderer
     // or an OpenGL context of their own) from taking the window after a switch.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* Target = SDL_GetWindowSurface(Window);
-    if (Target == nullptr)
-        return;
-    int W = std::min(Width, Target->w);
-    int H = std::min(Height, Target->h);
+    return SDL_GetWindowSurface(Window);
+}
+
+// Copies pixels into the SDL window's own surface at (X, Y) and shows them;
+// false when there is no window surface to take them.
+bool ShowInWindow(TWindowHost* Host, const TDDPixelFormat& Format, const uint8_t* Pixels, int Pitch,
+                  int Width, int Height, int X = 0, int Y = 0)
+{
+    Uint32 From = SDLFormatOf(Format);
+    SDL_Window* Window = nullptr;
+    SDL_Surface* Target =
+        Pixels != nullptr && From != SDL_PIXELFORMAT_UNKNOWN ? WindowPixels(Host, Window) : nullptr;
+    if (Target == nullptr || X < 0 || Y < 0)
+        return false;
+    int W = std::min(Width, Target->w - X);
+    int H = std::min(Height, Target->h - Y);
     if (W <= 0 || H <= 0)
-        return;
+        return true;
     if (SDL_MUSTLOCK(Target) && SDL_LockSurface(Target) != 0)
-        return;
-    SDL_ConvertPixels(W, H, From, Pixels, Pitch, Target->format->format, Target->pixels, Target->pitch);
+        return false;
+    uint8_t* To = static_cast<uint8_t*>(Target->pixels) + static_cast<size_t>(Y) * Target->pitch +
+                  static_cast<size_t>(X) * Target->format->BytesPerPixel;
+    SDL_ConvertPixels(W, H, From, Pixels, Pitch, Target->format->format, To, Target->pitch);
     if (SDL_MUSTLOCK(Target))
         SDL_UnlockSurface(Target);
     SDL_UpdateWindowSurface(Window);
+    return true;
+}
+
+// Reads the SDL window's surface back into kept pixels of the same size;
+// false when the window has no surface of at least that size.
+bool ReadWindow(TWindowHost* Host, const TDDPixelFormat& Format, uint8_t* Pixels, int Pitch, int Width,
+                int Height)
+{
+    Uint32 To = SDLFormatOf(Format);
+    SDL_Window* Window = nullptr;
+    SDL_Surface* Source = To != SDL_PIXELFORMAT_UNKNOWN ? WindowPixels(Host, Window) : nullptr;
+    if (Source == nullptr || Source->w < Width || Source->h < Height)
+        return false;
+    if (Width <= 0 || Height <= 0)
+        return true;
+    if (SDL_MUSTLOCK(Source) && SDL_LockSurface(Source) != 0)
+        return false;
+    SDL_ConvertPixels(Width, Height, Source->format->format, Source->pixels, Source->pitch, To, Pixels,
+                      Pitch);
+    if (SDL_MUSTLOCK(Source))
+        SDL_UnlockSurface(Source);
+    return true;
 }
 
 bool Intersect(TDDRect& R, int Left, int Top, int Right, int Bottom)
@@ -935,13 +966,27 @@ uint32_t IDirectDrawSurface4::Release()
     return Left;
 }
 
+TWindowHost* IDirectDrawSurface4::shownIn() const
+{
+    return Clipper != nullptr && Clipper->getWindow() != nullptr ? Clipper->getWindow()
+           : Owner != nullptr                                    ? Owner->Window
+                                                                 : nullptr;
+}
+
+void IDirectDrawSurface4::catchUpStore()
+{
+    if (!StoreBehind)
+        return;
+    StoreBehind = false;
+    if (!ReadWindow(shownIn(), Format, Pixels.data(), Pitch, StoreWidth, StoreHeight))
+        std::fill(Pixels.begin(), Pixels.end(), 0);
+}
+
 void IDirectDrawSurface4::followWindow()
 {
     if (!WindowedPrimary)
         return;
-    TWindowHost* Host = Clipper != nullptr && Clipper->getWindow() != nullptr ? Clipper->getWindow()
-                        : Owner != nullptr                                    ? Owner->Window
-                                                                              : nullptr;
+    TWindowHost* Host = shownIn();
     int W = 0, H = 0, X = 0, Y = 0;
     if (Host != nullptr)
     {
@@ -956,6 +1001,7 @@ void IDirectDrawSurface4::followWindow()
     {
         StoreWidth = W;
         StoreHeight = H;
+        StoreBehind = false;
         Pitch = static_cast<int>(DirectDrawSurfaceBytes(std::max(W, 1), 1, Format.RGBBitCount));
         Pixels.assign(static_cast<size_t>(Pitch) * H, 0);
     }
@@ -971,9 +1017,10 @@ void IDirectDrawSurface4::present()
     if (Owner == nullptr)
         return;
     if (WindowedPrimary)
-        ShowInWindow(Clipper != nullptr && Clipper->getWindow() != nullptr ? Clipper->getWindow()
-                                                                           : Owner->Window,
-                     Format, Pixels.data(), Pitch, StoreWidth, StoreHeight);
+    {
+        catchUpStore();
+        ShowInWindow(shownIn(), Format, Pixels.data(), Pitch, StoreWidth, StoreHeight);
+    }
     else if ((Caps & DDSCAPS_PRIMARYSURFACE) != 0)
         ShowInWindow(Owner->Window, Format, Pixels.data(), Pitch, StoreWidth, StoreHeight);
 }
@@ -1104,6 +1151,7 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
     {
         if (FX == nullptr)
             return DDERR_INVALIDPARAMS;
+        catchUpStore();
         TDDRect Area = Dest;
         clipToStore(Area);
         // One row is filled pixel by pixel; the others are copies of it (the
@@ -1154,6 +1202,20 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
     int DestW = Dest.right - Dest.left, DestH = Dest.bottom - Dest.top;
     int FromW = From.right - From.left, FromH = From.bottom - From.top;
     int Bytes = BytesPerPixel;
+    // Every frame is copied into the window: the copy goes straight into the
+    // window's pixels, and the kept ones catch up only when something needs them.
+    if (WindowedPrimary && !Keyed && DestW == FromW && DestH == FromH &&
+        ShowInWindow(shownIn(), Format,
+                     Source->Pixels.data() +
+                         static_cast<size_t>(From.top + Area.top - Dest.top) * Source->Pitch +
+                         static_cast<size_t>(From.left + Area.left - Dest.left) * Bytes,
+                     Source->Pitch, Area.right - Area.left, Area.bottom - Area.top, Area.left - OriginX,
+                     Area.top - OriginY))
+    {
+        StoreBehind = true;
+        return DD_OK;
+    }
+    catchUpStore();
     // A blit within one surface reads from a copy of the source area.
     std::vector<uint8_t> Copy;
     const uint8_t* SourceBase = Source->Pixels.data();
@@ -1293,6 +1355,7 @@ bool IDirectDrawSurface4::readVisible(std::vector<uint8_t>& Rgba, int& OutWidth,
     if ((Caps & DDSCAPS_PRIMARYSURFACE) == 0 || (Format.Flags & DDPF_RGB) == 0)
         return false;
     followWindow();
+    catchUpStore();
     OutWidth = StoreWidth;
     OutHeight = StoreHeight;
     Rgba.assign(static_cast<size_t>(StoreWidth) * StoreHeight * 4, 255);

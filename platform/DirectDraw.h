@@ -257,6 +257,11 @@ private:
     void followWindow();
     // Shows a primary surface's pixels in its window.
     void present();
+    // The window a primary surface shows in.
+    TWindowHost* shownIn() const;
+    // The kept pixels of a windowed primary made what the window shows again,
+    // after copies that went straight into the window.
+    void catchUpStore();
     HRESULT checkUsable();
     void clipToStore(TDDRect& Dest) const;
 
@@ -282,6 +287,7 @@ private:
     IDirectDrawClipper* Clipper = nullptr;
     IDirectDrawSurface4* BackBuffer = nullptr; // of a flipping primary
     bool WindowedPrimary = false;
+    bool StoreBehind = false; // the window shows newer pixels than the kept ones
 };
 
 class IDirectDrawClipper

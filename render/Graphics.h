@@ -56,6 +56,9 @@ bool CheckSpriteFile(const char* FileName);
 bool CheckPictureFile(const char* FileName);
 void FreeSpriteFile();
 void FreePictureFile();
+// Changes whenever other pictures are put in place (loaded, restored or freed),
+// so whatever was drawn from the old ones can be told apart.
+uint32_t GetPictureFileGeneration();
 // The loaded picture file, kept aside while a reload proves the new one.
 struct TPictureFileBackup
 {

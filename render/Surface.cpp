@@ -134,6 +134,14 @@ void CSurface::stretchThroughScratch(int ToSurface, int X, int Y, int Width, int
                      ClipY, ClipWidth, ClipHeight);
 }
 
+void CSurface::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                               int FromY, int FromWidth, int FromHeight, uint64_t,
+                               const std::function<void()>& Draw)
+{
+    Draw();
+    stretchBlit(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight);
+}
+
 bool CSurface::createOrRelease(int VMode, TDisplayMode* GMode)
 {
     try

@@ -17,7 +17,7 @@ using namespace Platform;
 namespace
 {
 // 1 video memory, 2 elsewhere, 0 not created; by surface number.
-int SurfaceMemoryKind[NUMBER_OF_SURFACES] = {};
+int SurfaceMemoryKind[NUMBER_OF_SURFACES + 1] = {};
 int CreatedSurfaceCount = 0;
 
 // A surface that stays busy longer than this is given up for this call, so a
@@ -146,7 +146,7 @@ void CSurfaceDX::init()
         Device = nullptr;
         Viewport = nullptr;
         CacheSurfaceWidth = CacheSurfaceHeight = 320;
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
         {
             Surface[S] = nullptr;
             KeyColour[S] = -1;
@@ -425,7 +425,7 @@ void CSurfaceDX::releaseSurfaces()
             DirectDraw->SetCooperativeLevel(hWindow, DDSCL_NORMAL);
         // In full screen this is the reference to the primary's back buffer.
         releaseSurface(SCREEN_SURFACE);
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
             releaseSurface(S);
         CacheSurfaceCount = 0;
         releaseDirect3D();
@@ -454,7 +454,7 @@ bool CSurfaceDX::restoreSurfaces(int VMode, TDisplayMode* GMode)
             return false;
         }
         SurfacesLost = false;
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
         {
             if (Surface[S] != nullptr && Surface[S]->IsLost() == DDERR_SURFACELOST)
             {
@@ -898,6 +898,56 @@ void CSurfaceDX::stretchBlitKeyedClipped(int ToSurface, int X, int Y, int Width,
         const int Clip[4] = {ClipX, ClipY, ClipWidth, ClipHeight};
         stretchKeyed(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G,
                      B, ScratchR, ScratchG, ScratchB, Clip);
+    }
+    CATCH_WRAP2(ToSurface, FromSurface);
+}
+
+bool CSurfaceDX::makeKeptStretch(const TKeptStretch& Wanted, int Width, int Height)
+{
+    Kept = TKeptStretch{};
+    if (Width < 1 || Height < 1 || !isSourceInside(Wanted.FromSurface, Wanted.From))
+        return false;
+    const TBoundRect Whole{0, 0, Width, Height};
+    if (Surface[KEPT_SURFACE] == nullptr || Rect[KEPT_SURFACE].right != Width ||
+        Rect[KEPT_SURFACE].bottom != Height)
+    {
+        releaseSurface(KEPT_SURFACE);
+        Rect[KEPT_SURFACE] = TBoundRect{};
+        if (!createSurface(KEPT_SURFACE, Width, Height, false, false))
+            return false;
+        Rect[KEPT_SURFACE] = Whole;
+    }
+    if (!bltWithRetries(KEPT_SURFACE, Whole, Wanted.FromSurface, &Wanted.From, 0, 0))
+        return false;
+    Kept = Wanted;
+    return true;
+}
+
+void CSurfaceDX::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface,
+                                 int FromX, int FromY, int FromWidth, int FromHeight, uint64_t Tag,
+                                 const std::function<void()>& Draw)
+{
+    try
+    {
+        ASSERT1(In(ToSurface,0,NUMBER_OF_SURFACES-1), ToSurface);
+        ASSERT1(In(FromSurface,0,NUMBER_OF_SURFACES-1), FromSurface);
+        const TKeptStretch Wanted{Tag, FromSurface,
+                                  TBoundRect{FromX, FromY, FromX + FromWidth, FromY + FromHeight}};
+        const TBoundRect Whole{0, 0, Width, Height};
+        // Surfaces made anew (a lost display, a mode change) hold nothing kept.
+        const bool Holds = Surface[KEPT_SURFACE] != nullptr && Kept == Wanted &&
+                           Rect[KEPT_SURFACE].right == Width && Rect[KEPT_SURFACE].bottom == Height;
+        if (!Holds)
+        {
+            Draw();
+            if (!makeKeptStretch(Wanted, Width, Height))
+            {
+                stretchBlit(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight);
+                return;
+            }
+        }
+        // The same target area as a direct stretch, so the same pixels.
+        bltWithRetries(ToSurface, TBoundRect{X, Y, X + Width, Y + Height}, KEPT_SURFACE, &Whole, 0, 0);
     }
     CATCH_WRAP2(ToSurface, FromSurface);
 }

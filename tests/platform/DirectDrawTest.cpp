@@ -276,6 +276,54 @@ TEST_F(DirectDrawTest, WindowedPrimaryKeepsOnlyTheClientArea)
     Primary->Release();
 }
 
+TEST_F(DirectDrawTest, CopiesIntoARealWindowAndFillsAfterThemAllShow)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    TSDLWindowHost Window("copies", 200, 100, false, true);
+    ASSERT_NE(nullptr, Window.getSDLWindow());
+    ASSERT_EQ(DD_OK, DD->SetCooperativeLevel(&Window, DDSCL_NORMAL));
+    TDDSurfaceDesc Desc;
+    Desc.Flags = DDSD_CAPS;
+    Desc.Caps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface4* Primary = nullptr;
+    ASSERT_EQ(DD_OK, DD->CreateSurface(&Desc, &Primary, nullptr));
+    IDirectDrawClipper* Clipper = nullptr;
+    ASSERT_EQ(DD_OK, DD->CreateClipper(0, &Clipper, nullptr));
+    Clipper->SetHWnd(0, &Window);
+    Primary->SetClipper(Clipper);
+    Clipper->Release();
+    int X = 0, Y = 0;
+    Window.getClientOrigin(X, Y);
+
+    IDirectDrawSurface4* Blue = Make(200, 100);
+    IDirectDrawSurface4* Green = Make(200, 100);
+    Fill(Blue, {0, 0, 200, 100}, 0x0000FF);
+    Fill(Green, {0, 0, 200, 100}, 0x00FF00);
+    // A whole frame, then a fill and a part of another frame over it.
+    TDDRect Whole{X, Y, X + 200, Y + 100};
+    ASSERT_EQ(DD_OK, Primary->Blt(&Whole, Blue, nullptr, DDBLT_WAIT, nullptr));
+    Fill(Primary, {X, Y, X + 50, Y + 100}, 0xFF0000);
+    TDDRect Part{X + 150, Y, X + 200, Y + 100};
+    TDDRect FromPart{0, 0, 50, 100};
+    ASSERT_EQ(DD_OK, Primary->Blt(&Part, Green, &FromPart, DDBLT_WAIT, nullptr));
+
+    std::vector<uint8_t> Shown;
+    int W = 0, H = 0;
+    ASSERT_TRUE(Primary->readVisible(Shown, W, H));
+    ASSERT_EQ(200, W);
+    auto Pixel = [&](int PX, int PY)
+    {
+        const uint8_t* P = Shown.data() + (static_cast<size_t>(PY) * 200 + PX) * 4;
+        return std::vector<int>{P[0], P[1], P[2]};
+    };
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), Pixel(10, 50));
+    EXPECT_EQ((std::vector<int>{0, 0, 255}), Pixel(100, 50)) << "the first frame stays under the fill";
+    EXPECT_EQ((std::vector<int>{0, 255, 0}), Pixel(190, 50));
+    Blue->Release();
+    Green->Release();
+    Primary->Release();
+}
+
 TEST_F(DirectDrawTest, FlipChainLossAndTheTakenDisplay)
 {
     EXPECT_EQ(DDERR_NOEXCLUSIVEMODE, DD->SetDisplayMode(640, 480, 16, 0, 0));

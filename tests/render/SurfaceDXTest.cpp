@@ -581,6 +581,74 @@ TEST_F(SurfaceDXTest, PresentCopiesTheClientAreaIntoTheWindow)
     EXPECT_EQ(200, Shown[(static_cast<size_t>(479) * 640 + 639) * 4]);
 }
 
+TEST_F(SurfaceDXTest, KeptStretchIsRedrawnOnlyWhenItNoLongerFits)
+{
+    CSurfaceDX& S = Start();
+    // The source: a picture whose every pixel differs, shaded by what it shows.
+    int Shade = 0;
+    int Draws = 0;
+    auto Draw = [&]
+    {
+        ++Draws;
+        std::vector<uint8_t> Rgb(550u * 440u * 3u);
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 550; ++x)
+            {
+                uint8_t* P = Rgb.data() + (static_cast<size_t>(y) * 550 + x) * 3;
+                P[0] = static_cast<uint8_t>(x + Shade);
+                P[1] = static_cast<uint8_t>(y * 3);
+                P[2] = static_cast<uint8_t>(x ^ y);
+            }
+        S.uploadPixels(STRETCH_SURFACE, 0, 0, 550, 440, Rgb.data());
+    };
+    struct TCase
+    {
+        const char* What;
+        int X, Y, Width, Height;
+        int FromWidth;
+        uint64_t Tag;
+        int NewShade;
+        bool Lose;
+        int DrawsAfter;
+    };
+    const TCase Cases[] = {
+        {"first frame", 20, 0, 600, 480, 550, 7, 0, false, 1},
+        {"the same frame again", 20, 0, 600, 480, 550, 7, 0, false, 1},
+        {"placed elsewhere", 0, 10, 600, 480, 550, 7, 0, false, 1},
+        {"another window size", 5, 3, 413, 331, 550, 7, 0, false, 2},
+        {"other pictures", 5, 3, 413, 331, 550, 8, 40, false, 3},
+        {"another source area", 5, 3, 413, 331, 500, 8, 40, false, 4},
+        {"surfaces made anew", 5, 3, 413, 331, 500, 8, 90, true, 5},
+        {"kept again", 5, 3, 413, 331, 500, 8, 90, false, 5},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Shade = Case.NewShade;
+        if (Case.Lose)
+        {
+            Platform::LoseDirectDrawSurfaces();
+            S.changeMode(&Host, WINDOWED_MODE, nullptr, false);
+        }
+        S.fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 1, 2, 3, 255);
+        S.stretchBlitKept(SCREEN_SURFACE, Case.X, Case.Y, Case.Width, Case.Height, STRETCH_SURFACE, 0, 0,
+                          Case.FromWidth, 440, Case.Tag, Draw);
+        EXPECT_EQ(Case.DrawsAfter, Draws);
+        const std::vector<uint8_t> Kept = S.readSurface(SCREEN_SURFACE);
+        // Drawn afresh: the same pixels.
+        S.fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 1, 2, 3, 255);
+        Draw();
+        --Draws;
+        S.stretchBlit(SCREEN_SURFACE, Case.X, Case.Y, Case.Width, Case.Height, STRETCH_SURFACE, 0, 0,
+                      Case.FromWidth, 440);
+        EXPECT_TRUE(Kept == S.readSurface(SCREEN_SURFACE));
+    }
+    // Nothing fits a target of no size: nothing is kept or drawn beyond the picture itself.
+    S.stretchBlitKept(SCREEN_SURFACE, 0, 0, 0, 0, STRETCH_SURFACE, 0, 0, 550, 440, 9, Draw);
+    S.stretchBlitKept(SCREEN_SURFACE, 0, 0, 10, 10, STRETCH_SURFACE, 0, 0, 550, 440, 9, Draw);
+    EXPECT_EQ(7, Draws);
+}
+
 // ---- The scripted scene on engine 0 beside the reference surface ----
 
 namespace
