@@ -51,6 +51,9 @@ CHANNELS = [(10, "Trade"), (11, "Help")]
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
+# Whether the creatures stand still (set by the server's --still).
+STILL = False
+
 # Container slots and body positions as the client addresses them.
 CONTAINER_X = 0xFFFF
 BACKPACK_SLOT = 3
@@ -227,7 +230,22 @@ class Game:
 
     # ------------------------------------------------------------ the loop
 
+    current = None
+
+    @classmethod
+    def greet_current(cls, text):
+        """Sabrina speaks to the player of the running game, if any."""
+        game = cls.current
+        if game is None:
+            return
+        npc = game.world.creatures[NPC_ID]
+        game.statement += 1
+        game.send(talk.talk(1, text, speaker=NPC_NAME, level=0, statement=game.statement,
+                            pos=(npc.x, npc.y, npc.z)))
+        game.say("SERVER STALK %r" % text)
+
     def play(self):
+        Game.current = self
         self.start()
         walker = threading.Thread(target=self.walk_creatures, daemon=True)
         walker.start()
@@ -333,7 +351,7 @@ class Game:
 
     def walk_creatures(self):
         w = self.world
-        while self.running:
+        while self.running and not STILL:
             time.sleep(1.2)
             for c in list(w.creatures.values()):
                 if c.home is None:
