@@ -109,7 +109,139 @@ scenario_login() {
     stop
 }
 
-SCENARIOS=${*:-login}
+# --- chat, channels, walking and containers
+# Regions of the 600 x 450 game screen (x y width height): the middle of the
+# map view (where boxes open), the whole map view, the console's tab row and
+# its text, and the side column below the inventory (where containers open).
+MAP_MIDDLE="150 110 300 80"
+MAP_VIEW="6 6 410 298"
+TAB_ROW="6 345 390 19"
+CONSOLE_TEXT="8 367 400 55"
+COLUMN_FREE="426 345 170 100"
+
+# A checksum of a region of the client's window: x y width height.
+region() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage rgb:- 2>/dev/null | md5sum; }
+
+# Waits up to 30 s until the region (after the checksum) no longer has the checksum.
+await_change() {
+    before=$1
+    shift
+    tries=0
+    while [ "$(region "$@")" = "$before" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen region $* never changed"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for the region $*"
+        sleep 0.2
+    done
+}
+
+# Waits until the server logged the pattern N times.
+await_count() {
+    tries=0
+    until [ "$(grep -c -- "$1" "$WORK/server.log")" -ge "$2" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "the server never logged \"$1\" $2 times"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
+        sleep 0.2
+    done
+}
+
+# The login road of scenario_login up to the running game.
+enter_world() {
+    enter_game
+    typed tester
+    keys Tab
+    typed secret
+    keys Return
+    await CHARACTER_LIST_SENT
+    sleep 2
+    keys Return
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+    sleep 1
+}
+
+# A server's words appear in Local Chat; a yell is sent; a line holding the
+# password is never sent and the warning box appears and closes again.
+scenario_chat() {
+    start --still
+    enter_world
+    middle=$(region $MAP_MIDDLE)
+    typed "my secret is safe"
+    keys Return
+    await_change "$middle" $MAP_MIDDLE
+    shot warning
+    keys Return
+    await_change "$(region $MAP_MIDDLE)" $MAP_MIDDLE
+    text=$(region $CONSOLE_TEXT)
+    kill -USR1 "$SERVER"
+    await "SERVER STALK"
+    await_change "$text" $CONSOLE_TEXT
+    shot greeting
+    typed "#y hello"
+    keys Return
+    await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
+    grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
+    stop
+}
+
+# A channel opened in the game gets a tab; after logging out and in again it
+# is rejoined while the character is pending and its tab is back.
+scenario_channels() {
+    start --still
+    enter_world
+    tabs=$(region $TAB_ROW)
+    keys ctrl+o
+    await "CLIENT CGETCHANNELS"
+    sleep 1
+    shot channel-list
+    keys Return
+    await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
+    await_change "$tabs" $TAB_ROW
+    shot in-game
+    keys ctrl+q
+    await "CLIENT CQUITGAME"
+    sleep 2
+    shot logged-out
+    keys Return
+    await_count GAME_RUNNING_CONFIRMED 2
+    await_count "CLIENT CJOINCHANNEL {'ChannelID': 10}" 2
+    await_change "$tabs" $TAB_ROW
+    shot rejoined
+    stop
+}
+
+# An arrow key steps and the map scrolls; a click on a field sends the path.
+scenario_walk() {
+    start --still
+    enter_world
+    view=$(region $MAP_VIEW)
+    keys Up
+    await "CLIENT CGONORTH"
+    await_change "$view" $MAP_VIEW
+    shot stepped
+    click 293 210
+    await "CLIENT CGOPATH"
+    shot path
+    stop
+}
+
+# A crate opens in the side column, an object goes from it to the inventory,
+# and the crate closes again.
+scenario_container() {
+    start --still
+    enter_world
+    column=$(region $COLUMN_FREE)
+    xdotool mousemove --window "$WINDOW" 266 101 click 3
+    sleep 1
+    shot menu
+    await "CLIENT CUSEOBJECT"
+    await_change "$column" $COLUMN_FREE
+    shot open
+    stop
+}
+
+SCENARIOS=${*:-login chat channels walk container}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

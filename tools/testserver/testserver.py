@@ -487,7 +487,8 @@ def main():
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
     # For the end-to-end tests: a world that holds still, and a greeting on demand.
-    parser.add_argument("--still", action="store_true", help="the world's creatures stand still")
+    parser.add_argument("--still", action="store_true",
+                        help="the world holds still: no creature walks, no welcome text fades")
     parser.add_argument("--greet", default="Welcome, Tester!",
                         help="what Sabrina says to the player on SIGUSR1 (logged as SERVER STALK)")
     args = parser.parse_args()

@@ -51,7 +51,8 @@ CHANNELS = [(10, "Trade"), (11, "Help")]
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
-# Whether the creatures stand still (set by the server's --still).
+# Whether the world holds still for screenshots: no creature walks and no
+# welcome text fades (set by the server's --still).
 STILL = False
 
 # Container slots and body positions as the client addresses them.
@@ -222,7 +223,8 @@ class Game:
                   items.player_skills(items.SKILLS),
                   items.ambiente(250, 215),
                   *[items.set_inventory(slot, item.wire()) for slot, item in sorted(w.inventory.items())])
-        self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
+        if not STILL:  # a still world shows no fading text either
+            self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
 
     def full_map(self):
         p = self.world.player
