@@ -27,7 +27,7 @@ trap 'stop; rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*"
     shot failure
-    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -30 "$log"; }; done
+    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
     exit 1
 }
 
@@ -171,8 +171,9 @@ scenario_chat() {
     keys Return
     await_change "$middle" $MAP_MIDDLE
     shot warning
+    boxed=$(region $MAP_MIDDLE)
     keys Return
-    await_change "$(region $MAP_MIDDLE)" $MAP_MIDDLE
+    await_change "$boxed" $MAP_MIDDLE
     text=$(region $CONSOLE_TEXT)
     kill -USR1 "$SERVER"
     await "SERVER STALK"
@@ -190,13 +191,14 @@ scenario_chat() {
 scenario_channels() {
     start --still
     enter_world
-    tabs=$(region $TAB_ROW)
+    tabs=$(region $TAB_ROW) middle=$(region $MAP_MIDDLE)
     keys ctrl+o
     await "CLIENT CGETCHANNELS"
-    sleep 1
+    await_change "$middle" $MAP_MIDDLE
     shot channel-list
-    keys Return
-    await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
+    click 222 155
+    click 327 332
+    await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
     await_change "$tabs" $TAB_ROW
     shot in-game
     keys ctrl+q
@@ -205,7 +207,7 @@ scenario_channels() {
     shot logged-out
     keys Return
     await_count GAME_RUNNING_CONFIRMED 2
-    await_count "CLIENT CJOINCHANNEL {'ChannelID': 10}" 2
+    await_count "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
     await_change "$tabs" $TAB_ROW
     shot rejoined
     stop

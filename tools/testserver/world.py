@@ -47,7 +47,9 @@ START = (1024, 1024, 7)
 PLAYER_ID = mapmsg.PLAYER_ID
 NPC_ID = 0x40000100
 NPC_NAME = "Sabrina"
-CHANNELS = [(10, "Trade"), (11, "Help")]
+# Public channels: the client counts 1 and the ids from 10 up as private chat
+# channels (which it never rejoins), and 7 as the help channel.
+CHANNELS = [(3, "Trade"), (7, "Help")]
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
