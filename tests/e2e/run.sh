@@ -106,6 +106,7 @@ scenario_login() {
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    grep -q "not built yet" "$WORK/client.log" && fail "a part of the client is not built yet"
     stop
 }
 
@@ -135,6 +136,18 @@ await_change() {
     done
 }
 
+# Waits up to 30 s until the region has stayed the same for 1.5 s.
+await_settled() {
+    tries=0 same=0 last=""
+    while [ $same -lt 6 ]; do
+        now=$(region "$@")
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen region $* never settled"
+        sleep 0.25
+    done
+}
+
 # Waits until the server logged the pattern N times.
 await_count() {
     tries=0
@@ -152,13 +165,15 @@ enter_world() {
     typed tester
     keys Tab
     typed secret
+    dialog=$(region $MAP_MIDDLE)
     keys Return
     await CHARACTER_LIST_SENT
-    sleep 2
+    await_change "$dialog" $MAP_MIDDLE
+    await_settled $MAP_MIDDLE
     keys Return
     keys Return
     await GAME_RUNNING_CONFIRMED
-    sleep 1
+    await_settled $MAP_VIEW
 }
 
 # A server's words appear in Local Chat; a yell is sent; a line holding the
@@ -201,9 +216,11 @@ scenario_channels() {
     await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
     await_change "$tabs" $TAB_ROW
     shot in-game
+    ingame=$(region $MAP_MIDDLE)
     keys ctrl+q
     await "CLIENT CQUITGAME"
-    sleep 2
+    await_change "$ingame" $MAP_MIDDLE
+    await_settled $MAP_MIDDLE
     shot logged-out
     keys Return
     await_count GAME_RUNNING_CONFIRMED 2
@@ -233,13 +250,30 @@ scenario_walk() {
 scenario_container() {
     start --still
     enter_world
-    column=$(region $COLUMN_FREE)
+    column=$(region $COLUMN_FREE) menu=$(region 270 105 100 45)
     xdotool mousemove --window "$WINDOW" 266 101 click 3
-    sleep 1
+    await_change "$menu" 270 105 100 45
     shot menu
+    click 300 133
     await "CLIENT CUSEOBJECT"
     await_change "$column" $COLUMN_FREE
+    await_settled $COLUMN_FREE
     shot open
+    # The apples go to the right hand; the count box asks how many (all).
+    middle=$(region $MAP_MIDDLE) hand=$(region 510 207 28 28)
+    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
+        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    await_change "$middle" $MAP_MIDDLE
+    shot how-many
+    keys Return
+    await "CLIENT CMOVEOBJECT {'FromX': 65535, 'FromY': 64, 'FromZ': 1, 'ObjectType': 137.*'ToY': 5.*'Count': 3}"
+    await_change "$hand" 510 207 28 28
+    shot moved
+    column=$(region $COLUMN_FREE)
+    click 590 351
+    await "CLIENT CCLOSECONTAINER {'Container': 0}"
+    await_change "$column" $COLUMN_FREE
+    shot closed
     stop
 }
 

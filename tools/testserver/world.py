@@ -464,7 +464,7 @@ class Game:
             if content is None or fz >= len(content):
                 return self.refuse()
             item = content.pop(fz)
-            taken = items.container_update(items.SDELETEINCONTAINER, fy - 0x40, fz, b"")
+            taken = items.container_update(items.SDELETEINCONTAINER, fy - 0x40, fz, items.no_object())
         elif fx == CONTAINER_X:
             item = w.inventory.pop(fy, None)
             if item is None:
