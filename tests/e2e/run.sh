@@ -159,6 +159,12 @@ await_count() {
     done
 }
 
+# Ends a scenario: the server found no fault in what the client sent.
+finish() {
+    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    stop
+}
+
 # The login road of scenario_login up to the running game.
 enter_world() {
     enter_game
@@ -198,7 +204,7 @@ scenario_chat() {
     keys Return
     await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
     grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
-    stop
+    finish
 }
 
 # A channel opened in the game gets a tab; after logging out and in again it
@@ -227,7 +233,7 @@ scenario_channels() {
     await_count "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
     await_change "$tabs" $TAB_ROW
     shot rejoined
-    stop
+    finish
 }
 
 # An arrow key steps and the map scrolls; a click on a field sends the path.
@@ -242,7 +248,7 @@ scenario_walk() {
     click 293 210
     await "CLIENT CGOPATH"
     shot path
-    stop
+    finish
 }
 
 # A crate opens in the side column, an object goes from it to the inventory,
@@ -274,7 +280,7 @@ scenario_container() {
     await "CLIENT CCLOSECONTAINER {'Container': 0}"
     await_change "$column" $COLUMN_FREE
     shot closed
-    stop
+    finish
 }
 
 SCENARIOS=${*:-login chat channels walk container}
