@@ -231,7 +231,10 @@ scenario_channels() {
     keys Return
     await_count GAME_RUNNING_CONFIRMED 2
     await_count "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
-    await_change "$tabs" $TAB_ROW
+    # The game screen is up again (the client confirmed the world entry);
+    # once its tab row is drawn, it holds more than the two fixed tabs.
+    await_settled $TAB_ROW
+    [ "$(region $TAB_ROW)" != "$tabs" ] || fail "the rejoined channel has no tab"
     shot rejoined
     finish
 }
