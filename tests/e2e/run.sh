@@ -20,6 +20,8 @@ WORK=$(mktemp -d)
 CLIENT="" SERVER=""
 stop() {
     for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
+    # Gone, not just told to go: the next client must find the instance lock free.
+    for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
     CLIENT="" SERVER=""
 }
 trap 'stop; rm -rf "$WORK"' EXIT
