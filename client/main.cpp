@@ -3,6 +3,9 @@
 #include "app/Application.h"
 #include "client/Wiring.h"
 #include "foundation/CommandLine.h"
+#ifdef NEMRA_TEST_HOOKS
+#include "client/TestHooks.h"
+#endif
 
 #include <cstdio>
 
@@ -20,5 +23,8 @@ int main(int argc, char** argv)
     // which actions will fail.
     for (const std::string& Name : ListHooksNotBuiltYet())
         std::fprintf(stderr, "nemra: the hook %s is not built yet\n", Name.c_str());
+#ifdef NEMRA_TEST_HOOKS
+    InstallTestHooks();
+#endif
     return RunClient(JoinCommandLine(argc, argv));
 }
