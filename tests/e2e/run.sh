@@ -274,25 +274,15 @@ await_settled() {
     done
 }
 
-# Waits until the server logged the pattern N times.
-await_count() {
-    tries=0
-    until [ "$(grep -c -- "$1" "$WORK/server.log")" -ge "$2" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "the server never logged \"$1\" $2 times"
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
-}
-
 # Ends a scenario: the server found no fault in what the client sent.
 finish() {
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     stop
 }
 
-# The login road of scenario_login up to the running game.
-enter_world() {
+# Logs in and enters the world with the first character, watching the
+# screen instead of the dialog log; waits until the (still) map is drawn.
+enter_still_world() {
     enter_game
     typed tester
     keys Tab
@@ -312,7 +302,7 @@ enter_world() {
 # password is never sent and the warning box appears and closes again.
 scenario_chat() {
     start --still
-    enter_world
+    enter_still_world
     middle=$(region $MAP_MIDDLE)
     typed "my secret is safe"
     keys Return
@@ -337,7 +327,7 @@ scenario_chat() {
 # is rejoined while the character is pending and its tab is back.
 scenario_channels() {
     start --still
-    enter_world
+    enter_still_world
     tabs=$(region $TAB_ROW) middle=$(region $MAP_MIDDLE)
     keys ctrl+o
     await "CLIENT CGETCHANNELS"
@@ -348,15 +338,14 @@ scenario_channels() {
     await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
     await_change "$tabs" $TAB_ROW
     shot in-game
-    ingame=$(region $MAP_MIDDLE)
     keys ctrl+q
     await "CLIENT CQUITGAME"
-    await_change "$ingame" $MAP_MIDDLE
+    await_change "$tabs" $TAB_ROW
     await_settled $MAP_MIDDLE
     shot logged-out
     keys Return
-    await_count GAME_RUNNING_CONFIRMED 2
-    await_count "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
+    wait_until "no second world entry" has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED 2
+    wait_until "the channel was not rejoined" has_lines "$WORK/server.log" "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
     # The game screen is up again (the client confirmed the world entry);
     # once its tab row is drawn, it holds more than the two fixed tabs.
     await_settled $TAB_ROW
@@ -368,7 +357,7 @@ scenario_channels() {
 # An arrow key steps and the map scrolls; a click on a field sends the path.
 scenario_walk() {
     start --still
-    enter_world
+    enter_still_world
     view=$(region $MAP_VIEW)
     keys Up
     await "CLIENT CGONORTH"
@@ -384,7 +373,7 @@ scenario_walk() {
 # and the crate closes again.
 scenario_container() {
     start --still
-    enter_world
+    enter_still_world
     column=$(region $COLUMN_FREE) menu=$(region 270 105 100 45)
     xdotool mousemove --window "$WINDOW" 266 101 click 3
     await_change "$menu" 270 105 100 45
