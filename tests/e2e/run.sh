@@ -338,9 +338,10 @@ scenario_channels() {
     await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
     await_change "$tabs" $TAB_ROW
     shot in-game
+    withtrade=$(region $TAB_ROW)
     keys ctrl+q
     await "CLIENT CQUITGAME"
-    await_change "$tabs" $TAB_ROW
+    await_change "$withtrade" $TAB_ROW
     await_settled $MAP_MIDDLE
     shot logged-out
     keys Return
