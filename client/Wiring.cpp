@@ -126,12 +126,12 @@ TNetWindowHooks NetWindows()
         if (MainWindow != nullptr && MainWindow->isInGame() != InGame)
             MainWindow->switchScreen(InGame);
     };
-    Awaiting(Hooks.OpenContainerWindow, "NetWindowHooks.OpenContainerWindow");
-    Awaiting(Hooks.CloseContainerWindow, "NetWindowHooks.CloseContainerWindow");
+    Hooks.OpenContainerWindow = OpenContainerWindow;
+    Hooks.CloseContainerWindow = CloseContainerWindow;
     Hooks.OpenTradeWindow = OpenTradeWindow;
     Hooks.UpdateTradeWindow = UpdateTradeWindow;
     Hooks.CloseTradeWindow = CloseTradeWindow;
-    Awaiting(Hooks.UpdateCombatButtons, "NetWindowHooks.UpdateCombatButtons");
+    Hooks.UpdateCombatButtons = UpdateCombatButtons;
     return Hooks;
 }
 

@@ -1,5 +1,5 @@
 // The client program. It wires the layers together, refuses to start while a
-// hook is left unset, and runs the client.
+// hook is left unset, names the hooks still standing in, and runs the client.
 #include "app/Application.h"
 #include "client/Wiring.h"
 #include "foundation/CommandLine.h"
@@ -19,6 +19,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "nemra: the hook %s is not installed\n", Name.c_str());
         return 1;
     }
+    // A layer still missing from this build is named, so that a tester knows
+    // which actions will fail.
+    for (const std::string& Name : ListHooksNotBuiltYet())
+        std::fprintf(stderr, "nemra: the hook %s is not built yet\n", Name.c_str());
 #ifdef NEMRA_TEST_HOOKS
     InstallTestHooks();
 #endif

@@ -10,18 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace
 {
-bool Contains(const std::vector<std::string>& Names, const std::string& Name)
-{
-    return std::find(Names.begin(), Names.end(), Name) != Names.end();
-}
-
 TEST(Wiring, InstallsEveryHook)
 {
     InstallWiring();
@@ -41,34 +35,16 @@ TEST(Wiring, NamesEveryEmptyHook)
                                                             "NetDataFileHooks.ValidateDataFile"}));
 }
 
-// A stand-in for a layer not assembled yet is a loud error when called, and
-// one that guards something refuses.
-TEST(Wiring, StandInsNeverPassSilently)
+// Every layer is assembled: no hook is left a stand-in, and the window hooks
+// of the network do nothing while the title screen is shown.
+TEST(Wiring, NothingIsLeftAStandIn)
 {
     InstallWiring();
-    const std::vector<std::string>& Waiting = ListHooksNotBuiltYet();
-    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.RecordPacketType"));
-    EXPECT_FALSE(Contains(Waiting, "NetControlHooks.ProcessMessages"));
-    EXPECT_FALSE(Contains(Waiting, "DialogServices.CreateMessageDialog"));
-    EXPECT_FALSE(Contains(Waiting, "ScreenServices.OpenNPCTradeWindow"));
-    EXPECT_FALSE(Contains(Waiting, "SideWindowServices.CreateColumn"));
-    EXPECT_FALSE(Contains(Waiting, "ContextMenuServices.CreateObjectMenu"));
-    EXPECT_FALSE(Contains(Waiting, "NetWindowHooks.OpenTradeWindow"));
-    for (const std::string& StandIn : ListSideWindowStandIns())
-        EXPECT_TRUE(Contains(Waiting, StandIn)) << StandIn;
-    EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.ValidateDataFile"));
-    EXPECT_FALSE(Contains(Waiting, "NetDataFileHooks.GetDataFileSignatures"));
-    EXPECT_FALSE(Contains(Waiting, "ConfigurationHooks.ClearBuddies"));
-    try
-    {
-        NetWindowHooks.UpdateCombatButtons();
-        ADD_FAILURE() << "a stand-in ran silently";
-    }
-    catch (const TMyException& Failure)
-    {
-        EXPECT_NE(Failure.text().find("NetWindowHooks.UpdateCombatButtons is not built yet"), std::string::npos)
-            << Failure.text();
-    }
+    EXPECT_TRUE(ListHooksNotBuiltYet().empty()) << ListHooksNotBuiltYet().front();
+    EXPECT_TRUE(ListSideWindowStandIns().empty()) << ListSideWindowStandIns().front();
+    EXPECT_NO_THROW(NetWindowHooks.UpdateCombatButtons());
+    EXPECT_NO_THROW(NetWindowHooks.OpenContainerWindow(0));
+    EXPECT_NO_THROW(NetWindowHooks.CloseContainerWindow(0));
     EXPECT_FALSE(PremiumWindowHooks.GameScreenExists());
 }
 

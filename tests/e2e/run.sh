@@ -20,6 +20,8 @@ WORK=$(mktemp -d)
 CLIENT="" SERVER=""
 stop() {
     for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
+    # Gone, not just told to go: the next client must find the instance lock free.
+    for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
     CLIENT="" SERVER=""
 }
 trap 'stop; rm -rf "$WORK"' EXIT
@@ -27,7 +29,7 @@ trap 'stop; rm -rf "$WORK"' EXIT
 fail() {
     echo "FAIL: $*"
     shot failure
-    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -30 "$log"; }; done
+    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
     exit 1
 }
 
@@ -106,6 +108,7 @@ scenario_login() {
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    grep -q "not built yet" "$WORK/client.log" && fail "a part of the client is not built yet"
     stop
 }
 
@@ -233,7 +236,173 @@ scenario_instance() {
     stop
 }
 
-SCENARIOS=${*:-login watch crash instance}
+# --- chat, channels, walking and containers
+# Regions of the 600 x 450 game screen (x y width height): the middle of the
+# map view (where boxes open), the whole map view, the console's tab row and
+# its text, and the side column below the inventory (where containers open).
+MAP_MIDDLE="150 110 300 80"
+MAP_VIEW="6 6 410 298"
+TAB_ROW="6 345 390 19"
+CONSOLE_TEXT="8 367 400 55"
+COLUMN_FREE="426 345 170 100"
+
+# A checksum of a region of the client's window: x y width height.
+region() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage rgb:- 2>/dev/null | md5sum; }
+
+# Waits up to 30 s until the region (after the checksum) no longer has the checksum.
+await_change() {
+    before=$1
+    shift
+    tries=0
+    while [ "$(region "$@")" = "$before" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen region $* never changed"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for the region $*"
+        sleep 0.2
+    done
+}
+
+# Waits up to 30 s until the region has stayed the same for 1.5 s.
+await_settled() {
+    tries=0 same=0 last=""
+    while [ $same -lt 6 ]; do
+        now=$(region "$@")
+        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen region $* never settled"
+        sleep 0.25
+    done
+}
+
+# Ends a scenario: the server found no fault in what the client sent.
+finish() {
+    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    stop
+}
+
+# Logs in and enters the world with the first character, watching the
+# screen instead of the dialog log; waits until the (still) map is drawn.
+enter_still_world() {
+    enter_game
+    typed tester
+    keys Tab
+    typed secret
+    dialog=$(region $MAP_MIDDLE)
+    keys Return
+    await CHARACTER_LIST_SENT
+    await_change "$dialog" $MAP_MIDDLE
+    await_settled $MAP_MIDDLE
+    keys Return
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+    await_settled $MAP_VIEW
+}
+
+# A server's words appear in Local Chat; a yell is sent; a line holding the
+# password is never sent and the warning box appears and closes again.
+scenario_chat() {
+    start --still
+    enter_still_world
+    middle=$(region $MAP_MIDDLE)
+    typed "my secret is safe"
+    keys Return
+    await_change "$middle" $MAP_MIDDLE
+    shot warning
+    boxed=$(region $MAP_MIDDLE)
+    keys Return
+    await_change "$boxed" $MAP_MIDDLE
+    text=$(region $CONSOLE_TEXT)
+    kill -USR1 "$SERVER"
+    await "SERVER STALK"
+    await_change "$text" $CONSOLE_TEXT
+    shot greeting
+    typed "#y hello"
+    keys Return
+    await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
+    grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
+    finish
+}
+
+# A channel opened in the game gets a tab; after logging out and in again it
+# is rejoined while the character is pending and its tab is back.
+scenario_channels() {
+    start --still
+    enter_still_world
+    tabs=$(region $TAB_ROW) middle=$(region $MAP_MIDDLE)
+    keys ctrl+o
+    await "CLIENT CGETCHANNELS"
+    await_change "$middle" $MAP_MIDDLE
+    shot channel-list
+    click 222 155
+    click 327 332
+    await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
+    await_change "$tabs" $TAB_ROW
+    shot in-game
+    withtrade=$(region $TAB_ROW)
+    keys ctrl+q
+    await "CLIENT CQUITGAME"
+    await_change "$withtrade" $TAB_ROW
+    await_settled $MAP_MIDDLE
+    shot logged-out
+    keys Return
+    wait_until "no second world entry" has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED 2
+    wait_until "the channel was not rejoined" has_lines "$WORK/server.log" "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
+    # The game screen is up again (the client confirmed the world entry);
+    # once its tab row is drawn, it holds more than the two fixed tabs.
+    await_settled $TAB_ROW
+    [ "$(region $TAB_ROW)" != "$tabs" ] || fail "the rejoined channel has no tab"
+    shot rejoined
+    finish
+}
+
+# An arrow key steps and the map scrolls; a click on a field sends the path.
+scenario_walk() {
+    start --still
+    enter_still_world
+    view=$(region $MAP_VIEW)
+    keys Up
+    await "CLIENT CGONORTH"
+    await_change "$view" $MAP_VIEW
+    shot stepped
+    click 293 210
+    await "CLIENT CGOPATH"
+    shot path
+    finish
+}
+
+# A crate opens in the side column, an object goes from it to the inventory,
+# and the crate closes again.
+scenario_container() {
+    start --still
+    enter_still_world
+    column=$(region $COLUMN_FREE) menu=$(region 270 105 100 45)
+    xdotool mousemove --window "$WINDOW" 266 101 click 3
+    await_change "$menu" 270 105 100 45
+    shot menu
+    click 300 133
+    await "CLIENT CUSEOBJECT"
+    await_change "$column" $COLUMN_FREE
+    await_settled $COLUMN_FREE
+    shot open
+    # The apples go to the right hand; the count box asks how many (all).
+    middle=$(region $MAP_MIDDLE) hand=$(region 510 207 28 28)
+    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
+        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    await_change "$middle" $MAP_MIDDLE
+    shot how-many
+    keys Return
+    await "CLIENT CMOVEOBJECT {'FromX': 65535, 'FromY': 64, 'FromZ': 1, 'ObjectType': 137.*'ToY': 5.*'Count': 3}"
+    await_change "$hand" 510 207 28 28
+    shot moved
+    column=$(region $COLUMN_FREE)
+    click 590 351
+    await "CLIENT CCLOSECONTAINER {'Container': 0}"
+    await_change "$column" $COLUMN_FREE
+    shot closed
+    finish
+}
+
+SCENARIOS=${*:-login watch crash instance chat channels walk container}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -16,6 +16,7 @@ prints "READY <login port> <game port>", then one line per check ("OK ...",
 import argparse
 import os
 import random
+import signal
 import socket
 import struct
 import sys
@@ -276,12 +277,25 @@ def read_client_message(conn, xtea):
 
 def read_game_message(conn, xtea):
     """The next client message of the login road; the client's own pings may
-    come at any time and are answered on the way."""
+    come at any time and are answered on the way, and so are the channels it
+    rejoins while its character is pending."""
     while True:
         message = read_client_message(conn, xtea)
-        if message != bytes([CPING]):
+        if message == bytes([CPING]):
+            conn.send(frame_server_packet(bytes([SPINGBACK]), xtea))
+        elif len(message) == 3 and message[0] == CJOINCHANNEL:
+            answer_join(conn, xtea, struct.unpack("<H", message[1:])[0])
+        else:
             return message
-        conn.send(frame_server_packet(bytes([SPINGBACK]), xtea))
+
+
+def answer_join(conn, xtea, channel_id):
+    import server_messages_talk as talk
+    import world
+    say("CLIENT CJOINCHANNEL {'ChannelID': %d}" % channel_id)
+    name = dict(world.CHANNELS).get(channel_id)
+    if name is not None:
+        conn.send(frame_server_packet(talk.open_channel(channel_id, name, ["Tester"], []), xtea))
 
 
 # --------------------------------------------------------------------- patches
@@ -491,12 +505,20 @@ def main():
     # For the end-to-end test of the watch on the game server.
     parser.add_argument("--silent-after", type=float, help="seconds after world entry until the game server "
                         "stops sending anything")
+    # For the end-to-end tests: a world that holds still, and a greeting on demand.
+    parser.add_argument("--still", action="store_true",
+                        help="the world holds still: no creature walks, no welcome text fades")
+    parser.add_argument("--greet", default="Welcome, Tester!",
+                        help="what Sabrina says to the player on SIGUSR1 (logged as SERVER STALK)")
     args = parser.parse_args()
     if args.signatures is None:
         # The run command's server expects the files beside the client; a test scenario expects none.
         args.signatures = (signatures_of(args.data_dir) if args.serve_forever else None) or [0, 0, 0]
 
     key = load_test_key()
+    import world
+    world.STILL = args.still
+    signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
     login = listen(args.login_port)
     game = listen(args.game_port)
     args.game_port_value = game.getsockname()[1]

@@ -47,9 +47,15 @@ START = (1024, 1024, 7)
 PLAYER_ID = mapmsg.PLAYER_ID
 NPC_ID = 0x40000100
 NPC_NAME = "Sabrina"
-CHANNELS = [(10, "Trade"), (11, "Help")]
+# Public channels: the client counts 1 and the ids from 10 up as private chat
+# channels (which it never rejoins), and 7 as the help channel.
+CHANNELS = [(3, "Trade"), (7, "Help")]
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
+
+# Whether the world holds still for screenshots: no creature walks and no
+# welcome text fades (set by the server's --still).
+STILL = False
 
 # Container slots and body positions as the client addresses them.
 CONTAINER_X = 0xFFFF
@@ -219,7 +225,8 @@ class Game:
                   items.player_skills(items.SKILLS),
                   items.ambiente(250, 215),
                   *[items.set_inventory(slot, item.wire()) for slot, item in sorted(w.inventory.items())])
-        self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
+        if not STILL:  # a still world shows no fading text either
+            self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
 
     def full_map(self):
         p = self.world.player
@@ -227,7 +234,22 @@ class Game:
 
     # ------------------------------------------------------------ the loop
 
+    current = None
+
+    @classmethod
+    def greet_current(cls, text):
+        """Sabrina speaks to the player of the running game, if any."""
+        game = cls.current
+        if game is None:
+            return
+        npc = game.world.creatures[NPC_ID]
+        game.statement += 1
+        game.send(talk.talk(1, text, speaker=NPC_NAME, level=0, statement=game.statement,
+                            pos=(npc.x, npc.y, npc.z)))
+        game.say("SERVER STALK %r" % text)
+
     def play(self):
+        Game.current = self
         self.start()
         walker = threading.Thread(target=self.walk_creatures, daemon=True)
         walker.start()
@@ -333,7 +355,7 @@ class Game:
 
     def walk_creatures(self):
         w = self.world
-        while self.running:
+        while self.running and not STILL:
             time.sleep(1.2)
             for c in list(w.creatures.values()):
                 if c.home is None:
@@ -442,7 +464,7 @@ class Game:
             if content is None or fz >= len(content):
                 return self.refuse()
             item = content.pop(fz)
-            taken = items.container_update(items.SDELETEINCONTAINER, fy - 0x40, fz, b"")
+            taken = items.container_update(items.SDELETEINCONTAINER, fy - 0x40, fz, items.no_object())
         elif fx == CONTAINER_X:
             item = w.inventory.pop(fy, None)
             if item is None:
