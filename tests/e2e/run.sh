@@ -63,7 +63,7 @@ start() {
         [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || fail "the test server did not start"
         sleep 0.1
     done
-    "$NEMRA" >"$WORK/client.log" 2>&1 &
+    "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     tries=0
     until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
@@ -109,7 +109,95 @@ scenario_login() {
     stop
 }
 
-SCENARIOS=${*:-login}
+# --- engines and a hostile server
+# Waits until the screen stands still: two pictures of it in a row agree. The
+# last one is left in $WORK/$1.png.
+settled() {
+    import -window root "$WORK/$1.png" 2>/dev/null
+    tries=0
+    until cp "$WORK/$1.png" "$WORK/before.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
+        cmp -s "$WORK/$1.png" "$WORK/before.png"; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen never stood still ($1)"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for a still screen ($1)"
+    done
+}
+
+# Waits until the server's or the client's log ($1) holds the pattern at
+# least $3 times.
+await_times() {
+    tries=0
+    until [ "$(grep -c -- "$2" "$WORK/$1.log" 2>/dev/null)" -ge "$3" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "the $1 never logged \"$2\" $3 times"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$2\""
+        sleep 0.2
+    done
+}
+
+# From the title screen through the message of the day and the character
+# list into the world.
+enter_world() {
+    enter_game
+    typed tester
+    keys Tab
+    typed secret
+    keys Return
+    await CHARACTER_LIST_SENT
+    settled message-of-the-day
+    keys Return
+    settled character-list
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+}
+
+# The game screen on each engine, chosen on the command line, in a world that
+# stands still: the map views agree as the rendering tests' engines do (a few
+# units per channel where light is filtered, stretched edges aside).
+scenario_engines() {
+    for engine in 0 1 2; do
+        CLIENT_ARGS="engine $engine" start --frozen
+        enter_world
+        settled "engine-$engine"
+        shot "engine-$engine"
+        convert "$WORK/engine-$engine.png" -crop "$MAP_VIEW" +repage "$WORK/map-$engine.png"
+        stop
+    done
+    for engine in 1 2; do
+        differing=$(compare -metric AE -fuzz 1.5% "$WORK/map-0.png" "$WORK/map-$engine.png" null: 2>&1) || true
+        echo "engine $engine: $differing pixels differ from engine 0"
+        [ "${differing%.*}" -le "$MAP_ALLOWANCE" ] || fail "engine $engine draws another map view than engine 0"
+    done
+}
+
+# Hostile messages after world entry: each ends the connection with a box,
+# the client lives on and returns to the character list, and the player's
+# files are whole afterwards.
+HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots
+player_data_current_cut_short talk_mode_42 channel_with_65535_members dialog_text_too_long"
+scenario_hostile() {
+    # shellcheck disable=SC2086
+    start --hostile $HOSTILE
+    enter_world
+    count=0
+    for name in $HOSTILE; do
+        count=$((count + 1))
+        await "HOSTILE_SENT $name"
+        await_times client "protocol error in" $count
+        settled "box-$count"
+        shot "box-$count"
+        keys Return
+        settled "characters-$count"
+        keys Return
+    done
+    await_times server GAME_RUNNING_CONFIRMED $((count + 1))
+    keys Up
+    await "CLIENT CGONORTH"
+    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    stop
+}
+
+SCENARIOS=${*:-login engines hostile}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

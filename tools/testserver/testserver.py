@@ -404,18 +404,43 @@ def serve_game(conn, args, key):
         return
     say("GAME_RUNNING_CONFIRMED")
     if args.serve_forever:
-        keep_game_alive(conn, xtea)
+        keep_game_alive(conn, xtea, args)
     else:
         conn.wait_closed()
     say("DONE")
 
 
-def keep_game_alive(conn, xtea):
+def keep_game_alive(conn, xtea, args):
     """The run command's game: a small world around the player that answers
     what the player does until the client logs out or closes."""
     import world
     conn.sock.settimeout(None)
-    world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say).play()
+    game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say)
+    game.frozen = args.frozen
+    game.after_start = next_hostile(args)
+    game.play()
+
+
+def hostile_catalogue():
+    """Every hostile message of the catalogue by its printed name (words joined by "_")."""
+    import server_messages_items
+    import server_messages_map
+    import server_messages_talk
+    table = {}
+    for module in (server_messages_items, server_messages_map, server_messages_talk):
+        table.update({name.replace(" ", "_"): build for name, build in module.HOSTILE.items()})
+    return table
+
+
+def next_hostile(args):
+    """The hostile message for this world entry (the next name of --hostile),
+    built for the player's start position; None once every name was sent."""
+    if not args.hostile:
+        return None
+    import world
+    name = args.hostile.pop(0)
+    say("HOSTILE_SENT " + name)
+    return hostile_catalogue()[name](*world.START)
 
 
 def signatures_of(directory):
@@ -472,7 +497,16 @@ def main():
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
+    # A world to compare screens in, and a server that turns hostile.
+    parser.add_argument("--frozen", action="store_true",
+                        help="the other creatures stand still, so that pictures of the game screen agree")
+    parser.add_argument("--hostile", nargs="+", default=[], metavar="NAME",
+                        help="after each world entry send the next of these hostile catalogue messages "
+                             "(names as the catalogue programs print them)")
     args = parser.parse_args()
+    unknown = sorted(set(args.hostile) - set(hostile_catalogue()))
+    if unknown:
+        parser.error("no hostile message is called " + ", ".join(unknown))
     if args.signatures is None:
         # The run command's server expects the files beside the client; a test scenario expects none.
         args.signatures = (signatures_of(args.data_dir) if args.serve_forever else None) or [0, 0, 0]

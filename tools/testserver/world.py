@@ -202,6 +202,9 @@ class Game:
         self.running = True
         self.statement = 0x2000
         self.trading = False
+        # A frozen world keeps its creatures in place; after_start is sent once the map is there.
+        self.frozen = False
+        self.after_start = None
 
     def send(self, *messages):
         with self.lock:
@@ -229,6 +232,8 @@ class Game:
 
     def play(self):
         self.start()
+        if self.after_start is not None:
+            self.send(self.after_start)
         walker = threading.Thread(target=self.walk_creatures, daemon=True)
         walker.start()
         try:
@@ -336,7 +341,7 @@ class Game:
         while self.running:
             time.sleep(1.2)
             for c in list(w.creatures.values()):
-                if c.home is None:
+                if c.home is None or self.frozen:
                     continue
                 dx, dy = random.choice([(1, 0), (-1, 0), (0, 1), (0, -1)])
                 nx, ny = c.x + dx, c.y + dy
