@@ -155,18 +155,30 @@ enter_world() {
 # stands still: the map views agree as the rendering tests' engines do (a few
 # units per channel where light is filtered, stretched edges aside).
 scenario_engines() {
+    # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
+    export NEMRA_MESA_COUNTS_AS_HARDWARE=1
     for engine in 0 1 2; do
-        CLIENT_ARGS="engine $engine" start --frozen
+        CLIENT_ARGS="engine $engine"
+        start --frozen
+        CLIENT_ARGS=""
         enter_world
         settled "engine-$engine"
         shot "engine-$engine"
-        convert "$WORK/engine-$engine.png" -crop "$MAP_VIEW" +repage "$WORK/map-$engine.png"
+        # The map view of a window of the first start's size.
+        convert "$WORK/engine-$engine.png" -crop "409x299+$((X + 7))+$((Y + 5))" +repage "$WORK/map-$engine.png"
+        [ "$(convert "$WORK/map-$engine.png" -format "%[fx:maxima > 0.2]" info:)" = 1 ] ||
+            fail "engine $engine left the map view dark"
         stop
     done
+    # Engine 0 shades within 1 unit per channel and engines 1 and 2 within 3,
+    # so two engines agree within 4 (1.6%); beyond it lie stretched edges (up
+    # to 1% of a picture) and the light around the player, whose quads engine
+    # 0 cuts along the other diagonal: 2% of the map view in all.
     for engine in 1 2; do
-        differing=$(compare -metric AE -fuzz 1.5% "$WORK/map-0.png" "$WORK/map-$engine.png" null: 2>&1) || true
-        echo "engine $engine: $differing pixels differ from engine 0"
-        [ "${differing%.*}" -le "$MAP_ALLOWANCE" ] || fail "engine $engine draws another map view than engine 0"
+        differing=$(convert "$WORK/map-0.png" "$WORK/map-$engine.png" -compose difference -composite -separate \
+            -evaluate-sequence max -threshold 1.6% -format "%[fx:round(mean*w*h)]" info:)
+        echo "engine $engine: $differing of 122291 pixels differ from engine 0 by more than 4"
+        [ "$differing" -le 2445 ] || fail "engine $engine draws another map view than engine 0"
     done
 }
 

@@ -222,7 +222,8 @@ class Game:
                   items.player_skills(items.SKILLS),
                   items.ambiente(250, 215),
                   *[items.set_inventory(slot, item.wire()) for slot, item in sorted(w.inventory.items())])
-        self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
+        if not self.frozen:
+            self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
 
     def full_map(self):
         p = self.world.player
