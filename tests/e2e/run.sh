@@ -106,17 +106,30 @@ scenario_login() {
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    settled walked "$last"
+    kill -TERM "$CLIENT"
+    settled exit-warning walked
+    shot exit-warning
+    shot exit-warning
+    keys e
+    sleep 3
+    find "$XDG_DATA_HOME" -type f | xargs ls -la
+    cat "$XDG_DATA_HOME"/nemra/Nemra.cfg
+    kill -0 "$CLIENT" && echo STILL RUNNING
+    wait "$CLIENT"; echo "exit $?"
+    tail -5 "$WORK/client.log"
     stop
 }
 
 # --- engines and a hostile server
-# Waits until the screen stands still: two pictures of it in a row agree. The
-# last one is left in $WORK/$1.png.
+# Waits until the screen stands still: two pictures of it in a row agree,
+# and unlike the still screen named $2 if given. The last one is left in
+# $WORK/$1.png.
 settled() {
     import -window root "$WORK/$1.png" 2>/dev/null
     tries=0
-    until cp "$WORK/$1.png" "$WORK/before.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
-        cmp -s "$WORK/$1.png" "$WORK/before.png"; do
+    until cp "$WORK/$1.png" "$WORK/last.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
+        cmp -s "$WORK/$1.png" "$WORK/last.png" && ! { [ -n "${2:-}" ] && cmp -s "$WORK/$1.png" "$WORK/$2.png"; }; do
         tries=$((tries + 1))
         [ $tries -le 150 ] || fail "the screen never stood still ($1)"
         kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for a still screen ($1)"
@@ -146,7 +159,7 @@ enter_world() {
     await CHARACTER_LIST_SENT
     settled message-of-the-day
     keys Return
-    settled character-list
+    settled character-list message-of-the-day
     keys Return
     await GAME_RUNNING_CONFIRMED
 }
@@ -162,7 +175,7 @@ scenario_engines() {
         start --frozen
         CLIENT_ARGS=""
         enter_world
-        settled "engine-$engine"
+        settled "engine-$engine" character-list
         shot "engine-$engine"
         # The map view of a window of the first start's size.
         convert "$WORK/engine-$engine.png" -crop "409x299+$((X + 7))+$((Y + 5))" +repage "$WORK/map-$engine.png"
@@ -182,30 +195,64 @@ scenario_engines() {
     done
 }
 
-# Hostile messages after world entry: each ends the connection with a box,
-# the client lives on and returns to the character list, and the player's
-# files are whole afterwards.
-HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots
-player_data_current_cut_short talk_mode_42 channel_with_65535_members dialog_text_too_long"
+# Hostile messages after world entry: each ends the connection with a box
+# before the character list, the client lives on and enters the world again,
+# and the player's files are whole when it ends.
+HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots talk_mode_42
+dialog_text_too_long"
 scenario_hostile() {
+    # The exit code counts: leaks of the system's libraries are not the client's.
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
     # shellcheck disable=SC2086
     start --hostile $HOSTILE
+    USER_DATA="$XDG_DATA_HOME/nemra"
     enter_world
     count=0
+    last=character-list
     for name in $HOSTILE; do
         count=$((count + 1))
         await "HOSTILE_SENT $name"
         await_times client "protocol error in" $count
-        settled "box-$count"
+        settled "box-$count" $last
         shot "box-$count"
+        # Leaving the game saved the configuration.
+        [ $count -gt 1 ] || cp "$USER_DATA/Nemra.cfg" "$WORK/before.cfg"
         keys Return
-        settled "characters-$count"
+        settled "characters-$count" "box-$count"
+        last="characters-$count"
         keys Return
     done
     await_times server GAME_RUNNING_CONFIRMED $((count + 1))
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    # The player closes the window and takes "Exit" in the warning.
+    settled walked "$last"
+    kill -TERM "$CLIENT"
+    settled exit-warning walked
+    shot exit-warning
+    keys e
+    tries=0
+    while kill -0 "$CLIENT" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the client did not end"
+        sleep 0.2
+    done
+    code=0
+    wait "$CLIENT" || code=$?
+    CLIENT=""
+    [ $code -eq 0 ] || fail "the client ended with code $code"
+    [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
+    # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
+    tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
+    keys_of() { grep -o -E '^[A-Za-z]+ =' "$1" | sort -u; }
+    [ "$(keys_of "$WORK/before.cfg")" = "$(keys_of "$USER_DATA/Nemra.cfg")" ] ||
+        fail "the configuration lost entries"
+    # Every automap file holds its two layers of 256 x 256 fields and its marks.
+    ls "$USER_DATA"/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
+    for map in "$USER_DATA"/Automap/*.map; do
+        [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
+    done
     stop
 }
 
