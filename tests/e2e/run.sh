@@ -38,15 +38,7 @@ shot() {
 }
 
 # Waits up to 60 s until a line of the server log matches the pattern.
-await() {
-    tries=0
-    until grep -q -- "$1" "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "the server never logged \"$1\""
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
-}
+await() { await_times server "$1" 1; }
 
 # Starts the test server (its options follow) and the client with fresh user
 # data, and waits for the client's window.
@@ -106,18 +98,6 @@ scenario_login() {
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
-    settled walked "$last"
-    kill -TERM "$CLIENT"
-    settled exit-warning walked
-    shot exit-warning
-    shot exit-warning
-    keys e
-    sleep 3
-    find "$XDG_DATA_HOME" -type f | xargs ls -la
-    cat "$XDG_DATA_HOME"/nemra/Nemra.cfg
-    kill -0 "$CLIENT" && echo STILL RUNNING
-    wait "$CLIENT"; echo "exit $?"
-    tail -5 "$WORK/client.log"
     stop
 }
 

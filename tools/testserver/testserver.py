@@ -499,7 +499,8 @@ def main():
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
     # A world to compare screens in, and a server that turns hostile.
     parser.add_argument("--frozen", action="store_true",
-                        help="the other creatures stand still, so that pictures of the game screen agree")
+                        help="the other creatures stand still and no welcome text fades, so that pictures of the "
+                             "game screen agree")
     parser.add_argument("--hostile", nargs="+", default=[], metavar="NAME",
                         help="after each world entry send the next of these hostile catalogue messages "
                              "(names as the catalogue programs print them)")

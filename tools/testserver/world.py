@@ -202,7 +202,8 @@ class Game:
         self.running = True
         self.statement = 0x2000
         self.trading = False
-        # A frozen world keeps its creatures in place; after_start is sent once the map is there.
+        # A frozen world keeps its creatures in place and shows no timed text;
+        # after_start is sent once the map is there.
         self.frozen = False
         self.after_start = None
 
