@@ -173,6 +173,7 @@ scenario_engines() {
         echo "engine $engine: $differing of 122291 pixels differ from engine 0 by more than 4"
         [ "$differing" -le 2445 ] || fail "engine $engine draws another map view than engine 0"
     done
+    unset NEMRA_MESA_COUNTS_AS_HARDWARE
 }
 
 # Hostile messages after world entry: each ends the connection with a box
