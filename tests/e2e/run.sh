@@ -178,16 +178,17 @@ scenario_engines() {
     unset NEMRA_MESA_COUNTS_AS_HARDWARE
 }
 
-# Hostile messages after world entry: each ends the connection with a box
-# before the character list, the client lives on and enters the world again,
-# and the player's files are whole when it ends.
+# Hostile messages after world entry, in a still world whose screens settle:
+# each ends the connection with a box before the character list, the client
+# lives on and enters the world again, and the player's files are whole when
+# it ends.
 HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots talk_mode_42
 dialog_text_too_long"
 scenario_hostile() {
     # The exit code counts: leaks of the system's libraries are not the client's.
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
     # shellcheck disable=SC2086
-    start --hostile $HOSTILE
+    start --frozen --hostile $HOSTILE
     USER_DATA="$XDG_DATA_HOME/nemra"
     enter_world
     count=0
