@@ -40,7 +40,15 @@ shot() {
 }
 
 # Waits up to 60 s until a line of the server log matches the pattern.
-await() { await_times server "$1" 1; }
+await() {
+    tries=0
+    until grep -q -- "$1" "$WORK/server.log" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "the server never logged \"$1\""
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
+        sleep 0.2
+    done
+}
 
 # Starts the test server (its options follow) and the client with fresh user
 # data, and waits for the client's window.
@@ -103,6 +111,130 @@ scenario_login() {
     stop
 }
 
+# --- the watch, crash reports and the single instance
+# These scenarios need a client built with NEMRA_TEST_HOOKS: it logs each
+# dialog it opens ("dialog: <caption>"), and can run its watch on the game
+# server faster and crash on purpose.
+
+# Waits up to 60 s until the command (the rest of the line) succeeds.
+wait_until() {
+    what=$1
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "$what"
+        sleep 0.2
+    done
+}
+has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
+has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
+last_dialog_is() { [ "$(grep "^dialog: " "$WORK/client.log" | tail -1)" = "dialog: $1" ]; }
+# Waits for the COUNTth time (default the first) the client opens a dialog.
+await_dialog() {
+    wait_until "the client never opened \"$1\" ${2:-1} times" has_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
+}
+
+# Logs in as tester/secret and enters the world with the first character.
+enter_world() {
+    wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
+        last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    typed tester
+    keys Tab
+    typed secret
+    keys Return
+    await_dialog "Message of the Day"
+    keys Return
+    await_dialog "Select Character"
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+}
+
+# The client's message box (a window of its own, which xdotool's name search
+# misses) appears; Return closes it.
+find_box() {
+    BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1)
+    [ -n "$BOX" ]
+}
+await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
+close_box() { xdotool key --window "$BOX" Return; }
+
+# The game server falls silent: the client warns that it does not respond,
+# gives up with "Connection lost" and is back at the character list.
+scenario_watch() {
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=10
+    start --silent-after 1
+    enter_world
+    await SILENT
+    await_dialog Warning
+    shot not-responding
+    await_dialog "Connection lost"
+    shot connection-lost
+    keys Return
+    await_dialog "Select Character" 2
+    shot character-list
+    [ "$(grep -c "^dialog: Warning$" "$WORK/client.log")" -eq 1 ] || fail "not exactly one not-responding notice"
+    unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
+    stop
+}
+
+# A failure inside the loop ends the client with code 1 and a report in
+# "Error.txt"; the next start offers it and the next login sends it.
+scenario_crash() {
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
+    start
+    enter_world
+    await_box "Nemra Error - Debug Assertion"
+    shot crash-box
+    close_box
+    code=0
+    wait "$CLIENT" || code=$?
+    [ $code -eq 1 ] || fail "the crashed client ended with code $code"
+    REPORT="$XDG_DATA_HOME/nemra/Error.txt"
+    grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
+        grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
+        fail "Error.txt holds no full report: $(cat "$REPORT")"
+    stop
+    unset NEMRA_TEST_CRASH
+    start
+    await_dialog "Error Report"
+    shot error-report
+    typed "walking north"
+    keys Return
+    enter_world
+    grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 .*'Comment': 'Comment: walking north'}" \
+        "$WORK/server.log" || fail "the report was not sent"
+    [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
+# One player runs one client: a second one stops with error 29, a game
+# master's starts beside it.
+scenario_instance() {
+    start
+    "$NEMRA" >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    # stop ends the extra clients with the server.
+    SERVER="$SERVER $SECOND"
+    await_box "Nemra Error"
+    shot second-client
+    close_box
+    code=0
+    wait "$SECOND" || code=$?
+    [ $code -eq 1 ] && grep -q "(Error Code 29)" "$WORK/second.log" || fail "the second client ended with code $code"
+    "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
+    GAMEMASTER=$!
+    SERVER="$SERVER $GAMEMASTER"
+    wait_until "the game master's client opened no window" has_window "$GAMEMASTER"
+    shot gamemaster
+    kill -KILL "$GAMEMASTER"
+    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
+    stop
+}
+
 # --- engines and a hostile server
 # Waits until the screen stands still: two pictures of it in a row agree,
 # and unlike the still screen named $2 if given. The last one is left in
@@ -118,46 +250,19 @@ settled() {
     done
 }
 
-# Waits until the server's or the client's log ($1) holds the pattern at
-# least $3 times.
-await_times() {
-    tries=0
-    until [ "$(grep -c -- "$2" "$WORK/$1.log" 2>/dev/null)" -ge "$3" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "the $1 never logged \"$2\" $3 times"
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$2\""
-        sleep 0.2
-    done
-}
-
-# From the title screen through the message of the day and the character
-# list into the world.
-enter_world() {
-    enter_game
-    typed tester
-    keys Tab
-    typed secret
-    keys Return
-    await CHARACTER_LIST_SENT
-    settled message-of-the-day
-    keys Return
-    settled character-list message-of-the-day
-    keys Return
-    await GAME_RUNNING_CONFIRMED
-}
-
 # The game screen on each engine, chosen on the command line, in a world that
 # stands still: the map views agree as the rendering tests' engines do (a few
 # units per channel where light is filtered, stretched edges aside).
 scenario_engines() {
     # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
-    export NEMRA_MESA_COUNTS_AS_HARDWARE=1
+    export NEMRA_TEST_DIALOGS=1 NEMRA_MESA_COUNTS_AS_HARDWARE=1
     for engine in 0 1 2; do
         CLIENT_ARGS="engine $engine"
         start --frozen
         CLIENT_ARGS=""
+        import -window root "$WORK/title.png"
         enter_world
-        settled "engine-$engine" character-list
+        settled "engine-$engine" title
         shot "engine-$engine"
         # The map view of a window of the first start's size.
         convert "$WORK/engine-$engine.png" -crop "409x299+$((X + 7))+$((Y + 5))" +repage "$WORK/map-$engine.png"
@@ -175,53 +280,45 @@ scenario_engines() {
         echo "engine $engine: $differing of 122291 pixels differ from engine 0 by more than 4"
         [ "$differing" -le 2445 ] || fail "engine $engine draws another map view than engine 0"
     done
-    unset NEMRA_MESA_COUNTS_AS_HARDWARE
+    unset NEMRA_TEST_DIALOGS NEMRA_MESA_COUNTS_AS_HARDWARE
 }
 
-# Hostile messages after world entry, in a still world whose screens settle:
-# each ends the connection with a box before the character list, the client
-# lives on and enters the world again, and the player's files are whole when
-# it ends.
+# Hostile messages after world entry, in a still world: each ends the
+# connection with a box before the character list, the client lives on and
+# enters the world again, and the player's files are whole when it ends.
 HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots talk_mode_42
 dialog_text_too_long"
 scenario_hostile() {
     # The exit code counts: leaks of the system's libraries are not the client's.
-    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+    export NEMRA_TEST_DIALOGS=1 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
     # shellcheck disable=SC2086
     start --frozen --hostile $HOSTILE
     USER_DATA="$XDG_DATA_HOME/nemra"
     enter_world
     count=0
-    last=character-list
     for name in $HOSTILE; do
         count=$((count + 1))
         await "HOSTILE_SENT $name"
-        await_times client "protocol error in" $count
-        settled "box-$count" $last
+        await_dialog "Connection failed" $count
+        last_dialog_is "Connection failed" || fail "the character list came before the box"
         shot "box-$count"
         # Leaving the game saved the configuration.
         [ $count -gt 1 ] || cp "$USER_DATA/Nemra.cfg" "$WORK/before.cfg"
         keys Return
-        settled "characters-$count" "box-$count"
-        last="characters-$count"
+        await_dialog "Select Character" $((count + 1))
         keys Return
     done
-    await_times server GAME_RUNNING_CONFIRMED $((count + 1))
+    wait_until "no world entry after the last hostile message" \
+        has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED $((count + 1))
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     # The player closes the window and takes "Exit" in the warning.
-    settled walked "$last"
     kill -TERM "$CLIENT"
-    settled exit-warning walked
+    await_dialog Warning
     shot exit-warning
     keys e
-    tries=0
-    while kill -0 "$CLIENT" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the client did not end"
-        sleep 0.2
-    done
+    wait_until "the client did not end" eval '! kill -0 "$CLIENT" 2>/dev/null'
     code=0
     wait "$CLIENT" || code=$?
     CLIENT=""
@@ -237,10 +334,11 @@ scenario_hostile() {
     for map in "$USER_DATA"/Automap/*.map; do
         [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
     done
+    unset NEMRA_TEST_DIALOGS
     stop
 }
 
-SCENARIOS=${*:-login engines hostile}
+SCENARIOS=${*:-login watch crash instance engines hostile}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
