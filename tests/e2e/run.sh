@@ -13,7 +13,9 @@ for tool in xvfb-run xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
+    # Runs on other login ports look for a free display from another number, so
+    # that two starting at once do not both take the same one.
+    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $((PORT % 800 + 100)) -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
 fi
 
 WORK=$(mktemp -d)
