@@ -319,7 +319,8 @@ scenario_hostile() {
     kill -TERM "$CLIENT"
     await_dialog Warning
     shot exit-warning
-    keys e
+    # The client may be gone before the key is released.
+    xdotool key --window "$WINDOW" e 2>/dev/null || true
     wait_until "the client did not end" eval '! kill -0 "$CLIENT" 2>/dev/null'
     code=0
     wait "$CLIENT" || code=$?
