@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "platform/Directories.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -32,8 +33,11 @@ void TBinaryFileReader::open(const char* FileName)
     std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    std::setvbuf(Opened, nullptr, _IONBF, 0);
     File = Opened;
     Filename = FileName;
+    BufferStart = 0;
+    BufferLength = BufferPosition = 0;
 }
 
 void TBinaryFileReader::close()
@@ -43,6 +47,16 @@ void TBinaryFileReader::close()
         std::fclose(File);
         File = nullptr;
     }
+    BufferStart = 0;
+    BufferLength = BufferPosition = 0;
+}
+
+bool TBinaryFileReader::refill()
+{
+    BufferStart += BufferLength;
+    BufferPosition = 0;
+    BufferLength = static_cast<int>(std::fread(ReadBuffer, 1, READ_BUFFER_SIZE, File));
+    return BufferLength > 0;
 }
 
 void TBinaryFileReader::seek(int Offset)
@@ -50,33 +64,36 @@ void TBinaryFileReader::seek(int Offset)
     CheckOpen(File);
     if (Offset < 0)
         ThrowWithReason(__LINE__, "negative offset", "Offset", Offset, Filename.c_str());
+    // A place among the buffered bytes needs no reading.
+    if (Offset >= BufferStart && Offset <= BufferStart + BufferLength)
+    {
+        BufferPosition = static_cast<int>(Offset - BufferStart);
+        return;
+    }
     if (std::fseek(File, Offset, SEEK_SET) != 0)
         ThrowWithReason(__LINE__, "out of data", "Offset", Offset, Filename.c_str());
+    BufferStart = Offset;
+    BufferLength = BufferPosition = 0;
 }
 
 int TBinaryFileReader::getPosition()
 {
     CheckOpen(File);
-    return static_cast<int>(std::ftell(File));
+    return static_cast<int>(BufferStart + BufferPosition);
 }
 
 bool TBinaryFileReader::eof()
 {
     CheckOpen(File);
-    int c = std::getc(File);
-    if (c == EOF)
-        return true;
-    std::ungetc(c, File);
-    return false;
+    return BufferPosition == BufferLength && !refill();
 }
 
 uint8_t TBinaryFileReader::readByte()
 {
     CheckOpen(File);
-    int c = std::getc(File);
-    if (c == EOF)
+    if (BufferPosition == BufferLength && !refill())
         ThrowWithReason(__LINE__, "out of data", "", 0, Filename.c_str());
-    return static_cast<uint8_t>(c);
+    return ReadBuffer[BufferPosition++];
 }
 
 uint16_t TBinaryFileReader::readWord()
@@ -132,10 +149,31 @@ void TBinaryFileReader::readBytes(uint8_t* Buffer, int Count)
     CheckOpen(File);
     if (Buffer == nullptr)
         ThrowMessage(__FILE__, __LINE__, "Buffer==NULL");
-    if (Count == 0)
-        return;
-    if (std::fread(Buffer, 1, static_cast<size_t>(Count), File) != static_cast<size_t>(Count))
-        ThrowWithReason(__LINE__, "out of data", "Count", Count, Filename.c_str());
+    const int Wanted = Count;
+    while (Count > 0)
+    {
+        if (BufferPosition == BufferLength)
+        {
+            // A long run goes straight into the caller's memory.
+            if (Count >= READ_BUFFER_SIZE)
+            {
+                BufferStart += BufferLength;
+                BufferLength = BufferPosition = 0;
+                const size_t Read = std::fread(Buffer, 1, static_cast<size_t>(Count), File);
+                BufferStart += static_cast<long>(Read);
+                if (Read != static_cast<size_t>(Count))
+                    ThrowWithReason(__LINE__, "out of data", "Count", Wanted, Filename.c_str());
+                return;
+            }
+            if (!refill())
+                ThrowWithReason(__LINE__, "out of data", "Count", Wanted, Filename.c_str());
+        }
+        const int Part = std::min(Count, BufferLength - BufferPosition);
+        std::memcpy(Buffer, ReadBuffer + BufferPosition, static_cast<size_t>(Part));
+        BufferPosition += Part;
+        Buffer += Part;
+        Count -= Part;
+    }
 }
 
 TBinaryFileWriter::~TBinaryFileWriter()

@@ -29,6 +29,18 @@ public:
 
     std::FILE* File = nullptr;
     std::string Filename;
+
+private:
+    // The object-type and index loaders read byte by byte: the bytes come
+    // from a buffer of our own, the stream below it unbuffered.
+    static constexpr int READ_BUFFER_SIZE = 4096;
+    // Moves on past the buffered bytes and reads the next ones; false at the end.
+    bool refill();
+
+    uint8_t ReadBuffer[READ_BUFFER_SIZE];
+    long BufferStart = 0; // the file position of ReadBuffer[0]
+    int BufferLength = 0;
+    int BufferPosition = 0;
 };
 
 class TBinaryFileWriter

@@ -340,6 +340,7 @@ void CancelPatch()
         if (PatchData == nullptr)
             return;
         FreePatchData();
+        PatchProgress = -1;
         SetConnectionState(OFFLINE);
         Disconnect(false);
         MessageQueue.clearMessages();

@@ -257,6 +257,11 @@ private:
     void followWindow();
     // Shows a primary surface's pixels in its window.
     void present();
+    // The window a primary surface shows in.
+    TWindowHost* shownIn() const;
+    // The kept pixels of a windowed primary made what the window shows again,
+    // after copies that went straight into the window.
+    void catchUpStore();
     HRESULT checkUsable();
     void clipToStore(TDDRect& Dest) const;
 
@@ -282,6 +287,7 @@ private:
     IDirectDrawClipper* Clipper = nullptr;
     IDirectDrawSurface4* BackBuffer = nullptr; // of a flipping primary
     bool WindowedPrimary = false;
+    bool StoreBehind = false; // the window shows newer pixels than the kept ones
 };
 
 class IDirectDrawClipper
@@ -394,6 +400,10 @@ private:
         float Colour[4]; // R, G, B, A 0..255
     };
     void drawTriangle(const TVertex& A, const TVertex& B, const TVertex& C);
+    // The light map's strip of four: an axis-aligned quad on whole pixels with
+    // sides of powers of two, multiplied onto the target, drawn with the same
+    // pixels as its two triangles; false (nothing drawn) for any other strip.
+    bool drawQuad(const TVertex* Strip);
 
     uint32_t RefCount = 1;
     IDirectDrawSurface4* Target = nullptr;

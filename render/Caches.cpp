@@ -6,6 +6,7 @@
 #include "render/Surface.h"
 
 #include <algorithm>
+#include <memory>
 
 int MemoryCacheSize = 0;
 int VideoCacheSize = 0;
@@ -113,7 +114,9 @@ template <typename TItem> struct TCacheList
     }
 };
 
-std::vector<uint8_t> MemoryBlock;
+// Every slot is decoded into before it is read, so the block is left
+// unwritten: the client does not touch 10 MB of memory at start-up.
+std::unique_ptr<uint8_t[]> MemoryBlock;
 TCacheList<TMemoryCacheItem> MemoryCache;
 TCacheList<TVideoCacheItem> VideoCache;
 
@@ -150,11 +153,12 @@ void InitMemoryCache()
     try
     {
         MemoryCacheSize = MEMORY_CACHE_BYTES / TILE_BYTES;
-        MemoryBlock.assign(static_cast<size_t>(MemoryCacheSize) * TILE_BYTES, 0);
+        MemoryBlock =
+            std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(MemoryCacheSize) * TILE_BYTES);
         MemoryCache.build(MemoryCacheSize);
         for (int i = 0; i < MemoryCacheSize; ++i)
             MemoryCache.Items[static_cast<size_t>(i)].Pixels =
-                MemoryBlock.data() + static_cast<size_t>(i) * TILE_BYTES;
+                MemoryBlock.get() + static_cast<size_t>(i) * TILE_BYTES;
     }
     CATCH_WRAP1(MemoryCacheSize);
 }
@@ -167,7 +171,7 @@ void ResetMemoryCache()
 void ExitMemoryCache()
 {
     std::vector<TMemoryCacheItem>().swap(MemoryCache.Items);
-    std::vector<uint8_t>().swap(MemoryBlock);
+    MemoryBlock.reset();
     MemoryCache.Head = MemoryCache.Tail = -1;
     MemoryCacheSize = 0;
 }
@@ -296,6 +300,8 @@ TVideoCacheItem* GetCachedSprite(int SpriteNumber)
             Item.Type = SPRITE_ITEM;
             Item.SpriteNumber = SpriteNumber;
             Item.MaskNumber = 0;
+            Item.Opaque = Surface->isOpaqueUpload(SPRITE_SURFACE + Item.Surface, Pixels->Pixels, TILE_PIXELS,
+                                                  Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
             VideoCache.pushHash(Position, Hash, VideoCacheSize);
         }
         VideoCache.moveToHead(Position);
@@ -337,6 +343,7 @@ TVideoCacheItem* GetCachedMaskedSprite(int SpriteNumber, int MaskNumber, const T
             Item.Type = SPRITE_ITEM;
             Item.SpriteNumber = SpriteNumber;
             Item.MaskNumber = MaskNumber;
+            Item.Opaque = false;
             std::copy_n(Colours, 4, Item.Colours);
             VideoCache.pushHash(Position, Hash, VideoCacheSize);
         }
@@ -386,6 +393,8 @@ TVideoCacheItem* GetCachedTile(int PictureNumber, int TileX, int TileY, bool Gly
         Item.TileY = TileY;
         Item.Glyph = Glyph;
         Item.TextColour = Glyph ? TextColour : TRGBColor(0, 0, 0);
+        Item.Opaque = !Glyph && Surface->isOpaqueUpload(SPRITE_SURFACE + Item.Surface, Pixels->Pixels, TILE_PIXELS,
+                                                        Picture.KeyRed, Picture.KeyGreen, Picture.KeyBlue);
         VideoCache.pushHash(Position, Hash, VideoCacheSize);
     }
     VideoCache.moveToHead(Position);

@@ -28,6 +28,7 @@ std::vector<uint32_t> SpriteOffsets;
 std::unordered_map<int, uint32_t> SpriteKeys;
 std::string PictureFileName;
 std::vector<TPictureIndexEntry> PictureIndex;
+uint32_t PictureFileGeneration = 0;
 
 uint64_t SizeOfFile(const char* FileName)
 {
@@ -217,6 +218,7 @@ void LoadPictureFile(const char* FileName)
         NumberOfPictures = static_cast<int>(Index.size());
         PictureIndex.swap(Index);
         PictureFileName = FileName;
+        ++PictureFileGeneration;
     }
     CATCH_WRAP();
 }
@@ -232,6 +234,12 @@ void FreePictureFile()
 {
     std::vector<TPictureIndexEntry>().swap(PictureIndex);
     NumberOfPictures = 0;
+    ++PictureFileGeneration;
+}
+
+uint32_t GetPictureFileGeneration()
+{
+    return PictureFileGeneration;
 }
 
 void SavePictureFile(TPictureFileBackup& Backup)
@@ -247,6 +255,7 @@ void RestorePictureFile(TPictureFileBackup& Backup)
     PictureFileName.swap(Backup.FileName);
     PictureIndex.swap(Backup.Index);
     NumberOfPictures = static_cast<int>(PictureIndex.size());
+    ++PictureFileGeneration;
 }
 
 void DecodeSprite(uint8_t* Buffer, int SpriteNumber)

@@ -56,6 +56,9 @@ bool CheckSpriteFile(const char* FileName);
 bool CheckPictureFile(const char* FileName);
 void FreeSpriteFile();
 void FreePictureFile();
+// Changes whenever other pictures are put in place (loaded, restored or freed),
+// so whatever was drawn from the old ones can be told apart.
+uint32_t GetPictureFileGeneration();
 // The loaded picture file, kept aside while a reload proves the new one.
 struct TPictureFileBackup
 {
@@ -112,6 +115,8 @@ struct TVideoCacheItem
     int TileY = 0;
     // A glyph tile tinted in TextColour; a plain picture tile never matches one.
     bool Glyph = false;
+    // No pixel of the tile is the key on its surface: drawn as plain rows.
+    bool Opaque = false;
     TRGBColor TextColour;
     int Prev = -1;
     int Next = -1;

@@ -79,6 +79,11 @@ void CSurface::setColorKey(int Surface, int R, int G, int B)
     doSetColorKey(Surface, R, G, B);
 }
 
+bool CSurface::isOpaqueUpload(int, const uint8_t*, int, int, int, int)
+{
+    return false;
+}
+
 bool CSurface::clipRect(int ClipX, int ClipY, int ClipWidth, int ClipHeight, TBoundRect* ToRect,
                         TBoundRect* FromRect)
 {
@@ -127,6 +132,14 @@ void CSurface::stretchThroughScratch(int ToSurface, int X, int Y, int Width, int
     stretchBlit(STRETCH_SURFACE, 0, 0, Width, Height, TEMP_SURFACE, 0, 0, FromWidth, FromHeight);
     blitKeyedClipped(ToSurface, X, Y, STRETCH_SURFACE, 0, 0, Width, Height, ScratchR, ScratchG, ScratchB, ClipX,
                      ClipY, ClipWidth, ClipHeight);
+}
+
+void CSurface::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                               int FromY, int FromWidth, int FromHeight, uint64_t,
+                               const std::function<void()>& Draw)
+{
+    Draw();
+    stretchBlit(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight);
 }
 
 bool CSurface::createOrRelease(int VMode, TDisplayMode* GMode)

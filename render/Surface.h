@@ -7,6 +7,7 @@
 #include "foundation/Utils.h"
 
 #include <cstdint>
+#include <functional>
 
 class TFrameTimeStatistics;
 
@@ -96,9 +97,21 @@ public:
                                          int FromX, int FromY, int FromWidth, int FromHeight, int R, int G,
                                          int B, int ScratchR, int ScratchG, int ScratchB, int ClipX,
                                          int ClipY, int ClipWidth, int ClipHeight) = 0;
+    // A stretch whose result the engine may keep between frames (the title
+    // screen's background): Draw fills the source area and runs only when the
+    // kept copy does not fit Tag, the source area and the target size; the
+    // kept copy is then stretched anew. Engines that keep nothing draw and
+    // stretch every time; the pixels are those of stretchBlit either way.
+    virtual void stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface,
+                                 int FromX, int FromY, int FromWidth, int FromHeight, uint64_t Tag,
+                                 const std::function<void()>& Draw);
     virtual void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) = 0;
     virtual void setColorKey(int Surface, int R, int G, int B);
     virtual void doSetColorKey(int Surface, int R, int G, int B) = 0;
+    // Whether Count RGB pixels, uploaded to Surface, hold none that a keyed
+    // blit with key (R, G, B) would leave out there: such a tile may be copied
+    // as plain rows. Engines that key on upload answer no.
+    virtual bool isOpaqueUpload(int Surface, const uint8_t* Pixels, int Count, int R, int G, int B);
     // Clips ToRect to the clip box and moves FromRect's edges alike; false when nothing is left.
     virtual bool clipRect(int ClipX, int ClipY, int ClipWidth, int ClipHeight, TBoundRect* ToRect,
                           TBoundRect* FromRect);

@@ -17,7 +17,7 @@ using namespace Platform;
 namespace
 {
 // 1 video memory, 2 elsewhere, 0 not created; by surface number.
-int SurfaceMemoryKind[NUMBER_OF_SURFACES] = {};
+int SurfaceMemoryKind[NUMBER_OF_SURFACES + 1] = {};
 int CreatedSurfaceCount = 0;
 
 // A surface that stays busy longer than this is given up for this call, so a
@@ -146,9 +146,10 @@ void CSurfaceDX::init()
         Device = nullptr;
         Viewport = nullptr;
         CacheSurfaceWidth = CacheSurfaceHeight = 320;
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
         {
             Surface[S] = nullptr;
+            KeyColour[S] = -1;
             SurfaceMemoryKind[S] = MEMORY_NONE;
             Rect[S] = TBoundRect{};
         }
@@ -228,6 +229,7 @@ bool CSurfaceDX::createSurface(int Number, int Width, int Height, bool VideoOnly
     Desc.Height = Height;
     uint32_t Caps = DDSCAPS_OFFSCREENPLAIN | (RenderTarget ? DDSCAPS_3DDEVICE : 0);
     Desc.Caps = Caps | DDSCAPS_VIDEOMEMORY;
+    KeyColour[Number] = -1;
     int Kind = MEMORY_VIDEO;
     if (DirectDraw->CreateSurface(&Desc, &Surface[Number], nullptr) != DD_OK)
     {
@@ -253,6 +255,7 @@ void CSurfaceDX::releaseSurface(int Number)
     if (Surface[Number] != nullptr)
         Surface[Number]->Release();
     Surface[Number] = nullptr;
+    KeyColour[Number] = -1;
     SurfaceMemoryKind[Number] = MEMORY_NONE;
 }
 
@@ -422,7 +425,7 @@ void CSurfaceDX::releaseSurfaces()
             DirectDraw->SetCooperativeLevel(hWindow, DDSCL_NORMAL);
         // In full screen this is the reference to the primary's back buffer.
         releaseSurface(SCREEN_SURFACE);
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
             releaseSurface(S);
         CacheSurfaceCount = 0;
         releaseDirect3D();
@@ -451,7 +454,7 @@ bool CSurfaceDX::restoreSurfaces(int VMode, TDisplayMode* GMode)
             return false;
         }
         SurfacesLost = false;
-        for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
+        for (int S = 0; S < SURFACE_SLOTS; ++S)
         {
             if (Surface[S] != nullptr && Surface[S]->IsLost() == DDERR_SURFACELOST)
             {
@@ -726,14 +729,31 @@ void CSurfaceDX::doSetColorKey(int Number, int R, int G, int B)
     {
         ASSERT1(In(Number,0,NUMBER_OF_SURFACES-1), Number);
         IDirectDrawSurface4* Target = Surface[Number];
-        if (Target == nullptr)
+        const int Colour = (R & 255) << 16 | (G & 255) << 8 | (B & 255);
+        if (Target == nullptr || KeyColour[Number] == Colour)
             return;
         uint32_t Value = pixelFromColor(Target, R, G, B);
         TDDColorKey Key;
         Key.ColorSpaceLowValue = Key.ColorSpaceHighValue = Value;
-        Target->SetColorKey(DDCKEY_SRCBLT, &Key);
+        if (Target->SetColorKey(DDCKEY_SRCBLT, &Key) == DD_OK)
+            KeyColour[Number] = Colour;
     }
     CATCH_WRAP1(Number);
+}
+
+bool CSurfaceDX::isOpaqueUpload(int Number, const uint8_t* Pixels, int Count, int R, int G, int B)
+{
+    // The blit compares pixel values: at 15 and 16 bits a colour near the key
+    // becomes the key, and below 16 bits every pixel is written as it.
+    TDDPixelFormat Format;
+    if (!In(Number, 0, NUMBER_OF_SURFACES - 1) || Surface[Number] == nullptr ||
+        Surface[Number]->GetPixelFormat(&Format) != DD_OK || Format.RGBBitCount < 16)
+        return false;
+    const uint32_t Key = ColorValue(Format, R, G, B);
+    for (int i = 0; i < Count; ++i, Pixels += 3)
+        if (ColorValue(Format, Pixels[0], Pixels[1], Pixels[2]) == Key)
+            return false;
+    return true;
 }
 
 void CSurfaceDX::blitPart(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
@@ -798,7 +818,7 @@ void CSurfaceDX::blitKeyedClipped(int ToSurface, int X, int Y, int FromSurface, 
 {
     try
     {
-        // The key is set anew on every call: one cache surface holds tiles of several keys.
+        // One cache surface holds tiles of several keys: the key changes with the tile.
         doSetColorKey(FromSurface, R, G, B);
         blitPart(ToSurface, X, Y, FromSurface, FromX, FromY, Width, Height, true, ClipX, ClipY, ClipWidth,
                  ClipHeight);
@@ -878,6 +898,56 @@ void CSurfaceDX::stretchBlitKeyedClipped(int ToSurface, int X, int Y, int Width,
         const int Clip[4] = {ClipX, ClipY, ClipWidth, ClipHeight};
         stretchKeyed(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight, R, G,
                      B, ScratchR, ScratchG, ScratchB, Clip);
+    }
+    CATCH_WRAP2(ToSurface, FromSurface);
+}
+
+bool CSurfaceDX::makeKeptStretch(const TKeptStretch& Wanted, int Width, int Height)
+{
+    Kept = TKeptStretch{};
+    if (Width < 1 || Height < 1 || !isSourceInside(Wanted.FromSurface, Wanted.From))
+        return false;
+    const TBoundRect Whole{0, 0, Width, Height};
+    if (Surface[KEPT_SURFACE] == nullptr || Rect[KEPT_SURFACE].right != Width ||
+        Rect[KEPT_SURFACE].bottom != Height)
+    {
+        releaseSurface(KEPT_SURFACE);
+        Rect[KEPT_SURFACE] = TBoundRect{};
+        if (!createSurface(KEPT_SURFACE, Width, Height, false, false))
+            return false;
+        Rect[KEPT_SURFACE] = Whole;
+    }
+    if (!bltWithRetries(KEPT_SURFACE, Whole, Wanted.FromSurface, &Wanted.From, 0, 0))
+        return false;
+    Kept = Wanted;
+    return true;
+}
+
+void CSurfaceDX::stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface,
+                                 int FromX, int FromY, int FromWidth, int FromHeight, uint64_t Tag,
+                                 const std::function<void()>& Draw)
+{
+    try
+    {
+        ASSERT1(In(ToSurface,0,NUMBER_OF_SURFACES-1), ToSurface);
+        ASSERT1(In(FromSurface,0,NUMBER_OF_SURFACES-1), FromSurface);
+        const TKeptStretch Wanted{Tag, FromSurface,
+                                  TBoundRect{FromX, FromY, FromX + FromWidth, FromY + FromHeight}};
+        const TBoundRect Whole{0, 0, Width, Height};
+        // Surfaces made anew (a lost display, a mode change) hold nothing kept.
+        const bool Holds = Surface[KEPT_SURFACE] != nullptr && Kept == Wanted &&
+                           Rect[KEPT_SURFACE].right == Width && Rect[KEPT_SURFACE].bottom == Height;
+        if (!Holds)
+        {
+            Draw();
+            if (!makeKeptStretch(Wanted, Width, Height))
+            {
+                stretchBlit(ToSurface, X, Y, Width, Height, FromSurface, FromX, FromY, FromWidth, FromHeight);
+                return;
+            }
+        }
+        // The same target area as a direct stretch, so the same pixels.
+        bltWithRetries(ToSurface, TBoundRect{X, Y, X + Width, Y + Height}, KEPT_SURFACE, &Whole, 0, 0);
     }
     CATCH_WRAP2(ToSurface, FromSurface);
 }

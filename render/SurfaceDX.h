@@ -53,7 +53,11 @@ public:
                                  int ScratchR, int ScratchG, int ScratchB, int ClipX, int ClipY,
                                  int ClipWidth, int ClipHeight) override;
     void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) override;
+    void stretchBlitKept(int ToSurface, int X, int Y, int Width, int Height, int FromSurface, int FromX,
+                         int FromY, int FromWidth, int FromHeight, uint64_t Tag,
+                         const std::function<void()>& Draw) override;
     void doSetColorKey(int Surface, int R, int G, int B) override;
+    bool isOpaqueUpload(int Surface, const uint8_t* Pixels, int Count, int R, int G, int B) override;
     void attachClipper() override;
     void updateWindowRect() override;
     void setVideoMode(int VMode, TDisplayMode* GMode) override;
@@ -84,6 +88,26 @@ public:
     int getBitsPerPixel();
 
 private:
+    // The kept stretch's own surface, in the slot after the numbered ones.
+    static constexpr int KEPT_SURFACE = NUMBER_OF_SURFACES;
+    static constexpr int SURFACE_SLOTS = NUMBER_OF_SURFACES + 1;
+    // What the kept surface holds; its size is its rectangle.
+    struct TKeptStretch
+    {
+        uint64_t Tag = 0;
+        int FromSurface = -1;
+        TBoundRect From;
+        bool operator==(const TKeptStretch& Other) const
+        {
+            return Tag == Other.Tag && FromSurface == Other.FromSurface && From.left == Other.From.left &&
+                   From.top == Other.From.top && From.right == Other.From.right &&
+                   From.bottom == Other.From.bottom;
+        }
+    };
+    // Stretches the source into the kept surface, made at Width x Height when
+    // it has another size; false (nothing kept) when that cannot be done.
+    bool makeKeptStretch(const TKeptStretch& Wanted, int Width, int Height);
+
     // Creates an off-screen surface, in video memory first unless VideoOnly;
     // records its memory kind. False when it cannot be made.
     bool createSurface(int Number, int Width, int Height, bool VideoOnly, bool RenderTarget);
@@ -106,12 +130,16 @@ private:
     bool isSourceInside(int FromSurface, const TBoundRect& From) const;
 
     Platform::IDirectDraw4* DirectDraw = nullptr;
-    Platform::IDirectDrawSurface4* Surface[NUMBER_OF_SURFACES] = {};
-    TBoundRect Rect[NUMBER_OF_SURFACES];
+    Platform::IDirectDrawSurface4* Surface[SURFACE_SLOTS] = {};
+    // The key each surface holds, as R << 16 | G << 8 | B; -1 before one is
+    // set. Keyed blits set it again only when it changes.
+    int KeyColour[SURFACE_SLOTS] = {};
+    TBoundRect Rect[SURFACE_SLOTS];
     Platform::IDirect3D3* Direct3D = nullptr;
     Platform::IDirect3DDevice3* Device = nullptr;
     Platform::IDirect3DViewport3* Viewport = nullptr;
     bool ContentLost = false;
+    TKeptStretch Kept;
 };
 
 CSurface* CreateSurfaceDX();

@@ -116,7 +116,6 @@ void CTitleWindow::draw(int Surface, int x, int y)
         int PictureWidth = 0;
         int PictureHeight = 0;
         getPictureRect(Width, Height, PictureX, PictureY, PictureWidth, PictureHeight);
-        DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND);
         // The picture covers its rectangle opaquely: only the margins around it are filled.
         const int Margins[4][4] = {{0, 0, Width, PictureY},
                                    {0, PictureY + PictureHeight, Width, Height - PictureY - PictureHeight},
@@ -127,8 +126,13 @@ void CTitleWindow::draw(int Surface, int x, int y)
             if (Margin[2] > 0 && Margin[3] > 0)
                 Screen->fillRect(Surface, Margin[0], Margin[1], Margin[2], Margin[3], TITLE_FILL_RED,
                                  TITLE_FILL_GREEN, TITLE_FILL_BLUE, 255);
-        Screen->stretchBlit(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0, 0,
-                            TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT);
+        // The stretched picture is the same every frame until the window or the
+        // pictures change: the engine may keep it instead of stretching anew.
+        const uint64_t Tag =
+            (static_cast<uint64_t>(GetPictureFileGeneration()) << 32) | PICTURE_TITLE_BACKGROUND;
+        Screen->stretchBlitKept(Surface, PictureX, PictureY, PictureWidth, PictureHeight, STRETCH_SURFACE, 0,
+                                0, TITLE_PICTURE_WIDTH, TITLE_PICTURE_HEIGHT, Tag,
+                                [] { DrawPicture(STRETCH_SURFACE, 0, 0, PICTURE_TITLE_BACKGROUND); });
         DrawPicture(Surface, Width - LOGO_RIGHT_DISTANCE, LOGO_TOP, PICTURE_TITLE_LOGO);
         CGUIComposite::draw(Surface, x, y);
     }

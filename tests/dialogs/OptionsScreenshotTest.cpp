@@ -10,12 +10,14 @@
 #include "foundation/Options.h"
 #include "gui/ModalDialog.h"
 #include "net/Communication.h"
+#include "state/Reports.h"
 #include "world/Objects.h"
 #include "render/Surface.h"
 #include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -34,6 +36,12 @@ TEST(OptionsScreenshot, OptionDialogs)
     SetHotkey(0, "exura", true, 0, 0, 0);
     SetHotkey(1, "hello", false, 0, 0, 0);
     PatchProgress = 40;
+    // A name report with its reason chosen and a comment, at its last step.
+    SetReportTarget(new TReportTarget(false, "Terrin"));
+    TReport* Report = CurrentReportTarget->createReport();
+    ASSERT_NE(nullptr, Report);
+    Report->ReasonIndex = 1;
+    std::strcpy(Report->Comment, "Keeps shouting offensive names at the depot.");
     const struct
     {
         const char* Name;
@@ -47,6 +55,14 @@ TEST(OptionsScreenshot, OptionDialogs)
         {"hotkey-options", [] { return DialogFactory::createHotkeyOptionsDialog(TObject{}); }},
         {"help-menu", DialogFactory::createHelpMenu},
         {"download", [] { return DialogFactory::createDownloadDialog(4); }},
+        {"crash-comment", DialogFactory::createErrorFileEntryDialog},
+        {"market-own-offers", DialogFactory::createMarketOwnOffersDialog},
+        {"report-step-3",
+         []
+         {
+             TReportTarget* None = nullptr;
+             return DialogFactory::createReportDialog(3, None);
+         }},
     };
     std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
     for (const auto& Dialog : Dialogs)
@@ -62,6 +78,7 @@ TEST(OptionsScreenshot, OptionDialogs)
     }
     Frames.clear();
     PatchProgress = -1;
+    SetReportTarget(nullptr);
     for (int n = 0; n < HOTKEYS; ++n)
         SetHotkey(n, "", false, 0, 0, 0);
 }

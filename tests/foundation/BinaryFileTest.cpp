@@ -131,3 +131,49 @@ TEST(BinaryFileReader, Failures)
     Reader.open(Name.c_str());
     EXPECT_TRUE(Holds(ExceptionText([&] { delete[] Reader.readString(); }), "out of data"));
 }
+
+TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
+{
+    TTempDirectory Folder;
+    std::string Name = Folder / "long.bin";
+    std::string Content;
+    for (int i = 0; i < 20000; ++i)
+        Content += static_cast<char>((i * 7 + i / 256) & 255);
+    WriteFile(Name, Content);
+    auto At = [&](int Position) { return static_cast<uint8_t>(Content[static_cast<size_t>(Position)]); };
+    TBinaryFileReader Reader;
+    Reader.open(Name.c_str());
+    // Runs of every length from every kind of place: small ones, ones across
+    // an edge, long ones straight into the target, after seeks backwards and on.
+    struct TStep
+    {
+        int Seek; // -1: read on from where the last step ended
+        int Count;
+    };
+    const TStep Steps[] = {{-1, 1},    {-1, 4094}, {-1, 3},     {-1, 5000}, {10, 6},     {4090, 12},
+                           {-1, 9000}, {100, 1},   {19990, 10}, {4096, 0},  {8191, 4097}};
+    std::vector<uint8_t> Block(10000);
+    int Position = 0;
+    for (const TStep& Step : Steps)
+    {
+        if (Step.Seek >= 0)
+        {
+            Reader.seek(Step.Seek);
+            Position = Step.Seek;
+        }
+        ASSERT_EQ(Reader.getPosition(), Position);
+        Reader.readBytes(Block.data(), Step.Count);
+        for (int i = 0; i < Step.Count; ++i)
+            ASSERT_EQ(Block[static_cast<size_t>(i)], At(Position + i)) << Position << "+" << i;
+        Position += Step.Count;
+        ASSERT_EQ(Reader.getPosition(), Position);
+        if (Position < 20000)
+            EXPECT_EQ(Reader.readByte(), At(Position++));
+    }
+    Reader.seek(19999);
+    EXPECT_FALSE(Reader.eof());
+    EXPECT_EQ(Reader.readByte(), At(19999));
+    EXPECT_TRUE(Reader.eof());
+    EXPECT_TRUE(
+        Holds(ExceptionText([&] { Reader.readBytes(Block.data(), 5000); }), "out of data (Count = 5000)"));
+}

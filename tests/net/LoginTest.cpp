@@ -376,4 +376,21 @@ TEST_F(Patching, ProgramUpdateIsRefused)
     EXPECT_EQ(nullptr, PatchData);
     EXPECT_FALSE(FileExists(GetFileName(true, CLIENT_FILE)));
 }
+
+// The download dialog's abort ends the download: the progress tells the
+// dialog that no download runs any more.
+TEST(PatchCancel, EndsTheDownloadAndItsProgress)
+{
+    PatchData = new uint8_t[16];
+    PatchProgress = 40;
+    CancelPatch();
+    EXPECT_EQ(nullptr, PatchData);
+    EXPECT_EQ(-1, PatchProgress);
+    EXPECT_EQ(OFFLINE, ConnectionState);
+    // Without a download it does nothing.
+    PatchProgress = 7;
+    CancelPatch();
+    EXPECT_EQ(7, PatchProgress);
+    PatchProgress = -1;
+}
 } // namespace

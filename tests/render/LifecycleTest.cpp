@@ -96,8 +96,10 @@ TEST_F(LifecycleTest, StartReloadAndStop)
         for (int x = 8; x < 15; ++x)
             std::fill_n(Sheet.Rgb.data() + (static_cast<size_t>(y) * Sheet.Width + x) * 3, 3, 200);
     WriteFile(Directory + "/Nemra.pic", BuildPictureFile(Pictures));
+    const uint32_t Generation = GetPictureFileGeneration();
     ReloadPictureFile();
     EXPECT_EQ(7, Fonts[0].Width[33]) << "glyph 33 ('A') drawn seven columns wide";
+    EXPECT_NE(Generation, GetPictureFileGeneration()) << "what was drawn from the old pictures is told apart";
 
     ExitGraphics();
     EXPECT_EQ(nullptr, Fonts);
@@ -137,8 +139,10 @@ TEST_F(LifecycleTest, FailedReloadKeepsWhatWasLoaded)
     EXPECT_GT(GetTextWidth("still measured", FONT_NORMAL, WHOLE_TEXT, false), 0);
 
     std::filesystem::remove(Directory + "/Nemra.pic");
+    const uint32_t Generation = GetPictureFileGeneration();
     EXPECT_EQ(CANNOT_FIND_PIC_FILE, errorOf(ReloadPictureFile));
     EXPECT_EQ(9, NumberOfPictures);
+    EXPECT_EQ(Generation, GetPictureFileGeneration()) << "nothing was put in place";
 }
 
 TEST_F(LifecycleTest, StartWithoutFontPicturesIsAProgramError)

@@ -53,6 +53,30 @@ TEST(MadeData, FilesDecodeAndFontsMeasure)
         EXPECT_GT(GetFontHeight(Font), 4);
         EXPECT_GT(GetTextWidth(" ", Font, WHOLE_TEXT, false), 0);
     }
+    // The windows are laid out for narrow fonts: captions end before the next
+    // control, numbers and names stay inside their boxes.
+    const struct
+    {
+        int Font;
+        const char* Text;
+        int MaxWidth;
+    } Fits[] = {
+        {FONT_DEFAULT, "Object Types (in Depot):", 159}, // the market's offer list starts at x 160
+        {FONT_DEFAULT, "Piece Price:", 64},
+        {FONT_DEFAULT, "Please verify your character name report. If everything is correct, click on \"Send\"", 512},
+        {FONT_DEFAULT, "Premium Features", 176 - 61}, // a side window's caption box
+        {FONT_DEFAULT, "Experience 999,999,999", 120}, // one line of the skills window
+        {FONT_SMALL, "Soul:", 32},
+        {FONT_DEFAULT, "12345", 32}, // a capacity in its box
+    };
+    for (const auto& Fit : Fits)
+        EXPECT_LE(GetTextWidth(Fit.Text, Fit.Font, WHOLE_TEXT, false), Fit.MaxWidth) << Fit.Text;
+    // A caption box is 10 high and a battle-list name 11: the centred text
+    // may not start above them.
+    EXPECT_LE(GetFontHeight(FONT_DEFAULT), 11);
+    // The capacity number is printed 11 below the top of a 21-high box with
+    // a two-pixel border.
+    EXPECT_LE(GetTextHeight(FONT_DEFAULT, "0123456789"), 8);
 
     TWindowHandle NoWindow = nullptr;
     ASSERT_TRUE(UseSurface(NewReference, NoWindow));

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace
@@ -580,6 +581,74 @@ TEST_F(SurfaceDXTest, PresentCopiesTheClientAreaIntoTheWindow)
     EXPECT_EQ(200, Shown[(static_cast<size_t>(479) * 640 + 639) * 4]);
 }
 
+TEST_F(SurfaceDXTest, KeptStretchIsRedrawnOnlyWhenItNoLongerFits)
+{
+    CSurfaceDX& S = Start();
+    // The source: a picture whose every pixel differs, shaded by what it shows.
+    int Shade = 0;
+    int Draws = 0;
+    auto Draw = [&]
+    {
+        ++Draws;
+        std::vector<uint8_t> Rgb(550u * 440u * 3u);
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 550; ++x)
+            {
+                uint8_t* P = Rgb.data() + (static_cast<size_t>(y) * 550 + x) * 3;
+                P[0] = static_cast<uint8_t>(x + Shade);
+                P[1] = static_cast<uint8_t>(y * 3);
+                P[2] = static_cast<uint8_t>(x ^ y);
+            }
+        S.uploadPixels(STRETCH_SURFACE, 0, 0, 550, 440, Rgb.data());
+    };
+    struct TCase
+    {
+        const char* What;
+        int X, Y, Width, Height;
+        int FromWidth;
+        uint64_t Tag;
+        int NewShade;
+        bool Lose;
+        int DrawsAfter;
+    };
+    const TCase Cases[] = {
+        {"first frame", 20, 0, 600, 480, 550, 7, 0, false, 1},
+        {"the same frame again", 20, 0, 600, 480, 550, 7, 0, false, 1},
+        {"placed elsewhere", 0, 10, 600, 480, 550, 7, 0, false, 1},
+        {"another window size", 5, 3, 413, 331, 550, 7, 0, false, 2},
+        {"other pictures", 5, 3, 413, 331, 550, 8, 40, false, 3},
+        {"another source area", 5, 3, 413, 331, 500, 8, 40, false, 4},
+        {"surfaces made anew", 5, 3, 413, 331, 500, 8, 90, true, 5},
+        {"kept again", 5, 3, 413, 331, 500, 8, 90, false, 5},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        Shade = Case.NewShade;
+        if (Case.Lose)
+        {
+            Platform::LoseDirectDrawSurfaces();
+            S.changeMode(&Host, WINDOWED_MODE, nullptr, false);
+        }
+        S.fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 1, 2, 3, 255);
+        S.stretchBlitKept(SCREEN_SURFACE, Case.X, Case.Y, Case.Width, Case.Height, STRETCH_SURFACE, 0, 0,
+                          Case.FromWidth, 440, Case.Tag, Draw);
+        EXPECT_EQ(Case.DrawsAfter, Draws);
+        const std::vector<uint8_t> Kept = S.readSurface(SCREEN_SURFACE);
+        // Drawn afresh: the same pixels.
+        S.fillRect(SCREEN_SURFACE, 0, 0, 640, 480, 1, 2, 3, 255);
+        Draw();
+        --Draws;
+        S.stretchBlit(SCREEN_SURFACE, Case.X, Case.Y, Case.Width, Case.Height, STRETCH_SURFACE, 0, 0,
+                      Case.FromWidth, 440);
+        EXPECT_TRUE(Kept == S.readSurface(SCREEN_SURFACE));
+    }
+    // Nothing fits a target of no size: nothing is kept or drawn beyond the picture itself.
+    S.stretchBlitKept(SCREEN_SURFACE, 0, 0, 0, 0, STRETCH_SURFACE, 0, 0, 550, 440, 9, Draw);
+    S.stretchBlitKept(SCREEN_SURFACE, 0, 0, 10, 10, STRETCH_SURFACE, 0, 0, 550, 440, 9, Draw);
+    EXPECT_EQ(7, Draws);
+}
+
 // ---- The scripted scene on engine 0 beside the reference surface ----
 
 namespace
@@ -793,4 +862,69 @@ TEST_F(SurfaceDXScene, LostSurfacesAndATakenDisplayGiveWholeFramesAgain)
         EXPECT_EQ(0, ComparePictures(After, Reference, 640, 0, TRANSPARENT_FILL).Differing) << i;
     }
     EXPECT_EQ(3, Drawn);
+}
+
+// A cached tile in which no pixel is the key on its surface is copied as
+// plain rows. On 16 bits a colour near the key becomes the key, so such a tile
+// keeps the keyed copy; the engines that key on upload never take the path.
+TEST_F(SurfaceDXScene, OpaqueTilesAreThoseWithoutTheKeyOnTheirSurface)
+{
+    const uint8_t Plain[6] = {10, 20, 30, 254, 0, 255};
+    const uint8_t Keyed[6] = {10, 20, 30, 255, 0, 255};
+    const uint8_t NearKey[6] = {10, 20, 30, 250, 3, 251};
+    struct TCase
+    {
+        TWindowHandle On;
+        const uint8_t* Pixels;
+        bool Opaque;
+    } Cases[] = {{window(), Plain, true},  {window(), Keyed, false}, {window(), NearKey, true},
+                 {&Fake, Plain, false},    {&Fake, Keyed, false},    {&Fake, NearKey, false}};
+    for (const TCase& Case : Cases)
+    {
+        CSurfaceDX* S = UseEngine0(Case.On);
+        ASSERT_NE(nullptr, S);
+        SCOPED_TRACE(S->getBitsPerPixel());
+        EXPECT_EQ(Case.Opaque, S->isOpaqueUpload(SPRITE_SURFACE, Case.Pixels, 2, 255, 0, 255));
+    }
+    // At 16 bits (254, 0, 255) is the key as well.
+    EXPECT_TRUE(UseSurface(NewReference, window()));
+    EXPECT_FALSE(GetSurface()->isOpaqueUpload(SPRITE_SURFACE, Plain, 1, 255, 0, 255));
+}
+
+// Sprites drawn through the plain-row copy of opaque tiles give the pixels of
+// the keyed copy, whole, cut by the surface's borders and by clip boxes, on
+// both depths; the half-transparent sprite stays keyed.
+TEST_F(SurfaceDXScene, OpaqueSpritesGiveTheKeyedCopysPixels)
+{
+    for (TWindowHandle On : {window(), static_cast<TWindowHandle>(&Fake)})
+    {
+        CSurfaceDX* S = UseEngine0(On);
+        ASSERT_NE(nullptr, S);
+        SCOPED_TRACE(S->getBitsPerPixel());
+        ResetMemoryCache();
+        EXPECT_TRUE(GetCachedSprite(1)->Opaque);
+        EXPECT_FALSE(GetCachedSprite(24)->Opaque);
+        auto Draw = [](bool Keyed)
+        {
+            ResetVideoCache();
+            GetSurface()->fillRect(TEMP_SURFACE, 0, 0, 480, 352, 20, 30, 40, 255);
+            std::mt19937 Random(9);
+            for (int i = 0; i < 400; ++i)
+            {
+                const int Sprite = 1 + static_cast<int>(Random() % SPRITE_COUNT);
+                if (Keyed)
+                    GetCachedSprite(Sprite)->Opaque = false;
+                const int X = static_cast<int>(Random() % 540) - 40, Y = static_cast<int>(Random() % 410) - 40;
+                if (i % 2 == 0)
+                    DrawSprite(Sprite, X, Y);
+                else
+                    DrawSpriteClipped(Sprite, TEMP_SURFACE, X, Y, X + static_cast<int>(Random() % 33) - 8,
+                                      Y + static_cast<int>(Random() % 33) - 8, static_cast<int>(Random() % 40),
+                                      static_cast<int>(Random() % 40));
+            }
+            return ReadOpaque(TEMP_SURFACE);
+        };
+        const std::vector<uint8_t> Plain = Draw(false);
+        EXPECT_EQ(Draw(true), Plain);
+    }
 }

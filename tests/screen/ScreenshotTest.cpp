@@ -39,6 +39,13 @@ TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
         GTEST_SKIP() << Shots.whyNot();
     CMainWindow Root(800, 600);
     ExpectEnginesAgree(Shots.take("title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); }));
+    // Later frames show the picture an engine kept from an earlier one.
+    ExpectEnginesAgree(Shots.take("title-screen-again",
+                                  [&Root]
+                                  {
+                                      Root.draw(SCREEN_SURFACE, 0, 0);
+                                      Root.draw(SCREEN_SURFACE, 0, 0);
+                                  }));
 }
 
 // The game screen's frame while the map view, the console and the side

@@ -222,7 +222,8 @@ double TTrueTypeFont::ascender(double PixelSize) const
     return Ascender * PixelSize / UnitsPerEm;
 }
 
-TGlyphBitmap TTrueTypeFont::render(uint32_t CodePoint, double PixelSize) const
+TGlyphBitmap TTrueTypeFont::render(uint32_t CodePoint, double PixelSize, double Narrowing, double ShiftX,
+                                   double ShiftY, double Flattening) const
 {
     TGlyphBitmap Bitmap;
     uint32_t Glyph = glyphIndex(CodePoint);
@@ -270,8 +271,8 @@ TGlyphBitmap TTrueTypeFont::render(uint32_t CodePoint, double PixelSize) const
             continue;
         std::rotate(Full.begin(), Full.begin() + static_cast<long>(StartAt), Full.end());
         Full.push_back(Full[0]);
-        auto PX = [&](const TPoint& P) { return P.X * Scale; };
-        auto PY = [&](const TPoint& P) { return -P.Y * Scale; };
+        auto PX = [&](const TPoint& P) { return P.X * Scale * Narrowing + ShiftX; };
+        auto PY = [&](const TPoint& P) { return -P.Y * Scale * Flattening + ShiftY; };
         for (size_t i = 0; i + 1 < Full.size();)
         {
             const TPoint& A = Full[i];

@@ -22,9 +22,12 @@ class TTrueTypeFont
 public:
     // False with a message on standard error when the file cannot be read.
     bool load(const std::string& Path);
-    // Renders the glyph of a Unicode code point at a pixel size (em height).
-    // An empty bitmap for a character without outline.
-    TGlyphBitmap render(uint32_t CodePoint, double PixelSize) const;
+    // Renders the glyph of a Unicode code point at a pixel size (em height),
+    // its width scaled by Narrowing and its height by Flattening (1 keeps the
+    // outline's proportions), the outline moved by a fraction of a pixel
+    // (Shift, y down). An empty bitmap for a character without outline.
+    TGlyphBitmap render(uint32_t CodePoint, double PixelSize, double Narrowing = 1.0, double ShiftX = 0,
+                        double ShiftY = 0, double Flattening = 1.0) const;
     // Ascender in pixels at a pixel size.
     double ascender(double PixelSize) const;
 

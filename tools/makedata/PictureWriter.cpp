@@ -18,28 +18,107 @@ struct TSheet
 {
     const char* FontFile;
     double PixelSize;
+    // Width factor of the outlines: the dialogs and side windows are laid out
+    // for narrow bitmap fonts, so the outline fonts are condensed.
+    double Narrowing;
     int CharWidth, CharHeight;
     int Baseline; // row of the baseline inside a cell
-    int LeftColumn;
+    // The pixels the client adds after each glyph, and its advance of a blank
+    // (the comma's measured width plus Spacing).
+    int Spacing;
+    int BlankAdvance;
 };
 
+// The first and last column of a glyph bitmap that hold ink; faint coverage
+// is left to the key.
+constexpr int INK = 80;
+
+std::pair<int, int> InkColumns(const TGlyphBitmap& Glyph)
+{
+    int First = Glyph.Width, Last = -1;
+    for (int y = 0; y < Glyph.Height; ++y)
+        for (int x = 0; x < Glyph.Width; ++x)
+            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK)
+            {
+                First = std::min(First, x);
+                Last = std::max(Last, x);
+            }
+    return {First, Last};
+}
+
+// The first row of a glyph bitmap that holds ink.
+int FirstInkRow(const TGlyphBitmap& Glyph)
+{
+    for (int y = 0; y < Glyph.Height; ++y)
+        for (int x = 0; x < Glyph.Width; ++x)
+            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK)
+                return y;
+    return Glyph.Height;
+}
+
 // Draws one glyph's coverage into an image at a pen position on the baseline;
-// light ink, faint coverage left to the key so the measured widths stay tight.
+// faint coverage is left to the key so the measured widths stay tight, and
+// partly covered pixels are brightened so small text keeps its contrast on
+// the GUI's mid-grey backgrounds.
 void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY, int ClipX, int ClipY,
-               int ClipW, int ClipH, TColour Ink, bool Shaded)
+               int ClipW, int ClipH)
 {
     for (int y = 0; y < Glyph.Height; ++y)
         for (int x = 0; x < Glyph.Width; ++x)
         {
             int C = Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x];
-            if (C < 80)
+            if (C < INK)
                 continue;
             int PX = PenX + x, PY = BaselineY + Glyph.Top + y;
             if (PX < ClipX || PY < ClipY || PX >= ClipX + ClipW || PY >= ClipY + ClipH)
                 continue;
-            TColour Out = Shaded ? TColour{Ink.R * C / 255, Ink.G * C / 255, Ink.B * C / 255} : Ink;
-            Image.set(PX, PY, Out);
+            int Level = std::min(255, C * 3 / 2);
+            Image.set(PX, PY, TColour{Level, Level, Level});
         }
+}
+
+struct TFittedGlyph
+{
+    TGlyphBitmap Glyph;
+    std::pair<int, int> Ink; // first > second: no ink
+    double Sharpness = 0;
+};
+
+// Renders a glyph narrow enough for its cell, moved sideways by the fraction
+// of a pixel that puts its stems on whole columns (the sharpest of four
+// tries): without it thin stems fall between two columns and vanish below the
+// ink threshold. The baseline stays on a pixel edge, so capitals and digits
+// stand on whole rows. A glyph reaching above its cell (the accents of capitals in the
+// low-set fonts) is flattened to stay whole.
+TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, int Lead)
+{
+    TFittedGlyph Best;
+    double Flattening = 1.0;
+    for (double Narrowing = Sheet.Narrowing; Narrowing > 0.3;)
+    {
+        Best = TFittedGlyph();
+        for (double ShiftX : {0.0, 0.25, 0.5, 0.75})
+        {
+            TFittedGlyph Try;
+            Try.Glyph =
+                Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, 0, Flattening);
+            Try.Ink = InkColumns(Try.Glyph);
+            for (uint8_t C : Try.Glyph.Coverage)
+                if (C >= INK)
+                    Try.Sharpness += static_cast<double>(C) * C;
+            if (ShiftX == 0.0 || Try.Sharpness > Best.Sharpness)
+                Best = std::move(Try);
+        }
+        if (Best.Ink.second < Best.Ink.first)
+            break;
+        if (Sheet.Baseline + Best.Glyph.Top + FirstInkRow(Best.Glyph) < 0 && Flattening > 0.5)
+            Flattening -= 0.05;
+        else if (Lead + Best.Ink.second - Best.Ink.first + 1 > Sheet.CharWidth)
+            Narrowing -= 0.05;
+        else
+            break;
+    }
+    return Best;
 }
 
 bool BuildSheet(const TSheet& Sheet, TImage& Image)
@@ -47,14 +126,19 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
     TTrueTypeFont Font;
     if (!Font.load(std::string(FONT_DIRECTORY) + Sheet.FontFile))
         return false;
+    // The client measures each glyph from its rightmost ink and adds Spacing,
+    // so the ink of every glyph starts Lead columns into its cell to leave
+    // one blank column between neighbours.
+    const int Lead = 1 - Sheet.Spacing;
     for (int G = 0; G < 224; ++G)
     {
         int CellX = Sheet.CharWidth * (G % 32), CellY = Sheet.CharHeight * (G / 32);
         int Byte = G + 32;
         if (Byte == 127)
         {
-            // The sign of characters that cannot be shown: an open box.
-            int W = Sheet.CharWidth - 2, H = Sheet.CharHeight * 3 / 4;
+            // The sign of characters that cannot be shown: an open box, no
+            // taller than a capital so it does not raise the font's height.
+            int W = Sheet.CharWidth - 2, H = std::min(Sheet.CharHeight * 3 / 4, Sheet.Baseline);
             int Top = CellY + std::max(0, Sheet.Baseline - H);
             for (int x = 0; x < W; ++x)
             {
@@ -70,22 +154,19 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         }
         if (Byte < 160 && Byte > 127)
             continue;
-        TGlyphBitmap Glyph = Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize);
-        if (Glyph.Width == 0)
+        TFittedGlyph Fitted = FitGlyph(Font, Sheet, Byte, Lead);
+        auto [FirstInk, LastInk] = Fitted.Ink;
+        if (LastInk < FirstInk)
             continue;
-        // The ink starts at the same column in every cell; the font's advance
-        // does not matter, the client measures each glyph. Columns of faint
-        // coverage only are left out, so narrow letters are not spaced wide.
-        // The comma keeps its place: the client advances a blank by the
-        // comma's measured width.
-        int FirstInk = Byte == ',' ? 0 : Glyph.Width;
-        for (int y = 0; y < Glyph.Height; ++y)
-            for (int x = 0; x < FirstInk; ++x)
-                if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= 80)
-                    FirstInk = x;
-        int PenX = CellX + Sheet.LeftColumn - (FirstInk < Glyph.Width ? FirstInk : 0);
-        DrawGlyph(Image, Glyph, PenX, CellY + Sheet.Baseline, CellX, CellY, Sheet.CharWidth, Sheet.CharHeight,
-                  TColour{255, 255, 255}, true);
+        // Column 0 is never measured: a glyph one column wide starts at
+        // column 1 at least.
+        int Start = std::max(Lead, LastInk == FirstInk ? 1 : 0);
+        // The comma's measured width makes the blank: its ink ends where a
+        // blank's advance wants it.
+        if (Byte == ',')
+            Start = std::max(Start, Sheet.BlankAdvance - Sheet.Spacing - (LastInk - FirstInk + 1));
+        DrawGlyph(Image, Fitted.Glyph, CellX + Start - FirstInk, CellY + Sheet.Baseline, CellX, CellY,
+                  Sheet.CharWidth, Sheet.CharHeight);
     }
     return true;
 }
@@ -99,10 +180,10 @@ int TilesOf(int Pixels)
 bool WritePictureFile(const std::string& Path)
 {
     const TSheet Sheets[4] = {
-        {"DejaVuSansMono-Bold.ttf", 11, 8, 16, 11, 1}, // 4: normal
-        {"DejaVuSans-Bold.ttf", 13, 16, 16, 12, 1},    // 6: big
-        {"DejaVuSansMono.ttf", 8.5, 8, 8, 6, 1},       // 7: small
-        {"DejaVuSansMono.ttf", 12, 8, 16, 12, 1},      // 9: default
+        {"DejaVuSans-Bold.ttf", 11, 0.8, 8, 16, 11, 1, 3}, // 4: normal
+        {"DejaVuSans-Bold.ttf", 13, 0.85, 16, 16, 12, -1, 4}, // 6: big
+        {"DejaVuSans.ttf", 8.5, 0.85, 8, 8, 6, 0, 3},     // 7: small
+        {"DejaVuSans.ttf", 11, 0.85, 8, 16, 8, 1, 3},     // 9: default
     };
     if (!LoadFonts())
         return false;
