@@ -255,6 +255,9 @@ void OnResize(int Width, int Height)
 
 void CentreModalWindow(int X, int Y)
 {
+    // A dialog larger than the window (the exit warning in a window of the
+    // least size) keeps its top left corner inside, where it can be drawn.
     if (ModalWindow != nullptr)
-        ModalWindow->setOffset(X - ModalWindow->getWidth() / 2, Y - ModalWindow->getHeight() / 2);
+        ModalWindow->setOffset(std::max(0, X - ModalWindow->getWidth() / 2),
+                               std::max(0, Y - ModalWindow->getHeight() / 2));
 }

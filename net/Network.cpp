@@ -581,7 +581,13 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
                       "The %s server sent data that the client cannot read (%s).\n"
                       "The connection was closed. Please try again later.",
                       ErrorType == 1 ? "login" : "game", What);
-        PostMessageBox("Connection failed", Text);
+        // Leaving the game has queued the character list: the box saying why
+        // the game ended comes before it.
+        if (InGame)
+            PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection failed"),
+                                reinterpret_cast<intptr_t>(Text));
+        else
+            PostMessageBox("Connection failed", Text);
         if (ErrorType == 2 && !InGame)
             PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
     }

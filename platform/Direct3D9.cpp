@@ -7,13 +7,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform
 {
 namespace
 {
-TDirect3D9Controls Controls;
+// The end-to-end tests play on a virtual display, where only Mesa draws
+// OpenGL; NEMRA_MESA_COUNTS_AS_HARDWARE=1 lets engine 2 run there.
+TDirect3D9Controls ControlsOfEnvironment()
+{
+    TDirect3D9Controls Start;
+    const char* Mesa = std::getenv("NEMRA_MESA_COUNTS_AS_HARDWARE");
+    Start.MesaCountsAsHardware = Mesa != nullptr && std::strcmp(Mesa, "1") == 0;
+    return Start;
+}
+
+TDirect3D9Controls Controls = ControlsOfEnvironment();
 bool DisplayTaken = false;
 // Stands for the loaded library; only its address matters.
 int LibraryToken = 0;

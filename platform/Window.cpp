@@ -29,6 +29,12 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
             return;
         StartedVideo = true;
     }
+    // Without a display SDL falls back to drawing off screen, where the player
+    // would never see the client; only a driver asked for by name may do that.
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && Driver != nullptr &&
+        (SDL_strcmp(Driver, "offscreen") == 0 || SDL_strcmp(Driver, "dummy") == 0))
+        return;
     Uint32 Flags = SDL_WINDOW_RESIZABLE;
     if (OpenGL)
         Flags |= SDL_WINDOW_OPENGL;

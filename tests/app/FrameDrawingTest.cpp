@@ -3,6 +3,7 @@
 #include "foundation/Options.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "gui/ModalDialog.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "net/Communication.h"
@@ -70,6 +71,20 @@ TEST_F(FrameDrawing, TooltipAndOwnCursorStayInside)
     EXPECT_NO_THROW(DrawFrame());
     MouseX = 30;
     ActionState = ACTIONSTATE_LENS_HELP;
+    EXPECT_NO_THROW(DrawFrame());
+}
+
+// A dialog larger than the client area (the exit warning in a window of the
+// least size) keeps its corner inside and draws without failing.
+TEST_F(FrameDrawing, DialogLargerThanTheWindowDraws)
+{
+    Main->setSize(200, 100);
+    auto* Body = new CGUIComposite();
+    Body->setSize(400, 300);
+    ModalWindow = new CGUIModalDialog("Warning", Body);
+    CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
+    EXPECT_EQ(ModalWindow->getOffsetX(), 0);
+    EXPECT_EQ(ModalWindow->getOffsetY(), 0);
     EXPECT_NO_THROW(DrawFrame());
 }
 } // namespace

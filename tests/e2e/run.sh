@@ -13,14 +13,16 @@ for tool in xvfb-run xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
+    # Runs on other login ports look for a free display from another number, so
+    # that two starting at once do not both take the same one.
+    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $((PORT % 800 + 100)) -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
 fi
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER=""
 stop() {
     for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
-    # Gone, not just told to go: the next client must find the instance lock free.
+    # The client holds its single-instance lock until it is gone: the next start waits for that.
     for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
     CLIENT="" SERVER=""
 }
@@ -65,7 +67,7 @@ start() {
         [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || fail "the test server did not start"
         sleep 0.1
     done
-    "$NEMRA" >"$WORK/client.log" 2>&1 &
+    "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     tries=0
     until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
@@ -402,7 +404,111 @@ scenario_container() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance chat channels walk container}
+# --- engines and a hostile server
+# Waits until the screen stands still: two pictures of it in a row agree,
+# and unlike the still screen named $2 if given. The last one is left in
+# $WORK/$1.png.
+settled() {
+    import -window root "$WORK/$1.png" 2>/dev/null
+    tries=0
+    until cp "$WORK/$1.png" "$WORK/last.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
+        cmp -s "$WORK/$1.png" "$WORK/last.png" && ! { [ -n "${2:-}" ] && cmp -s "$WORK/$1.png" "$WORK/$2.png"; }; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen never stood still ($1)"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for a still screen ($1)"
+    done
+}
+
+# The game screen on each engine, chosen on the command line, in a world that
+# stands still: the map views agree as the rendering tests' engines do (a few
+# units per channel where light is filtered, stretched edges aside).
+scenario_engines() {
+    # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
+    export NEMRA_TEST_DIALOGS=1 NEMRA_MESA_COUNTS_AS_HARDWARE=1
+    for engine in 0 1 2; do
+        CLIENT_ARGS="engine $engine"
+        start --still
+        CLIENT_ARGS=""
+        import -window root "$WORK/title.png"
+        enter_world
+        settled "engine-$engine" title
+        shot "engine-$engine"
+        # The map view of a window of the first start's size.
+        convert "$WORK/engine-$engine.png" -crop "409x299+$((X + 7))+$((Y + 5))" +repage "$WORK/map-$engine.png"
+        [ "$(convert "$WORK/map-$engine.png" -format "%[fx:maxima > 0.2]" info:)" = 1 ] ||
+            fail "engine $engine left the map view dark"
+        stop
+    done
+    # Engine 0 shades within 1 unit per channel and engines 1 and 2 within 3,
+    # so two engines agree within 4 (1.6%); beyond it lie stretched edges (up
+    # to 1% of a picture) and the light around the player, whose quads engine
+    # 0 cuts along the other diagonal: 2% of the map view in all.
+    for engine in 1 2; do
+        differing=$(convert "$WORK/map-0.png" "$WORK/map-$engine.png" -compose difference -composite -separate \
+            -evaluate-sequence max -threshold 1.6% -format "%[fx:round(mean*w*h)]" info:)
+        echo "engine $engine: $differing of 122291 pixels differ from engine 0 by more than 4"
+        [ "$differing" -le 2445 ] || fail "engine $engine draws another map view than engine 0"
+    done
+    unset NEMRA_TEST_DIALOGS NEMRA_MESA_COUNTS_AS_HARDWARE
+}
+
+# Hostile messages after world entry, in a still world: each ends the
+# connection with a box before the character list, the client lives on and
+# enters the world again, and the player's files are whole when it ends.
+HOSTILE="creature_cut_short unknown_object_type container_with_more_objects_than_slots talk_mode_42
+dialog_text_too_long"
+scenario_hostile() {
+    # The exit code counts: leaks of the system's libraries are not the client's.
+    export NEMRA_TEST_DIALOGS=1 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+    # shellcheck disable=SC2086
+    start --still --hostile $HOSTILE
+    USER_DATA="$XDG_DATA_HOME/nemra"
+    enter_world
+    count=0
+    for name in $HOSTILE; do
+        count=$((count + 1))
+        await "HOSTILE_SENT $name"
+        await_dialog "Connection failed" $count
+        last_dialog_is "Connection failed" || fail "the character list came before the box"
+        shot "box-$count"
+        # Leaving the game saved the configuration.
+        [ $count -gt 1 ] || cp "$USER_DATA/Nemra.cfg" "$WORK/before.cfg"
+        keys Return
+        await_dialog "Select Character" $((count + 1))
+        keys Return
+    done
+    wait_until "no world entry after the last hostile message" \
+        has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED $((count + 1))
+    keys Up
+    await "CLIENT CGONORTH"
+    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    # The player closes the window and takes "Exit" in the warning.
+    kill -TERM "$CLIENT"
+    await_dialog Warning
+    shot exit-warning
+    # The client may be gone before the key is released.
+    xdotool key --window "$WINDOW" e 2>/dev/null || true
+    wait_until "the client did not end" eval '! kill -0 "$CLIENT" 2>/dev/null'
+    code=0
+    wait "$CLIENT" || code=$?
+    CLIENT=""
+    [ $code -eq 0 ] || fail "the client ended with code $code"
+    [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
+    # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
+    tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
+    keys_of() { grep -o -E '^[A-Za-z]+ =' "$1" | sort -u; }
+    [ "$(keys_of "$WORK/before.cfg")" = "$(keys_of "$USER_DATA/Nemra.cfg")" ] ||
+        fail "the configuration lost entries"
+    # Every automap file holds its two layers of 256 x 256 fields and its marks.
+    ls "$USER_DATA"/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
+    for map in "$USER_DATA"/Automap/*.map; do
+        [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
+    done
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
+SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

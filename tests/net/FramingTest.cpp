@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "net/Communication.h"
+#include "net/Hooks.h"
 #include "net/NetworkErrors.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,22 @@ TEST_F(Framing, NothingIsReadAfterAHandlerEndedTheConnection)
     ASSERT_EQ(2u, Posted.size());
     EXPECT_EQ("Sorry|Your account is banned.", Posted[0].Text);
     EXPECT_EQ(11, Posted[1].Type);
+}
+
+TEST_F(Framing, AProtocolErrorInTheGameShowsItsBoxBeforeTheCharacterList)
+{
+    // Leaving the game offers the character list, as the client's control layer does.
+    TNetControlHooks Saved = NetControlHooks;
+    TNetControlHooks Leaving = Saved;
+    Leaving.ControlLeaveGame = [] { MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0); };
+    InstallNetControlHooks(Leaving);
+    Peer.send(ServerPacket({255, 1}));
+    RunUntil([] { return ConnectionState == OFFLINE; }, 2000);
+    InstallNetControlHooks(Saved);
+    std::vector<TPosted> Posted = TakeMessages();
+    ASSERT_EQ(2u, Posted.size());
+    EXPECT_EQ(0u, Posted[0].Text.rfind("Connection failed|The game server sent data", 0)) << Posted[0].Text;
+    EXPECT_EQ(MESSAGE_SELECT_CHARACTER, Posted[1].Type);
 }
 
 TEST_F(Framing, ReadErrorInTheGameLeavesIt)

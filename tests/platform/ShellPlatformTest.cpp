@@ -2,12 +2,14 @@
 #include "platform/MainLoop.h"
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -151,3 +153,40 @@ TEST(Cursors, TargetAndLensAreOutlinedWithTheirHotSpots)
     EXPECT_EQ(Lens.Rows[14 + 9][13 + 9], '.');
 }
 } // namespace
+
+// Without a display the client gets no window, never one drawn off screen
+// that the player cannot see; a driver asked for by name is still used.
+TEST(Window, NoDisplayGivesNoWindow)
+{
+    struct TSaved
+    {
+        const char* Name;
+        bool Set;
+        std::string Value;
+    };
+    std::vector<TSaved> Saved;
+    for (const char* Name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    {
+        const char* Value = std::getenv(Name);
+        Saved.push_back({Name, Value != nullptr, Value != nullptr ? Value : ""});
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":4711", 1);
+    {
+        Platform::TSDLWindowHost Host("no display", 64, 48, false, true);
+        EXPECT_EQ(nullptr, Host.getSDLWindow());
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    {
+        Platform::TSDLWindowHost Host("asked for", 64, 48, false, true);
+        EXPECT_NE(nullptr, Host.getSDLWindow());
+    }
+    for (const TSaved& Entry : Saved)
+    {
+        if (Entry.Set)
+            setenv(Entry.Name, Entry.Value.c_str(), 1);
+        else
+            unsetenv(Entry.Name);
+    }
+}

@@ -436,6 +436,8 @@ def keep_game_alive(conn, xtea, args):
     import world
     conn.sock.settimeout(None)
     game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say)
+    game.still = args.still
+    game.after_start = next_hostile(args)
     if args.silent_after is not None:
         # A server that stops answering (not even pings) but keeps the connection.
         def fall_silent():
@@ -446,6 +448,28 @@ def keep_game_alive(conn, xtea, args):
         timer.daemon = True
         timer.start()
     game.play()
+
+
+def hostile_catalogue():
+    """Every hostile message of the catalogue by its printed name (words joined by "_")."""
+    import server_messages_items
+    import server_messages_map
+    import server_messages_talk
+    table = {}
+    for module in (server_messages_items, server_messages_map, server_messages_talk):
+        table.update({name.replace(" ", "_"): build for name, build in module.HOSTILE.items()})
+    return table
+
+
+def next_hostile(args):
+    """The hostile message for this world entry (the next name of --hostile),
+    built for the player's start position; None once every name was sent."""
+    if not args.hostile:
+        return None
+    import world
+    name = args.hostile.pop(0)
+    say("HOSTILE_SENT " + name)
+    return hostile_catalogue()[name](*world.START)
 
 
 def signatures_of(directory):
@@ -510,14 +534,20 @@ def main():
                         help="the world holds still: no creature walks, no welcome text fades")
     parser.add_argument("--greet", default="Welcome, Tester!",
                         help="what Sabrina says to the player on SIGUSR1 (logged as SERVER STALK)")
+    # A server that turns hostile.
+    parser.add_argument("--hostile", nargs="+", default=[], metavar="NAME",
+                        help="after each world entry send the next of these hostile catalogue messages "
+                             "(names as the catalogue programs print them)")
     args = parser.parse_args()
+    unknown = sorted(set(args.hostile) - set(hostile_catalogue()))
+    if unknown:
+        parser.error("no hostile message is called " + ", ".join(unknown))
     if args.signatures is None:
         # The run command's server expects the files beside the client; a test scenario expects none.
         args.signatures = (signatures_of(args.data_dir) if args.serve_forever else None) or [0, 0, 0]
 
     key = load_test_key()
     import world
-    world.STILL = args.still
     signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
     login = listen(args.login_port)
     game = listen(args.game_port)

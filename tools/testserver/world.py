@@ -53,10 +53,6 @@ CHANNELS = [(3, "Trade"), (7, "Help")]
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
-# Whether the world holds still for screenshots: no creature walks and no
-# welcome text fades (set by the server's --still).
-STILL = False
-
 # Container slots and body positions as the client addresses them.
 CONTAINER_X = 0xFFFF
 BACKPACK_SLOT = 3
@@ -208,6 +204,10 @@ class Game:
         self.running = True
         self.statement = 0x2000
         self.trading = False
+        # A still world keeps its creatures in place and shows no timed text;
+        # after_start is sent once the map is there.
+        self.still = False
+        self.after_start = None
 
     def send(self, *messages):
         with self.lock:
@@ -225,7 +225,7 @@ class Game:
                   items.player_skills(items.SKILLS),
                   items.ambiente(250, 215),
                   *[items.set_inventory(slot, item.wire()) for slot, item in sorted(w.inventory.items())])
-        if not STILL:  # a still world shows no fading text either
+        if not self.still:  # a still world shows no fading text either
             self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
 
     def full_map(self):
@@ -251,6 +251,8 @@ class Game:
     def play(self):
         Game.current = self
         self.start()
+        if self.after_start is not None:
+            self.send(self.after_start)
         walker = threading.Thread(target=self.walk_creatures, daemon=True)
         walker.start()
         try:
@@ -355,7 +357,7 @@ class Game:
 
     def walk_creatures(self):
         w = self.world
-        while self.running and not STILL:
+        while self.running and not self.still:
             time.sleep(1.2)
             for c in list(w.creatures.values()):
                 if c.home is None:
