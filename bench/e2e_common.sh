@@ -49,7 +49,7 @@ bench_setup() {
     esac
     [ -f "$DATA/Nemra.dat" ] || { echo "no data in $DATA (build the nemra_data target)"; exit 1; }
     WORK=$(mktemp -d)
-    trap 'bench_stop; rm -rf "$WORK"' EXIT INT TERM
+    trap 'bench_stop; bench_keep_logs; rm -rf "$WORK"' EXIT INT TERM
     mkdir -p "$WORK/bin"
     cp "$NEMRA" "$WORK/bin/nemra"
     for file in Nemra.dat Nemra.spr Nemra.pic; do ln -s "$DATA/$file" "$WORK/bin/$file"; done
@@ -116,6 +116,17 @@ await() {
     done
 }
 
+# Waits until the server logged the pattern N times.
+await_count() {
+    tries=0
+    until [ "$(grep -c -- "$1" "$WORK/server.log")" -ge "$2" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || bench_fail "the server never logged \"$1\" $2 times"
+        kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended while waiting for \"$1\""
+        sleep 0.2
+    done
+}
+
 # From the title screen to the character list as tester/secret: the title
 # screen's "Enter Game" button is the first of its button box, 226 pixels
 # above the bottom edge.
@@ -144,3 +155,17 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$CLIENT/stat"; }
 
 # The median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The logs go beside the screenshots, when they are kept.
+bench_keep_logs() {
+    [ -n "${BENCH_SHOTS:-}" ] || return 0
+    mkdir -p "$BENCH_SHOTS"
+    cp "$WORK"/*.log "$BENCH_SHOTS"/ 2>/dev/null || true
+}
+
+# A screenshot of the display into $BENCH_SHOTS, when it is set.
+shot() {
+    [ -n "${BENCH_SHOTS:-}" ] || return 0
+    mkdir -p "$BENCH_SHOTS"
+    import -window root "$BENCH_SHOTS/$1.png" 2>/dev/null || true
+}
