@@ -67,6 +67,7 @@ def main():
     parser.add_argument("--log", help="a log file to watch as well")
     parser.add_argument("--line", help="the text of the log line to time")
     parser.add_argument("--step", type=float, default=0.002, help="seconds between two reads")
+    parser.add_argument("--changes", action="store_true", help="print the time of every change too")
     if "--" not in sys.argv:
         parser.error("no command after --")
     split = sys.argv.index("--")
@@ -98,6 +99,8 @@ def main():
     final = samples[-1][1]
     settled = next(t for t, d in samples if d == final)
     changes = sum(1 for a, b in zip(samples, samples[1:]) if a[1] != b[1])
+    if args.changes:
+        print("changes at " + " ".join("%.0f" % (1000 * b[0]) for a, b in zip(samples, samples[1:]) if a[1] != b[1]))
     print("settled %.0f ms" % (1000 * settled))
     if args.log:
         print("line %s" % ("never" if line_at is None else "%.0f ms" % (1000 * line_at)))
