@@ -149,8 +149,10 @@ bench_enter_game() {
     sleep 2
 }
 
-# The client's resident size in kB and its processor time in clock ticks.
+# The client's resident size in kB, the part of it not backed by files (its own
+# and its libraries' allocations), and its processor time in clock ticks.
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$CLIENT/status"; }
+anon_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$CLIENT/status"; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$CLIENT/stat"; }
 
 # The median of the numbers on standard input.

@@ -2,15 +2,16 @@
 # Usage: sh bench/memory_play.sh build-rel/client/nemra [minutes] [small|full] [engine]
 #
 # The real client's memory during scripted play on the local test server's
-# small world: the resident size (VmRSS from /proc) every 30 s over ten
-# minutes (by default) of play in a 1024x768 window on engine 0 with the
-# full-size data files. Each round of play walks with the arrow keys, walks a
-# path by a click, opens the crate north-east of the start by a click with
-# Ctrl, says "hi" and "bye" to the trader, opens the first public
-# channel and closes the trader's and the channel's tabs and the crate again;
-# every fifth round it logs out and in again. Prints the series, the last size, the
-# growth from minute 2 to the end, and what the server saw the client do.
-# The client must be built with -DNEMRA_LOGIN_PORT=7571.
+# small world: the resident size (VmRSS from /proc, and RssAnon, its part that
+# no file backs) every 30 s over ten minutes (by default) of play in a 1024x768
+# window on engine 0 with the full-size data files. Each round of play walks
+# with the arrow keys, walks a path by a click, opens the crate north-east of
+# the start by a click with Ctrl and closes it, says "hi" and "bye" to the
+# trader, opens the first public channel, and closes the trader's and the
+# channel's tabs again; every fifth round the player logs out and in again.
+# Prints the series, the last size, the growth from minute 2 to the end, and
+# what the server saw the client do. The client must be built with
+# -DNEMRA_LOGIN_PORT=7571.
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
 bench_on_display "$0" "$@"
@@ -66,7 +67,7 @@ SECONDS_PLAYED=$((MINUTES * 60))
 : >"$WORK/rss.txt"
 (
     for i in $(seq 0 $((SECONDS_PLAYED / 30))); do
-        echo "$((i * 30)) $(rss_kb)" >>"$WORK/rss.txt"
+        echo "$((i * 30)) $(rss_kb) $(anon_kb)" >>"$WORK/rss.txt"
         sleep 30
     done
 ) &
@@ -91,13 +92,13 @@ done
 wait $SAMPLER 2>/dev/null || true
 kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended during play"
 
-echo "resident size (s kB), engine $ENGINE, $DATA_SET data:"
+echo "resident size, engine $ENGINE, $DATA_SET data (seconds, VmRSS kB, of it RssAnon kB):"
 cat "$WORK/rss.txt"
 awk -v rounds="$rounds" '
     $1 == 120 { at2 = $2 }
-    { last = $2; if ($1 >= 120 && $2 > most) most = $2 }
-    END { printf "after %d rounds of play: %.1f MB; minute 2 to the end: %+d kB (highest after minute 2: %.1f MB)\n",
-                 rounds, last / 1024, last - at2, most / 1024 }' "$WORK/rss.txt"
+    { last = $2; anon = $3; if ($1 >= 120 && $2 > most) most = $2 }
+    END { printf "after %d rounds of play: %.1f MB (RssAnon %.1f MB); minute 2 to the end: %+d kB (highest after minute 2: %.1f MB)\n",
+                 rounds, last / 1024, anon / 1024, last - at2, most / 1024 }' "$WORK/rss.txt"
 for what in CGONORTH CGOPATH CUSEOBJECT CCLOSECONTAINER CTALK CJOINCHANNEL CLEAVECHANNEL CQUITGAME; do
     printf "%s %s  " "$what" "$(grep -c "^CLIENT $what " "$WORK/server.log" || true)"
 done
