@@ -17,6 +17,8 @@ SECONDS_MEASURED=${2:-60}
 RUNS=${3:-3}
 ENGINES=${4:-0 1 2}
 HZ=$(getconf CLK_TCK)
+# Engine 2 refuses Mesa's software OpenGL unless told to take it.
+export NEMRA_MESA_COUNTS_AS_HARDWARE=1
 # The display server xvfb-run started for this script.
 XSERVER=$(pgrep -n -f "Xvfb $DISPLAY " || true)
 
