@@ -12,6 +12,8 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/SystemInformation.h"
+#include "foundation/Win32Exception.h"
 #include "net/Network.h"
 #include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
@@ -162,6 +164,11 @@ void IdleStep()
 
 int RunClient(const std::string& CommandLine)
 {
+    // Before anything else: a processor fault from here on ends in a crash
+    // report, and the machine's description is ready for the login and for
+    // such a report.
+    InstallWin32ExceptionTranslator();
+    SystemInformation.collect();
     bool Started = false;
     RunGuarded([&] { Started = InitInstance(CommandLine); }, __FILE__, __LINE__);
     if (!Started)

@@ -18,8 +18,10 @@ void ShowProgramError(int Code)
     if (ErrorBoxShown)
         return;
     ErrorBoxShown = true;
-    std::string Text = std::string(GetProgramErrorMessage(Code)) + " (Error Code " + std::to_string(Code) +
-                       ")\r\n\r\n" + GetProgramErrorHint(Code);
+    std::string Message = std::string(GetProgramErrorMessage(Code)) + " (Error Code " + std::to_string(Code) + ")";
+    // The log keeps why the client stopped after the box is gone.
+    std::fprintf(stderr, "nemra: %s\n", Message.c_str());
+    std::string Text = Message + "\r\n\r\n" + GetProgramErrorHint(Code);
     ShowFatalErrorBox(Text.c_str(), "Nemra Error");
 }
 

@@ -3,6 +3,9 @@
 #include "app/Application.h"
 #include "client/Wiring.h"
 #include "foundation/CommandLine.h"
+#ifdef NEMRA_TEST_HOOKS
+#include "client/TestHooks.h"
+#endif
 
 #include <cstdio>
 
@@ -16,5 +19,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "nemra: the hook %s is not installed\n", Name.c_str());
         return 1;
     }
+#ifdef NEMRA_TEST_HOOKS
+    InstallTestHooks();
+#endif
     return RunClient(JoinCommandLine(argc, argv));
 }

@@ -9,7 +9,10 @@ JOBS=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF
 cmake --build build-test -j "$JOBS"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The leak checker's walk over dynamically loaded libraries' thread storage
+# can crash at exit after Mesa's drivers were loaded; those blocks hold no
+# pointers of ours, so it is not tracked.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 600

@@ -1,6 +1,7 @@
 // The login-server list, fail-over and time-out, the connection check, the
 // login-server replies and the game-login values, driven through the socket.
 #include "NetTestSupport.h"
+#include "NetworkSettings.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
@@ -55,7 +56,7 @@ TEST_F(Connection, LoginServerListAfterInit)
     for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
     {
         EXPECT_EQ(1, Host->Valid);
-        EXPECT_EQ(7171, Host->Port);
+        EXPECT_EQ(LOGIN_SERVER_PORT, Host->Port);
         EXPECT_FALSE(Host->hasAddress());
     }
     Hosts.setCurrentHost(Hosts.hostsEnd());

@@ -42,6 +42,7 @@ SPING, SPINGBACK, SLOGINCHALLENGE = 29, 30, 31
 CADMINLOGIN, CLOGIN, CENTERWORLD, CPING, CPINGBACK = 0x01, 0x0A, 0x0F, 0x1D, 0x1E
 CQUITGAME = 0x14
 CJOINCHANNEL, CSETTACTICS = 0x98, 0xA0
+CERRORFILEENTRY = 0xE8
 
 OUTPUT_LOCK = threading.Lock()
 FAILURES = []
@@ -386,6 +387,11 @@ def serve_game(conn, args, key):
     conn.send(frame_server_packet(bytes([SLOGINADVICE]) + s_string("Welcome!") + success, xtea))
     conn.send(frame_server_packet(bytes([SPENDINGSTATEENTERED]), xtea))
     message = read_game_message(conn, xtea)
+    # Crash reports of an earlier run come first at the pending state.
+    while message[:1] == bytes([CERRORFILEENTRY]):
+        import client_messages
+        say("CLIENT CERRORFILEENTRY %s" % {k: v for k, v in client_messages.decode(message).items() if k != "type"})
+        message = read_game_message(conn, xtea)
     check(message == bytes([CENTERWORLD]), "CENTERWORLD after the pending state")
     conn.send(frame_server_packet(bytes([SPING]), xtea))
     message = read_game_message(conn, xtea)
@@ -404,18 +410,28 @@ def serve_game(conn, args, key):
         return
     say("GAME_RUNNING_CONFIRMED")
     if args.serve_forever:
-        keep_game_alive(conn, xtea)
+        keep_game_alive(conn, xtea, args)
     else:
         conn.wait_closed()
     say("DONE")
 
 
-def keep_game_alive(conn, xtea):
+def keep_game_alive(conn, xtea, args):
     """The run command's game: a small world around the player that answers
     what the player does until the client logs out or closes."""
     import world
     conn.sock.settimeout(None)
-    world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say).play()
+    game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say)
+    if args.silent_after is not None:
+        # A server that stops answering (not even pings) but keeps the connection.
+        def fall_silent():
+            with game.lock:
+                game.running = False
+            say("SILENT")
+        timer = threading.Timer(args.silent_after, fall_silent)
+        timer.daemon = True
+        timer.start()
+    game.play()
 
 
 def signatures_of(directory):
@@ -472,6 +488,9 @@ def main():
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
+    # For the end-to-end test of the watch on the game server.
+    parser.add_argument("--silent-after", type=float, help="seconds after world entry until the game server "
+                        "stops sending anything")
     args = parser.parse_args()
     if args.signatures is None:
         # The run command's server expects the files beside the client; a test scenario expects none.

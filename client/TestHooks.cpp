@@ -1,0 +1,112 @@
+#include "client/TestHooks.h"
+
+#include "app/ControlState.h"
+#include "app/FrameTimer.h"
+#include "foundation/Clock.h"
+#include "foundation/Exception.h"
+#include "gui/GUI.h"
+#include "gui/ModalDialog.h"
+#include "gui/ObjectTimer.h"
+#include "net/Communication.h"
+#include "net/ConnectionState.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+uint64_t ClockScale = 1;
+
+// A processor fault, left unchecked by the sanitizers so that the processor
+// itself faults.
+volatile int* volatile NullPointer = nullptr;
+[[gnu::noinline]] __attribute__((no_sanitize("undefined"))) void WriteNull()
+{
+    *NullPointer = 1;
+}
+
+uint64_t ScaledSeconds()
+{
+    return GetMillisecondClock() * ClockScale / 1000;
+}
+
+bool Set(const char* Name)
+{
+    const char* Value = std::getenv(Name);
+    return Value != nullptr && Value[0] != 0;
+}
+
+// Looks at the client once a frame-timer tick, through an endless object timer.
+class CTestProbe : public CGUIElement
+{
+public:
+    CTestProbe(bool _Crash, bool _Fault, bool _Dialogs) : Crash(_Crash), Fault(_Fault), Dialogs(_Dialogs) {}
+
+    void handleEvent(int) override
+    {
+        if (Crash && ConnectionState == GAME_RUNNING)
+        {
+            Crash = false;
+            if (Fault)
+                WriteNull();
+            throw TMyException(__FILE__, __LINE__, "test crash requested", "", 0, "", 0, "");
+        }
+        if (Dialogs)
+            reportDialog();
+    }
+
+private:
+    void reportDialog()
+    {
+        const auto* Dialog = dynamic_cast<const CGUIModalDialog*>(ModalWindow);
+        std::string Caption = ModalWindow == nullptr ? "none" : Dialog != nullptr ? Dialog->getCaption() : "(no caption)";
+        if (Caption == Shown)
+            return;
+        Shown = Caption;
+        std::printf("dialog: %s\n", Caption.c_str());
+        std::fflush(stdout);
+    }
+
+    bool Crash;
+    bool Fault;
+    bool Dialogs;
+    std::string Shown;
+};
+} // namespace
+
+uint64_t ParseClockScale(const char* Text)
+{
+    if (Text == nullptr || Text[0] < '0' || Text[0] > '9')
+        return 0;
+    char* End = nullptr;
+    const unsigned long long Value = std::strtoull(Text, &End, 10);
+    return *End == 0 && Value >= 1 && Value <= 1000 ? Value : 0;
+}
+
+void InstallTestHooks()
+{
+    if (Set("NEMRA_TEST_CLOCK_SCALE"))
+    {
+        ClockScale = ParseClockScale(std::getenv("NEMRA_TEST_CLOCK_SCALE"));
+        if (ClockScale == 0)
+        {
+            std::fprintf(stderr, "nemra: NEMRA_TEST_CLOCK_SCALE must be a whole number from 1 to 1000; ignored\n");
+            ClockScale = 1;
+        }
+        else
+        {
+            FrameTimerClock = ScaledSeconds;
+            ConnectionCheckClock = ScaledSeconds;
+        }
+    }
+    const bool Crash = Set("NEMRA_TEST_CRASH");
+    const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
+    const bool Dialogs = Set("NEMRA_TEST_DIALOGS");
+    if (!Crash && !Dialogs)
+        return;
+    // Both live as long as the process.
+    static CTestProbe Probe(Crash, Fault, Dialogs);
+    static CObjectTimer Timer(INT_MAX / 100, &Probe, 1);
+}

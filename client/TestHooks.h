@@ -1,0 +1,21 @@
+// Hooks for the end-to-end tests, built only with NEMRA_TEST_HOOKS (never into
+// the program a player runs). A test under a virtual display cannot wait a
+// minute for the watch on the game server, cannot make the client fail inside
+// its loop, and cannot read which dialog is open; these hooks, switched on by
+// environment variables, let it do all three:
+//   NEMRA_TEST_CLOCK_SCALE=N  the watch's clocks run N times faster (1..1000)
+//   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
+//                             with "fault" it writes through a null pointer
+//   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
+//                             whenever the open dialog changes
+#pragma once
+
+#include <cstdint>
+
+// Reads the environment and installs what it asks for; a value that cannot be
+// read is reported on standard error and ignored.
+void InstallTestHooks();
+
+// The clock scale of a NEMRA_TEST_CLOCK_SCALE value: 0 when the text is not a
+// whole number from 1 to 1000.
+uint64_t ParseClockScale(const char* Text);
