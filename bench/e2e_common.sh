@@ -103,29 +103,19 @@ bench_start_client() {
 # Input to the client's window: keys, typed text, a click at a point of it.
 keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
 typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "${3:-1}"; sleep 0.5; }
+click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
 
-# Waits up to 60 s until a line of the server log matches the pattern.
-await() {
-    tries=0
-    until grep -q -- "$1" "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || bench_fail "the server never logged \"$1\""
-        kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
-}
-
-# Waits until the server logged the pattern N times.
+# Waits up to 60 s until the server logged a line matching the pattern (N times).
 await_count() {
     tries=0
-    until [ "$(grep -c -- "$1" "$WORK/server.log")" -ge "$2" ]; do
+    until [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]; do
         tries=$((tries + 1))
         [ $tries -le 300 ] || bench_fail "the server never logged \"$1\" $2 times"
         kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended while waiting for \"$1\""
         sleep 0.2
     done
 }
+await() { await_count "$1" 1; }
 
 # From the title screen to the character list as tester/secret: the title
 # screen's "Enter Game" button is the first of its button box, 226 pixels
