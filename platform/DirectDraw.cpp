@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#define NEMRA_GATHER_AVX2 1
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -225,6 +229,46 @@ void CopyKeyedRow16(uint8_t* To, const uint8_t* From, int N, uint32_t Key)
     CopyKeyedTail<uint16_t>(To, From, i, N, Key);
 }
 
+// Target pixel i of a stretched 32-bit row is the source word at byte
+// Columns[i] of the row.
+void GatherRow32(uint32_t* To, const uint8_t* Row, const int* Columns, int N)
+{
+    for (int i = 0; i < N; ++i)
+        std::memcpy(To + i, Row + Columns[i], 4);
+}
+
+#if defined(NEMRA_GATHER_AVX2)
+// The same eight words at a time, where the processor has AVX2.
+__attribute__((target("avx2"))) void GatherRow32Avx2(uint32_t* To, const uint8_t* Row, const int* Columns,
+                                                     int N)
+{
+    int i = 0;
+    for (; i + 8 <= N; i += 8)
+    {
+        const __m256i At = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Columns + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(To + i),
+                            _mm256_i32gather_epi32(reinterpret_cast<const int*>(Row), At, 1));
+    }
+    GatherRow32(To + i, Row, Columns + i, N - i);
+}
+#endif
+
+// The gather this processor runs fastest, chosen at the first use.
+using TGatherRow32 = void (*)(uint32_t*, const uint8_t*, const int*, int);
+TGatherRow32 GatherRow32Fastest()
+{
+    static const TGatherRow32 Chosen = []() -> TGatherRow32
+    {
+#if defined(NEMRA_GATHER_AVX2)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+            return GatherRow32Avx2;
+#endif
+        return GatherRow32;
+    }();
+    return Chosen;
+}
+
 constexpr float MAX_VERTEX_COORDINATE = 1.0e6f;
 
 int64_t FloorDiv(int64_t A, int64_t B)
@@ -407,6 +451,74 @@ void MultiplySpan16(uint16_t* Q, int N, int32_t R0, int32_t G0, int32_t B0, int3
         uint32_t B = ScaleChannel((B5 << 3) | (B5 >> 2), B0 + DB * i);
         Q[i] = static_cast<uint16_t>(((R >> 3) << 11) | ((G >> 2) << 5) | (B >> 3));
     }
+}
+
+// The multiply of the span of N pixels at P, column First of Row, by colour
+// planes (value at pixel (0, 0), steps per column and row, in 1/65536 colour
+// units; Step8 the column step in 1/256): the span's first pixel rounded, then
+// the column step. Unclamped: the planes are known to stay inside 0..255 here.
+void MultiplyPlaneSpan(uint8_t* P, bool Direct32, int N, int64_t First, int Row, const int64_t Plane16[3][3],
+                       const int32_t Step8[3], bool Unclamped)
+{
+    int32_t C0[3], DC[3];
+    auto AtFirst = [&](int c)
+    {
+        return static_cast<int64_t>(static_cast<uint64_t>(Plane16[c][0]) +
+                                    static_cast<uint64_t>(Plane16[c][1]) * static_cast<uint64_t>(First) +
+                                    static_cast<uint64_t>(Plane16[c][2]) * static_cast<uint64_t>(Row));
+    };
+    for (int c = 0; c < 3; ++c)
+    {
+        // A span whose ends lie inside 0..255 needs no clamping between them;
+        // the stepped end may drift from the exact one by the step's rounding.
+        int64_t A = (AtFirst(c) + 128) >> 8;
+        if (Unclamped)
+        {
+            C0[c] = static_cast<int32_t>(A);
+            DC[c] = Step8[c];
+            continue;
+        }
+        int64_t B = (AtFirst(c) + Plane16[c][1] * (N - 1) + 128) >> 8;
+        int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
+        auto InRange = [](int64_t Value) { return static_cast<uint64_t>(Value) <= 65280; };
+        if (InRange(A) && InRange(B) && InRange(Stepped))
+        {
+            C0[c] = static_cast<int32_t>(A);
+            DC[c] = Step8[c];
+        }
+        else
+        {
+            A = std::clamp<int64_t>(A, 0, 65280);
+            B = std::clamp<int64_t>(B, 0, 65280);
+            C0[c] = static_cast<int32_t>(A);
+            DC[c] = N > 1 ? static_cast<int32_t>((B - A) / (N - 1)) : 0;
+        }
+    }
+    const int32_t R0 = C0[0] + 128, G0 = C0[1] + 128, B0 = C0[2] + 128;
+    if (Direct32)
+        MultiplySpan32(reinterpret_cast<uint32_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
+    else
+        MultiplySpan16(reinterpret_cast<uint16_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
+}
+
+// Whether the target's pixels are plain 8-bit B, G, R, X words or 5-6-5 words,
+// the two layouts the multiply has a span routine for.
+bool IsDirect32(const TDDPixelFormat& Format, int Bytes)
+{
+    return Bytes == 4 && Shift(Format.RBitMask) == 16 && Shift(Format.GBitMask) == 8 && Shift(Format.BBitMask) == 0;
+}
+
+bool IsDirect16(const TDDPixelFormat& Format, int Bytes)
+{
+    return Bytes == 2 && Format.RBitMask == 0xF800 && Format.GBitMask == 0x07E0 && Format.BBitMask == 0x001F;
+}
+
+// Half away from zero, as RoundToInteger, of Twice / 2.
+int64_t RoundHalf(int64_t Twice)
+{
+    if (Twice % 2 == 0)
+        return Twice / 2;
+    return Twice > 0 ? (Twice + 1) / 2 : (Twice - 1) / 2;
 }
 } // namespace
 
@@ -1106,25 +1218,29 @@ HRESULT IDirectDrawSurface4::Blt(const TDDRect* DestRect, IDirectDrawSurface4* S
         }
         // The map view is stretched into the window every frame: whole words
         // for the usual depths, the general pixel access for the rest.
+        // An unkeyed row that shows the same source row as the one above it
+        // is a copy of that target row (a stretch repeats many rows).
         auto StretchRows = [&](auto CopyRow)
         {
+            int64_t Previous = -1;
+            const uint8_t* PreviousRow = nullptr;
             for (int y = Area.top; y < Area.bottom; ++y)
             {
                 int64_t Offset = (2 * static_cast<int64_t>(y - Dest.top) + 1) * FromH / (2 * DestH);
-                const uint8_t* S = SourceRow(From.top + static_cast<int>(Offset));
                 uint8_t* D = Pixels.data() + static_cast<size_t>(y - OriginY) * Pitch +
                              static_cast<size_t>(Area.left - OriginX) * Bytes;
-                CopyRow(D, S);
+                if (!Keyed && Offset == Previous)
+                    std::memcpy(D, PreviousRow, static_cast<size_t>(N) * Bytes);
+                else
+                    CopyRow(D, SourceRow(From.top + static_cast<int>(Offset)));
+                Previous = Offset;
+                PreviousRow = D;
             }
         };
+        const TGatherRow32 Gather = GatherRow32Fastest();
         if (!Keyed && Bytes == 4)
-            StretchRows(
-                [&](uint8_t* D, const uint8_t* S)
-                {
-                    uint32_t* To = reinterpret_cast<uint32_t*>(D);
-                    for (int i = 0; i < N; ++i)
-                        std::memcpy(To + i, S + Columns[static_cast<size_t>(i)], 4);
-                });
+            StretchRows([&](uint8_t* D, const uint8_t* S)
+                        { Gather(reinterpret_cast<uint32_t*>(D), S, Columns.data(), N); });
         else if (!Keyed && Bytes == 2)
             StretchRows(
                 [&](uint8_t* D, const uint8_t* S)
@@ -1365,6 +1481,8 @@ HRESULT IDirect3DDevice3::DrawPrimitive(uint32_t Type, uint32_t VertexFormat, co
         List[i].Colour[2] = static_cast<float>(Diffuse & 0xFF);
         List[i].Colour[3] = static_cast<float>(Diffuse >> 24);
     }
+    if (Type == D3DPT_TRIANGLESTRIP && Count == 4 && drawQuad(List))
+        return DD_OK;
     if (Type == D3DPT_TRIANGLESTRIP)
     {
         for (uint32_t i = 0; i + 2 < Count; ++i)
@@ -1376,6 +1494,81 @@ HRESULT IDirect3DDevice3::DrawPrimitive(uint32_t Type, uint32_t VertexFormat, co
             drawTriangle(List[i], List[i + 1], List[i + 2]);
     }
     return DD_OK;
+}
+
+// The strip top-left, top-right, bottom-left, bottom-right makes the triangles
+// (top-left, top-right, bottom-left) and (top-right, bottom-left, bottom-right)
+// that share the diagonal. With whole-pixel corners no pixel centre lies on a
+// side, and with sides of powers of two the triangles' colour planes are exact
+// binary fractions: integers give the very values drawTriangle computes in
+// doubles. A centre on the diagonal belongs to the lower triangle, whose left
+// edge it is.
+bool IDirect3DDevice3::drawQuad(const TVertex* V)
+{
+    constexpr float LIMIT = 32768.0f;
+    auto Whole = [](float Value) { return std::fabs(Value) <= LIMIT && Value == std::floor(Value); };
+    for (int i = 0; i < 4; ++i)
+        if (!Whole(V[i].X) || !Whole(V[i].Y))
+            return false;
+    const int64_t X0 = static_cast<int64_t>(V[0].X), Y0 = static_cast<int64_t>(V[0].Y);
+    const int64_t X1 = static_cast<int64_t>(V[1].X), Y1 = static_cast<int64_t>(V[2].Y);
+    if (V[1].Y != V[0].Y || V[2].X != V[0].X || V[3].X != V[1].X || V[3].Y != V[2].Y)
+        return false;
+    const int64_t W = X1 - X0, H = Y1 - Y0;
+    auto PowerOfTwo = [](int64_t Side) { return Side >= 1 && Side <= 1024 && (Side & (Side - 1)) == 0; };
+    if (!PowerOfTwo(W) || !PowerOfTwo(H))
+        return false;
+    const int Bytes = Target->BytesPerPixel;
+    const bool Direct32 = IsDirect32(Target->Format, Bytes);
+    if (!BlendEnabled || SrcBlend != D3DBLEND_ZERO || DestBlend != D3DBLEND_SRCCOLOR || Controls.BrokenBlend ||
+        !(Direct32 || IsDirect16(Target->Format, Bytes)))
+        return false;
+
+    // Each triangle's planes: 65536 times the colour's steps per column and row
+    // (whole numbers, as W and H divide 65536), and twice 65536 times its value
+    // at pixel (0, 0), rounded as drawTriangle rounds.
+    int64_t Plane16[2][3][3];
+    int32_t Step8[2][3];
+    for (int c = 0; c < 3; ++c)
+    {
+        const int64_t TL = static_cast<int64_t>(V[0].Colour[c]), TR = static_cast<int64_t>(V[1].Colour[c]);
+        const int64_t BL = static_cast<int64_t>(V[2].Colour[c]), BR = static_cast<int64_t>(V[3].Colour[c]);
+        // Upper: through the top-left corner; lower: through the top-right one.
+        const int64_t StepX[2] = {(TR - TL) * 65536 / W, (BR - BL) * 65536 / W};
+        const int64_t StepY[2] = {(BL - TL) * 65536 / H, (BR - TR) * 65536 / H};
+        const int64_t At[2] = {TL, TR}, FromX[2] = {X0, X1};
+        for (int t = 0; t < 2; ++t)
+        {
+            Plane16[t][c][0] =
+                RoundHalf(2 * 65536 * At[t] + StepX[t] * (1 - 2 * FromX[t]) + StepY[t] * (1 - 2 * Y0));
+            Plane16[t][c][1] = StepX[t];
+            Plane16[t][c][2] = StepY[t];
+            Step8[t][c] = static_cast<int32_t>((StepX[t] + 128) >> 8);
+        }
+    }
+
+    const TD3DViewport& View = Current->Data;
+    const int64_t Left = std::max(std::max(0, View.X), static_cast<int>(X0));
+    const int64_t Right = std::min<int64_t>(std::min(Target->Width, View.X + View.Width), X1);
+    const int64_t Top = std::max<int64_t>(std::max(0, View.Y), Y0);
+    const int64_t Bottom = std::min<int64_t>(std::min(Target->Height, View.Y + View.Height), Y1);
+    if (Left >= Right)
+        return true;
+    uint8_t* const Pixels = Target->Pixels.data();
+    const ptrdiff_t Pitch = Target->Pitch;
+    for (int64_t Row = Top; Row < Bottom; ++Row)
+    {
+        // The first column whose centre lies on or right of the diagonal from
+        // the top-right to the bottom-left corner.
+        const int64_t Split = CeilDiv(2 * X1 * H - H - (2 * Row + 1 - 2 * Y0) * W, 2 * H);
+        const int64_t Ends[3] = {Left, std::clamp(Split, Left, Right), Right};
+        for (int t = 0; t < 2; ++t)
+            if (Ends[t] < Ends[t + 1])
+                MultiplyPlaneSpan(Pixels + Row * Pitch + Ends[t] * Bytes, Direct32,
+                                  static_cast<int>(Ends[t + 1] - Ends[t]), Ends[t], static_cast<int>(Row),
+                                  Plane16[t], Step8[t], false);
+    }
+    return true;
 }
 
 // Fills the pixels whose centres lie inside the triangle. Edges are evaluated
@@ -1441,10 +1634,8 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         return;
     const TDDPixelFormat& Format = Target->Format;
     int Bytes = Target->BytesPerPixel;
-    bool Direct32 = Bytes == 4 && Shift(Format.RBitMask) == 16 && Shift(Format.GBitMask) == 8 &&
-                    Shift(Format.BBitMask) == 0;
-    bool Direct16 =
-        Bytes == 2 && Format.RBitMask == 0xF800 && Format.GBitMask == 0x07E0 && Format.BBitMask == 0x001F;
+    bool Direct32 = IsDirect32(Format, Bytes);
+    bool Direct16 = IsDirect16(Format, Bytes);
     bool Fast = Multiply && (Direct32 || Direct16);
     TChannel Channels[3];
     if (!Fast)
@@ -1571,52 +1762,7 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         int N = static_cast<int>(Last - First + 1);
         if (Fast)
         {
-            // The colour in 1/256 steps from the planes in 1/65536 steps: the span's
-            // first pixel rounded, then the column step.
-            int32_t C0[3], DC[3];
-            auto AtFirst = [&](int c)
-            {
-                return static_cast<int64_t>(static_cast<uint64_t>(Plane16[c][0]) +
-                                            static_cast<uint64_t>(Plane16[c][1]) * First +
-                                            static_cast<uint64_t>(Plane16[c][2]) * Row);
-            };
-            if (Unclamped)
-            {
-                for (int c = 0; c < 3; ++c)
-                {
-                    C0[c] = static_cast<int32_t>((AtFirst(c) + 128) >> 8);
-                    DC[c] = Step8[c];
-                }
-            }
-            else
-            {
-                for (int c = 0; c < 3; ++c)
-                {
-                    // A span whose ends lie inside 0..255 needs no clamping between them;
-                    // the stepped end may drift from the exact one by the step's rounding.
-                    int64_t A = (AtFirst(c) + 128) >> 8;
-                    int64_t B = (AtFirst(c) + Plane16[c][1] * (N - 1) + 128) >> 8;
-                    int64_t Stepped = A + static_cast<int64_t>(Step8[c]) * (N - 1);
-                    auto InRange = [](int64_t Value) { return static_cast<uint64_t>(Value) <= 65280; };
-                    if (InRange(A) && InRange(B) && InRange(Stepped))
-                    {
-                        C0[c] = static_cast<int32_t>(A);
-                        DC[c] = Step8[c];
-                    }
-                    else
-                    {
-                        A = std::clamp<int64_t>(A, 0, 65280);
-                        B = std::clamp<int64_t>(B, 0, 65280);
-                        C0[c] = static_cast<int32_t>(A);
-                        DC[c] = N > 1 ? static_cast<int32_t>((B - A) / (N - 1)) : 0;
-                    }
-                }
-            }
-            const int32_t R0 = C0[0] + 128, G0 = C0[1] + 128, B0 = C0[2] + 128;
-            if (Direct32)
-                MultiplySpan32(reinterpret_cast<uint32_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
-            else
-                MultiplySpan16(reinterpret_cast<uint16_t*>(P), N, R0, G0, B0, DC[0], DC[1], DC[2]);
+            MultiplyPlaneSpan(P, Direct32, N, First, Row, Plane16, Step8, Unclamped);
             continue;
         }
         double FY = Row + 0.5 - V[0]->Y;

@@ -394,6 +394,10 @@ private:
         float Colour[4]; // R, G, B, A 0..255
     };
     void drawTriangle(const TVertex& A, const TVertex& B, const TVertex& C);
+    // The light map's strip of four: an axis-aligned quad on whole pixels with
+    // sides of powers of two, multiplied onto the target, drawn with the same
+    // pixels as its two triangles; false (nothing drawn) for any other strip.
+    bool drawQuad(const TVertex* Strip);
 
     uint32_t RefCount = 1;
     IDirectDrawSurface4* Target = nullptr;

@@ -296,6 +296,8 @@ TVideoCacheItem* GetCachedSprite(int SpriteNumber)
             Item.Type = SPRITE_ITEM;
             Item.SpriteNumber = SpriteNumber;
             Item.MaskNumber = 0;
+            Item.Opaque = Surface->isOpaqueUpload(SPRITE_SURFACE + Item.Surface, Pixels->Pixels, TILE_PIXELS,
+                                                  Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue);
             VideoCache.pushHash(Position, Hash, VideoCacheSize);
         }
         VideoCache.moveToHead(Position);
@@ -337,6 +339,7 @@ TVideoCacheItem* GetCachedMaskedSprite(int SpriteNumber, int MaskNumber, const T
             Item.Type = SPRITE_ITEM;
             Item.SpriteNumber = SpriteNumber;
             Item.MaskNumber = MaskNumber;
+            Item.Opaque = false;
             std::copy_n(Colours, 4, Item.Colours);
             VideoCache.pushHash(Position, Hash, VideoCacheSize);
         }
@@ -386,6 +389,8 @@ TVideoCacheItem* GetCachedTile(int PictureNumber, int TileX, int TileY, bool Gly
         Item.TileY = TileY;
         Item.Glyph = Glyph;
         Item.TextColour = Glyph ? TextColour : TRGBColor(0, 0, 0);
+        Item.Opaque = !Glyph && Surface->isOpaqueUpload(SPRITE_SURFACE + Item.Surface, Pixels->Pixels, TILE_PIXELS,
+                                                        Picture.KeyRed, Picture.KeyGreen, Picture.KeyBlue);
         VideoCache.pushHash(Position, Hash, VideoCacheSize);
     }
     VideoCache.moveToHead(Position);

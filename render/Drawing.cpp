@@ -12,10 +12,28 @@
 
 namespace
 {
+// A part of a cached tile with its top-left at (X, Y): an opaque tile as plain
+// rows, any other keyed; Clip null clips to the target surface.
+void BlitSlotPart(int Surface, int X, int Y, const TVideoCacheItem* Slot, int Left, int Top, int Width,
+                  int Height, int R, int G, int B, const int* Clip)
+{
+    CSurface* Target = GetSurface();
+    const int FromSurface = SPRITE_SURFACE + Slot->Surface, FromX = Slot->X + Left, FromY = Slot->Y + Top;
+    if (Clip == nullptr && Slot->Opaque)
+        Target->blit(Surface, X, Y, FromSurface, FromX, FromY, Width, Height);
+    else if (Clip == nullptr)
+        Target->blitKeyed(Surface, X, Y, FromSurface, FromX, FromY, Width, Height, R, G, B);
+    else if (Slot->Opaque)
+        Target->blitClipped(Surface, X, Y, FromSurface, FromX, FromY, Width, Height, Clip[0], Clip[1], Clip[2],
+                            Clip[3]);
+    else
+        Target->blitKeyedClipped(Surface, X, Y, FromSurface, FromX, FromY, Width, Height, R, G, B, Clip[0],
+                                 Clip[1], Clip[2], Clip[3]);
+}
+
 void BlitSlot(int Surface, int X, int Y, const TVideoCacheItem* Slot, int R, int G, int B)
 {
-    GetSurface()->blitKeyed(Surface, X, Y, SPRITE_SURFACE + Slot->Surface, Slot->X, Slot->Y, TILE_SIZE,
-                            TILE_SIZE, R, G, B);
+    BlitSlotPart(Surface, X, Y, Slot, 0, 0, TILE_SIZE, TILE_SIZE, R, G, B, nullptr);
 }
 } // namespace
 
@@ -43,9 +61,9 @@ void DrawSpriteClipped(int SpriteNumber, int Surface, int X, int Y, int ClipX, i
         ASSERT2(In(SpriteNumber,1,NumberOfSprites), SpriteNumber, NumberOfSprites);
         TVideoCacheItem* Slot = GetCachedSprite(SpriteNumber);
         const TSpriteIndexEntry Entry = GetSpriteEntry(SpriteNumber);
-        GetSurface()->blitKeyedClipped(Surface, X, Y, SPRITE_SURFACE + Slot->Surface, Slot->X, Slot->Y,
-                                       TILE_SIZE, TILE_SIZE, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue,
-                                       ClipX, ClipY, ClipWidth, ClipHeight);
+        const int Clip[4] = {ClipX, ClipY, ClipWidth, ClipHeight};
+        BlitSlotPart(Surface, X, Y, Slot, 0, 0, TILE_SIZE, TILE_SIZE, Entry.KeyRed, Entry.KeyGreen, Entry.KeyBlue,
+                     Clip);
     }
     CATCH_WRAP2(SpriteNumber, Surface);
 }
@@ -275,7 +293,6 @@ void DrawPictureTiles(int Surface, int X, int Y, int PictureNumber, int SrcX, in
                       const int* Clip)
 {
     const TPictureIndexEntry& Picture = GetPictureEntry(PictureNumber);
-    CSurface* Target = GetSurface();
     int FirstY = std::max(0, SrcY / TILE_SIZE),
         EndY = std::min(Picture.TilesY, (SrcY + Height + 31) / TILE_SIZE);
     int FirstX = std::max(0, SrcX / TILE_SIZE),
@@ -293,15 +310,8 @@ void DrawPictureTiles(int Surface, int X, int Y, int PictureNumber, int SrcX, in
             TVideoCacheItem* Slot = GetCachedPictureTile(PictureNumber, TX, TY);
             int ToX = X + std::max(0, TILE_SIZE * TX - SrcX);
             int ToY = Y + std::max(0, TILE_SIZE * TY - SrcY);
-            if (Clip == nullptr)
-                Target->blitKeyed(Surface, ToX, ToY, SPRITE_SURFACE + Slot->Surface, Slot->X + Left,
-                                  Slot->Y + Top, Right - Left, Bottom - Top, Picture.KeyRed, Picture.KeyGreen,
-                                  Picture.KeyBlue);
-            else
-                Target->blitKeyedClipped(Surface, ToX, ToY, SPRITE_SURFACE + Slot->Surface, Slot->X + Left,
-                                         Slot->Y + Top, Right - Left, Bottom - Top, Picture.KeyRed,
-                                         Picture.KeyGreen, Picture.KeyBlue, Clip[0], Clip[1], Clip[2],
-                                         Clip[3]);
+            BlitSlotPart(Surface, ToX, ToY, Slot, Left, Top, Right - Left, Bottom - Top, Picture.KeyRed,
+                         Picture.KeyGreen, Picture.KeyBlue, Clip);
         }
     }
 }

@@ -112,6 +112,8 @@ struct TVideoCacheItem
     int TileY = 0;
     // A glyph tile tinted in TextColour; a plain picture tile never matches one.
     bool Glyph = false;
+    // No pixel of the tile is the key on its surface: drawn as plain rows.
+    bool Opaque = false;
     TRGBColor TextColour;
     int Prev = -1;
     int Next = -1;

@@ -79,6 +79,11 @@ void CSurface::setColorKey(int Surface, int R, int G, int B)
     doSetColorKey(Surface, R, G, B);
 }
 
+bool CSurface::isOpaqueUpload(int, const uint8_t*, int, int, int, int)
+{
+    return false;
+}
+
 bool CSurface::clipRect(int ClipX, int ClipY, int ClipWidth, int ClipHeight, TBoundRect* ToRect,
                         TBoundRect* FromRect)
 {

@@ -99,6 +99,10 @@ public:
     virtual void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) = 0;
     virtual void setColorKey(int Surface, int R, int G, int B);
     virtual void doSetColorKey(int Surface, int R, int G, int B) = 0;
+    // Whether Count RGB pixels, uploaded to Surface, hold none that a keyed
+    // blit with key (R, G, B) would leave out there: such a tile may be copied
+    // as plain rows. Engines that key on upload answer no.
+    virtual bool isOpaqueUpload(int Surface, const uint8_t* Pixels, int Count, int R, int G, int B);
     // Clips ToRect to the clip box and moves FromRect's edges alike; false when nothing is left.
     virtual bool clipRect(int ClipX, int ClipY, int ClipWidth, int ClipHeight, TBoundRect* ToRect,
                           TBoundRect* FromRect);

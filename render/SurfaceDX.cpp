@@ -149,6 +149,7 @@ void CSurfaceDX::init()
         for (int S = 0; S < NUMBER_OF_SURFACES; ++S)
         {
             Surface[S] = nullptr;
+            KeyColour[S] = -1;
             SurfaceMemoryKind[S] = MEMORY_NONE;
             Rect[S] = TBoundRect{};
         }
@@ -228,6 +229,7 @@ bool CSurfaceDX::createSurface(int Number, int Width, int Height, bool VideoOnly
     Desc.Height = Height;
     uint32_t Caps = DDSCAPS_OFFSCREENPLAIN | (RenderTarget ? DDSCAPS_3DDEVICE : 0);
     Desc.Caps = Caps | DDSCAPS_VIDEOMEMORY;
+    KeyColour[Number] = -1;
     int Kind = MEMORY_VIDEO;
     if (DirectDraw->CreateSurface(&Desc, &Surface[Number], nullptr) != DD_OK)
     {
@@ -253,6 +255,7 @@ void CSurfaceDX::releaseSurface(int Number)
     if (Surface[Number] != nullptr)
         Surface[Number]->Release();
     Surface[Number] = nullptr;
+    KeyColour[Number] = -1;
     SurfaceMemoryKind[Number] = MEMORY_NONE;
 }
 
@@ -726,14 +729,31 @@ void CSurfaceDX::doSetColorKey(int Number, int R, int G, int B)
     {
         ASSERT1(In(Number,0,NUMBER_OF_SURFACES-1), Number);
         IDirectDrawSurface4* Target = Surface[Number];
-        if (Target == nullptr)
+        const int Colour = (R & 255) << 16 | (G & 255) << 8 | (B & 255);
+        if (Target == nullptr || KeyColour[Number] == Colour)
             return;
         uint32_t Value = pixelFromColor(Target, R, G, B);
         TDDColorKey Key;
         Key.ColorSpaceLowValue = Key.ColorSpaceHighValue = Value;
-        Target->SetColorKey(DDCKEY_SRCBLT, &Key);
+        if (Target->SetColorKey(DDCKEY_SRCBLT, &Key) == DD_OK)
+            KeyColour[Number] = Colour;
     }
     CATCH_WRAP1(Number);
+}
+
+bool CSurfaceDX::isOpaqueUpload(int Number, const uint8_t* Pixels, int Count, int R, int G, int B)
+{
+    // The blit compares pixel values: at 15 and 16 bits a colour near the key
+    // becomes the key, and below 16 bits every pixel is written as it.
+    TDDPixelFormat Format;
+    if (!In(Number, 0, NUMBER_OF_SURFACES - 1) || Surface[Number] == nullptr ||
+        Surface[Number]->GetPixelFormat(&Format) != DD_OK || Format.RGBBitCount < 16)
+        return false;
+    const uint32_t Key = ColorValue(Format, R, G, B);
+    for (int i = 0; i < Count; ++i, Pixels += 3)
+        if (ColorValue(Format, Pixels[0], Pixels[1], Pixels[2]) == Key)
+            return false;
+    return true;
 }
 
 void CSurfaceDX::blitPart(int ToSurface, int X, int Y, int FromSurface, int FromX, int FromY, int Width,
@@ -798,7 +818,7 @@ void CSurfaceDX::blitKeyedClipped(int ToSurface, int X, int Y, int FromSurface, 
 {
     try
     {
-        // The key is set anew on every call: one cache surface holds tiles of several keys.
+        // One cache surface holds tiles of several keys: the key changes with the tile.
         doSetColorKey(FromSurface, R, G, B);
         blitPart(ToSurface, X, Y, FromSurface, FromX, FromY, Width, Height, true, ClipX, ClipY, ClipWidth,
                  ClipHeight);

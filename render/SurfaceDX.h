@@ -54,6 +54,7 @@ public:
                                  int ClipWidth, int ClipHeight) override;
     void drawLightMap(int Surface, int Count, const TRect* Rects, const int* Colours) override;
     void doSetColorKey(int Surface, int R, int G, int B) override;
+    bool isOpaqueUpload(int Surface, const uint8_t* Pixels, int Count, int R, int G, int B) override;
     void attachClipper() override;
     void updateWindowRect() override;
     void setVideoMode(int VMode, TDisplayMode* GMode) override;
@@ -107,6 +108,9 @@ private:
 
     Platform::IDirectDraw4* DirectDraw = nullptr;
     Platform::IDirectDrawSurface4* Surface[NUMBER_OF_SURFACES] = {};
+    // The key each surface holds, as R << 16 | G << 8 | B; -1 before one is
+    // set. Keyed blits set it again only when it changes.
+    int KeyColour[NUMBER_OF_SURFACES] = {};
     TBoundRect Rect[NUMBER_OF_SURFACES];
     Platform::IDirect3D3* Direct3D = nullptr;
     Platform::IDirect3DDevice3* Device = nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace Platform;
@@ -485,4 +486,143 @@ TEST_F(DirectDrawTest, LongNearlyWhiteSpansKeepTheirBrightness)
             ASSERT_GE(At(Target, x, y) & 0xFF, 0xFEu) << x << "," << y;
     Multiplier.release();
     Target->Release();
+}
+
+namespace
+{
+struct TLightVertex
+{
+    float X, Y, Z, Rhw;
+    uint32_t Diffuse;
+};
+
+// Every pixel of S a value of its own from Random, below the top byte.
+template <typename TRandom> void Scramble(IDirectDrawSurface4* S, TRandom& Random)
+{
+    TDDSurfaceDesc Desc;
+    ASSERT_EQ(DD_OK, S->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
+    const int Bytes = Desc.PixelFormat.RGBBitCount / 8;
+    for (int y = 0; y < Desc.Height; ++y)
+        for (int x = 0; x < Desc.Width; ++x)
+        {
+            uint32_t V = static_cast<uint32_t>(Random()) & 0xFFFFFF;
+            std::memcpy(Desc.Surface + y * Desc.Pitch + x * Bytes, &V, static_cast<size_t>(Bytes));
+        }
+    S->Unlock(nullptr);
+}
+
+// Whole numbers from Low to High, and raw values, from one seeded generator.
+struct TPicker
+{
+    explicit TPicker(uint32_t Seed) : Random(Seed) {}
+    int operator()(int Low, int High) { return Low + static_cast<int>(Random() % (High - Low + 1)); }
+    std::mt19937 Random;
+};
+
+std::vector<uint8_t> Bytes(IDirectDrawSurface4* S)
+{
+    TDDSurfaceDesc Desc;
+    EXPECT_EQ(DD_OK, S->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
+    std::vector<uint8_t> Out(Desc.Surface, Desc.Surface + static_cast<size_t>(Desc.Pitch) * Desc.Height);
+    S->Unlock(nullptr);
+    return Out;
+}
+} // namespace
+
+// The light map's quads (whole-pixel corners, sides of powers of two) take a
+// path of their own; they must give exactly the pixels of the strip's two
+// triangles drawn one by one, at the target's and the viewport's edges, with
+// colours that clamp, on both depths. Other quads keep the triangles' path.
+TEST_F(DirectDrawTest, LightQuadsDrawTheirTwoTrianglesPixels)
+{
+    TPicker Pick(2024);
+    std::mt19937& Random = Pick.Random;
+    for (int Bits : {32, 16})
+    {
+        SCOPED_TRACE(Bits);
+        Host.Desktop.BitsPerPixel = Bits;
+        IDirectDrawSurface4* Target = Make(75, 53, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE);
+        TMultiplyingDevice Multiplier(DD, Target, 75, 53);
+        IDirect3DDevice3* Device = Multiplier.Device;
+        ASSERT_NE(nullptr, Device);
+        for (int Round = 0; Round < 300; ++Round)
+        {
+            SCOPED_TRACE(Round);
+            TD3DViewport View;
+            View.X = Pick(-8, 20);
+            View.Y = Pick(-8, 20);
+            View.Width = Pick(1, 90);
+            View.Height = Pick(1, 70);
+            Multiplier.Viewport->SetViewport(&View);
+            const int Sides[] = {1, 2, 4, 8, 16, 32, 64, 3, 24};
+            const int W = Sides[Round % 9], H = Sides[(Round / 9 + Round) % 7];
+            const float X = static_cast<float>(Pick(-70, 80)), Y = static_cast<float>(Pick(-70, 60));
+            uint32_t Corner[4];
+            for (uint32_t& C : Corner)
+            {
+                // Some corners white or black, so the planes run out of 0..255 between them.
+                C = static_cast<uint32_t>(Random()) & 0xFFFFFF;
+                if (Random() % 4 == 0)
+                    C = Random() % 2 ? 0xFFFFFF : 0;
+            }
+            const float R = X + static_cast<float>(W), B = Y + static_cast<float>(H);
+            const TLightVertex Strip[4] = {
+                {X, Y, 0, 1, Corner[0]}, {R, Y, 0, 1, Corner[1]}, {X, B, 0, 1, Corner[2]}, {R, B, 0, 1, Corner[3]}};
+            const TLightVertex List[6] = {Strip[0], Strip[1], Strip[2], Strip[1], Strip[2], Strip[3]};
+            const uint32_t Format = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+            const uint32_t Seed = static_cast<uint32_t>(Random());
+            std::mt19937 Pixels(Seed);
+            Scramble(Target, Pixels);
+            ASSERT_EQ(DD_OK, Device->BeginScene());
+            ASSERT_EQ(DD_OK, Device->DrawPrimitive(D3DPT_TRIANGLELIST, Format, List, 6, 0));
+            Device->EndScene();
+            const std::vector<uint8_t> Triangles = Bytes(Target);
+            Pixels.seed(Seed);
+            Scramble(Target, Pixels);
+            ASSERT_EQ(DD_OK, Device->BeginScene());
+            ASSERT_EQ(DD_OK, Device->DrawPrimitive(D3DPT_TRIANGLESTRIP, Format, Strip, 4, 0));
+            Device->EndScene();
+            ASSERT_EQ(Triangles, Bytes(Target)) << W << "x" << H << " at " << X << "," << Y;
+        }
+        Multiplier.release();
+        Target->Release();
+    }
+}
+
+// An unkeyed stretch copies a target row whose source row is the one above's;
+// it must give the pixels of the keyed stretch, which draws every row, when
+// the key is nowhere in the source.
+TEST_F(DirectDrawTest, StretchedRowsMatchTheKeyedStretchWithoutKeyPixels)
+{
+    TPicker Pick(77);
+    std::mt19937& Random = Pick.Random;
+    for (int Bits : {32, 16})
+    {
+        SCOPED_TRACE(Bits);
+        Host.Desktop.BitsPerPixel = Bits;
+        IDirectDrawSurface4* From = Make(40, 30);
+        IDirectDrawSurface4* To = Make(90, 70);
+        // The top byte is never set by Scramble, so this key matches no pixel.
+        TDDColorKey K;
+        K.ColorSpaceLowValue = K.ColorSpaceHighValue = Bits == 32 ? 0xFF000000u : 0xFFFFFFu;
+        ASSERT_EQ(DD_OK, From->SetColorKey(DDCKEY_SRCBLT, &K));
+        for (int Round = 0; Round < 200; ++Round)
+        {
+            SCOPED_TRACE(Round);
+            Scramble(From, Random);
+            const int FL = Pick(0, 39), FT = Pick(0, 29);
+            const TDDRect FromRect{FL, FT, Pick(FL + 1, 40), Pick(FT + 1, 30)};
+            const int TL = Pick(0, 89), TT = Pick(0, 69);
+            const TDDRect ToRect{TL, TT, Pick(TL + 1, 90), Pick(TT + 1, 70)};
+            Scramble(To, Random);
+            const std::vector<uint8_t> Before = Bytes(To);
+            ASSERT_EQ(DD_OK, To->Blt(&ToRect, From, &FromRect, DDBLT_KEYSRC | DDBLT_WAIT, nullptr));
+            const std::vector<uint8_t> Keyed = Bytes(To);
+            ASSERT_EQ(DD_OK, To->Blt(&ToRect, From, &FromRect, DDBLT_WAIT, nullptr));
+            ASSERT_EQ(Keyed, Bytes(To));
+            EXPECT_NE(Before, Keyed);
+        }
+        From->Release();
+        To->Release();
+    }
 }

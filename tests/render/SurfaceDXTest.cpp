@@ -21,6 +21,7 @@
 #include <functional>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace
@@ -793,4 +794,69 @@ TEST_F(SurfaceDXScene, LostSurfacesAndATakenDisplayGiveWholeFramesAgain)
         EXPECT_EQ(0, ComparePictures(After, Reference, 640, 0, TRANSPARENT_FILL).Differing) << i;
     }
     EXPECT_EQ(3, Drawn);
+}
+
+// A cached tile in which no pixel is the key on its surface is copied as
+// plain rows. On 16 bits a colour near the key becomes the key, so such a tile
+// keeps the keyed copy; the engines that key on upload never take the path.
+TEST_F(SurfaceDXScene, OpaqueTilesAreThoseWithoutTheKeyOnTheirSurface)
+{
+    const uint8_t Plain[6] = {10, 20, 30, 254, 0, 255};
+    const uint8_t Keyed[6] = {10, 20, 30, 255, 0, 255};
+    const uint8_t NearKey[6] = {10, 20, 30, 250, 3, 251};
+    struct TCase
+    {
+        TWindowHandle On;
+        const uint8_t* Pixels;
+        bool Opaque;
+    } Cases[] = {{window(), Plain, true},  {window(), Keyed, false}, {window(), NearKey, true},
+                 {&Fake, Plain, false},    {&Fake, Keyed, false},    {&Fake, NearKey, false}};
+    for (const TCase& Case : Cases)
+    {
+        CSurfaceDX* S = UseEngine0(Case.On);
+        ASSERT_NE(nullptr, S);
+        SCOPED_TRACE(S->getBitsPerPixel());
+        EXPECT_EQ(Case.Opaque, S->isOpaqueUpload(SPRITE_SURFACE, Case.Pixels, 2, 255, 0, 255));
+    }
+    // At 16 bits (254, 0, 255) is the key as well.
+    EXPECT_TRUE(UseSurface(NewReference, window()));
+    EXPECT_FALSE(GetSurface()->isOpaqueUpload(SPRITE_SURFACE, Plain, 1, 255, 0, 255));
+}
+
+// Sprites drawn through the plain-row copy of opaque tiles give the pixels of
+// the keyed copy, whole, cut by the surface's borders and by clip boxes, on
+// both depths; the half-transparent sprite stays keyed.
+TEST_F(SurfaceDXScene, OpaqueSpritesGiveTheKeyedCopysPixels)
+{
+    for (TWindowHandle On : {window(), static_cast<TWindowHandle>(&Fake)})
+    {
+        CSurfaceDX* S = UseEngine0(On);
+        ASSERT_NE(nullptr, S);
+        SCOPED_TRACE(S->getBitsPerPixel());
+        ResetMemoryCache();
+        EXPECT_TRUE(GetCachedSprite(1)->Opaque);
+        EXPECT_FALSE(GetCachedSprite(24)->Opaque);
+        auto Draw = [](bool Keyed)
+        {
+            ResetVideoCache();
+            GetSurface()->fillRect(TEMP_SURFACE, 0, 0, 480, 352, 20, 30, 40, 255);
+            std::mt19937 Random(9);
+            for (int i = 0; i < 400; ++i)
+            {
+                const int Sprite = 1 + static_cast<int>(Random() % SPRITE_COUNT);
+                if (Keyed)
+                    GetCachedSprite(Sprite)->Opaque = false;
+                const int X = static_cast<int>(Random() % 540) - 40, Y = static_cast<int>(Random() % 410) - 40;
+                if (i % 2 == 0)
+                    DrawSprite(Sprite, X, Y);
+                else
+                    DrawSpriteClipped(Sprite, TEMP_SURFACE, X, Y, X + static_cast<int>(Random() % 33) - 8,
+                                      Y + static_cast<int>(Random() % 33) - 8, static_cast<int>(Random() % 40),
+                                      static_cast<int>(Random() % 40));
+            }
+            return ReadOpaque(TEMP_SURFACE);
+        };
+        const std::vector<uint8_t> Plain = Draw(false);
+        EXPECT_EQ(Draw(true), Plain);
+    }
 }

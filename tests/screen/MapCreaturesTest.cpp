@@ -18,52 +18,11 @@ using namespace MapTest;
 
 namespace
 {
-enum : int
-{
-    HUMAN = 1,  // four directions, two add-on rows, a mounted depth, a colour mask, SHIFT 4
-    HORSE = 2,  // a mount with SHIFT 8
-    FIGURE = 3, // the grey figure under the test mask
-    BROKEN = 4, // one direction only
-};
 constexpr int SPARKLE_EFFECT = 13;
-
-void DefineOutfit(TObjectType& T, int Layers, int PW, int PH, int PD, uint32_t (*Sprite)(int L, int PX, int PY, int PZ))
-{
-    T.Width = T.Height = 1;
-    T.ExactSize = 32;
-    T.Layers = Layers;
-    T.PatternWidth = PW;
-    T.PatternHeight = PH;
-    T.PatternDepth = PD;
-    T.Phases = 1;
-    T.Sprites = new uint32_t[static_cast<size_t>(Layers * PW * PH * PD)];
-    for (int PZ = 1; PZ <= PD; ++PZ)
-        for (int PY = 1; PY <= PH; ++PY)
-            for (int PX = 1; PX <= PW; ++PX)
-                for (int L = 1; L <= Layers; ++L)
-                    T.Sprites[(((PZ - 1) * PH + (PY - 1)) * PW + (PX - 1)) * Layers + (L - 1)] = Sprite(L, PX, PY, PZ);
-}
-
-// Human sprites name their pattern: 1 + direction + 4 * (row - 1) + 12 * (depth - 1).
-uint32_t HumanSprite(int L, int PX, int PY, int PZ)
-{
-    return L == 2 ? 35u : static_cast<uint32_t>(PX + 4 * (PY - 1) + 12 * (PZ - 1));
-}
 
 void MakeCreatureTypes()
 {
-    delete OutfitProperties;
-    OutfitProperties = new TCheckedVector<TObjectType>(1, BROKEN);
-    DefineOutfit(OutfitProperties->at(HUMAN), 2, 4, 3, 2, HumanSprite);
-    OutfitProperties->at(HUMAN).Flags.set(SHIFT);
-    OutfitProperties->at(HUMAN).ShiftX = OutfitProperties->at(HUMAN).ShiftY = 4;
-    DefineOutfit(OutfitProperties->at(HORSE), 1, 4, 1, 1,
-                 [](int, int PX, int, int) { return static_cast<uint32_t>(35 + PX); });
-    OutfitProperties->at(HORSE).Flags.set(SHIFT);
-    OutfitProperties->at(HORSE).ShiftX = OutfitProperties->at(HORSE).ShiftY = 8;
-    DefineOutfit(OutfitProperties->at(FIGURE), 2, 4, 1, 1,
-                 [](int L, int, int, int) { return L == 2 ? 35u : 30u; });
-    DefineOutfit(OutfitProperties->at(BROKEN), 1, 1, 1, 1, [](int, int, int, int) { return 5u; });
+    MakeOutfitTypes();
     // Effects 1..13: the sparkle of a creature without a look is number 13.
     delete EffectProperties;
     EffectProperties = new TCheckedVector<TObjectType>(1, SPARKLE_EFFECT);

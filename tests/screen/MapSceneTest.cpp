@@ -1,6 +1,8 @@
 // A scripted game-view scene (day and night, a house whose roof hides the
 // floor above it, lamps, raised and big objects, a marked object, effects and
-// missiles, the unstretched and the stretched view) drawn on the reference
+// missiles, creatures with outfits, mounts and add-ons standing and walking,
+// their names and health bars, talkboxes and animated numbers, the
+// unstretched and the stretched view) drawn on the reference
 // surface and on engines 0, 1 and 2 in one off-screen window, compared as the
 // rendering tests compare scenes, and written as screen-scene-*.png.
 #include "MapViewFixture.h"
@@ -15,6 +17,7 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "tests/support/ReferenceSurface.h"
+#include "state/Bubbles.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
@@ -22,6 +25,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace MapTest;
@@ -40,6 +45,69 @@ int SceneEngine = ENGINE_DIRECTX5;
 CSurface* NewSceneReference()
 {
     return RenderTest::NewReferenceFor(SceneEngine);
+}
+
+// A creature on kept-map field (x, y) of the player's floor, facing Direction.
+TCreature* Person(uint32_t Id, int x, int y, int Outfit, int Direction, const char* Name, int Health)
+{
+    TCreature* C = NewCreature(0, Id);
+    SetCreaturePosition(C, HOME_X + x - 8, HOME_Y + y - 6, 7);
+    C->OnMap = true;
+    C->Health = Health;
+    C->OutfitType = Outfit;
+    C->LookDirection = Direction;
+    C->MarkEndTime = 0;
+    std::strncpy(C->Name, Name, sizeof(C->Name) - 1);
+    Put(x, y, 0, CREATURE, static_cast<int>(Id));
+    return C;
+}
+
+// Halfway through a step of one field in direction (dx, dy).
+void MidStep(TCreature* C, int dx, int dy, int Direction)
+{
+    C->Walking = true;
+    C->WalkDirection = Direction;
+    C->OffsetX = -16 * dx;
+    C->OffsetY = -16 * dy;
+    C->StepStartOffsetX = 32 * std::abs(dx);
+    C->StepStartOffsetY = 32 * std::abs(dy);
+    C->StepDuration = 400;
+}
+
+// The player mounted with both add-ons and walking east, a mounted rider in
+// a red skull's colours, a plain human, one walking north under the house's
+// eaves, a masked figure; bubbles over two of them, a yell, an event
+// message, and the numbers of a hit and a heal.
+void AddScenePeople()
+{
+    MakeOutfitTypes();
+    TCreature* Me = GetCreature(PLAYER_ID);
+    Me->OutfitType = HUMAN;
+    Me->MountOutfitType = HORSE;
+    Me->OutfitData[0] = 78;
+    Me->OutfitData[1] = 69;
+    Me->OutfitData[2] = 58;
+    Me->OutfitData[3] = 76;
+    Me->OutfitData[4] = 3;
+    Me->Health = 100;
+    Me->LookDirection = DIRECTION_EAST;
+    std::strcpy(Me->Name, "Me");
+    Put(8, 6, 0, CREATURE, static_cast<int>(PLAYER_ID));
+    MidStep(Me, 1, 0, DIRECTION_EAST);
+    TCreature* Rider = Person(0x40000001, 11, 5, HUMAN, DIRECTION_WEST, "Rider", 45);
+    Rider->MountOutfitType = HORSE;
+    Rider->OutfitData[1] = 94;
+    Rider->OutfitData[4] = 1;
+    Rider->PKFlag = 4;
+    Person(0x40000002, 6, 7, HUMAN, DIRECTION_SOUTH, "Aldo", 100)->OutfitData[4] = 2;
+    MidStep(Person(0x40000003, 4, 5, HUMAN, DIRECTION_NORTH, "Walker", 70), 0, -1, DIRECTION_NORTH);
+    Person(0x40000004, 13, 7, FIGURE, DIRECTION_SOUTH, "Figure", 12)->OutfitData[2] = 20;
+    SetTalkbox("Aldo", "Fine weather for a ride.", TALK_SAY, HOME_X - 2, HOME_Y + 1, 7);
+    SetTalkbox("Rider", "Out of my way!", TALK_YELL, HOME_X + 3, HOME_Y - 1, 7);
+    SetTalkbox("Walker", "hm", TALK_SAY, HOME_X - 4, HOME_Y - 1, 7);
+    SetMessageTalkbox(TALK_EVENT_MESSAGE, "The gates close at midnight.");
+    AddTextEffect(11, 5, 0, 180, "37");
+    AddTextEffect(6, 7, 0, 30, "120");
 }
 
 void BuildScene()
@@ -74,6 +142,7 @@ void BuildScene()
     AddGraphicalEffect(14, 4, 0, SPARK);
     AddMissileEffect(4, 9, 0, 13, 3, 0, ARROW);
     AddMissileEffect(11, 10, 0, 6, 2, 0, ARROW);
+    AddScenePeople();
 }
 
 class MapScene : public CMapViewTest
@@ -98,6 +167,7 @@ protected:
 
     void TearDown() override
     {
+        ClearTalkboxes();
         if (Window == nullptr || Window->getSDLWindow() == nullptr)
             return;
         leave();

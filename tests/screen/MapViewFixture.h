@@ -40,6 +40,14 @@ enum : int
     FRAMED_ITEM,    // half transparent, for marked objects
     LAST_TYPE = FRAMED_ITEM,
 };
+// Outfit types.
+enum : int
+{
+    HUMAN = 1,  // four directions, two add-on rows, a mounted depth, a colour mask, SHIFT 4
+    HORSE = 2,  // a mount with SHIFT 8
+    FIGURE = 3, // the grey figure under the test mask
+    BROKEN = 4, // one direction only
+};
 constexpr int SPARK = 1; // graphical effect with light, three phases
 constexpr int ARROW = 1; // missile
 constexpr uint32_t PLAYER_ID = 0x10000001;
@@ -50,6 +58,9 @@ constexpr int HOME_Y = 1000;
 
 void MakeViewTypes();
 void FreeViewTypes();
+// The outfit types (human sprites name their pattern: 1 + direction + 4 x
+// (row - 1) + 12 x (depth - 1), layer 2 the mask 35); FreeViewTypes drops them.
+void MakeOutfitTypes();
 // The rendering tests' sprites and pictures, with an opaque empty-field square.
 void LoadViewGraphics();
 
