@@ -1,0 +1,49 @@
+#!/bin/sh
+# Usage: sh bench/startup_time.sh build-rel/client/nemra [runs] [small|full]
+#
+# Two waiting times of the real client on a virtual display, with the full-size
+# data files beside it (or the small set) and the local test server on
+# loopback, each run with fresh user data:
+#  - start: from starting the program to the title screen standing still (the
+#    centre of the screen first showing what it shows 8 s later);
+#  - enter: from Enter in the character list to the first game frame (the
+#    player's field first showing what it shows 4 s later), and to the test
+#    server's GAME_RUNNING_CONFIRMED line (the client's last login message read).
+# The screen is read straight from the display every ~2 ms (bench/screen_watch.py).
+# Prints each run and the median. The client must be built with
+# -DNEMRA_LOGIN_PORT=7571.
+set -eu
+. "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
+bench_on_display "$0" "$@"
+bench_setup "$1" "${3:-full}"
+RUNS=${2:-3}
+WATCH="$BENCH_HERE/screen_watch.py"
+
+: >"$WORK/start.txt"
+: >"$WORK/enter.txt"
+: >"$WORK/running.txt"
+for run in $(seq "$RUNS"); do
+    bench_start_server
+    bench_fresh_user
+    python3 "$WATCH" 448 320 128 128 8 -- sh -c "exec '$NEMRA' >'$WORK/client.log' 2>&1" >"$WORK/watch.txt"
+    CLIENT=$(awk '/^pid/ { print $2 }' "$WORK/watch.txt")
+    [ -n "$CLIENT" ] || bench_fail "the client ended during its start"
+    start=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
+    bench_await_window
+    bench_to_character_list
+    # The player's field, below the welcome text, at the middle of the map.
+    python3 "$WATCH" 404 312 40 24 4 --log "$WORK/server.log" --line GAME_RUNNING_CONFIRMED -- \
+        xdotool key --window "$WINDOW" Return >"$WORK/watch.txt"
+    enter=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
+    running=$(awk '/^line/ { print $2 }' "$WORK/watch.txt")
+    [ "$running" != never ] || bench_fail "the client never entered the game"
+    echo "run $run: start to title screen $start ms; Enter to first game frame $enter ms" \
+        "(GAME_RUNNING_CONFIRMED after $running ms)"
+    echo "$start" >>"$WORK/start.txt"
+    echo "$enter" >>"$WORK/enter.txt"
+    echo "$running" >>"$WORK/running.txt"
+    bench_stop
+done
+echo "median of $RUNS ($DATA_SET data): start to title screen $(median <"$WORK/start.txt") ms;" \
+    "Enter to first game frame $(median <"$WORK/enter.txt") ms" \
+    "(GAME_RUNNING_CONFIRMED $(median <"$WORK/running.txt") ms)"
