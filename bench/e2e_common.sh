@@ -11,7 +11,9 @@
 BENCH_PORT=7571
 BENCH_HERE=$(cd "$(dirname "$0")" && pwd)
 BENCH_ROOT=$(cd "$BENCH_HERE/.." && pwd)
+TESTSERVER="$BENCH_ROOT/tools/testserver/testserver.py"
 CLIENT="" SERVER="" WINDOW=""
+. "$BENCH_ROOT/tests/e2e/drive.sh"
 
 bench_on_display() {
     for tool in xvfb-run xdotool python3 awk; do
@@ -29,7 +31,7 @@ bench_stop() {
     sleep 0.5
 }
 
-bench_fail() {
+fail() {
     echo "FAIL: $*"
     for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
     exit 1
@@ -59,15 +61,7 @@ bench_setup() {
 
 # Starts the test server's small world on the benchmark port.
 bench_start_server() {
-    python3 -u "$BENCH_ROOT/tools/testserver/testserver.py" --serve-forever --login-port "$BENCH_PORT" \
-        --game-port 0 --data-dir "$WORK/bin" >"$WORK/server.log" 2>&1 &
-    SERVER=$!
-    tries=0
-    until grep -q READY "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || bench_fail "the test server did not start"
-        sleep 0.1
-    done
+    serve "$BENCH_PORT" "$WORK/bin"
 }
 
 # Fresh user data for each run, so no run inherits another's options.
@@ -81,12 +75,7 @@ bench_fresh_user() {
 # Waits for the client's window, sizes it to 1024x768 (no window manager runs
 # on the virtual display) and gives it the focus.
 bench_await_window() {
-    tries=0
-    until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 240 ] && kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client opened no window"
-        sleep 0.25
-    done
+    await_window
     xdotool windowsize "$WINDOW" 1024 768 windowmove "$WINDOW" 0 0
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
     sleep 1
@@ -100,22 +89,6 @@ bench_start_client() {
     bench_await_window
 }
 
-# Input to the client's window: keys, typed text, a click at a point of it.
-keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
-typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
-
-# Waits up to 60 s until the server logged a line matching the pattern (N times).
-await_count() {
-    tries=0
-    until [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || bench_fail "the server never logged \"$1\" $2 times"
-        kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
-}
-await() { await_count "$1" 1; }
 
 # From the title screen to the character list as tester/secret: the title
 # screen's "Enter Game" button is the first of its button box, 226 pixels

@@ -48,7 +48,7 @@ for engine in $ENGINES; do
         elapsed=$(awk -v a="$from" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
         client=$(share "$client" "$(cpu_ticks)" "$elapsed")
         display=$(share "$display" "$(ticks_of "${XSERVER:-0}")" "$elapsed")
-        kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended during the measure"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended during the measure"
         echo "engine $engine run $run: client $client% of one core, display server $display%"
         echo "$client" >>"$WORK/shares.txt"
         bench_stop

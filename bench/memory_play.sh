@@ -75,7 +75,7 @@ SAMPLER=$!
 started=$(date +%s)
 rounds=0
 while [ $(($(date +%s) - started)) -lt "$SECONDS_PLAYED" ]; do
-    kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended during play"
+    kill -0 "$CLIENT" 2>/dev/null || fail "the client ended during play"
     play_round
     rounds=$((rounds + 1))
     # Steps a creature blocked move the player off the round's track; every
@@ -90,7 +90,7 @@ while [ $(($(date +%s) - started)) -lt "$SECONDS_PLAYED" ]; do
     fi
 done
 wait $SAMPLER 2>/dev/null || true
-kill -0 "$CLIENT" 2>/dev/null || bench_fail "the client ended during play"
+kill -0 "$CLIENT" 2>/dev/null || fail "the client ended during play"
 
 echo "resident size, engine $ENGINE, $DATA_SET data (seconds, VmRSS kB, of it RssAnon kB):"
 cat "$WORK/rss.txt"

@@ -27,7 +27,7 @@ for run in $(seq "$RUNS"); do
     bench_fresh_user
     python3 "$WATCH" 448 320 128 128 8 -- sh -c "exec '$NEMRA' >'$WORK/client.log' 2>&1" >"$WORK/watch.txt"
     CLIENT=$(awk '/^pid/ { print $2 }' "$WORK/watch.txt")
-    [ -n "$CLIENT" ] || bench_fail "the client ended during its start"
+    [ -n "$CLIENT" ] || fail "the client ended during its start"
     start=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
     bench_await_window
     bench_to_character_list
@@ -36,7 +36,7 @@ for run in $(seq "$RUNS"); do
         xdotool key --window "$WINDOW" Return >"$WORK/watch.txt"
     enter=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
     running=$(awk '/^line/ { print $2 }' "$WORK/watch.txt")
-    [ "$running" != never ] || bench_fail "the client never entered the game"
+    [ "$running" != never ] || fail "the client never entered the game"
     echo "run $run: start to title screen $start ms; Enter to first game frame $enter ms" \
         "(GAME_RUNNING_CONFIRMED after $running ms)"
     echo "$start" >>"$WORK/start.txt"

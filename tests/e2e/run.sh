@@ -8,7 +8,8 @@ NEMRA=$(realpath "$1")
 PORT=$2
 shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
-SERVER_PY="$HERE/../../tools/testserver/testserver.py"
+TESTSERVER="$HERE/../../tools/testserver/testserver.py"
+. "$HERE/drive.sh"
 for tool in xvfb-run xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -41,49 +42,20 @@ shot() {
     import -window root "$E2E_SHOTS/e2e-$SCENARIO-$1.png" 2>/dev/null || true
 }
 
-# Waits up to 60 s until a line of the server log matches the pattern.
-await() {
-    tries=0
-    until grep -q -- "$1" "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "the server never logged \"$1\""
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
-}
-
 # Starts the test server (its options follow) and the client with fresh user
 # data, and waits for the client's window.
 start() {
     export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
-    python3 -u "$SERVER_PY" --serve-forever --login-port "$PORT" --game-port 0 \
-        --data-dir "$(dirname "$NEMRA")" "$@" >"$WORK/server.log" 2>&1 &
-    SERVER=$!
-    tries=0
-    until grep -q READY "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || fail "the test server did not start"
-        sleep 0.1
-    done
+    serve "$PORT" "$(dirname "$NEMRA")" "$@"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
-    tries=0
-    until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 240 ] && kill -0 "$CLIENT" 2>/dev/null || fail "the client opened no window"
-        sleep 0.5
-    done
+    await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
     sleep 1
 }
-
-# Input to the client's window: keys, typed text, a click at a point of it.
-keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
-typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
 
 # The title screen's "Enter Game" button: the first of its button box, which
 # stands 226 pixels above the bottom edge (box frame margin 10).

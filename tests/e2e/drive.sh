@@ -1,0 +1,50 @@
+# Driving the real client against the local test server on a virtual
+# display: what the end-to-end runner and the benchmark scripts share.
+# Sourced, not run. The sourcing script defines fail MESSAGE and sets WORK
+# (logs go there) and TESTSERVER (the server program); these set CLIENT and
+# SERVER (process ids) and WINDOW (the client's).
+
+# Starts the test server in the background on a login port, serving the data
+# files of a directory (its further options follow), and waits until it is
+# ready; its log is $WORK/server.log.
+serve() {
+    port=$1 data=$2
+    shift 2
+    python3 -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
+        >"$WORK/server.log" 2>&1 &
+    SERVER=$!
+    tries=0
+    until grep -q READY "$WORK/server.log" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || fail "the test server did not start"
+        sleep 0.1
+    done
+}
+
+# Waits up to 120 s for the client's window and sets WINDOW.
+await_window() {
+    tries=0
+    until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 480 ] && kill -0 "$CLIENT" 2>/dev/null || fail "the client opened no window"
+        sleep 0.25
+    done
+}
+
+# Input to the client's window: keys, typed text, a click at a point of it.
+keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
+typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
+click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
+
+# Waits up to 60 s until the server logged a line matching the pattern (N
+# times); the client must stay alive meanwhile.
+await_count() {
+    tries=0
+    until [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 300 ] || fail "the server never logged \"$1\" $2 times"
+        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
+        sleep 0.2
+    done
+}
+await() { await_count "$1" 1; }
