@@ -50,7 +50,8 @@ uint8_t ResolvedAddress[4] = {0, 0, 0, 0};
 constexpr int MIN_PACKET_LENGTH = 12;
 constexpr int MAX_PACKET_LENGTH = RECEIVE_BUFFER_SIZE - 2;
 
-void PostConnectionFailed(int ErrorCode, int ErrorType)
+// First puts the box at the front of the queue, before what is waiting there.
+void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
 {
     char* Text = new char[1024];
     try
@@ -62,7 +63,11 @@ void PostConnectionFailed(int ErrorCode, int ErrorType)
         delete[] Text;
         throw;
     }
-    PostMessageBox("Connection failed", Text);
+    if (First)
+        PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection failed"),
+                            reinterpret_cast<intptr_t>(Text));
+    else
+        PostMessageBox("Connection failed", Text);
 }
 
 void DisarmConnectTimeout()
@@ -419,19 +424,27 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
             return;
         }
         bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
-        if (Socket != nullptr && !Socket->m_ErrorReported)
+        bool Report = Socket != nullptr && !Socket->m_ErrorReported;
+        if (Report)
         {
             Socket->m_ErrorReported = true;
-            PostConnectionFailed(ErrorCode, 2);
-            PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+            if (!InGame)
+            {
+                PostConnectionFailed(ErrorCode, 2);
+                PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+            }
             SetConnectionState(OFFLINE);
         }
         Disconnect(false);
-        // A read error in the game leaves it as a close does.
+        // A read error in the game leaves it as a close does. Leaving empties
+        // the queue and offers the character list: the box saying why comes
+        // before it.
         if (InGame)
         {
             NetWindowHooks.SetWindowCaption("");
             NetControlHooks.ControlLeaveGame();
+            if (Report)
+                PostConnectionFailed(ErrorCode, 2, true);
         }
     }
     CATCH_WRAP1(ErrorCode);

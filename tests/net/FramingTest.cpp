@@ -248,6 +248,27 @@ TEST_F(Framing, ReadErrorInTheGameLeavesIt)
     EXPECT_EQ(nullptr, PlayerSocket);
 }
 
+TEST_F(Framing, AConnectionErrorInTheGameShowsItsBoxBeforeTheCharacterList)
+{
+    // Leaving the game empties the queue and offers the character list, as the
+    // client's control layer does; the box saying why must survive it.
+    TNetControlHooks Saved = NetControlHooks;
+    TNetControlHooks Leaving = Saved;
+    Leaving.ControlLeaveGame = []
+    {
+        MessageQueue.clearMessages();
+        MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+    };
+    InstallNetControlHooks(Leaving);
+    HandleConnectionError(PlayerSocket, 10054);
+    InstallNetControlHooks(Saved);
+    EXPECT_EQ(OFFLINE, ConnectionState);
+    std::vector<TPosted> Posted = TakeMessages();
+    ASSERT_EQ(2u, Posted.size());
+    EXPECT_EQ(0u, Posted[0].Text.rfind("Connection failed|", 0)) << Posted[0].Text;
+    EXPECT_EQ(MESSAGE_SELECT_CHARACTER, Posted[1].Type);
+}
+
 TEST(NetworkErrors, Texts)
 {
     char Text[1024];
