@@ -3,6 +3,10 @@
 #include "platform/Latin1.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 
 namespace Platform
 {
@@ -13,6 +17,32 @@ int BitsOf(Uint32 Format)
     int Bits = static_cast<int>(SDL_BITSPERPIXEL(Format));
     // SDL reports 24 for the common XRGB8888 desktop; the client counts it as 32.
     return Bits == 24 ? 32 : Bits;
+}
+
+// A request the X server refuses (an OpenGL context on a display without a
+// working driver, say) would end the client through Xlib's own handler; the
+// client reports it instead and the call that made it fails on its own.
+int ReportXError(Display*, XErrorEvent* Error)
+{
+    std::fprintf(stderr, "nemra: the X server refused a request (error %d, request %d.%d)\n", Error->error_code,
+                 Error->request_code, Error->minor_code);
+    return 0;
+}
+
+// SDL loads Xlib itself when it drives an X display; the handler is set in
+// that copy.
+void ReportXErrors()
+{
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver == nullptr || SDL_strcmp(Driver, "x11") != 0)
+        return;
+    void* Xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (Xlib == nullptr)
+        return;
+    using TSetErrorHandler = XErrorHandler (*)(XErrorHandler);
+    if (auto SetErrorHandler = reinterpret_cast<TSetErrorHandler>(dlsym(Xlib, "XSetErrorHandler")))
+        SetErrorHandler(ReportXError);
+    dlclose(Xlib);
 }
 
 TVideoMode ModeOf(const SDL_DisplayMode& Mode)
@@ -35,6 +65,7 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && Driver != nullptr &&
         (SDL_strcmp(Driver, "offscreen") == 0 || SDL_strcmp(Driver, "dummy") == 0))
         return;
+    ReportXErrors();
     Uint32 Flags = SDL_WINDOW_RESIZABLE;
     if (OpenGL)
         Flags |= SDL_WINDOW_OPENGL;

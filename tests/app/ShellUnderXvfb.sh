@@ -1,7 +1,8 @@
 #!/bin/sh
 # The client program on a virtual display: it opens its window with the
 # caption, a second client stops with error 29 once its box is answered, a
-# game master's client starts anyway, and a termination signal ends the first
+# game master's client starts anyway (also on a display without a working
+# OpenGL driver), and a termination signal ends the first
 # client cleanly with its configuration saved.
 # Usage: ShellUnderXvfb.sh path/to/nemra
 set -eu
@@ -82,6 +83,18 @@ wait_windows Zorlan 2
 kill -TERM "$MASTER"
 wait_exit "$MASTER"
 [ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly"
+
+# A display without a working OpenGL driver: the requests the X server refuses
+# while the engines are checked are reported, and the client starts anyway.
+# (The driver loader's failed start leaves a block behind in a library it has
+# unloaded again, which the leak checker cannot name; it is not ours.)
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LIBGL_DRIVERS_PATH=/nonexistent "$NEMRA" gamemaster >"$WORK/without-opengl.log" 2>&1 &
+NO_OPENGL=$!
+OTHERS="$SECOND $MASTER $NO_OPENGL"
+wait_windows Zorlan 2
+kill -TERM "$NO_OPENGL"
+wait_exit "$NO_OPENGL"
+[ "$STATUS" = 0 ] || fail "the client on a display without OpenGL did not end cleanly"
 
 kill -TERM "$FIRST"
 wait_exit "$FIRST"
