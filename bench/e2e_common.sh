@@ -24,13 +24,6 @@ bench_on_display() {
     fi
 }
 
-bench_stop() {
-    for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
-    CLIENT="" SERVER=""
-    # Let the killed processes go before the next start takes the port.
-    sleep 0.5
-}
-
 fail() {
     echo "FAIL: $*"
     for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done
@@ -51,7 +44,7 @@ bench_setup() {
     esac
     [ -f "$DATA/Nemra.dat" ] || { echo "no data in $DATA (build the nemra_data target)"; exit 1; }
     WORK=$(mktemp -d)
-    trap 'bench_stop; bench_keep_logs; rm -rf "$WORK"' EXIT INT TERM
+    trap 'stop; bench_keep_logs; rm -rf "$WORK"' EXIT INT TERM
     mkdir -p "$WORK/bin"
     cp "$NEMRA" "$WORK/bin/nemra"
     for file in Nemra.dat Nemra.spr Nemra.pic; do ln -s "$DATA/$file" "$WORK/bin/$file"; done

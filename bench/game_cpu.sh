@@ -51,7 +51,7 @@ for engine in $ENGINES; do
         kill -0 "$CLIENT" 2>/dev/null || fail "the client ended during the measure"
         echo "engine $engine run $run: client $client% of one core, display server $display%"
         echo "$client" >>"$WORK/shares.txt"
-        bench_stop
+        stop
     done
     echo "engine $engine: median $(median <"$WORK/shares.txt")% of one core over $SECONDS_MEASURED s ($DATA_SET data)"
 done

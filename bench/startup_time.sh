@@ -42,7 +42,7 @@ for run in $(seq "$RUNS"); do
     echo "$start" >>"$WORK/start.txt"
     echo "$enter" >>"$WORK/enter.txt"
     echo "$running" >>"$WORK/running.txt"
-    bench_stop
+    stop
 done
 echo "median of $RUNS ($DATA_SET data): start to title screen $(median <"$WORK/start.txt") ms;" \
     "Enter to first game frame $(median <"$WORK/enter.txt") ms" \

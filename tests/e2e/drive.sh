@@ -4,6 +4,15 @@
 # (logs go there) and TESTSERVER (the server program); these set CLIENT and
 # SERVER (process ids) and WINDOW (the client's).
 
+# Ends the client and the server (and any other process ids in CLIENT and
+# SERVER). The client holds its single-instance lock and the server its port
+# until they are gone: the next start waits for that.
+stop() {
+    for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
+    for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
+    CLIENT="" SERVER=""
+}
+
 # Starts the test server in the background on a login port, serving the data
 # files of a directory (its further options follow), and waits until it is
 # ready; its log is $WORK/server.log.

@@ -21,12 +21,6 @@ fi
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER=""
-stop() {
-    for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
-    # The client holds its single-instance lock until it is gone: the next start waits for that.
-    for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
-    CLIENT="" SERVER=""
-}
 trap 'stop; rm -rf "$WORK"' EXIT
 
 fail() {
