@@ -50,7 +50,17 @@ uint8_t ResolvedAddress[4] = {0, 0, 0, 0};
 constexpr int MIN_PACKET_LENGTH = 12;
 constexpr int MAX_PACKET_LENGTH = RECEIVE_BUFFER_SIZE - 2;
 
-// First puts the box at the front of the queue, before what is waiting there.
+// The "Connection failed" box with its text (then owned by the queue); First
+// puts it at the front, before what is waiting there.
+void PostConnectionFailedBox(char* Text, bool First)
+{
+    if (First)
+        PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection failed"),
+                            reinterpret_cast<intptr_t>(Text));
+    else
+        PostMessageBox("Connection failed", Text);
+}
+
 void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
 {
     char* Text = new char[1024];
@@ -63,11 +73,7 @@ void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
         delete[] Text;
         throw;
     }
-    if (First)
-        PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection failed"),
-                            reinterpret_cast<intptr_t>(Text));
-    else
-        PostMessageBox("Connection failed", Text);
+    PostConnectionFailedBox(Text, First);
 }
 
 void DisarmConnectTimeout()
@@ -596,11 +602,7 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
                       ErrorType == 1 ? "login" : "game", What);
         // Leaving the game has queued the character list: the box saying why
         // the game ended comes before it.
-        if (InGame)
-            PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection failed"),
-                                reinterpret_cast<intptr_t>(Text));
-        else
-            PostMessageBox("Connection failed", Text);
+        PostConnectionFailedBox(Text, InGame);
         if (ErrorType == 2 && !InGame)
             PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
     }
