@@ -98,7 +98,9 @@ bool InitInstance(const std::string& CommandLine)
 bool OpenFrameWindow(bool Gamemaster)
 {
     new CMainFrame(Gamemaster);
-    FrameHost = std::make_unique<Platform::TSDLWindowHost>("Zorlan", START_WIDTH, START_HEIGHT, true, true);
+    // OpenGL-capable only once an engine draws with OpenGL: engine 0 then runs
+    // without the system's OpenGL driver in memory.
+    FrameHost = std::make_unique<Platform::TSDLWindowHost>("Zorlan", START_WIDTH, START_HEIGHT, false, true);
     if (FrameHost->getSDLWindow() == nullptr)
     {
         std::fprintf(stderr, "nemra: the window cannot be opened (is a display available?)\n");

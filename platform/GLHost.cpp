@@ -34,8 +34,10 @@ template <typename T> bool Fetch(T& Entry, const char* Name)
 bool CreateContext(TWindowHost* Window, int BitsPerPixel)
 {
     DeleteContext();
-    SDL_Window* Target = Window != nullptr ? Window->getSDLWindow() : nullptr;
-    if (Target == nullptr || (SDL_GetWindowFlags(Target) & SDL_WINDOW_OPENGL) == 0)
+    if (Window == nullptr || !Window->makeOpenGLCapable())
+        return false;
+    SDL_Window* Target = Window->getSDLWindow();
+    if (Target == nullptr)
         return false;
     int Red = 8, Green = 8, Blue = 8;
     if (BitsPerPixel == 16)

@@ -252,6 +252,45 @@ bool TSDLWindowHost::getMousePosition(int& X, int& Y)
     return true;
 }
 
+bool TSDLWindowHost::makeOpenGLCapable()
+{
+    if (Window == nullptr)
+        return false;
+    const Uint32 Flags = SDL_GetWindowFlags(Window);
+    if ((Flags & SDL_WINDOW_OPENGL) != 0)
+        return true;
+    getPlacement();
+    int X = 0, Y = 0, Width = 0, Height = 0, MinimumWidth = 0, MinimumHeight = 0;
+    SDL_GetWindowPosition(Window, &X, &Y);
+    SDL_GetWindowSize(Window, &Width, &Height);
+    SDL_GetWindowMinimumSize(Window, &MinimumWidth, &MinimumHeight);
+    SDL_DisplayMode Mode{};
+    const bool HasMode = SDL_GetWindowDisplayMode(Window, &Mode) == 0;
+    SDL_Window* Made = SDL_CreateWindow(SDL_GetWindowTitle(Window), X, Y, Width, Height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (Made == nullptr)
+        return false;
+    SDL_SetWindowMinimumSize(Made, MinimumWidth, MinimumHeight);
+    // The old window goes first: it gives back the display mode and the
+    // keyboard, which the new one then takes.
+    SDL_DestroyWindow(Window);
+    Window = Made;
+    if ((Flags & SDL_WINDOW_FULLSCREEN) != 0)
+    {
+        if (HasMode)
+            SDL_SetWindowDisplayMode(Window, &Mode);
+        SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN);
+    }
+    if ((Flags & SDL_WINDOW_HIDDEN) == 0)
+    {
+        SDL_ShowWindow(Window);
+        if ((Flags & SDL_WINDOW_MAXIMIZED) != 0)
+            SDL_MaximizeWindow(Window);
+        SDL_RaiseWindow(Window);
+    }
+    return true;
+}
+
 bool TFakeWindowHost::enterFullscreen(const TVideoMode& Mode)
 {
     if (RefuseFullscreen)

@@ -65,9 +65,14 @@ public:
     virtual void hide() {}
     // The mouse position in client coordinates; false when it is unknown.
     virtual bool getMousePosition(int& /*X*/, int& /*Y*/) { return false; }
+    // Makes the window one that OpenGL can draw into, if it is not one yet;
+    // false when that is impossible.
+    virtual bool makeOpenGLCapable() { return false; }
 };
 
-// A real window. OpenGL asks for an OpenGL-capable window.
+// A real window. OpenGL asks for an OpenGL-capable window at once; otherwise
+// it becomes one only when OpenGL first draws into it, so that a client that
+// never draws with OpenGL never loads the system's OpenGL driver.
 class TSDLWindowHost : public TWindowHost
 {
 public:
@@ -99,6 +104,9 @@ public:
     void show(bool Maximised) override;
     void hide() override;
     bool getMousePosition(int& X, int& Y) override;
+    // Makes the window anew in the same place, size and state (its pixel
+    // format is fixed once made): getSDLWindow() changes.
+    bool makeOpenGLCapable() override;
 
 private:
     SDL_Window* Window = nullptr;

@@ -20,6 +20,8 @@
 #include "render/Surface.h"
 #include "render/SurfaceDX.h"
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 
 namespace
@@ -241,7 +243,8 @@ TEST_F(GraphicsOptionsTest, EngineThatCannotStartFallsBack)
 }
 
 // The same switch in a real (hidden) window, where DirectX9 starts on SDL's
-// software renderer: from DirectX5 to DirectX9 and back.
+// software renderer: from DirectX5 to DirectX9 and back, then to OpenGL, which
+// makes the plain window one that it can draw into.
 TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
 {
     // An off-screen window of the kind the screenshots draw in.
@@ -249,7 +252,7 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     RenderTest::TDriverMemory Driver;
     Platform::Direct3D9Controls().SoftwareDevice = true;
-    Platform::TSDLWindowHost Window("engines", 640, 480, true, true);
+    Platform::TSDLWindowHost Window("engines", 640, 480, false, true);
     setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
     if (Window.getSDLWindow() == nullptr)
         GTEST_SKIP() << "no window here";
@@ -279,6 +282,14 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
         EXPECT_EQ(ENGINE_DIRECTX5, CurrentEngine);
         EXPECT_EQ(ENGINE_DIRECTX5, Engine);
         EXPECT_EQ(90, GetSurface()->getFrameRateLimit());
+        Dialog.handleEvent(802);
+        EXPECT_EQ(ENGINE_OPENGL, CurrentEngine);
+        TDisplayMode Mode{640, 480, 32, 60};
+        if (!GetSurface()->changeMode(&Window, WINDOWED_MODE, &Mode, false))
+            GTEST_SKIP() << "OpenGL cannot start here";
+        EXPECT_NE(0u, SDL_GetWindowFlags(Window.getSDLWindow()) & SDL_WINDOW_OPENGL);
+        Dialog.handleEvent(800);
+        EXPECT_EQ(ENGINE_DIRECTX5, CurrentEngine);
     }
     EXPECT_EQ(60, GetSurface()->getFrameRateLimit()) << "closed without Ok";
 }

@@ -6,9 +6,11 @@
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "platform/Clock.h"
+#include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "tests/support/ReferenceSurface.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -98,7 +100,9 @@ TEST(EngineChoice, SoftwareOpenGLIsPassedOverButCanBeChosen)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TDriverMemory Driver;
-    Platform::TSDLWindowHost Window("probe", 320, 240, true, true);
+    // A plain window, as the client's own starts: the probes make it one that
+    // OpenGL can draw into.
+    Platform::TSDLWindowHost Window("probe", 320, 240, false, true);
     if (Window.getSDLWindow() == nullptr)
         GTEST_SKIP() << "no off-screen OpenGL window";
     bool HasFormat = false;
@@ -118,6 +122,56 @@ TEST(EngineChoice, SoftwareOpenGLIsPassedOverButCanBeChosen)
     CommandLineEngine = -1;
     Engine = SavedEngine;
     CurrentEngine = 0;
+}
+
+// A window that OpenGL first draws into is made anew where it stood, with its
+// caption, size and smallest size, and hidden when it was hidden; one that
+// OpenGL drew into before is kept as it is.
+TEST(OpenGLWindow, APlainWindowIsMadeAnewWhereItStood)
+{
+    const char* Before = std::getenv("SDL_VIDEODRIVER");
+    const std::string Saved = Before != nullptr ? Before : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TDriverMemory Driver;
+    {
+        Platform::TSDLWindowHost Host("plain", 320, 200, false, true);
+        SDL_Window* Plain = Host.getSDLWindow();
+        ASSERT_NE(nullptr, Plain);
+        EXPECT_EQ(0u, SDL_GetWindowFlags(Plain) & SDL_WINDOW_OPENGL);
+        Host.setCaption("Zorlan");
+        Host.setMinimumClientSize(160, 120);
+        Host.setClientSize(300, 180);
+        if (!Host.makeOpenGLCapable())
+            GTEST_SKIP() << "no off-screen OpenGL: " << SDL_GetError();
+        SDL_Window* Made = Host.getSDLWindow();
+        ASSERT_NE(nullptr, Made);
+        const Uint32 Flags = SDL_GetWindowFlags(Made);
+        EXPECT_NE(0u, Flags & SDL_WINDOW_OPENGL);
+        EXPECT_NE(0u, Flags & SDL_WINDOW_HIDDEN);
+        EXPECT_STREQ("Zorlan", SDL_GetWindowTitle(Made));
+        int Width = 0, Height = 0;
+        Host.getClientSize(Width, Height);
+        EXPECT_EQ(300, Width);
+        EXPECT_EQ(180, Height);
+        SDL_GetWindowMinimumSize(Made, &Width, &Height);
+        EXPECT_EQ(160, Width);
+        EXPECT_EQ(120, Height);
+
+        EXPECT_TRUE(Host.makeOpenGLCapable());
+        EXPECT_EQ(Made, Host.getSDLWindow());
+    }
+    {
+        // What draws with OpenGL asks for it on its own.
+        Platform::TSDLWindowHost Host("plain", 64, 48, false, true);
+        ASSERT_NE(nullptr, Host.getSDLWindow());
+        EXPECT_TRUE(Platform::GL::CreateContext(&Host, 32));
+        EXPECT_NE(0u, SDL_GetWindowFlags(Host.getSDLWindow()) & SDL_WINDOW_OPENGL);
+        Platform::GL::DeleteContext();
+    }
+    if (Before != nullptr)
+        setenv("SDL_VIDEODRIVER", Saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(SurfaceObject, GetSurfaceMakesTheEngineOfCurrentEngine)
