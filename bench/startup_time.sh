@@ -1,5 +1,5 @@
 #!/bin/sh
-# Usage: sh bench/startup_time.sh build-rel/client/nemra [runs] [small|full]
+# Usage: sh bench/startup_time.sh build-rel/client/nemra [runs] [small|full] [engine]
 #
 # Two waiting times of the real client on a virtual display, with the full-size
 # data files beside it (or the small set) and the local test server on
@@ -10,13 +10,14 @@
 #    player's field first showing what it shows 4 s later), and to the test
 #    server's GAME_RUNNING_CONFIRMED line (the client's last login message read).
 # The screen is read straight from the display every ~2 ms (bench/screen_watch.py).
-# Prints each run and the median. The client must be built with
-# -DNEMRA_LOGIN_PORT=7571.
+# The engine is chosen automatically unless one is named. Prints each run and
+# the median. The client must be built with -DNEMRA_LOGIN_PORT=7571.
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
 bench_on_display "$0" "$@"
 bench_setup "$1" "${3:-full}"
 RUNS=${2:-3}
+ENGINE_ARGS=${4:+engine $4}
 WATCH="$BENCH_HERE/screen_watch.py"
 
 : >"$WORK/start.txt"
@@ -25,7 +26,7 @@ WATCH="$BENCH_HERE/screen_watch.py"
 for run in $(seq "$RUNS"); do
     bench_start_server
     bench_fresh_user
-    python3 "$WATCH" 448 320 128 128 8 -- sh -c "exec '$NEMRA' >'$WORK/client.log' 2>&1" >"$WORK/watch.txt"
+    python3 "$WATCH" 448 320 128 128 8 -- sh -c "exec '$NEMRA' $ENGINE_ARGS >'$WORK/client.log' 2>&1" >"$WORK/watch.txt"
     CLIENT=$(awk '/^pid/ { print $2 }' "$WORK/watch.txt")
     [ -n "$CLIENT" ] || fail "the client ended during its start"
     start=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
