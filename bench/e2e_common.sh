@@ -88,9 +88,7 @@ bench_start_client() {
 # above the bottom edge.
 bench_to_character_list() {
     click 78 $((768 - 206))
-    typed tester
-    keys Tab
-    typed secret
+    type_account
     keys Return
     await CHARACTER_LIST_SENT
     sleep 2

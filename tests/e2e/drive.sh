@@ -44,6 +44,8 @@ await_window() {
 keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
 typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
 click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
+# The test account's name and password into the open "Enter Game" dialog.
+type_account() { typed tester; keys Tab; typed secret; }
 
 # Waits up to 60 s until the server logged a line matching the pattern (N
 # times); the client must stay alive meanwhile.

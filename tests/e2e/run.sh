@@ -60,9 +60,7 @@ scenario_login() {
     start --account tester --password secret --character Tester
     enter_game
     shot enter-game
-    typed tester
-    keys Tab
-    typed secret
+    type_account
     keys Return
     await CHARACTER_LIST_SENT
     sleep 2
@@ -110,9 +108,7 @@ enter_world() {
         last_dialog_is none
     enter_game
     await_dialog "Enter Game"
-    typed tester
-    keys Tab
-    typed secret
+    type_account
     keys Return
     await_dialog "Message of the Day"
     keys Return
@@ -252,9 +248,7 @@ finish() {
 # screen instead of the dialog log; waits until the (still) map is drawn.
 enter_still_world() {
     enter_game
-    typed tester
-    keys Tab
-    typed secret
+    type_account
     dialog=$(region $MAP_MIDDLE)
     keys Return
     await CHARACTER_LIST_SENT
