@@ -259,7 +259,6 @@ bool TSDLWindowHost::makeOpenGLCapable()
     const Uint32 Flags = SDL_GetWindowFlags(Window);
     if ((Flags & SDL_WINDOW_OPENGL) != 0)
         return true;
-    getPlacement();
     int X = 0, Y = 0, Width = 0, Height = 0, MinimumWidth = 0, MinimumHeight = 0;
     SDL_GetWindowPosition(Window, &X, &Y);
     SDL_GetWindowSize(Window, &Width, &Height);
@@ -285,7 +284,15 @@ bool TSDLWindowHost::makeOpenGLCapable()
     {
         SDL_ShowWindow(Window);
         if ((Flags & SDL_WINDOW_MAXIMIZED) != 0)
-            SDL_MaximizeWindow(Window);
+        {
+            // Maximised again, with the last rectangle known to go back to.
+            TWindowPlacement Placement = NormalPlacement;
+            Placement.Maximised = true;
+            if (Placement.Width > 0)
+                setPlacement(Placement);
+            else
+                SDL_MaximizeWindow(Window);
+        }
         SDL_RaiseWindow(Window);
     }
     return true;
