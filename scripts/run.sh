@@ -4,9 +4,32 @@
 # it and stops the server when the client ends.
 set -eu
 cd "$(dirname "$0")/.."
+
+# The client logs in on the port its build was configured for. When that port
+# is taken (most often by the test server of a run still playing), stop before
+# the build replaces the running client's program and data files.
+PORT=$(sed -n 's/^NEMRA_LOGIN_PORT:[A-Z]*=//p' build/CMakeCache.txt 2>/dev/null || true)
+PORT=${PORT:-7171}
+if command -v python3 >/dev/null && ! python3 - "$PORT" <<'EOF'
+import socket, sys
+port = int(sys.argv[1])
+with socket.socket() as s:
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        sys.exit(1)
+EOF
+then
+    echo "Port $PORT is in use: another run of Nemra's test server (or another program) listens on it." >&2
+    echo "End that one first; nothing was built or started." >&2
+    exit 1
+fi
+
 sh scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DNEMRA_TESTS=OFF -DNEMRA_FUZZ=OFF
+# The client, its data files and the test server's needs only: no tests,
+# benchmarks or fuzz targets (CMakePresets.json).
+cmake --preset run
 cmake --build build -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -15,19 +38,27 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-python3 tools/testserver/testserver.py --serve-forever --data-dir build/client >build/testserver.log 2>&1 &
+# Each run's server writes its own log; it is kept when something went wrong.
+LOG=build/testserver-$$.log
+python3 tools/testserver/testserver.py --serve-forever --login-port "$PORT" --game-port 0 \
+    --data-dir build/client >"$LOG" 2>&1 &
 SERVER=$!
 trap 'kill "$SERVER" 2>/dev/null || true' EXIT INT TERM
 # The server says READY once it listens.
 tries=0
-until grep -q READY build/testserver.log 2>/dev/null; do
+until grep -q READY "$LOG" 2>/dev/null; do
     tries=$((tries + 1))
     if [ $tries -gt 50 ] || ! kill -0 "$SERVER" 2>/dev/null; then
-        echo "The test server did not start; see build/testserver.log" >&2
+        echo "The test server did not start; see $LOG" >&2
         exit 1
     fi
     sleep 0.1
 done
 status=0
 build/client/nemra "$@" || status=$?
+if [ $status -eq 0 ]; then
+    rm -f "$LOG"
+else
+    echo "The client ended with code $status; the test server's log is $LOG" >&2
+fi
 exit $status
