@@ -6,6 +6,7 @@
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
 #include "platform/MessageBox.h"
+#include "render/Surface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +14,30 @@
 
 bool ErrorBoxShown = false;
 
+namespace
+{
+// The errors of setting up the graphics engine and its surfaces.
+bool IsGraphicsError(int Code)
+{
+    return (Code >= CANNOT_INIT_DIRECTX && Code <= SURFACE_ERROR_19) || Code == NO_OPENGL_EXTENSION ||
+           Code == CANNOT_CREATE_OPENGL_CONTEXT || Code == SURFACES_LOST;
+}
+} // namespace
+
 void ShowProgramError(int Code)
 {
     if (ErrorBoxShown)
         return;
     ErrorBoxShown = true;
     std::string Message = std::string(GetProgramErrorMessage(Code)) + " (Error Code " + std::to_string(Code) + ")";
-    // The log keeps why the client stopped after the box is gone.
-    std::fprintf(stderr, "nemra: %s\n", Message.c_str());
+    // The log keeps why the client stopped after the box is gone. Engine 2
+    // refuses OpenGL drawn on the CPU unless told otherwise; a player on a
+    // virtual display or without a GPU driver learns here how to tell it.
+    std::string Line = Message;
+    if (CurrentEngine == ENGINE_DIRECTX9 && IsGraphicsError(Code))
+        Line += "; engine 2 on software OpenGL (a virtual display, no GPU driver) needs the environment variable "
+                "NEMRA_MESA_COUNTS_AS_HARDWARE=1, or choose engine 0 or 1";
+    std::fprintf(stderr, "nemra: %s\n", Line.c_str());
     std::string Text = Message + "\r\n\r\n" + GetProgramErrorHint(Code);
     ShowFatalErrorBox(Text.c_str(), "Nemra Error");
 }

@@ -40,14 +40,9 @@ void CGUIButton::draw(int Surface, int x, int y)
 {
     ASSERT1(x>=0, x);
     ASSERT1(y>=0, y);
-    int Face;
-    if (isPressed())
-        Face = ButtonDown;
-    else if (Enabled || InactiveSkin == 0)
-        Face = ButtonUp;
-    else
-        Face = InactiveSkin;
-    DrawSkin(Face, Surface, x, y, getWidth(), getHeight(), 0, 0);
+    drawFace(Surface, x, y);
+    if (!Enabled && InactiveSkin == 0)
+        drawDisabledShade(Surface, x, y);
 
     if (HighlightDeadline != 0)
     {
@@ -61,6 +56,30 @@ void CGUIButton::draw(int Surface, int x, int y)
             HighlightDeadline = 0;
         }
     }
+}
+
+void CGUIButton::drawFace(int Surface, int x, int y)
+{
+    int Face;
+    if (isPressed())
+        Face = ButtonDown;
+    else if (Enabled || InactiveSkin == 0)
+        Face = ButtonUp;
+    else
+        Face = InactiveSkin;
+    DrawSkin(Face, Surface, x, y, getWidth(), getHeight(), 0, 0);
+}
+
+// A switched-off button without a face of its own for it would look nearly
+// like a live one: every second row of its face (with its colour or picture)
+// is covered in dark lines. Plain opaque lines, so every engine draws the
+// same; the top row stays, so the face remains recognisable.
+void CGUIButton::drawDisabledShade(int Surface, int x, int y)
+{
+    CSurface* Screen = GetSurface();
+    for (int Row = 1; Row < getHeight(); Row += 2)
+        Screen->drawHorizontalLine(Surface, x, y + Row, getWidth(), DISABLED_SHADE_RED, DISABLED_SHADE_GREEN,
+                                   DISABLED_SHADE_BLUE);
 }
 
 bool CGUIButton::mouseMove(int x, int y)
@@ -164,10 +183,10 @@ CGUIColoredButton::CGUIColoredButton(int _ButtonUp, int _ButtonDown, const char*
 {
 }
 
-void CGUIColoredButton::draw(int Surface, int x, int y)
+void CGUIColoredButton::drawFace(int Surface, int x, int y)
 {
     GetSurface()->fillRect(Surface, x, y, getWidth(), getHeight(), Red, Green, Blue, 255);
-    CGUIButton::draw(Surface, x, y);
+    CGUIButton::drawFace(Surface, x, y);
 }
 
 // ---- CGUITextureButton ----
@@ -177,9 +196,9 @@ CGUITextureButton::CGUITextureButton(int x, int y, int TextureSkin, CGUIComponen
 {
 }
 
-void CGUITextureButton::draw(int Surface, int x, int y)
+void CGUITextureButton::drawFace(int Surface, int x, int y)
 {
-    CGUIButton::draw(Surface, x, y);
+    CGUIButton::drawFace(Surface, x, y);
     ASSERT(x+SkinProperties.Buttons.Texture.x>=0);
     ASSERT(y+SkinProperties.Buttons.Texture.y>=0);
     if (TextureSkin <= 0 || TextureSkin >= NumberOfSkins)

@@ -9,6 +9,11 @@
 
 class CGUIRadioButtonGroup;
 
+// The dark lines over the face of a switched-off button.
+constexpr int DISABLED_SHADE_RED = 16;
+constexpr int DISABLED_SHADE_GREEN = 16;
+constexpr int DISABLED_SHADE_BLUE = 16;
+
 // Fires its event when the left button is pressed and released on it; with
 // Repeat also on every auto-repeat tick while it is held with the pointer inside.
 class CGUIButton : public CGUIElement
@@ -47,6 +52,9 @@ public:
     int HighlightDeadline = 0;
 
 protected:
+    // The skin of the present state, with whatever the kind of button puts on it.
+    virtual void drawFace(int Surface, int x, int y);
+    void drawDisabledShade(int Surface, int x, int y);
     bool contains(int x, int y) const
     {
         return x >= 0 && x <= getWidth() - 1 && y >= 0 && y <= getHeight() - 1;
@@ -80,11 +88,12 @@ public:
     CGUIColoredButton(int _ButtonUp, int _ButtonDown, const char* Tooltip, bool Repeat, int x, int y,
                       CGUIComponent* Target, int Event, int Red, int Green, int Blue);
 
-    void draw(int Surface, int x, int y) override;
-
     int Red = 0;
     int Green = 0;
     int Blue = 0;
+
+protected:
+    void drawFace(int Surface, int x, int y) override;
 };
 
 // A button with a skin drawn on its face; the members of most radio groups.
@@ -93,9 +102,10 @@ class CGUITextureButton : public CGUIButton
 public:
     CGUITextureButton(int x, int y, int TextureSkin, CGUIComponent* Target, int Event);
 
-    void draw(int Surface, int x, int y) override;
-
     int TextureSkin = 0;
+
+protected:
+    void drawFace(int Surface, int x, int y) override;
 };
 
 constexpr int BUTTON_CAPTION_SIZE = 50;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -400,3 +402,46 @@ TEST_F(ButtonDrawing, HighlightIsOffOutsideTheBlinkPhase)
     EXPECT_EQ(Button.HighlightDeadline, 10000);
 }
 } // namespace
+
+// A switched-off button of any kind without a face of its own for it must
+// look switched off at a glance, not only by a greyer caption: its face is
+// clearly darker than the live one's.
+TEST_F(ButtonDrawing, EveryKindOfButtonLooksSwitchedOff)
+{
+    const TRotateButtonState States[3] = {{232, 233, nullptr, 208}, {236, 237, nullptr, 207}, {234, 235, nullptr, 206}};
+    struct TCase
+    {
+        const char* Name;
+        std::function<CGUIButton*()> Make;
+    } Cases[] = {
+        {"plain", [] { return new CGUIButton(13, 14, nullptr, false, BX, BY, nullptr, 0); }},
+        {"coloured", [] { return new CGUIColoredButton(27, 28, nullptr, false, BX, BY, nullptr, 0, 200, 40, 40); }},
+        {"texture", [] { return new CGUITextureButton(BX, BY, 79, nullptr, 0); }},
+        {"text", [] { return new CGUITextButton("Engine", BX, BY, nullptr, 0, nullptr); }},
+        {"check", [] { return new CGUICheckButton(BX, BY, 13, 14, nullptr, 0, nullptr, nullptr); }},
+        {"text check", [] { return new CGUITextCheckButton(BX, BY, "Chase", 13, 14, nullptr, 0, nullptr, nullptr, false); }},
+        {"rotate", [&] { return new CGUIRotateButton(BX, BY, States); }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::unique_ptr<CGUIButton> Button(Case.Make());
+        auto Brightness = [&]
+        {
+            surface()->clear(SCREEN_SURFACE, 0, 0, 0, 255);
+            Button->draw(SCREEN_SURFACE, BX, BY);
+            long Sum = 0;
+            for (int y = BY; y < BY + Button->getHeight(); y++)
+                for (int x = BX; x < BX + Button->getWidth(); x++)
+                    Sum += pixel(x, y).R + pixel(x, y).G + pixel(x, y).B;
+            return static_cast<double>(Sum) / (Button->getWidth() * Button->getHeight());
+        };
+        const double Live = Brightness();
+        Button->Enabled = false;
+        const double Off = Brightness();
+        EXPECT_LT(Off, Live * 0.75) << "live " << Live << ", switched off " << Off;
+        // One with a face of its own for it shows that face instead.
+        Button->setInactiveSkin(15);
+        EXPECT_EQ(faceAt(BX, BY, {15}), 15);
+    }
+}

@@ -27,7 +27,15 @@ struct TSheet
     // (the comma's measured width plus Spacing).
     int Spacing;
     int BlankAdvance;
+    // A dark one-pixel rim around every glyph: the map view prints names and
+    // counts in this font over grass, water and stone, where a tinted glyph
+    // alone may have the colour of the ground. The client tints a glyph pixel
+    // by its brightness, so the dark rim stays dark in every text colour.
+    bool Rimmed = false;
 };
+
+// The rim's colour: dark, but not the sheets' key.
+const TColour RIM{0, 0, 0};
 
 // The first and last column of a glyph bitmap that hold ink; faint coverage
 // is left to the key.
@@ -77,6 +85,34 @@ void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY
         }
 }
 
+// Rims the ink of one cell: every key pixel of the cell that touches ink
+// (sideways or diagonally) takes the rim colour.
+void DrawRim(TImage& Image, int CellX, int CellY, int CellW, int CellH)
+{
+    auto IsInk = [&](int X, int Y)
+    {
+        if (X < CellX || Y < CellY || X >= CellX + CellW || Y >= CellY + CellH)
+            return false;
+        TColour C = Image.get(X, Y);
+        return !(C == Image.Key) && !(C == RIM);
+    };
+    std::vector<std::pair<int, int>> Rim;
+    for (int Y = CellY; Y < CellY + CellH; ++Y)
+        for (int X = CellX; X < CellX + CellW; ++X)
+        {
+            if (!(Image.get(X, Y) == Image.Key))
+                continue;
+            bool Touches = false;
+            for (int DY = -1; DY <= 1 && !Touches; ++DY)
+                for (int DX = -1; DX <= 1 && !Touches; ++DX)
+                    Touches = IsInk(X + DX, Y + DY);
+            if (Touches)
+                Rim.push_back({X, Y});
+        }
+    for (auto [X, Y] : Rim)
+        Image.set(X, Y, RIM);
+}
+
 struct TFittedGlyph
 {
     TGlyphBitmap Glyph;
@@ -92,6 +128,8 @@ struct TFittedGlyph
 // low-set fonts) is flattened to stay whole.
 TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, int Lead)
 {
+    // A rimmed glyph keeps a free row above its ink and a free column after it.
+    const int Rim = Sheet.Rimmed ? 1 : 0;
     TFittedGlyph Best;
     double Flattening = 1.0;
     for (double Narrowing = Sheet.Narrowing; Narrowing > 0.3;)
@@ -111,9 +149,9 @@ TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, 
         }
         if (Best.Ink.second < Best.Ink.first)
             break;
-        if (Sheet.Baseline + Best.Glyph.Top + FirstInkRow(Best.Glyph) < 0 && Flattening > 0.5)
+        if (Sheet.Baseline + Best.Glyph.Top + FirstInkRow(Best.Glyph) < Rim && Flattening > 0.5)
             Flattening -= 0.05;
-        else if (Lead + Best.Ink.second - Best.Ink.first + 1 > Sheet.CharWidth)
+        else if (Lead + Best.Ink.second - Best.Ink.first + 1 + Rim > Sheet.CharWidth)
             Narrowing -= 0.05;
         else
             break;
@@ -128,8 +166,11 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         return false;
     // The client measures each glyph from its rightmost ink and adds Spacing,
     // so the ink of every glyph starts Lead columns into its cell to leave
-    // one blank column between neighbours.
-    const int Lead = 1 - Sheet.Spacing;
+    // one blank column between neighbours. A rimmed glyph's rim takes that
+    // column instead (its left rim in column 0 lies on the right rim of the
+    // glyph before), so rimmed text is as wide as plain text.
+    const int Rim = Sheet.Rimmed ? 1 : 0;
+    const int Lead = 1 - Sheet.Spacing - Rim;
     for (int G = 0; G < 224; ++G)
     {
         int CellX = Sheet.CharWidth * (G % 32), CellY = Sheet.CharHeight * (G / 32);
@@ -164,10 +205,14 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         // The comma's measured width makes the blank: its ink ends where a
         // blank's advance wants it.
         if (Byte == ',')
-            Start = std::max(Start, Sheet.BlankAdvance - Sheet.Spacing - (LastInk - FirstInk + 1));
+            Start = std::max(Start, Sheet.BlankAdvance - Sheet.Spacing - (LastInk - FirstInk + 1) - Rim);
         DrawGlyph(Image, Fitted.Glyph, CellX + Start - FirstInk, CellY + Sheet.Baseline, CellX, CellY,
                   Sheet.CharWidth, Sheet.CharHeight);
     }
+    if (Sheet.Rimmed)
+        for (int G = 0; G < 224; ++G)
+            DrawRim(Image, Sheet.CharWidth * (G % 32), Sheet.CharHeight * (G / 32), Sheet.CharWidth,
+                    Sheet.CharHeight);
     return true;
 }
 
@@ -181,7 +226,7 @@ bool WritePictureFile(const std::string& Path)
 {
     const TSheet Sheets[4] = {
         {"DejaVuSans-Bold.ttf", 11, 0.8, 8, 16, 11, 1, 3}, // 4: normal
-        {"DejaVuSans-Bold.ttf", 13, 0.85, 16, 16, 12, -1, 4}, // 6: big
+        {"DejaVuSans-Bold.ttf", 13, 0.85, 16, 16, 12, -1, 4, true}, // 6: big, the map view's
         {"DejaVuSans.ttf", 8.5, 0.85, 8, 8, 6, 0, 3},     // 7: small
         {"DejaVuSans.ttf", 11, 0.85, 8, 16, 8, 1, 3},     // 9: default
     };
