@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace RenderTest;
 
@@ -106,5 +110,77 @@ TEST(MadeData, FilesDecodeAndFontsMeasure)
     for (size_t i = 3; i < Frame.size(); i += 4)
         Frame[i] = 255;
     WritePng(std::string(NEMRA_BINARY_DIR) + "/render-made-data.png", 640, 480, Frame);
+    ReleaseSurface();
+}
+
+// Names and counts in the map view's font over grass, water and stone: the
+// text colours come from the creatures' health and the field's light and may
+// match the ground, so no lit pixel of a glyph may touch the ground directly;
+// a dark rim lies between. The digits of a count are drawn in the count's own
+// colour only, without fainter pixels that vanish on a light slot ("50" must
+// not read as "30").
+TEST(MadeData, MapTextsAreRimmedAndCountDigitsSolid)
+{
+    std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
+    if (!std::filesystem::exists(Directory + "/Nemra.pic"))
+        GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+    LoadPictureFile((Directory + "/Nemra.pic").c_str());
+    InitMemoryCache();
+    InitFonts();
+    TWindowHandle NoWindow = nullptr;
+    ASSERT_TRUE(UseSurface(NewReference, NoWindow));
+    CSurface* S = GetSurface();
+    auto Pixel = [](const std::vector<uint8_t>& Frame, int x, int y)
+    {
+        const uint8_t* P = &Frame[(static_cast<size_t>(y) * 640 + x) * 4];
+        return std::array<int, 3>{P[0], P[1], P[2]};
+    };
+    const struct
+    {
+        const char* Ground;
+        std::array<int, 3> Colour;
+    } Grounds[] = {{"grass", {52, 112, 40}}, {"water", {40, 76, 150}}, {"stone", {120, 120, 116}}};
+    const std::array<int, 3> TextColours[] = {{0, 192, 0}, {96, 192, 96}, {192, 192, 0}, {192, 192, 192},
+                                              {255, 255, 255}};
+    for (const auto& Ground : Grounds)
+        for (const auto& Text : TextColours)
+        {
+            SCOPED_TRACE(std::string(Ground.Ground) + " " + std::to_string(Text[0]) + "," +
+                         std::to_string(Text[1]) + "," + std::to_string(Text[2]));
+            S->clear(SCREEN_SURFACE, Ground.Colour[0], Ground.Colour[1], Ground.Colour[2], 255);
+            PrintText("Sabrina Tester 50 gold", SCREEN_SURFACE, 20, 20, FONT_BIG, Text[0], Text[1], Text[2],
+                      LEFT_ALIGN);
+            std::vector<uint8_t> Frame = dynamic_cast<CReferenceSurface*>(S)->readSurface(SCREEN_SURFACE);
+            int Touching = 0;
+            for (int y = 1; y < 60; ++y)
+                for (int x = 1; x < 300; ++x)
+                {
+                    std::array<int, 3> P = Pixel(Frame, x, y);
+                    if (P == Ground.Colour || P[0] + P[1] + P[2] < 90)
+                        continue;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (Pixel(Frame, x + dx, y + dy) == Ground.Colour)
+                                ++Touching;
+                }
+            EXPECT_EQ(Touching, 0) << "lit glyph pixels next to the ground";
+        }
+
+    const TTextStyle Count{FONT_BIG, 192, 192, 192, RIGHT_ALIGN};
+    S->clear(SCREEN_SURFACE, 150, 120, 80, 255);
+    PrintText("1234567890", SCREEN_SURFACE, 200, 20, Count.FontNumber, Count.R, Count.G, Count.B, Count.Alignment);
+    std::vector<uint8_t> Frame = dynamic_cast<CReferenceSurface*>(S)->readSurface(SCREEN_SURFACE);
+    int Faint = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            std::array<int, 3> P = Pixel(Frame, x, y);
+            const bool Slot = P == std::array<int, 3>{150, 120, 80};
+            const bool Dark = P[0] + P[1] + P[2] < 90;
+            const bool Full = std::abs(P[0] - 191) <= 1 && P[0] == P[1] && P[1] == P[2];
+            if (!Slot && !Dark && !Full)
+                ++Faint;
+        }
+    EXPECT_EQ(Faint, 0) << "count digits with pixels fainter than the count colour";
     ReleaseSurface();
 }

@@ -67,9 +67,12 @@ int FirstInkRow(const TGlyphBitmap& Glyph)
 // Draws one glyph's coverage into an image at a pen position on the baseline;
 // faint coverage is left to the key so the measured widths stay tight, and
 // partly covered pixels are brightened so small text keeps its contrast on
-// the GUI's mid-grey backgrounds.
+// the GUI's mid-grey backgrounds. Solid ink is all of one brightness, for the
+// digits of the counts on stacked objects: a half-covered row does not fade
+// when the count is tinted grey (the top bar of a "5" stays, so "50" does not
+// read as "30").
 void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY, int ClipX, int ClipY,
-               int ClipW, int ClipH)
+               int ClipW, int ClipH, bool Solid)
 {
     for (int y = 0; y < Glyph.Height; ++y)
         for (int x = 0; x < Glyph.Width; ++x)
@@ -80,7 +83,7 @@ void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY
             int PX = PenX + x, PY = BaselineY + Glyph.Top + y;
             if (PX < ClipX || PY < ClipY || PX >= ClipX + ClipW || PY >= ClipY + ClipH)
                 continue;
-            int Level = std::min(255, C * 3 / 2);
+            int Level = Solid ? 255 : std::min(255, C * 3 / 2);
             Image.set(PX, PY, TColour{Level, Level, Level});
         }
 }
@@ -207,7 +210,7 @@ bool BuildSheet(const TSheet& Sheet, TImage& Image)
         if (Byte == ',')
             Start = std::max(Start, Sheet.BlankAdvance - Sheet.Spacing - (LastInk - FirstInk + 1) - Rim);
         DrawGlyph(Image, Fitted.Glyph, CellX + Start - FirstInk, CellY + Sheet.Baseline, CellX, CellY,
-                  Sheet.CharWidth, Sheet.CharHeight);
+                  Sheet.CharWidth, Sheet.CharHeight, Sheet.Rimmed && Byte >= '0' && Byte <= '9');
     }
     if (Sheet.Rimmed)
         for (int G = 0; G < 224; ++G)
