@@ -442,6 +442,7 @@ TEST_F(ButtonDrawing, EveryKindOfButtonLooksSwitchedOff)
         EXPECT_LT(Off, Live * 0.75) << "live " << Live << ", switched off " << Off;
         // One with a face of its own for it shows that face instead.
         Button->setInactiveSkin(15);
+        Brightness();
         EXPECT_EQ(faceAt(BX, BY, {15}), 15);
     }
 }
