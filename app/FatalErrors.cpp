@@ -6,6 +6,7 @@
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
 #include "platform/MessageBox.h"
+#include "platform/Latin1.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,8 @@ void WriteCrashReport(const TMyException& Exception)
     if (ErrorBoxShown)
         return;
     ErrorBoxShown = true;
-    std::fprintf(stderr, "nemra: %s\n", Exception.text().c_str());
+    // A report can quote server text (a creature's name, say).
+    std::fprintf(stderr, "nemra: %s\n", Platform::EscapeForTerminal(Exception.text()).c_str());
     try
     {
         AppendErrorReport(Exception);
