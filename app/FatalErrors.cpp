@@ -5,8 +5,8 @@
 #include "foundation/Options.h"
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
-#include "platform/MessageBox.h"
 #include "platform/Latin1.h"
+#include "platform/MessageBox.h"
 
 #include <cstdio>
 #include <cstdlib>

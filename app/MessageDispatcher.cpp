@@ -218,8 +218,8 @@ void ReplaceDataFile(int FileType)
     const size_t Cause = Reason.rfind(", reason:\n");
     if (Cause != std::string::npos)
         Reason.erase(0, Cause + 10);
-    const std::string Text =
-        std::string("The downloaded file could not be put in place:\n") + GetFileName(false, FileType) + "\n" + Reason;
+    const std::string Text = std::string("The downloaded file could not be put in place:\n") +
+                             GetFileName(false, FileType) + "\n" + Reason;
     MessageQueue.clearMessages();
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
                              reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));

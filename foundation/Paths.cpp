@@ -247,8 +247,8 @@ void RemoveLeftoverTemporaryFiles()
     // The files the client writes through a temporary file: the configuration
     // and its backup, the export, the downloaded twins in the common folder
     // and the data files they replace.
-    const std::pair<bool, int> Files[] = {{false, CFG_FILE}, {true, CFG_FILE}, {false, EXPORT_FILE},
-                                          {true, DAT_FILE},  {true, SPR_FILE}, {true, PIC_FILE},
+    const std::pair<bool, int> Files[] = {{false, CFG_FILE}, {true, CFG_FILE},  {false, EXPORT_FILE},
+                                          {true, DAT_FILE},  {true, SPR_FILE},  {true, PIC_FILE},
                                           {false, DAT_FILE}, {false, SPR_FILE}, {false, PIC_FILE}};
     for (const auto& [Twin, Type] : Files)
     {

@@ -15,9 +15,9 @@
 #include "net/ServerDialog.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
+#include "platform/Latin1.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
-#include "platform/Latin1.h"
 
 #include <array>
 #include <cstdio>

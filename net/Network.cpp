@@ -11,8 +11,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetworkErrors.h"
 #include "net/XTEA.h"
-#include "state/Account.h"
 #include "platform/Latin1.h"
+#include "state/Account.h"
 
 #include <cmath>
 #include <cstdio>

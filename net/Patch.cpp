@@ -28,7 +28,8 @@ namespace
 {
 constexpr int COPY_BUFFER_SIZE = 8096;
 
-// Why the last download could not be written or was refused, for the box.
+// Why the last download could not be written or was refused, naming the file:
+// the text of the box.
 std::string PatchFailure;
 
 struct TPatchTarget
@@ -193,7 +194,7 @@ bool ValidateTwin(int FileType)
         std::fprintf(stderr, "nemra: no check of downloaded data files is installed; %s is refused\n", Twin);
     if (!Checked || FileSize(Twin) <= 0 || !NetDataFileHooks.ValidateDataFile(FileType, Twin))
     {
-        PatchFailure = "The downloaded file failed its check and was not used.";
+        PatchFailure = std::string("The downloaded file failed its check and was not used:\n") + Twin;
         std::remove(Twin);
         return false;
     }
@@ -249,10 +250,11 @@ void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, 
             Result = ValidateTwin(Target.FileType);
         if (!Result)
         {
-            // The box names the file and why it was refused, however long.
-            const std::string Message = std::string("Cannot create temporary file:\n") +
-                                        GetFileName(true, Target.FileType) + "\n" + PatchFailure;
-            char* Text = NewMessageText(Message.c_str());
+            // The box says why the file was refused and names it, however long.
+            if (PatchFailure.empty())
+                PatchFailure =
+                    std::string("Cannot create temporary file:\n") + GetFileName(true, Target.FileType);
+            char* Text = NewMessageText(PatchFailure.c_str());
             SetConnectionState(OFFLINE);
             Disconnect(false);
             MessageQueue.clearMessages();
@@ -281,14 +283,15 @@ bool ApplyPatch(int FileType, uint32_t Signature)
         {
             if (OldFile.readQuad() != Signature)
             {
-                PatchFailure = "The patch was made for another version of the file.";
+                PatchFailure = std::string("The patch was made for another version of the file:\n") +
+                               GetFileName(false, FileType);
                 return false;
             }
             OldFile.seek(0);
         }
         if (!NewFile.open(GetFileName(true, FileType)))
         {
-            PatchFailure = NewFile.failure();
+            PatchFailure = std::string("Cannot create temporary file:\n") + NewFile.failure();
             return false;
         }
         std::vector<uint8_t> Buffer(COPY_BUFFER_SIZE);
@@ -324,13 +327,14 @@ bool ApplyPatch(int FileType, uint32_t Signature)
         OldFile.close();
         if (NewFile.commit())
             return true;
-        PatchFailure = NewFile.failure();
+        PatchFailure = std::string("The downloaded file could not be written:\n") + NewFile.failure();
         return false;
     }
     catch (const TMyException& Failure)
     {
         std::fprintf(stderr, "nemra: patch of file type %d failed: %s\n", FileType, Failure.text().c_str());
-        PatchFailure = "The patch could not be applied: " + Failure.text();
+        PatchFailure = std::string("The patch could not be applied:\n") + GetFileName(true, FileType) + "\n" +
+                       Failure.text();
         return false;
     }
 }
@@ -338,11 +342,15 @@ bool ApplyPatch(int FileType, uint32_t Signature)
 bool WriteWholeFile(int FileType)
 {
     TSafeFileWriter NewFile;
-    bool Written = NewFile.open(GetFileName(true, FileType)) && NewFile.write(PatchData, PatchDataSize) &&
-                   NewFile.commit();
-    if (!Written)
-        PatchFailure = NewFile.failure();
-    return Written;
+    if (!NewFile.open(GetFileName(true, FileType)))
+    {
+        PatchFailure = std::string("Cannot create temporary file:\n") + NewFile.failure();
+        return false;
+    }
+    if (NewFile.write(PatchData, PatchDataSize) && NewFile.commit())
+        return true;
+    PatchFailure = std::string("The downloaded file could not be written:\n") + NewFile.failure();
+    return false;
 }
 
 void CancelPatch()

@@ -8,6 +8,7 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -105,7 +106,9 @@ void ReportFileProblem(const char* Format, const std::string& FileName, bool Alw
     if (!WorldHooks.AppendServerMessage(Text) && Always)
     {
         std::fprintf(stderr, "%s\n", Text);
-        UnreportedFileProblems.emplace_back(Text);
+        if (std::find(UnreportedFileProblems.begin(), UnreportedFileProblems.end(), Text) ==
+            UnreportedFileProblems.end())
+            UnreportedFileProblems.emplace_back(Text);
     }
 }
 

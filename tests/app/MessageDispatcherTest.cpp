@@ -572,10 +572,9 @@ TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
     EXPECT_NO_THROW(HandleMessages());
     std::vector<std::string> Calls = takeLog();
     ASSERT_FALSE(Calls.empty());
-    EXPECT_NE(Calls.front().find("CreateMessageDialog(\"Error\",\"The downloaded file could not be put in place:\n" +
-                                 Live),
-              std::string::npos)
-        << Calls.front();
+    const std::string Box =
+        "CreateMessageDialog(\"Error\",\"The downloaded file could not be put in place:\n";
+    EXPECT_NE(Calls.front().find(Box + Live), std::string::npos) << Calls.front();
     EXPECT_NE(Calls.front().find(std::strerror(EISDIR)), std::string::npos) << Calls.front();
     EXPECT_TRUE(MessageQueue.isEmpty()) << "nothing is reloaded and no login follows";
     EXPECT_TRUE(std::filesystem::is_directory(Live));

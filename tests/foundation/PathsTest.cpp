@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -248,7 +248,9 @@ class TOtherFileSystemFolder
 public:
     explicit TOtherFileSystemFolder(const std::string& Beside)
     {
-        struct stat Here{}, There{};
+        struct stat Here
+        {
+        }, There{};
         if (stat(Beside.c_str(), &Here) != 0 || stat("/dev/shm", &There) != 0 || Here.st_dev == There.st_dev)
             return;
         char Pattern[] = "/dev/shm/nemra-test-XXXXXX";
@@ -325,13 +327,15 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
     const std::string Common = CommonDirectory;
     const std::string Program = ProgramDirectory;
     const std::vector<std::string> Leftovers = {
-        User + "/Nemra.cfg.a1B2c3", User + "/Nemra.cfg.bak.ZZZZZZ", User + "/Nemra.exp.000000",
-        User + "/Automap/12812707.map.xYz123", Common + "/Nemra_dat.bak.Qq9Qq9", Common + "/Nemra_pic.bak.aaaaaa",
+        User + "/Nemra.cfg.a1B2c3",       User + "/Nemra.cfg.bak.ZZZZZZ",
+        User + "/Nemra.exp.000000",       User + "/Automap/12812707.map.xYz123",
+        Common + "/Nemra_dat.bak.Qq9Qq9", Common + "/Nemra_pic.bak.aaaaaa",
         Program + "/Nemra.spr.Abcdef"};
     const std::vector<std::string> Kept = {
-        User + "/Nemra.cfg", User + "/Nemra.cfg.a1B2c",     User + "/Nemra.cfg.a1B2c3d", User + "/Nemra.cfg.a1-2c3",
-        User + "/Chat Error.txt", User + "/Notes.txt.a1B2c3", User + "/Error.txt.a1B2c3", User + "/Automap/12812707.map",
-        User + "/Automap/notes.map.a1B2c3", Common + "/Nemra_dat.bak", Program + "/Nemra.spr", Program + "/other.abcdef"};
+        User + "/Nemra.cfg",        User + "/Nemra.cfg.a1B2c",      User + "/Nemra.cfg.a1B2c3d",
+        User + "/Nemra.cfg.a1-2c3", User + "/Chat Error.txt",       User + "/Notes.txt.a1B2c3",
+        User + "/Error.txt.a1B2c3", User + "/Automap/12812707.map", User + "/Automap/notes.map.a1B2c3",
+        Common + "/Nemra_dat.bak",  Program + "/Nemra.spr",         Program + "/other.abcdef"};
     for (const std::string& Path : Leftovers)
         WriteFile(Path, "x");
     for (const std::string& Path : Kept)

@@ -26,8 +26,9 @@ TEST(Diagnostics, ServerTextIsEscaped)
     EXPECT_EQ(Log.find('\x1B'), std::string::npos) << Log;
     EXPECT_EQ(Log.find('\x07'), std::string::npos) << Log;
     EXPECT_NE(Log.find("server value not kept: creature " + Escaped + "\n"), std::string::npos) << Log;
-    EXPECT_NE(Log.find("protocol error in packet: Object is not where it should be\n Name: " + Escaped + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Log.find("protocol error in packet: Object is not where it should be\n Name: " + Escaped + "\n"),
+        std::string::npos)
         << Log;
 }
 } // namespace

@@ -77,7 +77,7 @@ TEST(Latin1, EscapeForTerminal)
         {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
         {"\r\x7F", "\\x0D\\x7F"},
-        {"\x80\x9B\x9F", "\\x80\\x9B\\x9F"},            // C1 controls, CSI among them
+        {"\x80\x9B\x9F", "\\x80\\x9B\\x9F"},          // C1 controls, CSI among them
         {"\xA0\xE4\xFF", "\xC2\xA0\xC3\xA4\xC3\xBF"}, // Latin-1 letters as UTF-8
     };
     for (const TCase& Case : Cases)
