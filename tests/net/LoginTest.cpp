@@ -358,7 +358,7 @@ TEST_F(Patching, WithoutAFileCheckEveryDownloadIsRefused)
     EXPECT_FALSE(FileExists(Twin.c_str()));
     EXPECT_NE(Diagnostic.find("no check of downloaded data files is installed"), std::string::npos) << Diagnostic;
     // The box names the real cause and the whole path.
-    const std::string Told = "The downloaded file failed its check and was not used:\n" + Twin;
+    const std::string Told = "Error|The downloaded file failed its check and was not used:\n" + Twin;
     bool Named = false;
     for (const TPosted& m : Posted)
         Named = Named || (m.Type == 1 && m.Text == Told);
