@@ -90,6 +90,10 @@ bool InitInstance(const std::string& CommandLine)
     // writes any of the player's files; a game master may run more.
     if (!Gamemaster && !Platform::AcquireSingleInstanceLock())
         throw CLIENT_ALREADY_RUNNING;
+    // What interrupted saves left goes before anything is saved; only while no
+    // other client of the player can be in the middle of a save.
+    if (Platform::HoldsSingleInstanceLock())
+        RemoveLeftoverTemporaryFiles();
 
     return OpenFrameWindow(Gamemaster);
 }

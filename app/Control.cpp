@@ -13,6 +13,7 @@
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Version.h"
@@ -27,16 +28,20 @@
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/Network.h"
+#include "platform/MessageBox.h"
 #include "render/Graphics.h"
 #include "state/Inventory.h"
 #include "state/Market.h"
 #include "state/Reports.h"
 #include "state/Talk.h"
+#include "world/Automap.h"
 #include "world/Light.h"
 #include "world/Objects.h"
 #include "world/Player.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -97,6 +102,23 @@ void ControlInit(bool Gamemaster)
     CATCH_WRAP();
 }
 
+namespace
+{
+// The console is gone at exit: a save that failed there is told on standard
+// error and, for the explored map, in a box; the previous files stay.
+void ReportExitSaveProblems(bool OptionsSaved)
+{
+    if (!OptionsSaved)
+        std::fprintf(stderr, "nemra: the options could not be saved to %s; the previous file is kept\n",
+                     GetFileName(false, CFG_FILE));
+    std::string Text;
+    for (const std::string& Problem : TakeUnreportedFileProblems())
+        Text += (Text.empty() ? "" : "\n") + Problem;
+    if (!Text.empty())
+        Platform::ShowMessageBox("Error", Text.c_str(), true);
+}
+} // namespace
+
 void ControlExit()
 {
     try
@@ -116,12 +138,13 @@ void ControlExit()
             GetSurface()->exit();
         DeleteSurface();
         FreeMessageOfTheDay();
-        SaveConfiguration();
+        const bool OptionsSaved = SaveConfiguration();
         ExitTalk();
         StatusExit();
         ResetMarket();
         ExitMap();
         ExitObjects();
+        ReportExitSaveProblems(OptionsSaved);
         delete[] ClipboardText;
         ClipboardText = nullptr;
         ClipboardTextSize = 0;

@@ -4,16 +4,18 @@
 #include "foundation/Json.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
 #include "foundation/TextUtils.h"
 #include "world/Automap.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace
 {
-void ExportConfigurationBackup(std::ofstream& File)
+void ExportConfigurationBackup(TSafeFileWriter& File, bool& Written)
 {
     const std::string Backup = GetFileName(true, CFG_FILE);
     if (!FileExists(Backup.c_str()))
@@ -24,38 +26,51 @@ void ExportConfigurationBackup(std::ofstream& File)
     const std::string Text((std::istreambuf_iterator<char>(Input)), std::istreambuf_iterator<char>());
     TJsonObject Object;
     Object.setString("configbackup", Text);
-    File << Object.toString() << "\n";
+    Written = Written && File.write(Object.toString() + "\n");
 }
 
-void ExportAutomap(std::ofstream& File)
+void ExportAutomap(TSafeFileWriter& File, bool& Written)
 {
     SaveAutomap();
     std::string Text;
+    // Block by block: the file is never held in memory whole.
     for (const TAutomapFileNumber& Block : GetAutomapFileList())
     {
+        if (!Written)
+            return;
         Text.clear();
         ExportAutomapBlock(Block.x, Block.y, Block.z, Text);
-        File << Text << "\n";
+        Text += "\n";
+        Written = File.write(Text);
     }
+}
+
+void PostExportFailure()
+{
+    char Text[256];
+    FormatText(Text, sizeof(Text), "%s",
+               "The file to export your data could not be saved.\nPlease make sure you have writing "
+               "permission for the\ndirectory where your nemra configuration is saved.");
+    MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Export Data"),
+                                  reinterpret_cast<intptr_t>(NewMessageText(Text)));
 }
 } // namespace
 
 void ExportData()
 {
-    std::ofstream File(GetFileName(false, EXPORT_FILE), std::ios::trunc);
-    if (!File)
+    // Written beside the old export and put in its place only when complete:
+    // a full disk or a planted link never costs the player the last good one.
+    TSafeFileWriter File;
+    if (!File.open(GetFileName(false, EXPORT_FILE)))
     {
-        char Text[256];
-        FormatText(Text, sizeof(Text), "%s",
-                   "The file to export your data could not be saved.\nPlease make sure you have writing "
-                   "permission for the\ndirectory where your nemra configuration is saved.");
-        MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Export Data"),
-                                      reinterpret_cast<intptr_t>(NewMessageText(Text)));
+        std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
+        PostExportFailure();
         return;
     }
+    bool Written = true;
     try
     {
-        ExportConfigurationBackup(File);
+        ExportConfigurationBackup(File, Written);
     }
     catch (const TMyException& Exception)
     {
@@ -64,11 +79,17 @@ void ExportData()
     }
     try
     {
-        ExportAutomap(File);
+        ExportAutomap(File, Written);
     }
     catch (const TMyException& Exception)
     {
         throw TMyException(__FILE__, __LINE__, "failed to export automap data", "", 0, "", 0, Exception);
+    }
+    if (!Written || !File.commit())
+    {
+        std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
+        PostExportFailure();
+        return;
     }
     MessageQueue.postMessageFirst(MESSAGE_EXPORT_SUCCESSFUL, 0, 0);
 }

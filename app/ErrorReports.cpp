@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
 #include "foundation/SystemIdentification.h"
 #include "foundation/SystemInformation.h"
 #include "foundation/TextUtils.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,10 +160,12 @@ void WriteErrorReport(std::ostream& Stream, const TMyException& Exception)
 
 void AppendErrorReport(const TMyException& Exception)
 {
-    std::ofstream File(GetFileName(false, ERROR_FILE), std::ios::app);
-    if (!File)
-        return;
-    WriteErrorReport(File, Exception);
+    // The player's own file only, never reached through a link; a report that
+    // cannot be written is skipped.
+    std::ostringstream Report;
+    WriteErrorReport(Report, Exception);
+    std::string Failure;
+    AppendToPrivateFile(GetFileName(false, ERROR_FILE), Report.str(), Failure);
 }
 
 void ReadErrorFile()

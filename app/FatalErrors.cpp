@@ -5,6 +5,7 @@
 #include "foundation/Options.h"
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
+#include "platform/Latin1.h"
 #include "platform/MessageBox.h"
 #include "render/Surface.h"
 
@@ -47,7 +48,8 @@ void WriteCrashReport(const TMyException& Exception)
     if (ErrorBoxShown)
         return;
     ErrorBoxShown = true;
-    std::fprintf(stderr, "nemra: %s\n", Exception.text().c_str());
+    // A report can quote server text (a creature's name, say).
+    std::fprintf(stderr, "nemra: %s\n", Platform::EscapeForTerminal(Exception.text()).c_str());
     try
     {
         AppendErrorReport(Exception);

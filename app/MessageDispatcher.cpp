@@ -40,6 +40,7 @@
 #include "world/Walking.h"
 
 #include <memory>
+#include <string>
 
 int LastMessageType = 0;
 
@@ -197,12 +198,31 @@ void ActOnTutorialHint(int Hint)
         SERVICE(ScreenServices, FlashCombatButton)();
 }
 
+// A downloaded data file that cannot be put in place is refused: the old file
+// stays whole, nothing is reloaded and the player is told why.
 void ReplaceDataFile(int FileType)
 {
-    if (ReplaceWithBackup(FileType))
+    std::string Reason;
+    try
+    {
+        if (ReplaceWithBackup(FileType))
+            return;
+        MessageQueue.clearMessages();
+        MessageQueue.postMessage(MESSAGE_PATCH_SHUTDOWN, 0, 0);
         return;
+    }
+    catch (const TMyException& Failure)
+    {
+        Reason = Failure.text();
+    }
+    const size_t Cause = Reason.rfind(", reason:\n");
+    if (Cause != std::string::npos)
+        Reason.erase(0, Cause + 10);
+    const std::string Text = std::string("The downloaded file could not be put in place:\n") +
+                             GetFileName(false, FileType) + "\n" + Reason;
     MessageQueue.clearMessages();
-    MessageQueue.postMessage(MESSAGE_PATCH_SHUTDOWN, 0, 0);
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
+                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
 }
 
 void OpenYesNo(int YesEvent, const char* Text, const char* Caption)

@@ -5,11 +5,11 @@
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
 #include "foundation/Script.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 #include "foundation/Version.h"
-#include "platform/Directories.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,40 +64,9 @@ bool ConfigurationDamaged = false;
 // link at To is replaced instead of followed.
 bool CopyFileBytes(const char* From, const char* To)
 {
-    std::FILE* Source = std::fopen(From, "rb");
-    if (Source == nullptr)
-        return false;
-    std::string Temporary;
-    std::FILE* Target = Platform::CreateTemporaryFile(To, Temporary);
-    if (Target == nullptr)
-    {
-        std::fclose(Source);
-        return false;
-    }
-    bool Good = true;
-    char Block[8192];
-    size_t Count;
-    while ((Count = std::fread(Block, 1, sizeof(Block), Source)) > 0)
-    {
-        if (std::fwrite(Block, 1, Count, Target) != Count)
-        {
-            Good = false;
-            break;
-        }
-    }
-    if (std::ferror(Source))
-        Good = false;
-    std::fclose(Source);
-    if (std::fflush(Target) != 0 || !Platform::SyncFile(Target))
-        Good = false;
-    if (std::fclose(Target) != 0)
-        Good = false;
-    if (!Good)
-    {
-        DiscardTemporary(Temporary.c_str());
-        return false;
-    }
-    return PutTemporaryInPlace(Temporary.c_str(), To);
+    std::string Failure;
+    int Code = 0;
+    return CopyFileSafely(From, To, -1, Failure, Code);
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -699,10 +668,10 @@ bool LoadConfiguration(int& Version)
     return true;
 }
 
-void SaveConfiguration()
+bool SaveConfiguration()
 {
     if (!ConfigurationLoaded)
-        return;
+        return true;
     std::string Temporary;
     try
     {
@@ -712,7 +681,7 @@ void SaveConfiguration()
         if (ConfigurationDamaged && FileExists(Live.c_str()))
         {
             if (!CopyFileBytes(Live.c_str(), Backup.c_str()))
-                return;
+                return false;
         }
         ConfigurationDamaged = false;
 
@@ -722,11 +691,16 @@ void SaveConfiguration()
         WriteConfiguration(Writer);
         Writer.close();
         if (!PutTemporaryInPlace(Temporary.c_str(), Live.c_str()))
+        {
             Temporary.clear();
+            return false;
+        }
+        return true;
     }
     catch (const TMyException&)
     {
         if (!Temporary.empty())
             DiscardTemporary(Temporary.c_str());
+        return false;
     }
 }

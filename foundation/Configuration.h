@@ -13,5 +13,6 @@ void SetDefaultOptions();
 bool LoadConfiguration(int& Version);
 // Writes the whole file anew through a temporary file, so that a failed save
 // leaves the previous file as it was. A file that could not be loaded is first
-// kept as "Nemra.cfg.bak".
-void SaveConfiguration();
+// kept as "Nemra.cfg.bak". False when the save failed (nothing to save is no
+// failure).
+bool SaveConfiguration();

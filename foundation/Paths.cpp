@@ -1,11 +1,14 @@
 #include "foundation/Paths.h"
 
+#include "foundation/SafeFile.h"
 #include "platform/Directories.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
@@ -15,6 +18,9 @@ int PathBufferIndex = 0;
 
 namespace
 {
+// Every chat log's name starts with it; none of the client's own files does.
+const char* const CHAT_LOG_PREFIX = "Chat ";
+
 // Folder below the user's data base that holds the downloaded twins.
 const char* const COMMON_FOLDER = "nemra/Common";
 
@@ -183,7 +189,9 @@ const char* GetChatLogFileName(const char* ChatName)
     std::string Safe = MakeSafeFileName(ChatName);
     if (Safe.empty())
         throw TMyException(__FILE__, __LINE__, "invalid chat name", "", 0, "", 0, ChatName);
-    return BuildPath("%s/%s.txt", UserDirectory, Safe.c_str());
+    // The prefix keeps a chat named like one of the client's own files (a
+    // channel "Error", say) off that file.
+    return BuildPath("%s/%s%s.txt", UserDirectory, CHAT_LOG_PREFIX, Safe.c_str());
 }
 
 const char* GetFileName(bool Twin, int Type)
@@ -213,6 +221,45 @@ const char* GetFileName(bool Twin, int Type)
     }
 }
 
+namespace
+{
+// Removes the temporary files of the file named Name in Folder; Name "" stands
+// for every automap file name.
+void RemoveTemporaryFilesOf(const std::string& Folder, const std::string& Name)
+{
+    for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+    {
+        size_t Dot = Entry.rfind('.');
+        if (Dot == std::string::npos)
+            continue;
+        std::string Target = Entry.substr(0, Dot);
+        bool Own = Name.empty() ? Target.size() == 12 && Target.find_first_not_of("0123456789") == 8 &&
+                                      Target.compare(8, 4, ".map") == 0
+                                : Target == Name;
+        if (Own && Platform::IsTemporaryFileName(Entry, Target))
+            Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    }
+}
+} // namespace
+
+void RemoveLeftoverTemporaryFiles()
+{
+    // The files the client writes through a temporary file: the configuration
+    // and its backup, the export, the downloaded twins in the common folder
+    // and the data files they replace.
+    const std::pair<bool, int> Files[] = {{false, CFG_FILE}, {true, CFG_FILE},  {false, EXPORT_FILE},
+                                          {true, DAT_FILE},  {true, SPR_FILE},  {true, PIC_FILE},
+                                          {false, DAT_FILE}, {false, SPR_FILE}, {false, PIC_FILE}};
+    for (const auto& [Twin, Type] : Files)
+    {
+        const std::string Path = GetFileName(Twin, Type);
+        const size_t Slash = Path.rfind('/');
+        if (Slash != std::string::npos)
+            RemoveTemporaryFilesOf(Path.substr(0, Slash), Path.substr(Slash + 1));
+    }
+    RemoveTemporaryFilesOf(BuildPath("%s/Automap", UserDirectory), "");
+}
+
 bool ReplaceWithBackup(int Type)
 {
     char TwinPath[PATH_LENGTH];
@@ -223,15 +270,41 @@ bool ReplaceWithBackup(int Type)
         throw TMyException(__FILE__, __LINE__, "temporary file does not exist", "", 0, "", 0, TwinPath);
     if (!FileExists(LivePath))
         throw TMyException(__FILE__, __LINE__, "outdated file does not exist", "", 0, "", 0, LivePath);
+    std::string Reason = std::string("from '") + TwinPath + "' to '" + LivePath + "'";
+    if (std::strcmp(TwinPath, LivePath) == 0)
+        throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
+
+    // The new file keeps the mode of the one it replaces: a downloaded twin is
+    // the user's only, a data file of the program usually is not.
+    const int Mode = Platform::GetFileMode(LivePath);
+    if (Mode >= 0)
+        Platform::SetFileMode(TwinPath, Mode);
 
     // One rename replaces the live file; it never goes missing in between.
-    Platform::TRenameResult Result = Platform::TRenameResult::FAILED;
-    if (std::strcmp(TwinPath, LivePath) != 0)
-        Result = Platform::RenameFile(TwinPath, LivePath);
+    Platform::TRenameResult Result = Platform::RenameFile(TwinPath, LivePath);
+    int Code = errno;
     if (Result == Platform::TRenameResult::DONE)
+    {
+        Platform::SyncDirectoryOf(LivePath);
         return true;
+    }
     if (Result == Platform::TRenameResult::REFUSED)
         return false;
-    std::string Reason = std::string("from '") + TwinPath + "' to '" + LivePath + "'";
+    if (Result == Platform::TRenameResult::CROSS_DEVICE)
+    {
+        // The user's folder lies on another file system than the program's:
+        // the twin is copied into the program's folder first and moved over
+        // the live file there.
+        std::string Failure;
+        if (CopyFileSafely(TwinPath, LivePath, Mode, Failure, Code))
+        {
+            Platform::RemoveFile(TwinPath);
+            return true;
+        }
+        if (Code == EACCES || Code == EPERM || Code == EROFS)
+            return false;
+        throw TMyException(__FILE__, __LINE__, "cannot copy temporary file", "", 0, "", 0, Failure.c_str());
+    }
+    Reason += std::string(": ") + std::strerror(Code);
     throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
 }

@@ -63,11 +63,18 @@ const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);
 const char* GetAutomapFileName(int x, int y, int z);
 std::vector<TAutomapFileNumber> GetAutomapFileList();
-// The log file of a chat; ChatName comes from the server and is made safe as a
-// file name first.
+// The log file of a chat, "Chat " and the name with ".txt" in the user-data
+// directory; ChatName comes from the server and is made safe as a file name
+// first.
 const char* GetChatLogFileName(const char* ChatName);
 const char* GetFileName(bool Twin, int Type);
-// Swaps the downloaded twin of Type in for its live file. False when the live
-// file is in use or protected and nothing changed.
+// Swaps the downloaded twin of Type in for its live file, which keeps its mode;
+// across file systems the twin is copied beside the live file first. False when
+// the live file is in use or protected and nothing changed; any other failure
+// throws with its reason and leaves the live file whole.
 bool ReplaceWithBackup(int Type);
 void RemoveTrailingSeparators(char* Path);
+// Removes what interrupted saves left behind: the temporary files (see
+// Platform::CreateTemporaryFile) of the client's own files, in the folders
+// that hold those files. Nothing else is touched.
+void RemoveLeftoverTemporaryFiles();

@@ -59,6 +59,20 @@ void CGUIEdit::init(int _MaxLength, bool _ReadOnly)
     setDrawingListLength(4);
 }
 
+CGUIEdit::~CGUIEdit()
+{
+    wipeText();
+}
+
+void CGUIEdit::wipeText()
+{
+    // Through a volatile pointer, so the compiler keeps the stores to memory
+    // that is freed right after.
+    volatile char* Secret = Text.data();
+    for (size_t i = 0; i < Text.size(); ++i)
+        Secret[i] = 0;
+}
+
 int CGUIEdit::getTextLength() const
 {
     return static_cast<int>(strlen(Text.data()));
@@ -76,7 +90,9 @@ void CGUIEdit::setText(const char* _Text)
 
 void CGUIEdit::clearText()
 {
-    Text[0] = 0;
+    // The whole buffer: a line typed by mistake (a password, say) must not
+    // linger behind the terminating NUL.
+    wipeText();
     Cursor = 0;
     ScrollStart = 0;
     clearSelection();
@@ -522,14 +538,7 @@ CGUIPasswordEdit::CGUIPasswordEdit(int _MaxLength) : CGUIEdit(_MaxLength, false)
     MaskText.assign(Text.size(), 0);
 }
 
-CGUIPasswordEdit::~CGUIPasswordEdit()
-{
-    // Through a volatile pointer, so the compiler keeps the stores to memory
-    // that is freed right after.
-    volatile char* Secret = Text.data();
-    for (size_t i = 0; i < Text.size(); ++i)
-        Secret[i] = 0;
-}
+CGUIPasswordEdit::~CGUIPasswordEdit() = default;
 
 void CGUIPasswordEdit::draw(int Surface, int x, int y)
 {

@@ -22,7 +22,8 @@ class CGUIEdit : public CGUIComposite
 public:
     CGUIEdit(int _MaxLength, int x, int y, int Width, int Height);
     CGUIEdit(int _MaxLength, bool ReadOnly);
-    ~CGUIEdit() override = default;
+    // Overwrites the typed text before its memory is given back.
+    ~CGUIEdit() override;
 
     void setSize(int _Width, int _Height) override;
     void draw(int Surface, int x, int y) override;
@@ -108,6 +109,8 @@ protected:
 
 private:
     void init(int _MaxLength, bool _ReadOnly);
+    // Zeroes every byte of Text, not just the first.
+    void wipeText();
 };
 
 // Shows one "*" per character and refuses every command but paste, so the
@@ -116,7 +119,6 @@ class CGUIPasswordEdit : public CGUIEdit
 {
 public:
     explicit CGUIPasswordEdit(int _MaxLength);
-    // Overwrites the typed text before its memory is given back.
     ~CGUIPasswordEdit() override;
 
     void draw(int Surface, int x, int y) override;

@@ -15,6 +15,7 @@
 #include "net/ServerDialog.h"
 #include "net/TalkHandlers.h"
 #include "net/XTEA.h"
+#include "platform/Latin1.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
 
@@ -413,7 +414,8 @@ void EventConnected(CPlayerSocket* /*Socket*/)
             catch (const TMyException& Failure)
             {
                 WipeSecret(Password.data(), Password.size());
-                std::fprintf(stderr, "nemra: the login could not be sent: %s\n", Failure.text().c_str());
+                std::fprintf(stderr, "nemra: the login could not be sent: %s\n",
+                             Platform::EscapeForTerminal(Failure.text()).c_str());
                 SetConnectionState(OFFLINE);
                 Disconnect(true);
                 PostMessageBox("Connection failed",

@@ -11,6 +11,7 @@
 #include "net/InternalMessages.h"
 #include "net/NetworkErrors.h"
 #include "net/XTEA.h"
+#include "platform/Latin1.h"
 #include "state/Account.h"
 
 #include <cmath>
@@ -576,12 +577,14 @@ void ReportServerValue(const char* Diagnostic, const char* Name, int64_t Value, 
             Line += std::string(", ") + Name2 + ": " + std::to_string(Value2);
         Line += ")";
     }
-    std::fprintf(stderr, "%s\n", Line.c_str());
+    std::fprintf(stderr, "%s\n", Platform::EscapeForTerminal(Line).c_str());
 }
 
 void HandleProtocolError(const char* What, const std::string& Diagnostic)
 {
-    std::fprintf(stderr, "nemra: protocol error in %s: %s\n", What, Diagnostic.c_str());
+    // The diagnostic may quote server text: names and talk as the server chose them.
+    std::fprintf(stderr, "nemra: protocol error in %s: %s\n", Platform::EscapeForTerminal(What).c_str(),
+                 Platform::EscapeForTerminal(Diagnostic).c_str());
     bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
     int ErrorType = ConnectionState >= CONNECTED_ADMIN && ConnectionState <= ADMIN_RECEIVED ? 1 : 2;
     DropReceivedData();
@@ -608,7 +611,7 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
     }
     catch (const TMyException& Failure)
     {
-        std::fprintf(stderr, "nemra: %s\n", Failure.text().c_str());
+        std::fprintf(stderr, "nemra: %s\n", Platform::EscapeForTerminal(Failure.text()).c_str());
     }
 }
 

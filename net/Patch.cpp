@@ -2,18 +2,19 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
 #include "foundation/TextUtils.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "net/InternalMessages.h"
 #include "net/Network.h"
-#include "platform/PatchFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 int PatchFileNumber = 0;
@@ -26,6 +27,10 @@ int PatchProgress = -1;
 namespace
 {
 constexpr int COPY_BUFFER_SIZE = 8096;
+
+// Why the last download could not be written or was refused, naming the file:
+// the text of the box.
+std::string PatchFailure;
 
 struct TPatchTarget
 {
@@ -156,15 +161,15 @@ private:
     uint32_t Position;
 };
 
-void CopyFromOldFile(TBinaryFileReader& OldFile, Platform::TPatchFile& NewFile, uint32_t Length,
+void CopyFromOldFile(TBinaryFileReader& OldFile, TSafeFileWriter& NewFile, uint32_t Length,
                      std::vector<uint8_t>& Buffer)
 {
     while (Length > 0)
     {
         int Piece = static_cast<int>(std::min<uint32_t>(Length, COPY_BUFFER_SIZE));
         OldFile.readBytes(Buffer.data(), Piece);
-        if (!NewFile.write(Buffer.data(), Piece))
-            ThrowMessage(__FILE__, __LINE__, "failed to write file");
+        if (!NewFile.write(Buffer.data(), static_cast<size_t>(Piece)))
+            ThrowMessage(__FILE__, __LINE__, NewFile.failure().c_str());
         Length -= static_cast<uint32_t>(Piece);
     }
 }
@@ -189,6 +194,7 @@ bool ValidateTwin(int FileType)
         std::fprintf(stderr, "nemra: no check of downloaded data files is installed; %s is refused\n", Twin);
     if (!Checked || FileSize(Twin) <= 0 || !NetDataFileHooks.ValidateDataFile(FileType, Twin))
     {
+        PatchFailure = std::string("The downloaded file failed its check and was not used:\n") + Twin;
         std::remove(Twin);
         return false;
     }
@@ -236,6 +242,7 @@ void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, 
         uint32_t Signature = Target.FileType == DAT_FILE   ? ObjectSignature
                              : Target.FileType == SPR_FILE ? SpriteSignature
                                                            : PictureSignature;
+        PatchFailure.clear();
         bool Result =
             PatchIsWholeFile ? WriteWholeFile(Target.FileType) : ApplyPatch(Target.FileType, Signature);
         FreePatchData();
@@ -243,8 +250,11 @@ void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, 
             Result = ValidateTwin(Target.FileType);
         if (!Result)
         {
-            char* Text = new char[100];
-            FormatText(Text, 100, "Cannot create temporary file:\n%s", GetFileName(true, Target.FileType));
+            // The box says why the file was refused and names it, however long.
+            if (PatchFailure.empty())
+                PatchFailure =
+                    std::string("Cannot create temporary file:\n") + GetFileName(true, Target.FileType);
+            char* Text = NewMessageText(PatchFailure.c_str());
             SetConnectionState(OFFLINE);
             Disconnect(false);
             MessageQueue.clearMessages();
@@ -264,7 +274,7 @@ void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, 
 
 bool ApplyPatch(int FileType, uint32_t Signature)
 {
-    Platform::TPatchFile NewFile;
+    TSafeFileWriter NewFile;
     TBinaryFileReader OldFile;
     try
     {
@@ -272,11 +282,18 @@ bool ApplyPatch(int FileType, uint32_t Signature)
         if (Signature != 0)
         {
             if (OldFile.readQuad() != Signature)
+            {
+                PatchFailure = std::string("The patch was made for another version of the file:\n") +
+                               GetFileName(false, FileType);
                 return false;
+            }
             OldFile.seek(0);
         }
-        if (!NewFile.create(GetFileName(true, FileType)))
+        if (!NewFile.open(GetFileName(true, FileType)))
+        {
+            PatchFailure = std::string("Cannot create temporary file:\n") + NewFile.failure();
             return false;
+        }
         std::vector<uint8_t> Buffer(COPY_BUFFER_SIZE);
         TPatchStream Stream(PatchData, PatchDataSize);
         while (!Stream.atEnd())
@@ -294,43 +311,46 @@ bool ApplyPatch(int FileType, uint32_t Signature)
                 break;
             case 0x40:
                 if (!SkipInOldFile(OldFile, Length))
-                    return false;
+                    ThrowMessage(__FILE__, __LINE__, "patch skips beyond the old file");
                 break;
             default:
             {
                 const uint8_t* Bytes = Stream.takeBytes(Length);
-                if (!NewFile.write(Bytes, static_cast<int>(Length)))
-                    return false;
+                if (!NewFile.write(Bytes, Length))
+                    ThrowMessage(__FILE__, __LINE__, NewFile.failure().c_str());
                 if ((Operation & 0xC0) == 0xC0 && !SkipInOldFile(OldFile, Length))
-                    return false;
+                    ThrowMessage(__FILE__, __LINE__, "patch skips beyond the old file");
                 break;
             }
             }
         }
         OldFile.close();
-        return NewFile.commit();
+        if (NewFile.commit())
+            return true;
+        PatchFailure = std::string("The downloaded file could not be written:\n") + NewFile.failure();
+        return false;
     }
     catch (const TMyException& Failure)
     {
         std::fprintf(stderr, "nemra: patch of file type %d failed: %s\n", FileType, Failure.text().c_str());
+        PatchFailure = std::string("The patch could not be applied:\n") + GetFileName(true, FileType) + "\n" +
+                       Failure.text();
         return false;
     }
 }
 
 bool WriteWholeFile(int FileType)
 {
-    Platform::TPatchFile NewFile;
-    if (!NewFile.create(GetFileName(true, FileType)))
-        return false;
-    uint32_t Written = 0;
-    while (Written < PatchDataSize)
+    TSafeFileWriter NewFile;
+    if (!NewFile.open(GetFileName(true, FileType)))
     {
-        int Piece = static_cast<int>(std::min<uint32_t>(PatchDataSize - Written, 1u << 20));
-        if (!NewFile.write(PatchData + Written, Piece))
-            return false;
-        Written += static_cast<uint32_t>(Piece);
+        PatchFailure = std::string("Cannot create temporary file:\n") + NewFile.failure();
+        return false;
     }
-    return NewFile.commit();
+    if (NewFile.write(PatchData, PatchDataSize) && NewFile.commit())
+        return true;
+    PatchFailure = std::string("The downloaded file could not be written:\n") + NewFile.failure();
+    return false;
 }
 
 void CancelPatch()

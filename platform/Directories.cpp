@@ -120,6 +120,8 @@ TRenameResult RenameFile(const char* From, const char* To)
     case ETXTBSY:
     case EROFS:
         return TRenameResult::REFUSED;
+    case EXDEV:
+        return TRenameResult::CROSS_DEVICE;
     default:
         return TRenameResult::FAILED;
     }
@@ -132,16 +134,33 @@ bool SyncFile(std::FILE* File)
     return fsync(fileno(File)) == 0 || errno == EINVAL || errno == EROFS;
 }
 
+namespace
+{
+const char TEMPORARY_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t TEMPORARY_SUFFIX_LENGTH = 6;
+} // namespace
+
+bool IsTemporaryFileName(const std::string& Name, const std::string& TargetName)
+{
+    if (TargetName.empty() || Name.size() != TargetName.size() + 1 + TEMPORARY_SUFFIX_LENGTH ||
+        Name.compare(0, TargetName.size(), TargetName) != 0 || Name[TargetName.size()] != '.')
+        return false;
+    for (size_t i = TargetName.size() + 1; i < Name.size(); ++i)
+        if (Name[i] == 0 || std::strchr(TEMPORARY_LETTERS, Name[i]) == nullptr)
+            return false;
+    return true;
+}
+
 std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
 {
-    static const char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char* const LETTERS = TEMPORARY_LETTERS;
     if (Target == nullptr)
         return nullptr;
     for (int Attempt = 0; Attempt < 100; ++Attempt)
     {
         std::string Name = std::string(Target) + ".";
-        for (int i = 0; i < 6; ++i)
-            Name += LETTERS[arc4random_uniform(sizeof(LETTERS) - 1)];
+        for (size_t i = 0; i < TEMPORARY_SUFFIX_LENGTH; ++i)
+            Name += LETTERS[arc4random_uniform(sizeof(TEMPORARY_LETTERS) - 1)];
         int Descriptor = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (Descriptor < 0)
         {
@@ -152,8 +171,10 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
         std::FILE* File = fdopen(Descriptor, "wb");
         if (File == nullptr)
         {
+            int Failure = errno;
             close(Descriptor);
             unlink(Name.c_str());
+            errno = Failure;
             return nullptr;
         }
         TemporaryPath = Name;
@@ -181,5 +202,58 @@ bool SyncDirectoryOf(const char* Path)
 bool RemoveFile(const char* Path)
 {
     return Path != nullptr && unlink(Path) == 0;
+}
+
+int GetFileMode(const char* Path)
+{
+    struct stat Info
+    {
+    };
+    if (Path == nullptr || stat(Path, &Info) != 0)
+        return -1;
+    return static_cast<int>(Info.st_mode & 07777);
+}
+
+bool SetFileMode(std::FILE* File, int Mode)
+{
+    return File != nullptr && Mode >= 0 && fchmod(fileno(File), static_cast<mode_t>(Mode & 07777)) == 0;
+}
+
+bool SetFileMode(const char* Path, int Mode)
+{
+    return Path != nullptr && Mode >= 0 && chmod(Path, static_cast<mode_t>(Mode & 07777)) == 0;
+}
+
+std::FILE* OpenPrivateFileForAppend(const char* Path)
+{
+    if (Path == nullptr)
+        return nullptr;
+    int Descriptor = open(Path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (Descriptor < 0)
+        return nullptr;
+    struct stat Info
+    {
+    };
+    if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != getuid())
+    {
+        close(Descriptor);
+        errno = EPERM;
+        return nullptr;
+    }
+    if ((Info.st_mode & 077) != 0 && fchmod(Descriptor, 0600) != 0)
+    {
+        int Failure = errno;
+        close(Descriptor);
+        errno = Failure;
+        return nullptr;
+    }
+    // Opened without waiting on a planted pipe; the writes block as usual.
+    int Flags = fcntl(Descriptor, F_GETFL);
+    if (Flags >= 0)
+        fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
+    std::FILE* File = fdopen(Descriptor, "ab");
+    if (File == nullptr)
+        close(Descriptor);
+    return File;
 }
 } // namespace Platform

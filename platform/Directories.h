@@ -38,6 +38,8 @@ enum class TRenameResult
     DONE,
     // The target or the source is in use or protected; nothing changed.
     REFUSED,
+    // The two names lie on different file systems; nothing changed.
+    CROSS_DEVICE,
     FAILED,
 };
 
@@ -54,10 +56,29 @@ bool SyncFile(std::FILE* File);
 // name goes to TemporaryPath.
 std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath);
 
+// Whether Name (without folder) is one that CreateTemporaryFile makes for a
+// target named TargetName in the same folder.
+bool IsTemporaryFileName(const std::string& Name, const std::string& TargetName);
+
 // Pushes the entries of the folder that holds Path (a file just renamed into
 // it) down to the disk; false on failure.
 bool SyncDirectoryOf(const char* Path);
 
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const char* Path);
+
+// The permission bits of the file at Path, or -1 when it cannot be examined.
+int GetFileMode(const char* Path);
+
+// Gives the open File the permission bits Mode; false on failure.
+bool SetFileMode(std::FILE* File, int Mode);
+
+// Gives the file at Path the permission bits Mode; false on failure.
+bool SetFileMode(const char* Path, int Mode);
+
+// Opens Path for appending; created readable and writable by the user only
+// when missing. A symbolic link at Path, anything but a plain file and a file
+// of another user are refused (nullptr); a file of ours that others may read
+// is narrowed to 0600.
+std::FILE* OpenPrivateFileForAppend(const char* Path);
 } // namespace Platform

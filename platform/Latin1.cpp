@@ -23,6 +23,33 @@ std::string Latin1ToUtf8(const char* Text)
     return Result;
 }
 
+std::string EscapeForTerminal(const std::string& Text)
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string Result;
+    Result.reserve(Text.size());
+    for (char Character : Text)
+    {
+        auto c = static_cast<uint8_t>(Character);
+        if ((c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7F && c < 0xA0))
+        {
+            Result += "\\x";
+            Result += HEX[c >> 4];
+            Result += HEX[c & 0x0F];
+        }
+        else if (c < 0x80)
+        {
+            Result += static_cast<char>(c);
+        }
+        else
+        {
+            Result += static_cast<char>(0xC0 | (c >> 6));
+            Result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return Result;
+}
+
 namespace
 {
 // The length of a well-formed sequence that starts with Lead and the range of

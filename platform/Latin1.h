@@ -8,4 +8,9 @@ namespace Platform
 std::string Latin1ToUtf8(const char* Text);
 // Characters outside Latin-1 and malformed sequences become '?'.
 std::string Utf8ToLatin1(const char* Text);
+// Latin-1 text made safe for a terminal: every control byte but the line feed
+// and the tab (C0, DEL and the C1 range 0x80..0x9F) becomes "\xNN", the other
+// bytes above 0x7F their UTF-8 form. Server texts quoted on standard error go
+// through it, so a name cannot retitle or recolour the player's terminal.
+std::string EscapeForTerminal(const std::string& Text);
 } // namespace Platform

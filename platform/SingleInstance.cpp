@@ -72,4 +72,9 @@ bool AcquireSingleInstanceLock()
     LockDescriptor = Result;
     return true;
 }
+
+bool HoldsSingleInstanceLock()
+{
+    return LockDescriptor >= 0;
+}
 } // namespace Platform

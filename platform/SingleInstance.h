@@ -21,4 +21,8 @@ int LockFile(const std::string& Path);
 // it. A lock file that cannot be opened or that belongs to someone else does
 // not stop the client.
 bool AcquireSingleInstanceLock();
+
+// Whether this process holds the lock: no other client of the player runs
+// (a game master's extra clients aside, which take no lock).
+bool HoldsSingleInstanceLock();
 } // namespace Platform

@@ -15,6 +15,7 @@
 #include "gui/Skins.h"
 #include "net/ClientMessages.h"
 #include "net/TalkHandlers.h"
+#include "platform/Directories.h"
 #include "screen/ConsoleTabs.h"
 #include "screen/ConsoleTextWindow.h"
 #include "screen/CooldownBar.h"
@@ -584,7 +585,8 @@ bool CConsoleWindow::saveCurrentTab()
     {
         return false;
     }
-    FILE* File = std::fopen(Path.c_str(), "at");
+    // The player's own file only, never reached through a planted link.
+    FILE* File = Platform::OpenPrivateFileForAppend(Path.c_str());
     if (File == nullptr)
         return false;
     CTextBuffer* Buffer = CurrentConsole->getTextBuffer();

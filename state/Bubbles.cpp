@@ -433,7 +433,7 @@ void SetStatusMessage(const char* Message)
         StatusMessageTimer = 0;
         return;
     }
-    ASSERT1(strlen(Message)<STATUSMESSAGE_LENGTH, strlen(Message));
+    // Server texts run up to 4,096 characters: a longer one is cut to the line.
     CopyText(StatusMessage, Message, sizeof(StatusMessage));
     StatusMessageTimer = 50;
 }

@@ -8,6 +8,7 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -91,15 +92,24 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
     Block.MarkCount = 0;
 }
 
+// Save problems that found no console, kept for the player's exit.
+std::vector<std::string> UnreportedFileProblems;
+
 // Tells the player about a file problem in the server-messages console.
-// Problems of saving go to standard error when there is no console, since the
-// explored map would otherwise be lost without a word.
+// Problems of saving go to standard error when there is no console, and are
+// kept so that the exit can still tell the player: the explored map would
+// otherwise be lost without a word.
 void ReportFileProblem(const char* Format, const std::string& FileName, bool Always)
 {
     char Text[256];
     FormatText(Text, sizeof(Text), Format, FileName.c_str());
     if (!WorldHooks.AppendServerMessage(Text) && Always)
+    {
         std::fprintf(stderr, "%s\n", Text);
+        if (std::find(UnreportedFileProblems.begin(), UnreportedFileProblems.end(), Text) ==
+            UnreportedFileProblems.end())
+            UnreportedFileProblems.emplace_back(Text);
+    }
 }
 
 int PlaceInBlock(int x, int y)
@@ -107,6 +117,13 @@ int PlaceInBlock(int x, int y)
     return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
 }
 } // namespace
+
+std::vector<std::string> TakeUnreportedFileProblems()
+{
+    std::vector<std::string> Problems;
+    Problems.swap(UnreportedFileProblems);
+    return Problems;
+}
 
 void InitAutomap()
 {

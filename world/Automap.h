@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int AUTOMAP_BLOCKS = 10;
 constexpr int AUTOMAP_BLOCK_SIZE = 256;
@@ -68,6 +69,9 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate);
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
 // Writes every changed block of the cache to its file.
 void SaveAutomap();
+// The save problems that no console took (at exit, when the console is gone),
+// in order; the list is empty afterwards.
+std::vector<std::string> TakeUnreportedFileProblems();
 
 // The block files.
 void LoadAutomapBlock(int Position, int bx, int by, int bz);

@@ -7,6 +7,7 @@
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
 #include "gui/Skins.h"
+#include "world/Automap.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace
@@ -62,6 +64,35 @@ TEST_F(Control, StartUpAndShutDown)
     ControlExit();
     EXPECT_EQ(ClipboardText, nullptr);
     EXPECT_TRUE(std::filesystem::exists(GetFileName(false, CFG_FILE)));
+}
+
+// Saves that fail on the way down are told: the options on standard error,
+// the explored map in a box (on standard error here, without a display).
+TEST_F(Control, ShutDownTellsOfFailedSaves)
+{
+    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+    ControlInit(false);
+    TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
+    Block.Colors[0] = 1;
+    Block.Dirty = true;
+    const std::string Map = GetAutomapFileName(2, 2, 7);
+
+    // The user-data folder is gone for the moment.
+    std::filesystem::rename(Folder / "nemra", Folder / "away");
+    const char* Driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string SavedDriver = Driver != nullptr ? Driver : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    testing::internal::CaptureStderr();
+    ControlExit();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    if (Driver != nullptr)
+        setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    std::filesystem::rename(Folder / "away", Folder / "nemra");
+
+    EXPECT_NE(Told.find("nemra: the options could not be saved"), std::string::npos) << Told;
+    EXPECT_NE(Told.find("Error: Could not save file '" + Map + "'!"), std::string::npos) << Told;
 }
 
 // A missing data file ends the start-up with its program error, after

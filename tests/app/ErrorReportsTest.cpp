@@ -13,11 +13,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
+int ModeOf(const std::string& Path)
+{
+    struct stat Info
+    {
+    };
+    stat(Path.c_str(), &Info);
+    return static_cast<int>(Info.st_mode & 0777);
+}
+
 class ErrorReportsTest : public ::testing::Test
 {
 protected:
@@ -156,5 +167,61 @@ TEST_F(ErrorReportsTest, ExportWritesTheBackupAndShowsSuccess)
     ExportData();
     EXPECT_EQ(ReadFile(GetFileName(false, EXPORT_FILE)), "");
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
+}
+
+// The export is written like the options: the previous export stays whole
+// until a complete new one replaces it, and success is told only then.
+TEST_F(ErrorReportsTest, FailedExportKeepsTheOldOneAndSaysSo)
+{
+    const std::string Export = GetFileName(false, EXPORT_FILE);
+    WriteFile(GetFileName(true, CFG_FILE), std::string(20000, 'c'));
+    ExportData();
+    const std::string Good = ReadFile(Export);
+    ASSERT_GT(Good.size(), 20000u);
+    EXPECT_EQ(ModeOf(Export), 0600);
+    MessageQueue.clearMessages();
+
+    // The disk runs full in the middle of the file.
+    WriteFile(GetFileName(true, CFG_FILE), std::string(40000, 'd'));
+    WithFileSizeLimit(30000, [] { ExportData(); });
+    EXPECT_EQ(ReadFile(Export), Good);
+    ASSERT_FALSE(MessageQueue.isEmpty());
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_MESSAGEBOX);
+    EXPECT_STREQ(reinterpret_cast<const char*>(MessageQueue.peekMessage()->Data1), "Export Data");
+    MessageQueue.clearMessages();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "nemra"), {}), 4)
+        << "the export, the backup, the automap folder and the common folder; no temporary file";
+}
+
+// A link planted at the export's name is replaced, never followed.
+TEST_F(ErrorReportsTest, ExportReplacesAPlantedLink)
+{
+    const std::string Export = GetFileName(false, EXPORT_FILE);
+    WriteFile(Folder / "elsewhere", "keep");
+    std::filesystem::create_symlink(Folder / "elsewhere", Export);
+    std::filesystem::remove(GetFileName(true, CFG_FILE));
+    ExportData();
+    EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(Export));
+    EXPECT_EQ(ReadFile(Export), "");
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
+}
+
+// The error file is the player's only, and a link at its name is not followed.
+TEST_F(ErrorReportsTest, ErrorFileIsPrivateAndNeverALink)
+{
+    const TMyException Failure(__FILE__, 100, "failure", "", 0, "", 0, "");
+    AppendErrorReport(Failure);
+    EXPECT_EQ(ModeOf(ErrorFile), 0600);
+    // A file of an earlier run that others could read is narrowed.
+    chmod(ErrorFile.c_str(), 0644);
+    AppendErrorReport(Failure);
+    EXPECT_EQ(ModeOf(ErrorFile), 0600);
+
+    std::filesystem::remove(ErrorFile);
+    WriteFile(Folder / "elsewhere", "keep");
+    std::filesystem::create_symlink(Folder / "elsewhere", ErrorFile);
+    AppendErrorReport(Failure);
+    EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
 } // namespace

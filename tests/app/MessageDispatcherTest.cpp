@@ -2,6 +2,7 @@
 #include "app/ConsoleMenuTarget.h"
 #include "app/ControlState.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "gui/InputState.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
@@ -13,7 +14,13 @@
 #include "world/Automap.h"
 #include "world/Map.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -539,6 +546,42 @@ TEST_F(MessageDispatcher, PatchShutdownShowsTheBoxThenExits)
     ActionState = ACTIONSTATE_NONE;
     HandleMessages();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"ActivateConsoleInput(1)", "ExitForUpdate()"}));
+}
+
+// A downloaded data file that cannot be put in place is refused with a box
+// that says why: the old file stays, nothing is reloaded, the client goes on.
+TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
+{
+    char SavedProgram[sizeof(ProgramDirectory)];
+    char SavedCommon[sizeof(CommonDirectory)];
+    std::memcpy(SavedProgram, ProgramDirectory, sizeof(SavedProgram));
+    std::memcpy(SavedCommon, CommonDirectory, sizeof(SavedCommon));
+    char Template[] = "/tmp/nemra-replace-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    const std::string Folder = Template;
+    std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Folder.c_str());
+    std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s", Folder.c_str());
+    // The live name holds a folder: no file can be renamed over it.
+    const std::string Live = GetFileName(false, DAT_FILE);
+    std::filesystem::create_directory(Live);
+    std::ofstream(GetFileName(true, DAT_FILE)) << "new";
+
+    MessageQueue.postMessage(MESSAGE_REPLACE_OBJECT_FILE, 0, 0);
+    MessageQueue.postMessage(MESSAGE_RELOAD_OBJECTS, 0, 0);
+    MessageQueue.postMessage(MESSAGE_RECONNECT, 0, 0);
+    EXPECT_NO_THROW(HandleMessages());
+    std::vector<std::string> Calls = takeLog();
+    ASSERT_FALSE(Calls.empty());
+    const std::string Box =
+        "CreateMessageDialog(\"Error\",\"The downloaded file could not be put in place:\n";
+    EXPECT_NE(Calls.front().find(Box + Live), std::string::npos) << Calls.front();
+    EXPECT_NE(Calls.front().find(std::strerror(EISDIR)), std::string::npos) << Calls.front();
+    EXPECT_TRUE(MessageQueue.isEmpty()) << "nothing is reloaded and no login follows";
+    EXPECT_TRUE(std::filesystem::is_directory(Live));
+
+    std::memcpy(ProgramDirectory, SavedProgram, sizeof(SavedProgram));
+    std::memcpy(CommonDirectory, SavedCommon, sizeof(SavedCommon));
+    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(MessageDispatcher, UnknownTypeIsAnErrorAndReleasesNothingTwice)

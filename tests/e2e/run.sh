@@ -57,7 +57,14 @@ enter_game() { click 78 $((HEIGHT - 206)); }
 
 # Logs in as tester/secret, takes the first character and walks one step.
 scenario_login() {
+    # What interrupted saves of an earlier run left goes at start-up; other files stay.
+    LEFT="$WORK/data-$SCENARIO/nemra"
+    mkdir -p "$LEFT/Automap"
+    : >"$LEFT/Nemra.cfg.Ab12Cd"; : >"$LEFT/Automap/12812707.map.xY9zQ1"; : >"$LEFT/Notes.txt.Ab12Cd"
     start --account tester --password secret --character Tester
+    [ ! -e "$LEFT/Nemra.cfg.Ab12Cd" ] && [ ! -e "$LEFT/Automap/12812707.map.xY9zQ1" ] ||
+        fail "leftover temporary files were not removed"
+    [ -e "$LEFT/Notes.txt.Ab12Cd" ] || fail "a file not of the client's own was removed"
     enter_game
     shot enter-game
     type_account

@@ -541,17 +541,19 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
 
     // The temporary file cannot be made: the folder is gone for the moment.
     std::filesystem::rename(Folder / "xdg/nemra", Folder / "xdg/away");
-    SaveConfiguration();
+    EXPECT_FALSE(SaveConfiguration()) << "the failure is told to the caller";
     std::filesystem::rename(Folder / "xdg/away", Folder / "xdg/nemra");
     EXPECT_EQ(ReadFile(Live), Old);
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "the live file and its backup";
 
     // The disk runs full in the middle of the file.
-    WithFileSizeLimit(300, [] { SaveConfiguration(); });
+    bool Saved = true;
+    WithFileSizeLimit(300, [&] { Saved = SaveConfiguration(); });
+    EXPECT_FALSE(Saved);
     EXPECT_EQ(ReadFile(Live), Old);
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "no temporary file is left behind";
 
-    SaveConfiguration();
+    EXPECT_TRUE(SaveConfiguration());
     EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes"));
 }
 

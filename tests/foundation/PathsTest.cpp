@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -165,12 +168,15 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
         std::string Chat;
         std::string File;
     } Cases[] = {
-        {"Game-Chat", "Game-Chat.txt"},
-        {"Tom \xE4", "Tom \xE4.txt"},
-        {"../../etc/passwd", "_.._etc_passwd.txt"},
-        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i.txt"},
-        {"tab\there\x1F", "tab_here_.txt"},
-        {"...hidden", "hidden.txt"},
+        {"Game-Chat", "Chat Game-Chat.txt"},
+        {"Tom \xE4", "Chat Tom \xE4.txt"},
+        {"../../etc/passwd", "Chat _.._etc_passwd.txt"},
+        {"a\\b:c*d?e\"f<g>h|i", "Chat a_b_c_d_e_f_g_h_i.txt"},
+        {"tab\there\x1F", "Chat tab_here_.txt"},
+        {"...hidden", "Chat hidden.txt"},
+        // A chat named like one of the client's own files stays off that file.
+        {"Error", "Chat Error.txt"},
+        {"Nemra.cfg", "Chat Nemra.cfg.txt"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(GetChatLogFileName(Case.Chat.c_str()), User + "/" + Case.File) << Case.Chat;
@@ -231,4 +237,112 @@ TEST_F(PathsTest, ReplaceWithBackupRefusedLeavesBothFiles)
     chmod(ProgramDirectory, 0700);
     EXPECT_EQ(ReadFile(Live), "old");
     EXPECT_EQ(ReadFile(Twin), "new");
+}
+
+namespace
+{
+// A folder on another file system than the test's temporary folder: the
+// shared-memory tmpfs, which every user may write to.
+class TOtherFileSystemFolder
+{
+public:
+    explicit TOtherFileSystemFolder(const std::string& Beside)
+    {
+        struct stat Here
+        {
+        }, There{};
+        if (stat(Beside.c_str(), &Here) != 0 || stat("/dev/shm", &There) != 0 || Here.st_dev == There.st_dev)
+            return;
+        char Pattern[] = "/dev/shm/nemra-test-XXXXXX";
+        if (mkdtemp(Pattern) != nullptr)
+            Path = Pattern;
+    }
+    ~TOtherFileSystemFolder()
+    {
+        std::error_code Ignored;
+        if (!Path.empty())
+            std::filesystem::remove_all(Path, Ignored);
+    }
+    std::string Path;
+};
+
+size_t EntryCount(const std::string& Folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(Folder), {}));
+}
+} // namespace
+
+// The replaced data file keeps the mode it had; the downloaded twin was the
+// user's only.
+TEST_F(PathsTest, ReplaceWithBackupKeepsTheMode)
+{
+    std::string Live = GetFileName(false, SPR_FILE);
+    std::string Twin = GetFileName(true, SPR_FILE);
+    WriteFile(Live, "old");
+    chmod(Live.c_str(), 0644);
+    WriteFile(Twin, "new");
+    chmod(Twin.c_str(), 0600);
+    EXPECT_TRUE(ReplaceWithBackup(SPR_FILE));
+    EXPECT_EQ(ReadFile(Live), "new");
+    EXPECT_EQ(ModeOf(Live), 0644);
+}
+
+// The program's folder on another file system than the user's: the twin is
+// copied beside the live file and moved over it there.
+TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
+{
+    TOtherFileSystemFolder Program(Folder.Path);
+    if (Program.Path.empty())
+        GTEST_SKIP() << "no second file system (/dev/shm) beside " << Folder.Path;
+    std::strcpy(ProgramDirectory, Program.Path.c_str());
+    std::string Live = GetFileName(false, DAT_FILE);
+    std::string Twin = GetFileName(true, DAT_FILE);
+    WriteFile(Live, "old");
+    chmod(Live.c_str(), 0644);
+    const std::string New(200000, 'n');
+    WriteFile(Twin, New);
+
+    EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
+    EXPECT_EQ(ReadFile(Live), New);
+    EXPECT_EQ(ModeOf(Live), 0644);
+    EXPECT_FALSE(FileExists(Twin.c_str()));
+    EXPECT_EQ(EntryCount(Program.Path), 1u) << "no temporary file stays beside it";
+
+    // A copy that fails (the disk runs full) leaves the live file whole and
+    // names its cause.
+    WriteFile(Twin, std::string(300000, 'm'));
+    std::string Text;
+    WithFileSizeLimit(100000, [&] { Text = ExceptionText([] { ReplaceWithBackup(DAT_FILE); }); });
+    EXPECT_TRUE(Holds(Text, "cannot copy temporary file")) << Text;
+    EXPECT_TRUE(Holds(Text, std::strerror(EFBIG))) << Text;
+    EXPECT_EQ(ReadFile(Live), New);
+    EXPECT_EQ(EntryCount(Program.Path), 1u);
+    EXPECT_TRUE(FileExists(Twin.c_str()));
+}
+
+// Only the client's own temporary files, only in its own folders, go.
+TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
+{
+    const std::string User = UserDirectory;
+    const std::string Common = CommonDirectory;
+    const std::string Program = ProgramDirectory;
+    const std::vector<std::string> Leftovers = {
+        User + "/Nemra.cfg.a1B2c3",       User + "/Nemra.cfg.bak.ZZZZZZ",
+        User + "/Nemra.exp.000000",       User + "/Automap/12812707.map.xYz123",
+        Common + "/Nemra_dat.bak.Qq9Qq9", Common + "/Nemra_pic.bak.aaaaaa",
+        Program + "/Nemra.spr.Abcdef"};
+    const std::vector<std::string> Kept = {
+        User + "/Nemra.cfg",        User + "/Nemra.cfg.a1B2c",      User + "/Nemra.cfg.a1B2c3d",
+        User + "/Nemra.cfg.a1-2c3", User + "/Chat Error.txt",       User + "/Notes.txt.a1B2c3",
+        User + "/Error.txt.a1B2c3", User + "/Automap/12812707.map", User + "/Automap/notes.map.a1B2c3",
+        Common + "/Nemra_dat.bak",  Program + "/Nemra.spr",         Program + "/other.abcdef"};
+    for (const std::string& Path : Leftovers)
+        WriteFile(Path, "x");
+    for (const std::string& Path : Kept)
+        WriteFile(Path, "x");
+    RemoveLeftoverTemporaryFiles();
+    for (const std::string& Path : Leftovers)
+        EXPECT_FALSE(FileExists(Path.c_str())) << Path;
+    for (const std::string& Path : Kept)
+        EXPECT_TRUE(FileExists(Path.c_str())) << Path;
 }

@@ -428,6 +428,17 @@ TEST_F(EditField, TextChangesKeepTheCaretInside)
     ExpectFailure([] { CGUIEdit(-1, false); }, "_MaxLength>=0");
 }
 
+// A line cleared from the field (a refused chat line holding a password, say)
+// leaves none of its characters in the field's memory.
+TEST_F(EditField, ClearingWipesTheWholeBuffer)
+{
+    CGUIEdit* Edit = edit(20, "my secret password");
+    Edit->clearText();
+    const char* Buffer = Edit->getText();
+    for (int i = 0; i <= Edit->getMaxLength(); ++i)
+        EXPECT_EQ(Buffer[i], 0) << "byte " << i;
+}
+
 // ---- Drawing ----
 
 TEST_F(EditField, ScrollsOneCharacterAtATimeToShowTheCaret)

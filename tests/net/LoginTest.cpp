@@ -357,6 +357,12 @@ TEST_F(Patching, WithoutAFileCheckEveryDownloadIsRefused)
     EXPECT_EQ(OldContent, readFile(Live));
     EXPECT_FALSE(FileExists(Twin.c_str()));
     EXPECT_NE(Diagnostic.find("no check of downloaded data files is installed"), std::string::npos) << Diagnostic;
+    // The box names the real cause and the whole path.
+    const std::string Told = "Error|The downloaded file failed its check and was not used:\n" + Twin;
+    bool Named = false;
+    for (const TPosted& m : Posted)
+        Named = Named || (m.Type == 1 && m.Text == Told);
+    EXPECT_TRUE(Named);
 }
 
 TEST_F(Patching, ProgramUpdateIsRefused)

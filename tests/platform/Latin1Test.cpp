@@ -60,3 +60,26 @@ TEST(Latin1, EveryLatin1TextSurvivesTheWayThroughUtf8)
         All += static_cast<char>(c);
     EXPECT_EQ(Platform::Utf8ToLatin1(Platform::Latin1ToUtf8(All.c_str()).c_str()), All);
 }
+
+// Control bytes become visible escapes; text, line ends and tabs stay, Latin-1
+// letters become UTF-8.
+TEST(Latin1, EscapeForTerminal)
+{
+    struct TCase
+    {
+        std::string Latin1;
+        std::string Shown;
+    };
+    const TCase Cases[] = {
+        {"plain text", "plain text"},
+        {"two\nlines\tand a tab", "two\nlines\tand a tab"},
+        {"\x1B[31mred", "\\x1B[31mred"},
+        {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"\r\x7F", "\\x0D\\x7F"},
+        {"\x80\x9B\x9F", "\\x80\\x9B\\x9F"},          // C1 controls, CSI among them
+        {"\xA0\xE4\xFF", "\xC2\xA0\xC3\xA4\xC3\xBF"}, // Latin-1 letters as UTF-8
+    };
+    for (const TCase& Case : Cases)
+        EXPECT_EQ(Platform::EscapeForTerminal(Case.Latin1), Case.Shown) << Case.Shown;
+}

@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -165,7 +166,9 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
     EXPECT_TRUE(Console->saveCurrentTab());
     EXPECT_TRUE(Console->saveCurrentTab());
-    std::ifstream File(Directory / "Help.txt");
+    std::ifstream File(Directory / "Chat Help.txt");
+    EXPECT_EQ(std::filesystem::status(Directory / "Chat Help.txt").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::stringstream Text;
     Text << File.rdbuf();
     const std::string Content = Text.str();
@@ -184,6 +187,15 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     Console->saveCurrentTab();
     for (const auto& Entry : std::filesystem::directory_iterator(Directory.parent_path()))
         EXPECT_EQ(Entry.path().filename().string().find("escape"), std::string::npos);
+
+    // A link planted at a chat log's name is not followed.
+    std::ofstream(Directory / "elsewhere") << "keep";
+    std::filesystem::create_symlink(Directory / "elsewhere", Directory / "Chat Planted.txt");
+    Console->openChannel(5, "Planted", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    EXPECT_FALSE(Console->saveCurrentTab());
+    std::ifstream Elsewhere(Directory / "elsewhere");
+    std::string Kept((std::istreambuf_iterator<char>(Elsewhere)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Kept, "keep");
 
     EventMessages = SavedEvents;
     std::memcpy(UserDirectory, Saved, sizeof(Saved));

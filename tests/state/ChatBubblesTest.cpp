@@ -293,10 +293,17 @@ TEST_F(ChatBubbles, StatusLine)
     EXPECT_EQ(std::string(StatusMessage), Longest);
     EXPECT_EQ(StatusMessageTimer, 50);
 
-    std::string TooLong(512, 's');
-    std::string Failure = FailureText([&] { SetStatusMessage(TooLong.c_str()); });
-    EXPECT_TRUE(Mentions(Failure, "(strlen(Message) = 512)"));
-    EXPECT_TRUE(Mentions(Failure, "strlen(Message)<STATUSMESSAGE_LENGTH"));
+    // Longer texts, up to the 4,096 characters the protocol carries, are cut
+    // to the line.
+    for (size_t Length : {512u, 4096u})
+    {
+        std::string TooLong = std::string(Length - 1, 't') + "x";
+        StatusMessageTimer = 0;
+        SetStatusMessage(TooLong.c_str());
+        EXPECT_EQ(std::string(StatusMessage), TooLong.substr(0, 511)) << Length;
+        EXPECT_EQ(StatusMessageTimer, 50) << Length;
+    }
+    SetStatusMessage(Longest.c_str());
 
     for (int i = 0; i < 49; ++i)
         UpdateStatusMessage();

@@ -491,6 +491,12 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     testing::internal::CaptureStderr();
     SaveAutomap();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not save file '" + Name + "'!\n");
+    testing::internal::CaptureStderr();
+    SaveAutomap();
+    testing::internal::GetCapturedStderr();
+    // and is kept, once, for the exit to tell the player.
+    EXPECT_EQ(TakeUnreportedFileProblems(), std::vector<std::string>{"Could not save file '" + Name + "'!"});
+    EXPECT_TRUE(TakeUnreportedFileProblems().empty());
 
     // Once the folder is back, the next save writes the block.
     fs::remove(Root / "Automap");

@@ -1,0 +1,162 @@
+#include "foundation/SafeFile.h"
+
+#include "platform/Directories.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+std::string Quoted(const std::string& Path)
+{
+    return "'" + Path + "'";
+}
+
+std::string Reason(int Code)
+{
+    return Code != 0 ? std::strerror(Code) : "unknown reason";
+}
+} // namespace
+
+TSafeFileWriter::~TSafeFileWriter()
+{
+    discard();
+}
+
+bool TSafeFileWriter::fail(const char* What, const std::string& Path)
+{
+    FailureCode = errno;
+    Failure = std::string(What) + " " + Quoted(Path) + ": " + Reason(FailureCode);
+    discard();
+    return false;
+}
+
+bool TSafeFileWriter::open(const char* Target)
+{
+    discard();
+    Failure.clear();
+    FailureCode = 0;
+    this->Target = Target != nullptr ? Target : "";
+    errno = 0;
+    File = Platform::CreateTemporaryFile(Target, Temporary);
+    if (File == nullptr)
+    {
+        Temporary.clear();
+        return fail("cannot create a temporary file for", this->Target);
+    }
+    return true;
+}
+
+bool TSafeFileWriter::write(const void* Data, size_t Count)
+{
+    if (File == nullptr)
+    {
+        if (Failure.empty())
+            Failure = "no file open for " + Quoted(Target);
+        return false;
+    }
+    errno = 0;
+    if (Count > 0 && std::fwrite(Data, 1, Count, File) != Count)
+        return fail("cannot write", Temporary);
+    return true;
+}
+
+bool TSafeFileWriter::commit(int Mode)
+{
+    if (File == nullptr)
+    {
+        if (Failure.empty())
+            Failure = "no file open for " + Quoted(Target);
+        return false;
+    }
+    errno = 0;
+    if (Mode >= 0 && !Platform::SetFileMode(File, Mode))
+        return fail("cannot set the mode of", Temporary);
+    // The stream's buffer, the disk and the close itself can fail as well.
+    bool Written = std::fflush(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
+    int WriteCode = errno;
+    bool Closed = std::fclose(File) == 0;
+    File = nullptr;
+    if (!Written || !Closed)
+    {
+        if (!Written)
+            errno = WriteCode;
+        return fail("cannot write", Temporary);
+    }
+    errno = 0;
+    if (Platform::RenameFile(Temporary.c_str(), Target.c_str()) != Platform::TRenameResult::DONE)
+        return fail(("cannot move " + Quoted(Temporary) + " over").c_str(), Target);
+    Temporary.clear();
+    // The new name lasts only once the folder holding it is on the disk; the
+    // file itself is in place already.
+    Platform::SyncDirectoryOf(Target.c_str());
+    return true;
+}
+
+void TSafeFileWriter::discard()
+{
+    int Code = errno;
+    if (File != nullptr)
+        std::fclose(File);
+    File = nullptr;
+    if (!Temporary.empty())
+        Platform::RemoveFile(Temporary.c_str());
+    Temporary.clear();
+    errno = Code;
+}
+
+bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code)
+{
+    errno = 0;
+    std::FILE* Source = std::fopen(From, "rb");
+    if (Source == nullptr)
+    {
+        Code = errno;
+        Failure = "cannot read " + Quoted(From) + ": " + Reason(Code);
+        return false;
+    }
+    TSafeFileWriter Writer;
+    bool Good = Writer.open(To);
+    char Block[65536];
+    size_t Count;
+    while (Good && (Count = std::fread(Block, 1, sizeof(Block), Source)) > 0)
+        Good = Writer.write(Block, Count);
+    bool ReadFailed = Good && std::ferror(Source);
+    int ReadCode = errno;
+    std::fclose(Source);
+    if (ReadFailed)
+    {
+        Code = ReadCode;
+        Failure = "cannot read " + Quoted(From) + ": " + Reason(Code);
+        return false;
+    }
+    if (Good)
+        Good = Writer.commit(Mode);
+    if (!Good)
+    {
+        Code = Writer.failureCode();
+        Failure = Writer.failure();
+    }
+    return Good;
+}
+
+bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure)
+{
+    errno = 0;
+    std::FILE* File = Platform::OpenPrivateFileForAppend(Path);
+    if (File == nullptr)
+    {
+        Failure = "cannot open " + Quoted(Path) + ": " + Reason(errno);
+        return false;
+    }
+    bool Written = std::fwrite(Text.data(), 1, Text.size(), File) == Text.size() && std::fflush(File) == 0 &&
+                   Platform::SyncFile(File);
+    int Code = errno;
+    bool Closed = std::fclose(File) == 0;
+    if (!Written || !Closed)
+    {
+        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Written ? errno : Code);
+        return false;
+    }
+    return true;
+}
