@@ -10,6 +10,7 @@
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
 #include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "gui/DeferredDelete.h"
 #include "gui/InputState.h"
@@ -408,8 +409,20 @@ void OpenURLHook(const char* Address)
 {
     if (ViewMode == FULLSCREEN_MODE)
         SetViewModeHook(WINDOWED_MODE);
-    if (!Platform::OpenWebAddress(Address))
+    if (!Platform::IsOpenableWebAddress(Address))
+    {
         std::fprintf(stderr, "nemra: the web address was not opened\n");
+        return;
+    }
+    if (Platform::OpenWebAddress(Address))
+        return;
+    // No browser could be started (xdg-open is missing, say): the player is
+    // told, with the address to open by hand.
+    std::string Text = "Nemra could not start a web browser (xdg-open) for the page\n";
+    Text += std::string(Address).substr(0, 200);
+    Text += "\n\nPlease open it in your web browser.";
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Web page not opened"),
+                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
 }
 
 std::string MakeCaption(const char* Text)
