@@ -1,10 +1,12 @@
 #include "platform/Cursors.h"
 #include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
+#include "platform/MessageBox.h"
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -259,3 +261,16 @@ TEST(CloseRequest, OneRequestIsOneEvent)
     }
 }
 
+// The client's own box stays until the player answers it: Enter closes it.
+TEST(PictureBox, ShownUntilEnter)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Event Enter{};
+    Enter.type = SDL_KEYDOWN;
+    Enter.key.keysym.sym = SDLK_RETURN;
+    ASSERT_EQ(SDL_PushEvent(&Enter), 1);
+    const std::vector<uint32_t> Pixels(40 * 30, 0x303030);
+    EXPECT_TRUE(Platform::ShowPictureBox("Nemra Error", Pixels.data(), 40, 30));
+    EXPECT_FALSE(Platform::ShowPictureBox("Nemra Error", nullptr, 40, 30));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
