@@ -99,15 +99,14 @@ void CMainFrame::create(Platform::TWindowHost& Host)
 
 void CMainFrame::centreWindow()
 {
+    // The placement holds the client area's size; the frame counts for the centre.
     int FrameWidth = 0, FrameHeight = 0;
     Window->getFrameSize(FrameWidth, FrameHeight);
-    const int Width = FIRST_CLIENT_WIDTH + FrameWidth;
-    const int Height = FIRST_CLIENT_HEIGHT + FrameHeight;
     const Platform::TVideoMode Screen = Window->getDesktopMode();
-    const int X = (Screen.Width - Width) / 2;
-    const int Y = (Screen.Height - Height) / 2;
-    SetWindowedMode(X, Y, Width, Height, false);
-    Window->setPlacement(Platform::TWindowPlacement{X, Y, Width, Height, false});
+    const int X = (Screen.Width - FIRST_CLIENT_WIDTH - FrameWidth) / 2;
+    const int Y = (Screen.Height - FIRST_CLIENT_HEIGHT - FrameHeight) / 2;
+    SetWindowedMode(X, Y, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT, false);
+    Window->setPlacement(Platform::TWindowPlacement{X, Y, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT, false});
 }
 
 void CMainFrame::destroyWindow()
@@ -326,6 +325,8 @@ void CMainFrame::resized(int Width, int Height, bool Minimised)
             return;
         }
         OnResize(Width, Height);
+        // The window keeps its last normal rectangle for a maximised exit.
+        Window->getPlacement();
     }
     CATCH_WRAP2(Width, Height);
 }
@@ -337,7 +338,9 @@ void CMainFrame::displayChanged(int Width, int Height)
         if (ViewMode != WINDOWED_MODE || Window == nullptr)
             return;
         const Platform::TWindowPlacement Now = Window->getPlacement();
-        if (Now.Width > Width || Now.Height > Height)
+        int FrameWidth = 0, FrameHeight = 0;
+        Window->getFrameSize(FrameWidth, FrameHeight);
+        if (Now.Width + FrameWidth > Width || Now.Height + FrameHeight > Height)
             centreWindow();
         DisplayChanged = true;
     }

@@ -10,7 +10,7 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
-for tool in xvfb-run xdotool xwininfo import python3; do
+for tool in xvfb-run xdotool xwininfo xprop xset import python3 openbox wmctrl; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
@@ -118,10 +118,12 @@ enter_world() {
 }
 
 # The client's message box (a window of its own, which xdotool's name search
-# misses) appears; Return closes it.
+# misses) is on the screen; Return closes it.
 find_box() {
-    BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1)
-    [ -n "$BOX" ]
+    for BOX in $(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p"); do
+        xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable" && return 0
+    done
+    return 1
 }
 await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() { xdotool key --window "$BOX" Return; }
@@ -196,6 +198,20 @@ scenario_instance() {
     wait_until "the game master's client opened no window" has_window "$GAMEMASTER"
     shot gamemaster
     kill -KILL "$GAMEMASTER"
+    # An engine this display cannot run (engine 2 takes Mesa for software)
+    # stops a client with error 13, told in a box too: on a display without
+    # the fonts of the system's box, the client draws it with its own.
+    xset fp= built-ins
+    "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
+    ENGINE=$!
+    SERVER="$SERVER $ENGINE"
+    await_box "Nemra Error"
+    xset fp default
+    shot engine-error
+    close_box
+    code=0
+    wait "$ENGINE" || code=$?
+    [ $code -eq 1 ] && grep -q "(Error Code 13)" "$WORK/engine.log" || fail "the engine 2 client ended with code $code"
     kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
     stop
 }
@@ -468,7 +484,77 @@ scenario_hostile() {
     stop
 }
 
-SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile}
+# --- under a window manager
+# The saved window placement: "x,y,width,height,flag".
+placement() { tr -d '\r' <"$XDG_DATA_HOME/nemra/Nemra.cfg" | sed -n 's/^WindowedMode = (\(.*\))$/\1/p'; }
+# The client window's size as the window manager has made it: "widthxheight".
+window_size() { xwininfo -id "$WINDOW" | sed -n 's/^ *Width: \([0-9]*\)$/\1/p; s/^ *Height: \([0-9]*\)$/\1/p' | paste -sd x; }
+is_maximised() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
+# The player closes the window with the frame's close button (not in the
+# game: the client ends at once, saving its placement).
+close_window() {
+    wmctrl -i -c "$WINDOW"
+    wait_until "the client did not end on the close button" eval '! kill -0 "$CLIENT" 2>/dev/null'
+    code=0
+    wait "$CLIENT" || code=$?
+    CLIENT=""
+    [ $code -eq 0 ] || fail "the closed client ended with code $code"
+}
+# Starts the client again after that.
+open_window() {
+    "$NEMRA" >>"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    await_window
+    # Keys reach the window once it has the focus.
+    xdotool windowactivate --sync "$WINDOW"
+}
+restart() { close_window && open_window; }
+
+# Ten starts and exits keep the window's place and size, also with two
+# full-screen round trips in one of them; a maximised window is saved with
+# its last normal rectangle and goes back to it.
+scenario_wm() {
+    openbox >"$WORK/wm.log" 2>&1 &
+    WM=$!
+    wait_until "the window manager did not start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    start
+    SERVER="$SERVER $WM"
+    normal=$(window_size)
+    close_window
+    first=$(placement)
+    case "$first" in *,no) ;; *) fail "no normal placement saved: $first" ;; esac
+    # The full-screen key needs a full-screen mode among the options.
+    printf 'FullscreenMode = (1024,768,32)\r\n' >>"$XDG_DATA_HOME/nemra/Nemra.cfg"
+    open_window
+    cycle=1
+    while [ $cycle -lt 10 ]; do
+        restart
+        [ "$(placement)" = "$first" ] || fail "start $cycle changed the placement from $first to $(placement)"
+        cycle=$((cycle + 1))
+        [ $cycle -eq 5 ] || continue
+        for trip in 1 2; do
+            xdotool key ctrl+f
+            wait_until "full screen $trip was not entered" eval '[ "$(window_size)" = 1024x768 ]'
+            shot "fullscreen-$trip"
+            xdotool key ctrl+f
+            wait_until "full screen $trip was not left for $normal" eval '[ "$(window_size)" = "$normal" ]'
+        done
+    done
+    wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+    wait_until "the window was not maximised" is_maximised
+    restart
+    [ "$(placement)" = "${first%,no},yes" ] || fail "the maximised exit saved $(placement), not $first maximised"
+    wait_until "the window did not start maximised" is_maximised
+    shot maximised
+    wmctrl -i -r "$WINDOW" -b remove,maximized_vert,maximized_horz
+    wait_until "the maximised window did not go back to $normal" eval '[ "$(window_size)" = "$normal" ]'
+    shot normal
+    close_window
+    [ "$(placement)" = "$first" ] || fail "the restored window saved $(placement), not $first"
+    stop
+}
+
+SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
