@@ -10,7 +10,7 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
-for tool in xvfb-run xdotool xwininfo xprop xset import python3 openbox wmctrl; do
+for tool in xvfb-run xdotool xwininfo xprop import python3 openbox wmctrl; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
@@ -199,21 +199,43 @@ scenario_instance() {
     shot gamemaster
     kill -KILL "$GAMEMASTER"
     # An engine this display cannot run (engine 2 takes Mesa for software)
-    # stops a client with error 13, told in a box too: on a display without
-    # the fonts of the system's box, the client draws it with its own.
-    xset fp= built-ins
+    # stops a client with error 13, told in a box too.
     "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
     ENGINE=$!
     SERVER="$SERVER $ENGINE"
     await_box "Nemra Error"
-    xset fp default
     shot engine-error
     close_box
     code=0
     wait "$ENGINE" || code=$?
     [ $code -eq 1 ] && grep -q "(Error Code 13)" "$WORK/engine.log" || fail "the engine 2 client ended with code $code"
+    # The same on a display with only the X server's own font, where the
+    # system's box cannot open: the client draws the box with its own fonts.
+    E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
+        fail "no box of the client's own"
     kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
     stop
+}
+
+# Engine 2 stops with error 13 on a display without the system box's fonts
+# (started on a display of its own by scenario_instance).
+scenario_own_box() {
+    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    "$NEMRA" gamemaster engine 2 >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    await_box "Nemra Error"
+    grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
+    # Its light text on the dark box.
+    wait_until "the box shows no text" eval \
+        '[ "$(import -window "$BOX" -format "%[fx:maxima > 0.7]" info: 2>/dev/null)" = 1 ]'
+    shot own-box
+    close_box
+    code=0
+    wait "$CLIENT" || code=$?
+    CLIENT=""
+    [ $code -eq 1 ] && grep -q "(Error Code 13)" "$WORK/client.log" || fail "the engine 2 client ended with code $code"
 }
 
 # --- chat, channels, walking and containers
