@@ -127,6 +127,19 @@ find_box() {
 }
 await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() { xdotool key --window "$BOX" Return; }
+# A client that stops with an error (process id, log, error code, picture
+# name): its box is on the screen with its light text on dark, Return closes
+# it, and the client ends with code 1 and the error code in its log.
+answer_error_box() {
+    await_box "Nemra Error"
+    wait_until "the box shows no text" eval \
+        '[ "$(import -window "$BOX" -format "%[fx:maxima > 0.7]" info: 2>/dev/null)" = 1 ]'
+    shot "$4"
+    close_box
+    code=0
+    wait "$1" || code=$?
+    [ $code -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $code"
+}
 
 # The game server falls silent: the client warns that it does not respond,
 # gives up with "Connection lost" and is back at the character list.
@@ -186,12 +199,7 @@ scenario_instance() {
     SECOND=$!
     # stop ends the extra clients with the server.
     SERVER="$SERVER $SECOND"
-    await_box "Nemra Error"
-    shot second-client
-    close_box
-    code=0
-    wait "$SECOND" || code=$?
-    [ $code -eq 1 ] && grep -q "(Error Code 29)" "$WORK/second.log" || fail "the second client ended with code $code"
+    answer_error_box "$SECOND" "$WORK/second.log" 29 second-client
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
@@ -203,12 +211,7 @@ scenario_instance() {
     "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
     ENGINE=$!
     SERVER="$SERVER $ENGINE"
-    await_box "Nemra Error"
-    shot engine-error
-    close_box
-    code=0
-    wait "$ENGINE" || code=$?
-    [ $code -eq 1 ] && grep -q "(Error Code 13)" "$WORK/engine.log" || fail "the engine 2 client ended with code $code"
+    answer_error_box "$ENGINE" "$WORK/engine.log" 13 engine-error
     # The same on a display with only the X server's own font, where the
     # system's box cannot open: the client draws the box with its own fonts.
     E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
@@ -225,17 +228,9 @@ scenario_own_box() {
     chmod 700 "$XDG_RUNTIME_DIR"
     "$NEMRA" gamemaster engine 2 >"$WORK/client.log" 2>&1 &
     CLIENT=$!
-    await_box "Nemra Error"
-    grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
-    # Its light text on the dark box.
-    wait_until "the box shows no text" eval \
-        '[ "$(import -window "$BOX" -format "%[fx:maxima > 0.7]" info: 2>/dev/null)" = 1 ]'
-    shot own-box
-    close_box
-    code=0
-    wait "$CLIENT" || code=$?
+    answer_error_box "$CLIENT" "$WORK/client.log" 13 own-box
     CLIENT=""
-    [ $code -eq 1 ] && grep -q "(Error Code 13)" "$WORK/client.log" || fail "the engine 2 client ended with code $code"
+    grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
 }
 
 # --- chat, channels, walking and containers
