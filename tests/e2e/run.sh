@@ -2,7 +2,8 @@
 # The real client against the local test server on a virtual display: each
 # scenario starts both, plays the player's part with xdotool and checks what
 # the server received. Screenshots go to $E2E_SHOTS when it is set.
-# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every scenario)
+# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every
+# scenario with the server; "wm" runs under a window manager without one)
 set -eu
 NEMRA=$(realpath "$1")
 PORT=$2
@@ -15,8 +16,11 @@ for tool in xvfb-run xdotool xwininfo xprop import python3 openbox wmctrl; do
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
     # Runs on other login ports look for a free display from another number, so
-    # that two starting at once do not both take the same one.
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $((PORT % 800 + 100)) -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
+    # that two starting at once do not both take the same one; the window
+    # manager's run, which goes beside the others, from a number of its own.
+    number=$((PORT % 800 + 100))
+    [ "$*" != wm ] || number=$((number + 800))
+    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $number -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
 fi
 
 WORK=$(mktemp -d)
@@ -36,12 +40,17 @@ shot() {
     import -window root "$E2E_SHOTS/e2e-$SCENARIO-$1.png" 2>/dev/null || true
 }
 
-# Starts the test server (its options follow) and the client with fresh user
-# data, and waits for the client's window.
-start() {
+# Fresh user data for the scenario's clients.
+user_dirs() {
     export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts the test server (its options follow) and the client with fresh user
+# data, and waits for the client's window.
+start() {
+    user_dirs
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
@@ -223,9 +232,7 @@ scenario_instance() {
 # Engine 2 stops with error 13 on a display without the system box's fonts
 # (started on a display of its own by scenario_instance).
 scenario_own_box() {
-    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
-    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    user_dirs
     "$NEMRA" gamemaster engine 2 >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     answer_error_box "$CLIENT" "$WORK/client.log" 13 own-box
@@ -529,13 +536,14 @@ restart() { close_window && open_window; }
 
 # Ten starts and exits keep the window's place and size, also with two
 # full-screen round trips in one of them; a maximised window is saved with
-# its last normal rectangle and goes back to it.
+# its last normal rectangle and goes back to it. The title screen needs no
+# server: its own ctest entry runs it beside the others.
 scenario_wm() {
     openbox >"$WORK/wm.log" 2>&1 &
-    WM=$!
+    SERVER=$!
     wait_until "the window manager did not start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-    start
-    SERVER="$SERVER $WM"
+    user_dirs
+    open_window
     normal=$(window_size)
     close_window
     first=$(placement)
@@ -571,7 +579,7 @@ scenario_wm() {
     stop
 }
 
-SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile wm}
+SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
