@@ -12,6 +12,8 @@
 #include "gui/Shortcuts.h"
 #include "net/ConnectionState.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int KEY_TOGGLE_FRAMERATE = KEYFLAG_ALT | KEY_F8;
@@ -343,7 +345,11 @@ bool HandleCloseRequest()
 {
     if (ConnectionState != GAME_RUNNING)
         return true;
-    if (ModalWindow == nullptr)
+    // A second request before the next frame finds the warning still queued:
+    // the player gets one box.
+    const bool Queued = std::any_of(MessageQueue.m_Queue.begin(), MessageQueue.m_Queue.end(),
+                                    [](const TQueuedMessage* Message) { return Message->Type == MESSAGE_EXIT_DIALOG; });
+    if (ModalWindow == nullptr && !Queued)
         MessageQueue.postMessage(MESSAGE_EXIT_DIALOG, 0, 0);
     return false;
 }

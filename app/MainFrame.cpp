@@ -10,6 +10,7 @@
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
 #include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "gui/DeferredDelete.h"
 #include "gui/InputState.h"
@@ -98,15 +99,14 @@ void CMainFrame::create(Platform::TWindowHost& Host)
 
 void CMainFrame::centreWindow()
 {
+    // The placement holds the client area's size; the frame counts for the centre.
     int FrameWidth = 0, FrameHeight = 0;
     Window->getFrameSize(FrameWidth, FrameHeight);
-    const int Width = FIRST_CLIENT_WIDTH + FrameWidth;
-    const int Height = FIRST_CLIENT_HEIGHT + FrameHeight;
     const Platform::TVideoMode Screen = Window->getDesktopMode();
-    const int X = (Screen.Width - Width) / 2;
-    const int Y = (Screen.Height - Height) / 2;
-    SetWindowedMode(X, Y, Width, Height, false);
-    Window->setPlacement(Platform::TWindowPlacement{X, Y, Width, Height, false});
+    const int X = (Screen.Width - FIRST_CLIENT_WIDTH - FrameWidth) / 2;
+    const int Y = (Screen.Height - FIRST_CLIENT_HEIGHT - FrameHeight) / 2;
+    SetWindowedMode(X, Y, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT, false);
+    Window->setPlacement(Platform::TWindowPlacement{X, Y, FIRST_CLIENT_WIDTH, FIRST_CLIENT_HEIGHT, false});
 }
 
 void CMainFrame::destroyWindow()
@@ -325,6 +325,8 @@ void CMainFrame::resized(int Width, int Height, bool Minimised)
             return;
         }
         OnResize(Width, Height);
+        // The window keeps its last normal rectangle for a maximised exit.
+        Window->getPlacement();
     }
     CATCH_WRAP2(Width, Height);
 }
@@ -336,7 +338,9 @@ void CMainFrame::displayChanged(int Width, int Height)
         if (ViewMode != WINDOWED_MODE || Window == nullptr)
             return;
         const Platform::TWindowPlacement Now = Window->getPlacement();
-        if (Now.Width > Width || Now.Height > Height)
+        int FrameWidth = 0, FrameHeight = 0;
+        Window->getFrameSize(FrameWidth, FrameHeight);
+        if (Now.Width + FrameWidth > Width || Now.Height + FrameHeight > Height)
             centreWindow();
         DisplayChanged = true;
     }
@@ -408,8 +412,20 @@ void OpenURLHook(const char* Address)
 {
     if (ViewMode == FULLSCREEN_MODE)
         SetViewModeHook(WINDOWED_MODE);
-    if (!Platform::OpenWebAddress(Address))
+    if (!Platform::IsOpenableWebAddress(Address))
+    {
         std::fprintf(stderr, "nemra: the web address was not opened\n");
+        return;
+    }
+    if (Platform::OpenWebAddress(Address))
+        return;
+    // No browser could be started (xdg-open is missing, say): the player is
+    // told, with the address to open by hand.
+    std::string Text = "Nemra could not start a web browser (xdg-open) for the page\n";
+    Text += std::string(Address).substr(0, 200);
+    Text += "\n\nPlease open it in your web browser.";
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Web page not opened"),
+                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
 }
 
 std::string MakeCaption(const char* Text)

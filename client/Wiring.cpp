@@ -23,7 +23,9 @@
 #include "net/Hooks.h"
 #include "net/ItemHandlers.h"
 #include "net/ServerDialog.h"
+#include "platform/MessageBox.h"
 #include "render/Graphics.h"
+#include "render/OwnMessageBox.h"
 #include "screen/GameScreenServices.h"
 #include "screen/MainWindow.h"
 #include "screen/SideWindows.h"
@@ -175,6 +177,8 @@ void InstallWiring()
     InstallGUIHooks(Toolkit());
     // Links in windows and dialogs open their web pages through the frame window.
     SetOpenURLService(OpenURLHook);
+    // A fatal error's box where the system's box cannot open on the display.
+    Platform::SetMessageBoxFallback(ShowOwnMessageBox);
     InstallPremiumWindowHooks(PremiumWindows());
     InstallNetControlHooks(NetControl());
     InstallNetWindowHooks(NetWindows());

@@ -161,6 +161,12 @@ int TranslateKey(const SDL_Keysym& Key, int KeyFlags)
 
 bool TInputTranslator::handle(const SDL_Event& Event, TFrameInput& Frame)
 {
+    // Closing the last window makes SDL send its quit event right behind the
+    // window's close event: the two are one request of the player.
+    const bool AfterWindowClose = LastWasWindowClose;
+    LastWasWindowClose = Event.type == SDL_WINDOWEVENT && Event.window.event == SDL_WINDOWEVENT_CLOSE;
+    if (Event.type == SDL_QUIT && AfterWindowClose)
+        return true;
     switch (Event.type)
     {
     case SDL_KEYDOWN:

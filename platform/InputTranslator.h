@@ -37,6 +37,8 @@ private:
     void setHeld(unsigned Buttons);
 
     unsigned HeldButtons = 0;
+    // The last event was a window's close request.
+    bool LastWasWindowClose = false;
     int LastX = 0;
     int LastY = 0;
 };

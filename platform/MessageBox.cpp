@@ -9,6 +9,22 @@
 
 namespace Platform
 {
+namespace
+{
+TMessageBoxFallback Fallback = nullptr;
+
+bool Answers(const SDL_Event& Event)
+{
+    if (Event.type == SDL_KEYDOWN)
+    {
+        const SDL_Keycode Key = Event.key.keysym.sym;
+        return Key == SDLK_RETURN || Key == SDLK_KP_ENTER || Key == SDLK_ESCAPE || Key == SDLK_SPACE;
+    }
+    return Event.type == SDL_MOUSEBUTTONUP || Event.type == SDL_QUIT ||
+           (Event.type == SDL_WINDOWEVENT && Event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+} // namespace
+
 void ShowMessageBox(const char* Caption, const char* Text, bool Error)
 {
     const std::string Latin1Caption = Caption != nullptr ? Caption : "";
@@ -24,10 +40,64 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
         SDL_getenv("SDL_VIDEODRIVER") == nullptr || SDL_strcmp(SDL_getenv("SDL_VIDEODRIVER"), "dummy") != 0;
     if (HaveDisplay && SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0)
         return;
+    if (HaveDisplay && Fallback != nullptr)
+    {
+        std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());
+        if (Fallback(Latin1Caption.c_str(), Latin1Text.c_str()))
+            return;
+    }
     // Without a display the box goes to standard error; its text may come
     // from a server.
     std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(Latin1Caption).c_str(),
                  EscapeForTerminal(Latin1Text).c_str());
     std::fflush(stderr);
+}
+
+void SetMessageBoxFallback(TMessageBoxFallback New)
+{
+    Fallback = New;
+}
+
+bool ShowPictureBox(const char* Caption, const uint32_t* Pixels, int Width, int Height)
+{
+    if (Pixels == nullptr || Width <= 0 || Height <= 0)
+        return false;
+    bool Started = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        Started = true;
+    }
+    bool Shown = false;
+    SDL_Window* Window = SDL_CreateWindow(Latin1ToUtf8(Caption != nullptr ? Caption : "").c_str(),
+                                          SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, 0);
+    SDL_Surface* Picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(Pixels), Width, Height, 32,
+                                                              Width * 4, SDL_PIXELFORMAT_RGB888);
+    if (Window != nullptr && Picture != nullptr)
+    {
+        Shown = true;
+        SDL_RaiseWindow(Window);
+        // Drawn again while waiting: the window may be uncovered at any time.
+        SDL_Event Event;
+        bool Answered = false;
+        while (!Answered)
+        {
+            if (SDL_Surface* Screen = SDL_GetWindowSurface(Window))
+            {
+                SDL_BlitSurface(Picture, nullptr, Screen, nullptr);
+                SDL_UpdateWindowSurface(Window);
+            }
+            while (!Answered && SDL_WaitEventTimeout(&Event, 100) != 0)
+                Answered = Answers(Event);
+        }
+    }
+    if (Picture != nullptr)
+        SDL_FreeSurface(Picture);
+    if (Window != nullptr)
+        SDL_DestroyWindow(Window);
+    if (Started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Shown;
 }
 } // namespace Platform

@@ -2,7 +2,20 @@
 // Latin-1; without a display the message goes to standard error.
 #pragma once
 
+#include <cstdint>
+
 namespace Platform
 {
 void ShowMessageBox(const char* Caption, const char* Text, bool Error);
+
+// What shows the box when the system's box cannot open on the display (its
+// fonts are missing, say): the client draws it with its own fonts. False
+// when that cannot be done either; the text then goes to standard error.
+using TMessageBoxFallback = bool (*)(const char* Caption, const char* Text);
+void SetMessageBoxFallback(TMessageBoxFallback Fallback);
+
+// A box drawn by the client: the picture (Width x Height pixels, 0xRRGGBB)
+// in a window of its own with the caption, until the player presses Enter,
+// Escape or Space, clicks into it or closes it. False when no window opens.
+bool ShowPictureBox(const char* Caption, const uint32_t* Pixels, int Width, int Height);
 } // namespace Platform

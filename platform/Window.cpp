@@ -166,13 +166,12 @@ TWindowPlacement TSDLWindowHost::getPlacement()
     bool Maximised = (Flags & SDL_WINDOW_MAXIMIZED) != 0;
     if (!Maximised && (Flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) == 0)
     {
-        int X = 0, Y = 0, Width = 0, Height = 0, FrameWidth = 0, FrameHeight = 0;
+        int X = 0, Y = 0, Width = 0, Height = 0;
         SDL_GetWindowPosition(Window, &X, &Y);
         SDL_GetWindowSize(Window, &Width, &Height);
         int Top = 0, Left = 0;
         SDL_GetWindowBordersSize(Window, &Top, &Left, nullptr, nullptr);
-        getFrameSize(FrameWidth, FrameHeight);
-        NormalPlacement = TWindowPlacement{X - Left, Y - Top, Width + FrameWidth, Height + FrameHeight, false};
+        NormalPlacement = TWindowPlacement{X - Left, Y - Top, Width, Height, false};
     }
     TWindowPlacement Placement = NormalPlacement;
     Placement.Maximised = Maximised;
@@ -183,11 +182,14 @@ void TSDLWindowHost::setPlacement(const TWindowPlacement& Placement)
 {
     if (Window == nullptr)
         return;
-    int Top = 0, Left = 0, FrameWidth = 0, FrameHeight = 0;
+    // The frame's size is known only once the window manager has framed the
+    // window (not before the window is first shown, and not just after full
+    // screen): the size is the client area's, which needs no frame, and the
+    // corner goes where the window manager puts the frame's corner.
+    int Top = 0, Left = 0;
     SDL_GetWindowBordersSize(Window, &Top, &Left, nullptr, nullptr);
-    getFrameSize(FrameWidth, FrameHeight);
     SDL_RestoreWindow(Window);
-    SDL_SetWindowSize(Window, Placement.Width - FrameWidth, Placement.Height - FrameHeight);
+    SDL_SetWindowSize(Window, Placement.Width, Placement.Height);
     SDL_SetWindowPosition(Window, Placement.X + Left, Placement.Y + Top);
     NormalPlacement = Placement;
     NormalPlacement.Maximised = false;

@@ -19,8 +19,10 @@ struct TVideoMode
     int RefreshRate = 0;
 };
 
-// Where the window sits on the desktop in windowed mode: its outer rectangle
-// (frame included) when not maximised, and whether it is maximised.
+// Where the window sits on the desktop in windowed mode when not maximised:
+// the top-left corner of its frame and the size of its client area (what a
+// start can restore before the window manager has framed the window), and
+// whether it is maximised.
 struct TWindowPlacement
 {
     int X = -1;

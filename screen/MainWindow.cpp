@@ -78,7 +78,7 @@ void UnregisterGameScreenKeys()
 } // namespace
 
 const TMainWindowHooks& MainWindowHooks = InstalledHooks;
-const char* const ACCOUNT_PAGE_ADDRESS = "https://www.nemra.invalid/account/";
+const char* const ACCOUNT_PAGE = "/account/";
 
 void InstallMainWindowHooks(TMainWindowHooks Hooks)
 {

@@ -124,5 +124,5 @@ struct TMainWindowHooks
 extern const TMainWindowHooks& MainWindowHooks;
 void InstallMainWindowHooks(TMainWindowHooks Hooks);
 
-// The web address of the game service's account pages.
-extern const char* const ACCOUNT_PAGE_ADDRESS;
+// The account pages' path on the web site.
+extern const char* const ACCOUNT_PAGE;

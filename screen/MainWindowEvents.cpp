@@ -22,6 +22,10 @@
 #include "state/Premium.h"
 #include "world/Player.h"
 
+#include "WebSettings.h"
+
+#include <string>
+
 namespace
 {
 // Closes the box that fired the event: the control layer deletes a finished
@@ -219,7 +223,7 @@ void CTitleWindow::handleEvent(int Event)
             Post(MESSAGE_OPTIONS);
             break;
         case GUI_EVENT_ACCESS_ACCOUNT:
-            SERVICE(MainWindowHooks, OpenURL)(ACCOUNT_PAGE_ADDRESS);
+            SERVICE(MainWindowHooks, OpenURL)((std::string(WEB_HOST) + ACCOUNT_PAGE).c_str());
             break;
         default:
             break;

@@ -324,6 +324,9 @@ TEST_F(InputRouting, CloseRequest)
     EXPECT_FALSE(HandleCloseRequest());
     ASSERT_FALSE(MessageQueue.isEmpty());
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXIT_DIALOG);
+    // A second request before the next frame: still one warning.
+    EXPECT_FALSE(HandleCloseRequest());
+    EXPECT_EQ(MessageQueue.m_Queue.size(), 1u);
     MessageQueue.clearMessages();
     ModalWindow = new CFakeWindow(Log, "modal", 10, 10);
     EXPECT_FALSE(HandleCloseRequest());

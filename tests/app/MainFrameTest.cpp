@@ -1,6 +1,7 @@
 #include "app/ControlState.h"
 #include "app/MainFrame.h"
 #include "net/ConnectionState.h"
+#include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -10,6 +11,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -351,5 +353,25 @@ TEST_F(MainFrame, CaptionAndCloseRequests)
     EXPECT_TRUE(Frame->isOpen());
     Frame->idle();
     EXPECT_FALSE(Frame->isOpen());
+}
+
+// A browser that cannot be started is reported to the player in a box with
+// the address; an address that is no web page is refused quietly.
+TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
+{
+    const char* Saved = std::getenv("PATH");
+    const std::string Path = Saved != nullptr ? Saved : "";
+    setenv("PATH", "/nonexistent", 1);
+    MessageQueue.clearMessages();
+    OpenURLHook("file:///etc/passwd");
+    EXPECT_TRUE(MessageQueue.isEmpty());
+    OpenURLHook("https://www.example.org/account/");
+    setenv("PATH", Path.c_str(), 1);
+    ASSERT_FALSE(MessageQueue.isEmpty());
+    const TQueuedMessage* Box = MessageQueue.peekMessage();
+    EXPECT_EQ(Box->Type, MESSAGE_MESSAGEBOX);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(Box->Data2)).find("https://www.example.org/account/"),
+              std::string::npos);
+    MessageQueue.clearMessages();
 }
 } // namespace

@@ -2,7 +2,8 @@
 # The real client against the local test server on a virtual display: each
 # scenario starts both, plays the player's part with xdotool and checks what
 # the server received. Screenshots go to $E2E_SHOTS when it is set.
-# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every scenario)
+# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every
+# scenario with the server; "wm" runs under a window manager without one)
 set -eu
 NEMRA=$(realpath "$1")
 PORT=$2
@@ -10,13 +11,16 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
-for tool in xvfb-run xdotool xwininfo import python3; do
+for tool in xvfb-run xdotool xwininfo xprop import python3 openbox wmctrl; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
 if [ -z "${E2E_ON_DISPLAY:-}" ]; then
     # Runs on other login ports look for a free display from another number, so
-    # that two starting at once do not both take the same one.
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $((PORT % 800 + 100)) -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
+    # that two starting at once do not both take the same one; the window
+    # manager's run, which goes beside the others, from a number of its own.
+    number=$((PORT % 800 + 100))
+    [ "$*" != wm ] || number=$((number + 800))
+    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $number -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
 fi
 
 WORK=$(mktemp -d)
@@ -36,12 +40,17 @@ shot() {
     import -window root "$E2E_SHOTS/e2e-$SCENARIO-$1.png" 2>/dev/null || true
 }
 
-# Starts the test server (its options follow) and the client with fresh user
-# data, and waits for the client's window.
-start() {
+# Fresh user data for the scenario's clients.
+user_dirs() {
     export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts the test server (its options follow) and the client with fresh user
+# data, and waits for the client's window.
+start() {
+    user_dirs
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
@@ -125,13 +134,28 @@ enter_world() {
 }
 
 # The client's message box (a window of its own, which xdotool's name search
-# misses) appears; Return closes it.
+# misses) is on the screen; Return closes it.
 find_box() {
-    BOX=$(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p" | head -1)
-    [ -n "$BOX" ]
+    for BOX in $(xwininfo -root -children | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\":.*/\1/p"); do
+        xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable" && return 0
+    done
+    return 1
 }
 await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() { xdotool key --window "$BOX" Return; }
+# A client that stops with an error (process id, log, error code, picture
+# name): its box is on the screen with its light text on dark, Return closes
+# it, and the client ends with code 1 and the error code in its log.
+answer_error_box() {
+    await_box "Nemra Error"
+    wait_until "the box shows no text" eval \
+        '[ "$(import -window "$BOX" -format "%[fx:maxima > 0.7]" info: 2>/dev/null)" = 1 ]'
+    shot "$4"
+    close_box
+    code=0
+    wait "$1" || code=$?
+    [ $code -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $code"
+}
 
 # The game server falls silent: the client warns that it does not respond,
 # gives up with "Connection lost" and is back at the character list.
@@ -191,20 +215,36 @@ scenario_instance() {
     SECOND=$!
     # stop ends the extra clients with the server.
     SERVER="$SERVER $SECOND"
-    await_box "Nemra Error"
-    shot second-client
-    close_box
-    code=0
-    wait "$SECOND" || code=$?
-    [ $code -eq 1 ] && grep -q "(Error Code 29)" "$WORK/second.log" || fail "the second client ended with code $code"
+    answer_error_box "$SECOND" "$WORK/second.log" 29 second-client
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
     wait_until "the game master's client opened no window" has_window "$GAMEMASTER"
     shot gamemaster
     kill -KILL "$GAMEMASTER"
+    # An engine this display cannot run (engine 2 takes Mesa for software)
+    # stops a client with error 13, told in a box too.
+    "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
+    ENGINE=$!
+    SERVER="$SERVER $ENGINE"
+    answer_error_box "$ENGINE" "$WORK/engine.log" 13 engine-error
+    # The same on a display with only the X server's own font, where the
+    # system's box cannot open: the client draws the box with its own fonts.
+    E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
+        fail "no box of the client's own"
     kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
     stop
+}
+
+# Engine 2 stops with error 13 on a display without the system box's fonts
+# (started on a display of its own by scenario_instance).
+scenario_own_box() {
+    user_dirs
+    "$NEMRA" gamemaster engine 2 >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    answer_error_box "$CLIENT" "$WORK/client.log" 13 own-box
+    CLIENT=""
+    grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
 }
 
 # --- chat, channels, walking and containers
@@ -472,6 +512,77 @@ scenario_hostile() {
         [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
     done
     unset NEMRA_TEST_DIALOGS
+    stop
+}
+
+# --- under a window manager
+# The saved window placement: "x,y,width,height,flag".
+placement() { tr -d '\r' <"$XDG_DATA_HOME/nemra/Nemra.cfg" | sed -n 's/^WindowedMode = (\(.*\))$/\1/p'; }
+# The client window's size as the window manager has made it: "widthxheight".
+window_size() { xwininfo -id "$WINDOW" | sed -n 's/^ *Width: \([0-9]*\)$/\1/p; s/^ *Height: \([0-9]*\)$/\1/p' | paste -sd x; }
+is_maximised() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
+# The player closes the window with the frame's close button (not in the
+# game: the client ends at once, saving its placement).
+close_window() {
+    wmctrl -i -c "$WINDOW"
+    wait_until "the client did not end on the close button" eval '! kill -0 "$CLIENT" 2>/dev/null'
+    code=0
+    wait "$CLIENT" || code=$?
+    CLIENT=""
+    [ $code -eq 0 ] || fail "the closed client ended with code $code"
+}
+# Starts the client again after that.
+open_window() {
+    "$NEMRA" >>"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    await_window
+    # Keys reach the window once it has the focus.
+    xdotool windowactivate --sync "$WINDOW"
+}
+restart() { close_window && open_window; }
+
+# Ten starts and exits keep the window's place and size, also with two
+# full-screen round trips in one of them; a maximised window is saved with
+# its last normal rectangle and goes back to it. The title screen needs no
+# server: its own ctest entry runs it beside the others.
+scenario_wm() {
+    openbox >"$WORK/wm.log" 2>&1 &
+    SERVER=$!
+    wait_until "the window manager did not start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    user_dirs
+    open_window
+    normal=$(window_size)
+    close_window
+    first=$(placement)
+    case "$first" in *,no) ;; *) fail "no normal placement saved: $first" ;; esac
+    # The full-screen key needs a full-screen mode among the options.
+    printf 'FullscreenMode = (1024,768,32)\r\n' >>"$XDG_DATA_HOME/nemra/Nemra.cfg"
+    open_window
+    cycle=1
+    while [ $cycle -lt 10 ]; do
+        restart
+        [ "$(placement)" = "$first" ] || fail "start $cycle changed the placement from $first to $(placement)"
+        cycle=$((cycle + 1))
+        [ $cycle -eq 5 ] || continue
+        for trip in 1 2; do
+            xdotool key ctrl+f
+            wait_until "full screen $trip was not entered" eval '[ "$(window_size)" = 1024x768 ]'
+            shot "fullscreen-$trip"
+            xdotool key ctrl+f
+            wait_until "full screen $trip was not left for $normal" eval '[ "$(window_size)" = "$normal" ]'
+        done
+    done
+    wmctrl -i -r "$WINDOW" -b add,maximized_vert,maximized_horz
+    wait_until "the window was not maximised" is_maximised
+    restart
+    [ "$(placement)" = "${first%,no},yes" ] || fail "the maximised exit saved $(placement), not $first maximised"
+    wait_until "the window did not start maximised" is_maximised
+    shot maximised
+    wmctrl -i -r "$WINDOW" -b remove,maximized_vert,maximized_horz
+    wait_until "the maximised window did not go back to $normal" eval '[ "$(window_size)" = "$normal" ]'
+    shot normal
+    close_window
+    [ "$(placement)" = "$first" ] || fail "the restored window saved $(placement), not $first"
     stop
 }
 

@@ -1,9 +1,12 @@
 #include "platform/Cursors.h"
+#include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
+#include "platform/MessageBox.h"
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -189,4 +192,85 @@ TEST(Window, NoDisplayGivesNoWindow)
         else
             unsetenv(Entry.Name);
     }
+}
+
+namespace
+{
+// A frame window that counts the close requests it is handed.
+class TCloseCounter : public Platform::TFrameInput
+{
+public:
+    int keyFlags() const override { return 0; }
+    void keyDown(int) override {}
+    void keyUp(int) override {}
+    void character(int, bool) override {}
+    void leftButtonDown(int, int) override {}
+    void leftDoubleClick(int, int) override {}
+    void leftButtonUp(int, int) override {}
+    void rightButtonDown(int, int) override {}
+    void rightDoubleClick(int, int) override {}
+    void rightButtonUp(int, int) override {}
+    void captureLost(int, int) override {}
+    void mouseWheel(int) override {}
+    void activationChanged(bool) override {}
+    void resized(int, int, bool) override {}
+    void displayChanged(int, int) override {}
+    void closeRequested() override { ++Closes; }
+    void timer() override {}
+    void idle() override {}
+    bool isOpen() const override { return true; }
+
+    int Closes = 0;
+};
+
+SDL_Event Event(Uint32 Type, Uint8 WindowEvent = 0)
+{
+    SDL_Event Made{};
+    Made.type = Type;
+    Made.window.event = WindowEvent;
+    return Made;
+}
+} // namespace
+
+// Closing the last window, SDL reports the window's close and then its quit:
+// the frame hears of one request. A termination signal comes as a quit alone.
+TEST(CloseRequest, OneRequestIsOneEvent)
+{
+    const SDL_Event Close = Event(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE);
+    const SDL_Event Quit = Event(SDL_QUIT);
+    const SDL_Event Key = Event(SDL_KEYDOWN);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<SDL_Event> Events;
+        int Closes;
+    } Cases[] = {
+        {"the window manager's close button", {Close, Quit}, 1},
+        {"a termination signal", {Quit}, 1},
+        {"a close request without the quit", {Close}, 1},
+        {"two close buttons", {Close, Quit, Close, Quit}, 2},
+        {"a signal after a key", {Close, Quit, Key, Quit}, 2},
+    };
+    for (const TCase& Case : Cases)
+    {
+        Platform::TInputTranslator Translator;
+        TCloseCounter Frame;
+        for (const SDL_Event& Each : Case.Events)
+            Translator.handle(Each, Frame);
+        EXPECT_EQ(Frame.Closes, Case.Closes) << Case.Name;
+    }
+}
+
+// The client's own box stays until the player answers it: Enter closes it.
+TEST(PictureBox, ShownUntilEnter)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Event Enter{};
+    Enter.type = SDL_KEYDOWN;
+    Enter.key.keysym.sym = SDLK_RETURN;
+    ASSERT_EQ(SDL_PushEvent(&Enter), 1);
+    const std::vector<uint32_t> Pixels(40 * 30, 0x303030);
+    EXPECT_TRUE(Platform::ShowPictureBox("Nemra Error", Pixels.data(), 40, 30));
+    EXPECT_FALSE(Platform::ShowPictureBox("Nemra Error", nullptr, 40, 30));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
