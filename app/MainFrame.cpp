@@ -345,6 +345,15 @@ void CMainFrame::displayChanged(int Width, int Height)
 
 void CMainFrame::closeRequested() { close(); }
 
+void CMainFrame::pace()
+{
+    try
+    {
+        PaceFrame();
+    }
+    CATCH_WRAP();
+}
+
 void CMainFrame::timer()
 {
     try
