@@ -51,7 +51,8 @@ press_all 480 352 64 64 bare
 stop
 
 # The client at its title screen with the login box open: the spot is the
-# first character of the account field.
+# first character of the account field, clear of the caret before and after.
+FIELD_X=529 FIELD_Y=329 FIELD_W=5 FIELD_H=9
 bench_start_server
 bench_start_client $ENGINE_ARGS
 click 78 $((768 - 206))
