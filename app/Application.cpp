@@ -113,6 +113,8 @@ bool OpenFrameWindow(bool Gamemaster)
         return false;
     }
     MainFrame->create(*FrameHost);
+    // The window has started the video subsystem; the login sends its mode.
+    SystemInformation.readScreenMode();
 
     try
     {

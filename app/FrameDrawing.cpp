@@ -146,6 +146,16 @@ void DrawFrame()
     CATCH_WRAP();
 }
 
+void PaceFrame()
+{
+    if (!HasSurface())
+        return;
+    CSurface* Surface = GetSurface();
+    // A frame that will not be shown is neither waited for nor counted.
+    if (Surface->getViewMode() != 0 && !Surface->getSurfacesLost())
+        Surface->waitForNextFrame();
+}
+
 void ChangeDisplayMode()
 {
     CSurface* Surface = GetSurface();

@@ -24,6 +24,9 @@ extern int TooltipY;
 extern TWindowHandle FrameWindowHandle;
 
 void DrawFrame();
+// Waits until the next frame is due (the limit of the options); nothing while
+// the surface shows no frames. The main loop calls it before reading input.
+void PaceFrame();
 void OnResize(int Width, int Height);
 void ChangeDisplayMode();
 void SwitchEngine(int Engine);

@@ -349,6 +349,15 @@ void CMainFrame::displayChanged(int Width, int Height)
 
 void CMainFrame::closeRequested() { close(); }
 
+void CMainFrame::pace()
+{
+    try
+    {
+        PaceFrame();
+    }
+    CATCH_WRAP();
+}
+
 void CMainFrame::timer()
 {
     try

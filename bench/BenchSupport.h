@@ -32,17 +32,23 @@ inline void LoadGraphicsData(const std::string& Sprites, const std::string& Pict
     InitFonts();
 }
 
+// The data set the graphics run on: -1 none (or one a benchmark loaded and
+// let go by itself), 0 the small set, 1 the full-size one.
+inline int LoadedDataSet = -1;
+
 // Starts the graphics with the small (or full-size) data set unless that set
-// is the one loaded; false when its files are missing.
+// is the one loaded; false when its files are missing. Benchmarks may run in
+// any order (--benchmark_enable_random_interleaving): one that loads data of
+// its own sets LoadedDataSet to -1 when it is done.
 inline bool PrepareGraphicsData(bool Full = false)
 {
-    static int Loaded = -1;
-    if (Loaded != static_cast<int>(Full))
+    if (LoadedDataSet != static_cast<int>(Full))
     {
-        if (!std::filesystem::exists(DataFile("Nemra.spr", Full)))
+        if (!std::filesystem::exists(DataFile("Nemra.spr", Full)) ||
+            !std::filesystem::exists(DataFile("Nemra.pic", Full)))
             return false;
         LoadGraphicsData(DataFile("Nemra.spr", Full), DataFile("Nemra.pic", Full));
-        Loaded = static_cast<int>(Full);
+        LoadedDataSet = static_cast<int>(Full);
     }
     return true;
 }

@@ -85,7 +85,7 @@ void BM_VideoCacheHit(benchmark::State& State)
 {
     if (!Prepare(NewReference))
     {
-        State.SkipWithError("data files missing");
+        State.SkipWithError("needs the data files (build the nemra_data target)");
         return;
     }
     for (int n = 1; n <= 64; ++n)
@@ -101,7 +101,7 @@ void BM_CacheMiss(benchmark::State& State)
 {
     if (!Prepare(NewReference, true))
     {
-        State.SkipWithError("data files missing");
+        State.SkipWithError("needs the data files (build the nemra_data target)");
         return;
     }
     int n = 0;
@@ -119,7 +119,7 @@ void BM_MemoryCacheMissDecode(benchmark::State& State)
 {
     if (!Prepare(NewReference))
     {
-        State.SkipWithError("data files missing");
+        State.SkipWithError("needs the data files (build the nemra_data target)");
         return;
     }
     uint8_t Buffer[TILE_BYTES];
@@ -136,10 +136,13 @@ void BM_GraphicsStartupFullSize(benchmark::State& State)
 {
     if (!std::filesystem::exists(DataFile("Nemra.spr", true)))
     {
-        State.SkipWithError("full-size data files missing");
+        State.SkipWithError("needs the full-size data files (build the nemra_data target)");
         return;
     }
     std::string Sprites = DataFile("Nemra.spr", true), Pictures = DataFile("Nemra.pic", true);
+    // The loads below replace whatever set the other benchmarks run on.
+    BenchSupport::StopSurface();
+    BenchSupport::LoadedDataSet = -1;
     for (auto _ : State)
     {
         BenchSupport::LoadGraphicsData(Sprites, Pictures);
@@ -160,11 +163,13 @@ void BM_FramePacing(benchmark::State& State)
     TDisplayMode Mode{64, 64, 32, 60};
     S.changeMode(nullptr, WINDOWED_MODE, &Mode, false);
     S.setFrameRateLimit(Limit);
+    S.waitForNextFrame();
     S.present();
     uint64_t Start = GetMicrosecondTick();
     int Frames = 0;
     for (auto _ : State)
     {
+        S.waitForNextFrame();
         S.present();
         ++Frames;
     }

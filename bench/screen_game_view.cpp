@@ -9,7 +9,10 @@
 // map with 50 creatures (outfits, mounts, names and health bars, some
 // walking), bubbles and animated numbers, the console with chat, and the side
 // column, drawn by the root window; per frame on every engine, after a step,
-// and split by part on engine 0. The data files come from tools/makedata in
+// and split by part on engine 0, and on engine 0 presented into a window shown
+// on the X display (the copy to the display included: run under xvfb-run, on
+// its own with --benchmark_filter=InWindow). Beside them, in the same run, a
+// memcpy of one 1024 x 768 frame. The data files come from tools/makedata in
 // the build tree.
 #include "BenchSupport.h"
 
@@ -36,7 +39,12 @@
 #include "world/Player.h"
 #include "world/WorldHooks.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <memory>
 #include <random>
@@ -131,6 +139,32 @@ void BuildWorld()
     Built = true;
 }
 
+// A window shown on the X display; engine 0 presents into it instead of the
+// stand-in while InShownWindow is set.
+std::unique_ptr<Platform::TSDLWindowHost> Shown;
+bool InShownWindow = false;
+
+// Shows the window on the X display; what is missing when it cannot.
+const char* ShowWindow()
+{
+    if (Shown != nullptr)
+        return nullptr;
+    if (std::getenv("DISPLAY") == nullptr)
+        return "needs an X display: run under xvfb-run -s '-screen 0 1024x768x24'";
+    const char* Driver = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (Driver != nullptr && std::strcmp(Driver, "x11") != 0)
+        return "the other benchmarks took SDL's off-screen driver: run it alone (--benchmark_filter=InWindow)";
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Shown = std::make_unique<Platform::TSDLWindowHost>("bench", 1024, 768, false, false);
+    if (Shown->getSDLWindow() == nullptr)
+    {
+        Shown.reset();
+        return "no window on the X display";
+    }
+    Shown->show(false);
+    return nullptr;
+}
+
 // The window and mode the engine was started on: the client's frame asks for
 // them again every frame (the surfaces are made anew only when they changed).
 TWindowHandle FrameHost = nullptr;
@@ -149,7 +183,9 @@ CSurface* Start(int Engine)
     BenchSupport::StopSurface();
     TDisplayMode Mode{1024, 768, 32, 60};
     TWindowHandle Host = &Fake;
-    if (Engine == ENGINE_DIRECTX5)
+    if (Engine == ENGINE_DIRECTX5 && InShownWindow && Shown != nullptr)
+        Host = Shown.get();
+    else if (Engine == ENGINE_DIRECTX5)
     {
         Fake.Desktop = Platform::TVideoMode{1280, 1024, 32, 60};
         Fake.ClientWidth = 1024;
@@ -456,6 +492,36 @@ void BM_GameScreenFrameAfterStep(benchmark::State& State)
     RunFrames(State, StartScreen, DrawScreen, OneStepEachWay);
 }
 BENCHMARK(BM_GameScreenFrameAfterStep)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// Engine 0's whole screen presented into a window on the X display: the frame
+// as the player waits for it, the X server's copy included.
+void BM_GameScreenFrameInWindow(benchmark::State& State)
+{
+    if (const char* Missing = ShowWindow())
+    {
+        State.SkipWithError(Missing);
+        return;
+    }
+    InShownWindow = true;
+    RunFrames(State, StartScreen, DrawScreen, nullptr);
+    InShownWindow = false;
+}
+BENCHMARK(BM_GameScreenFrameInWindow)->Arg(ENGINE_DIRECTX5)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same-run reference of the whole-screen figures: one 1024 x 768 frame of
+// 32-bit pixels copied with memcpy.
+void BM_MemcpyScreen(benchmark::State& State)
+{
+    std::vector<uint8_t> From(1024 * 768 * 4, 7), To(1024 * 768 * 4);
+    for (auto _ : State)
+    {
+        std::memcpy(To.data(), From.data(), From.size());
+        benchmark::DoNotOptimize(To.data());
+        benchmark::ClobberMemory();
+    }
+    State.SetBytesProcessed(static_cast<int64_t>(State.iterations()) * static_cast<int64_t>(From.size()));
+}
+BENCHMARK(BM_MemcpyScreen)->Unit(benchmark::kMicrosecond);
 
 void BM_GameScreenPartDirectX5(benchmark::State& State)
 {

@@ -10,8 +10,10 @@
 #    player's field first showing what it shows 4 s later), and to the test
 #    server's GAME_RUNNING_CONFIRMED line (the client's last login message read).
 # The screen is read straight from the display every ~2 ms (bench/screen_watch.py).
-# The engine is chosen automatically unless one is named. Prints each run and
-# the median. The client must be built with -DNEMRA_LOGIN_PORT=7571.
+# The engine is chosen automatically unless one is named. Each run also times a
+# bare SDL window (bench/reference/bare_window, built beside the benchmarks) to
+# its first frame the same way, the reference for the start. Prints each run and
+# the medians. The client must be built with -DNEMRA_LOGIN_PORT=7571.
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/e2e_common.sh"
 bench_on_display "$0" "$@"
@@ -19,11 +21,21 @@ bench_setup "$1" "${3:-full}"
 RUNS=${2:-3}
 ENGINE_ARGS=${4:+engine $4}
 WATCH="$BENCH_HERE/screen_watch.py"
+BARE="$BUILD/bench/bare_window"
+[ -x "$BARE" ] || { echo "no $BARE (configure with -DNEMRA_BENCH=ON and build bare_window)"; exit 1; }
 
 : >"$WORK/start.txt"
+: >"$WORK/bare.txt"
 : >"$WORK/enter.txt"
 : >"$WORK/running.txt"
 for run in $(seq "$RUNS"); do
+    python3 "$WATCH" 448 320 128 128 3 -- "$BARE" >"$WORK/watch.txt"
+    bare=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
+    BARE_PID=$(awk '/^pid/ { print $2 }' "$WORK/watch.txt")
+    [ -n "$BARE_PID" ] || fail "the bare window ended during its start"
+    kill "$BARE_PID"
+    while kill -0 "$BARE_PID" 2>/dev/null; do sleep 0.05; done
+    echo "$bare" >>"$WORK/bare.txt"
     bench_start_server
     bench_fresh_user
     python3 "$WATCH" 448 320 128 128 8 -- sh -c "exec '$NEMRA' $ENGINE_ARGS >'$WORK/client.log' 2>&1" >"$WORK/watch.txt"
@@ -38,13 +50,17 @@ for run in $(seq "$RUNS"); do
     enter=$(awk '/^settled/ { print $2 }' "$WORK/watch.txt")
     running=$(awk '/^line/ { print $2 }' "$WORK/watch.txt")
     [ "$running" != never ] || fail "the client never entered the game"
-    echo "run $run: start to title screen $start ms; Enter to first game frame $enter ms" \
+    echo "run $run: bare SDL window $bare ms; start to title screen $start ms" \
+        "($(awk -v a="$start" -v b="$bare" 'BEGIN { printf "%.1f", a / b }')x); Enter to first game frame $enter ms" \
         "(GAME_RUNNING_CONFIRMED after $running ms)"
     echo "$start" >>"$WORK/start.txt"
     echo "$enter" >>"$WORK/enter.txt"
     echo "$running" >>"$WORK/running.txt"
     stop
 done
-echo "median of $RUNS ($DATA_SET data): start to title screen $(median <"$WORK/start.txt") ms;" \
+bare=$(median <"$WORK/bare.txt")
+start=$(median <"$WORK/start.txt")
+echo "median of $RUNS ($DATA_SET data): bare SDL window $bare ms; start to title screen $start ms" \
+    "($(awk -v a="$start" -v b="$bare" 'BEGIN { printf "%.1f", a / b }')x the bare window);" \
     "Enter to first game frame $(median <"$WORK/enter.txt") ms" \
     "(GAME_RUNNING_CONFIRMED $(median <"$WORK/running.txt") ms)"

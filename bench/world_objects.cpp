@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -44,8 +45,19 @@ void FillMap()
             }
 }
 
+// False, the benchmark skipped with what it needs, when File is missing.
+bool HaveTypeFile(benchmark::State& State, const std::string& File)
+{
+    if (std::filesystem::exists(File))
+        return true;
+    State.SkipWithError(("needs " + File + " (build the nemra_data target)").c_str());
+    return false;
+}
+
 void LoadFullTypeFile(benchmark::State& State)
 {
+    if (!HaveTypeFile(State, FullTypeFile))
+        return;
     for (auto _ : State)
         LoadObjectTypes(FullTypeFile.c_str());
     DeleteObjectTypes();
@@ -53,6 +65,8 @@ void LoadFullTypeFile(benchmark::State& State)
 
 void ClearAndRefillMap(benchmark::State& State)
 {
+    if (!HaveTypeFile(State, SmallTypeFile))
+        return;
     LoadObjectTypes(SmallTypeFile.c_str());
     InitMap();
     for (auto _ : State)
@@ -65,6 +79,8 @@ void ClearAndRefillMap(benchmark::State& State)
 
 void ScrollOneField(benchmark::State& State)
 {
+    if (!HaveTypeFile(State, SmallTypeFile))
+        return;
     LoadObjectTypes(SmallTypeFile.c_str());
     InitMap();
     FillMap();

@@ -4,7 +4,6 @@
 #include "foundation/Exception.h"
 #include "foundation/SystemIdentification.h"
 #include "foundation/TextUtils.h"
-#include "platform/Clock.h"
 #include "platform/SystemFacts.h"
 
 #include <cstring>
@@ -128,23 +127,6 @@ std::string Describe(uint32_t Flags, const char* Name, const char* const* Keywor
     return Text;
 }
 
-int MeasureProcessorClock()
-{
-    int64_t Frequency = Platform::HighResolutionFrequency();
-    if (Frequency <= 0)
-        return 0;
-    int64_t Target = Platform::HighResolutionCounter() + Frequency / 5;
-    uint64_t Start = 0;
-    if (!Platform::ReadTimeStampCounter(Start))
-        return 0;
-    while (Platform::HighResolutionCounter() < Target)
-    {
-    }
-    uint64_t End = 0;
-    Platform::ReadTimeStampCounter(End);
-    return static_cast<int>((End - Start) / 200000);
-}
-
 uint8_t Byte(int Value)
 {
     return Value >= 0 && Value <= 255 ? static_cast<uint8_t>(Value) : 0;
@@ -237,8 +219,10 @@ void TSystemInformation::collect()
     ProcessorCores = Topology.Cores;
     LogicalProcessors = Topology.LogicalProcessors;
 
+    // Both clocks as the kernel states them: timing the processor here would
+    // hold up the start by a busy wait.
     ProcessorClock = Platform::GetProcessorClock();
-    MeasuredProcessorClock = MeasureProcessorClock();
+    MeasuredProcessorClock = Platform::GetCurrentProcessorClock();
 
     GraphicsFlags = 0;
     memset(GraphicsName, 0, sizeof(GraphicsName));
@@ -249,6 +233,11 @@ void TSystemInformation::collect()
         ExtractGraphicsKeywords(Adapter.Name, GraphicsFlags, GraphicsName);
         VideoMemory = static_cast<int>(Adapter.VideoMemory >> 20);
     }
+    readScreenMode();
+}
+
+void TSystemInformation::readScreenMode()
+{
     if (!Platform::GetPrimaryDisplayMode(ScreenWidth, ScreenHeight, RefreshRate))
         ScreenWidth = ScreenHeight = RefreshRate = 0;
 }

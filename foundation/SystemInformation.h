@@ -29,8 +29,11 @@ struct TSystemInformation
     int ScreenHeight = 0;
     int RefreshRate = 0;
 
-    // Fills the record; takes 200 ms to measure the processor clock.
+    // Fills the record; the screen values stay 0 until the window has started
+    // the video subsystem.
     void collect();
+    // The screen values from the video subsystem the window started.
+    void readScreenMode();
     // Writes the 47-byte wire form.
     void serialize(uint8_t* ByteArray) const;
     std::string getProcessorDescription() const;

@@ -3,6 +3,7 @@
 #include "platform/Window.h"
 
 #include <SDL2/SDL.h>
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,9 +17,32 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace Platform
 {
+TPixelStore::~TPixelStore()
+{
+    reset(0);
+}
+
+void TPixelStore::reset(size_t Size)
+{
+    if (Bytes != nullptr)
+        munmap(Bytes, Length);
+    Bytes = nullptr;
+    Length = 0;
+    if (Size == 0)
+        return;
+    // Fresh anonymous pages read as zero without being written: filling them
+    // here would touch every page of every surface at start-up.
+    void* Made = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Made == MAP_FAILED)
+        throw std::bad_alloc();
+    Bytes = static_cast<uint8_t*>(Made);
+    Length = Size;
+}
+
 namespace
 {
 TDirectDrawControls Controls;
@@ -832,7 +856,7 @@ HRESULT IDirectDraw4::CreateSurface(const TDDSurfaceDesc* Desc, IDirectDrawSurfa
     };
     auto Keep = [this](IDirectDrawSurface4* Surface)
     {
-        Surface->Pixels.assign(static_cast<size_t>(Surface->Pitch) * Surface->StoreHeight, 0);
+        Surface->Pixels.reset(static_cast<size_t>(Surface->Pitch) * Surface->StoreHeight);
         Surfaces.push_back(Surface);
     };
 
@@ -1003,7 +1027,7 @@ void IDirectDrawSurface4::followWindow()
         StoreHeight = H;
         StoreBehind = false;
         Pitch = static_cast<int>(DirectDrawSurfaceBytes(std::max(W, 1), 1, Format.RGBBitCount));
-        Pixels.assign(static_cast<size_t>(Pitch) * H, 0);
+        Pixels.reset(static_cast<size_t>(Pitch) * H);
     }
 }
 

@@ -14,12 +14,50 @@
 // them through DirectDrawControls().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Platform
 {
 class TWindowHost;
+
+// The pixels of one surface: zero when made, in pages of their own that the
+// system hands out only when first drawn into, so a large surface costs the
+// start-up nothing until it is used.
+class TPixelStore
+{
+public:
+    TPixelStore() = default;
+    ~TPixelStore();
+    TPixelStore(const TPixelStore&) = delete;
+    TPixelStore& operator=(const TPixelStore&) = delete;
+    TPixelStore(TPixelStore&& Other) noexcept { swap(Other); }
+    TPixelStore& operator=(TPixelStore&& Other) noexcept
+    {
+        swap(Other);
+        return *this;
+    }
+    // Size zero bytes in place of what was kept; throws std::bad_alloc when
+    // the system has no memory for them.
+    void reset(size_t Size);
+    void swap(TPixelStore& Other) noexcept
+    {
+        std::swap(Bytes, Other.Bytes);
+        std::swap(Length, Other.Length);
+    }
+    uint8_t* data() { return Bytes; }
+    const uint8_t* data() const { return Bytes; }
+    size_t size() const { return Length; }
+    uint8_t* begin() { return Bytes; }
+    uint8_t* end() { return Bytes + Length; }
+
+private:
+    uint8_t* Bytes = nullptr;
+    size_t Length = 0;
+};
+inline void swap(TPixelStore& A, TPixelStore& B) noexcept { A.swap(B); }
 
 using HRESULT = int32_t;
 
@@ -277,7 +315,7 @@ private:
     int Pitch = 0;
     int BytesPerPixel = 0;
     TDDPixelFormat Format;
-    std::vector<uint8_t> Pixels;
+    TPixelStore Pixels;
     int64_t Charged = 0; // bytes of the budget this surface takes
     bool InVideoMemory = false;
     bool Lost = false;

@@ -42,6 +42,10 @@ public:
     virtual void displayChanged(int Width, int Height) = 0;
     // The window manager's close button or a termination signal.
     virtual void closeRequested() = 0;
+    // Waits until the next frame is due. It opens every loop pass, before the
+    // input is read, so what the player typed during the wait is in the very
+    // next frame.
+    virtual void pace() = 0;
     // The 100 ms tick and one idle step per loop pass.
     virtual void timer() = 0;
     virtual void idle() = 0;

@@ -23,6 +23,9 @@ void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSo
     while (Frame.isOpen())
     {
         const uint64_t PassStart = MonotonicMilliseconds();
+        // Waiting here rather than between drawing and showing a frame: a key
+        // that arrives during the wait is drawn at once, not one frame later.
+        Frame.pace();
         SDL_Event Event;
         while (Frame.isOpen() && SDL_PollEvent(&Event) != 0)
             Translator.handle(Event, Frame);

@@ -1,6 +1,6 @@
-// The client's main loop: SDL's events go to the frame window, the 100 ms
-// tick runs when it is due, the sockets are polled, then the idle step runs
-// (it draws a frame, and presenting the frame paces the loop).
+// The client's main loop: each pass first waits until the next frame is due,
+// then SDL's events go to the frame window, the 100 ms tick runs when it is
+// due, the sockets are polled, and the idle step draws and shows the frame.
 #pragma once
 
 #include "platform/FrameInput.h"

@@ -17,16 +17,18 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
-#include <x86intrin.h>
 #endif
 
 namespace Platform
 {
 namespace
 {
+// Where the kernel's /proc and /sys trees are read; tests point it at a tree of their own.
+std::string SystemFilesRoot;
+
 bool ReadFirstLine(const std::string& Path, std::string& Line)
 {
-    std::ifstream File(Path);
+    std::ifstream File(SystemFilesRoot + Path);
     return static_cast<bool>(std::getline(File, Line));
 }
 
@@ -44,7 +46,7 @@ bool ReadNumber(const std::string& Path, long long& Value)
 std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
 {
     std::set<std::string> Names;
-    DIR* Folder = opendir(Directory);
+    DIR* Folder = opendir((SystemFilesRoot + Directory).c_str());
     if (Folder == nullptr)
         return Names;
     size_t PrefixLength = strlen(Prefix);
@@ -103,7 +105,27 @@ std::string PciName(unsigned Vendor, unsigned Device)
         return "";
     }
 }
+// The first "cpu MHz" figure of /proc/cpuinfo, the clock the kernel last saw; 0 when there is none.
+int CpuinfoMegahertz()
+{
+    std::ifstream File(SystemFilesRoot + "/proc/cpuinfo");
+    std::string Line;
+    while (std::getline(File, Line))
+    {
+        if (Line.compare(0, 7, "cpu MHz") != 0)
+            continue;
+        size_t Colon = Line.find(':');
+        if (Colon != std::string::npos)
+            return static_cast<int>(strtod(Line.c_str() + Colon + 1, nullptr));
+    }
+    return 0;
+}
 } // namespace
+
+void SetSystemFilesRoot(const std::string& Root)
+{
+    SystemFilesRoot = Root;
+}
 
 std::string GetKernelName()
 {
@@ -155,17 +177,6 @@ void ExecuteCpuid(uint32_t Leaf, uint32_t (&Registers)[4])
 #endif
 }
 
-bool ReadTimeStampCounter(uint64_t& Value)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    Value = __rdtsc();
-    return true;
-#else
-    Value = 0;
-    return false;
-#endif
-}
-
 TProcessorTopology GetProcessorTopology()
 {
     TProcessorTopology Topology;
@@ -202,17 +213,15 @@ int GetProcessorClock()
         if (ReadNumber(Path, Kilohertz) && Kilohertz > 0)
             return static_cast<int>(Kilohertz / 1000);
     }
-    std::ifstream File("/proc/cpuinfo");
-    std::string Line;
-    while (std::getline(File, Line))
-    {
-        if (Line.compare(0, 7, "cpu MHz") != 0)
-            continue;
-        size_t Colon = Line.find(':');
-        if (Colon != std::string::npos)
-            return static_cast<int>(strtod(Line.c_str() + Colon + 1, nullptr));
-    }
-    return 0;
+    return CpuinfoMegahertz();
+}
+
+int GetCurrentProcessorClock()
+{
+    long long Kilohertz = 0;
+    if (ReadNumber("/sys/devices/system/cpu/cpu0/cpufreq/scaling_cur_freq", Kilohertz) && Kilohertz > 0)
+        return static_cast<int>(Kilohertz / 1000);
+    return CpuinfoMegahertz();
 }
 
 bool GetPrimaryDisplayAdapter(TDisplayAdapter& Adapter)
@@ -245,13 +254,10 @@ bool GetPrimaryDisplayAdapter(TDisplayAdapter& Adapter)
 bool GetPrimaryDisplayMode(int& Width, int& Height, int& RefreshRate)
 {
     Width = Height = RefreshRate = 0;
-    bool Started = false;
+    // Starting the video subsystem only to ask would cost the start-up a
+    // second connection to the display; the window starts it anyway.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return false;
-        Started = true;
-    }
+        return false;
     SDL_DisplayMode Mode{};
     bool Known = SDL_GetCurrentDisplayMode(0, &Mode) == 0;
     if (Known)
@@ -260,8 +266,6 @@ bool GetPrimaryDisplayMode(int& Width, int& Height, int& RefreshRate)
         Height = Mode.h;
         RefreshRate = Mode.refresh_rate;
     }
-    if (Started)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Known;
 }
 } // namespace Platform

@@ -22,9 +22,6 @@ uint64_t GetPhysicalMemory();
 bool IsCpuidAvailable();
 void ExecuteCpuid(uint32_t Leaf, uint32_t (&Registers)[4]);
 
-// The processor's time-stamp counter; false where there is none.
-bool ReadTimeStampCounter(uint64_t& Value);
-
 struct TProcessorTopology
 {
     int NumaNodes = 0;
@@ -37,6 +34,9 @@ TProcessorTopology GetProcessorTopology();
 
 // The rated clock of the first processor in MHz; 0 when unknown.
 int GetProcessorClock();
+// The clock of the first processor in MHz as the kernel last measured it; 0
+// when unknown.
+int GetCurrentProcessorClock();
 
 struct TDisplayAdapter
 {
@@ -48,6 +48,11 @@ struct TDisplayAdapter
 // The primary graphics adapter; false when there is none to be found.
 bool GetPrimaryDisplayAdapter(TDisplayAdapter& Adapter);
 
-// The current mode of the primary display; false when it cannot be asked.
+// The current mode of the primary display, asked of the video subsystem the
+// window started; false while it is not running or cannot answer.
 bool GetPrimaryDisplayMode(int& Width, int& Height, int& RefreshRate);
+
+// Where the /proc and /sys files are read from: "" for the running system,
+// a folder holding a copy of their tree in tests.
+void SetSystemFilesRoot(const std::string& Root);
 } // namespace Platform

@@ -148,6 +148,9 @@ public:
 
     void initFrameTiming();
     void setFrameRateLimit(int Limit);
+    // The frame pacing: counts the frame for the frame rate and sleeps until
+    // the next one is due. The main loop calls it before it reads the input
+    // of a frame; present only shows the frame.
     void waitForNextFrame();
 
     double getFramesPerSecond() const { return FramesPerSecond; }

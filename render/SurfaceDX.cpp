@@ -992,7 +992,6 @@ void CSurfaceDX::present()
     {
         if (ViewMode == 0)
             return;
-        waitForNextFrame();
         IDirectDrawSurface4* Primary = Surface[PRIMARY_SURFACE];
         if (Primary == nullptr || Surface[SCREEN_SURFACE] == nullptr)
             return;

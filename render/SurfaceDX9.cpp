@@ -916,7 +916,6 @@ void CSurfaceDX9::present()
     {
         if (ViewMode == 0 || Device == nullptr)
             return;
-        waitForNextFrame();
         flushBatch();
         D3DRECT Source{Rect[SCREEN_SURFACE].left, Rect[SCREEN_SURFACE].top, Rect[SCREEN_SURFACE].right,
                        Rect[SCREEN_SURFACE].bottom};

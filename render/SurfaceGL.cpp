@@ -535,7 +535,6 @@ void CSurfaceGL::present()
 {
     if (ViewMode == 0)
         return;
-    waitForNextFrame();
     GL::SwapWindow();
 }
 

@@ -1,10 +1,13 @@
 #include "foundation/SystemInformation.h"
 #include "foundation/Exception.h"
 #include "foundation/SystemIdentification.h"
+#include "platform/SystemFacts.h"
+#include "FileTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -284,4 +287,60 @@ TEST(SystemInformation, CollectDescribesThisMachine)
     Information.serialize(Bytes);
     EXPECT_EQ(Bytes[0], 109);
     EXPECT_FALSE(Information.getProcessorDescription().empty());
+}
+
+// Both processor clocks are the kernel's figures: the rated one from cpufreq's
+// base or highest frequency, the measured one from its current frequency, each
+// falling back to the "cpu MHz" line of /proc/cpuinfo. Nothing is timed.
+TEST(SystemInformation, ProcessorClocksComeFromTheKernel)
+{
+    struct TCase
+    {
+        const char* BaseKilohertz;
+        const char* MaximumKilohertz;
+        const char* CurrentKilohertz;
+        const char* Cpuinfo;
+        int Rated;
+        int Measured;
+    };
+    const TCase Cases[] = {
+        {"3000000\n", "4200000\n", "1234567\n", "cpu MHz\t\t: 2893.204\n", 3000, 1234},
+        {nullptr, "4200000\n", "800000\n", nullptr, 4200, 800},
+        {nullptr, nullptr, nullptr, "processor\t: 0\ncpu MHz\t\t: 2893.204\n", 2893, 2893},
+        {nullptr, nullptr, nullptr, nullptr, 0, 0},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Rated);
+        TTempDirectory Root;
+        const std::string Frequencies = Root / "sys/devices/system/cpu/cpu0/cpufreq";
+        std::filesystem::create_directories(Frequencies);
+        std::filesystem::create_directories(Root / "proc");
+        if (Case.BaseKilohertz != nullptr)
+            WriteFile(Frequencies + "/base_frequency", Case.BaseKilohertz);
+        if (Case.MaximumKilohertz != nullptr)
+            WriteFile(Frequencies + "/cpuinfo_max_freq", Case.MaximumKilohertz);
+        if (Case.CurrentKilohertz != nullptr)
+            WriteFile(Frequencies + "/scaling_cur_freq", Case.CurrentKilohertz);
+        if (Case.Cpuinfo != nullptr)
+            WriteFile(Root / "proc/cpuinfo", Case.Cpuinfo);
+        Platform::SetSystemFilesRoot(Root.Path);
+        TSystemInformation Information;
+        Information.collect();
+        Platform::SetSystemFilesRoot("");
+        EXPECT_EQ(Information.ProcessorClock, Case.Rated);
+        EXPECT_EQ(Information.MeasuredProcessorClock, Case.Measured);
+    }
+}
+
+// Before the window starts the video subsystem the screen values stay 0;
+// collecting never starts it for a question of its own.
+TEST(SystemInformation, ScreenModeWaitsForTheWindow)
+{
+    TSystemInformation Information;
+    Information.ScreenWidth = 1;
+    Information.collect();
+    EXPECT_EQ(Information.ScreenWidth, 0);
+    EXPECT_EQ(Information.ScreenHeight, 0);
+    EXPECT_EQ(Information.RefreshRate, 0);
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -673,4 +676,30 @@ TEST_F(DirectDrawTest, StretchedRowsMatchTheKeyedStretchWithoutKeyPixels)
         From->Release();
         To->Release();
     }
+}
+
+// A new surface reads as black, yet its memory is left to the system until it
+// is drawn into: filling the pixels at creation costs the start-up a page
+// fault for every page of every surface.
+TEST_F(DirectDrawTest, NewSurfacesAreBlackWithoutTouchingTheirPages)
+{
+    IDirectDrawSurface4* S = Make(1024, 1024, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY);
+    ASSERT_NE(nullptr, S);
+    TDDSurfaceDesc Desc;
+    ASSERT_EQ(DD_OK, S->Lock(nullptr, &Desc, DDLOCK_WAIT, nullptr));
+    const auto First = reinterpret_cast<uintptr_t>(Desc.Surface);
+    const size_t Bytes = static_cast<size_t>(Desc.Pitch) * 1024;
+    S->Unlock(nullptr);
+    const long Page = sysconf(_SC_PAGESIZE);
+    const auto Start = First & ~static_cast<uintptr_t>(Page - 1);
+    const size_t Length = First + Bytes - Start;
+    std::vector<unsigned char> Resident((Length + Page - 1) / Page);
+    ASSERT_EQ(0, mincore(reinterpret_cast<void*>(Start), Length, Resident.data()));
+    const auto Touched = std::count_if(Resident.begin(), Resident.end(), [](unsigned char R) { return (R & 1) != 0; });
+    EXPECT_LE(Touched, 2) << "of " << Resident.size() << " pages";
+    EXPECT_EQ(0u, At(S, 0, 0));
+    EXPECT_EQ(0u, At(S, 1023, 1023));
+    Fill(S, TDDRect{0, 0, 1024, 1024}, 0x123456);
+    EXPECT_EQ(0x123456u, At(S, 517, 700));
+    S->Release();
 }

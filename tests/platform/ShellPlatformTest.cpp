@@ -1,4 +1,5 @@
 #include "platform/Cursors.h"
+#include "platform/FrameInput.h"
 #include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
 #include "platform/MessageBox.h"
@@ -28,6 +29,59 @@ TEST(TickSchedule, OneTickWhenDueAndNoCatchUpAfterAStall)
     EXPECT_FALSE(Ticks.takeDue(2191));
     EXPECT_FALSE(Ticks.takeDue(2289));
     EXPECT_TRUE(Ticks.takeDue(2290));
+}
+
+// A frame window that writes down what the main loop asks of it, and closes
+// after its second idle step.
+class TRecordingFrame : public Platform::TFrameInput
+{
+public:
+    int keyFlags() const override { return 0; }
+    void keyDown(int) override { Calls.push_back("key"); }
+    void keyUp(int) override {}
+    void character(int Char, bool) override { Calls.push_back(std::string("char ") + static_cast<char>(Char)); }
+    void leftButtonDown(int, int) override {}
+    void leftDoubleClick(int, int) override {}
+    void leftButtonUp(int, int) override {}
+    void rightButtonDown(int, int) override {}
+    void rightDoubleClick(int, int) override {}
+    void rightButtonUp(int, int) override {}
+    void captureLost(int, int) override {}
+    void mouseWheel(int) override {}
+    void activationChanged(bool) override {}
+    void resized(int, int, bool) override {}
+    void displayChanged(int, int) override {}
+    void closeRequested() override { Open = false; }
+    void pace() override { Calls.push_back("pace"); }
+    void timer() override {}
+    void idle() override
+    {
+        Calls.push_back("idle");
+        Open = ++Idles < 2;
+    }
+    bool isOpen() const override { return Open; }
+
+    std::vector<std::string> Calls;
+    int Idles = 0;
+    bool Open = true;
+};
+
+// Each pass waits for its frame first and only then reads the input, so a key
+// that came during the wait is in the frame drawn right after it.
+TEST(MainLoop, EachPassPacesBeforeItReadsTheInput)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event Typed{};
+    Typed.type = SDL_TEXTINPUT;
+    SDL_strlcpy(Typed.text.text, "a", sizeof(Typed.text.text));
+    ASSERT_EQ(1, SDL_PushEvent(&Typed));
+    TRecordingFrame Frame;
+    Platform::TInputTranslator Translator;
+    Platform::RunMainLoop(Frame, Translator, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    const std::vector<std::string> Expected = {"pace", "char a", "idle", "pace", "idle"};
+    EXPECT_EQ(Expected, Frame.Calls);
 }
 
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)

@@ -56,14 +56,19 @@ protected:
         FrameClockHook = GetMicrosecondTick;
         FrameSleepHook = Platform::SleepMilliseconds;
     }
-    // Presents Frames frames that each take WorkMicroseconds; the mean interval in ms.
+    // Passes of the main loop (pacing, then WorkMicroseconds of input and
+    // drawing, then the present) after a first one; the mean interval in ms
+    // between the Frames presents that follow it.
     double run(int Frames, uint64_t WorkMicroseconds)
     {
-        uint64_t Start = FakeNow;
-        for (int i = 0; i < Frames; ++i)
+        uint64_t Start = 0;
+        for (int i = 0; i <= Frames; ++i)
         {
+            Surface.waitForNextFrame();
             FakeNow += WorkMicroseconds;
             Surface.present();
+            if (i == 0)
+                Start = FakeNow;
         }
         return static_cast<double>(FakeNow - Start) / 1000.0 / Frames;
     }
@@ -220,12 +225,12 @@ TEST_F(PacingTest, NoBurstAfterAStall)
     Surface.setFrameRateLimit(50);
     run(20, 2000);
     FakeNow += 2000000; // a frame late by two seconds
-    Surface.present();
+    Surface.waitForNextFrame();
     for (int i = 0; i < 10; ++i)
     {
         uint64_t Before = FakeNow;
         FakeNow += 2000;
-        Surface.present();
+        Surface.waitForNextFrame();
         EXPECT_GE(FakeNow - Before, 19000u) << "frame " << i << " after the stall";
     }
 }

@@ -9,8 +9,10 @@
 #include "GraphicsFixture.h"
 #include "SceneScript.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "platform/Clock.h"
 #include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
@@ -21,6 +23,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -247,4 +250,53 @@ TEST_F(ThreeEngines, SwitchingEnginesKeepsTheScene)
         ++Step;
     }
     EXPECT_GE(Step, 3);
+}
+
+namespace
+{
+int PacingSleeps = 0;
+uint64_t PacingNow = 0;
+uint64_t PacingClock()
+{
+    return PacingNow;
+}
+void PacingSleep(int Milliseconds)
+{
+    ++PacingSleeps;
+    PacingNow += static_cast<uint64_t>(std::max(Milliseconds, 0)) * 1000;
+}
+} // namespace
+
+// Every engine shows a finished frame at once: the wait for the frame-rate
+// limit comes before the next frame's input is read, never between drawing a
+// frame and showing it.
+TEST_F(ThreeEngines, PresentShowsTheFrameWithoutWaiting)
+{
+    FrameClockHook = PacingClock;
+    FrameSleepHook = PacingSleep;
+    for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9})
+    {
+        SCOPED_TRACE(ENGINE_NAMES[Number]);
+        std::string Why;
+        if (!use(Number, Why))
+        {
+            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+            continue;
+        }
+        CSurface* S = GetSurface();
+        PacingNow = 1000000000000ull;
+        S->initFrameTiming();
+        S->setFrameRateLimit(10);
+        PacingSleeps = 0;
+        for (int i = 0; i < 3; ++i)
+            S->present();
+        EXPECT_EQ(0, PacingSleeps);
+        // The pacing step itself waits out the 100 ms of the limit.
+        S->waitForNextFrame();
+        S->waitForNextFrame();
+        EXPECT_GE(PacingSleeps, 1);
+        S->setFrameRateLimit(UNLIMITED_FRAME_RATE);
+    }
+    FrameClockHook = GetMicrosecondTick;
+    FrameSleepHook = Platform::SleepMilliseconds;
 }

@@ -444,7 +444,6 @@ void CReferenceSurface::present()
 {
     if (ViewMode == 0)
         return;
-    waitForNextFrame();
     ++PresentCount;
 }
 
