@@ -270,6 +270,7 @@ public:
     void resized(int, int, bool) override {}
     void displayChanged(int, int) override {}
     void closeRequested() override { ++Closes; }
+    void pace() override {}
     void timer() override {}
     void idle() override {}
     bool isOpen() const override { return true; }
