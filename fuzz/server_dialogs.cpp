@@ -68,6 +68,7 @@ bool Prepare()
     TDisplayMode Mode{LARGEST_WIDTH, LARGEST_HEIGHT, 32, 60};
     if (!GetSurface()->changeMode(TWindowHandle(), WINDOWED_MODE, &Mode, false))
         std::abort();
+    ResetVideoCache();
     TScreenServices Screen;
     Screen.GetMainWindow = [] { return MainWindow(); };
     Screen.IsGameScreenShown = [] { return true; };
