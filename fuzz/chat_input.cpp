@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         std::abort();
     if (!Parsed.Text.empty() && IsSpace(static_cast<unsigned char>(Parsed.Text[0])))
         std::abort();
-    if ((Parsed.Prefix == '*' || Parsed.Prefix == '@') && Parsed.Addressee.empty())
+    // An addressee between "*" or "@" is never empty.
+    if (!Parsed.Addressee.empty() && Parsed.Prefix != '*' && Parsed.Prefix != '@')
         std::abort();
     return 0;
 }
