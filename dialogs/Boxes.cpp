@@ -147,7 +147,9 @@ void CWaitDialog::setTimer(int Tenths, CGUIComponent* Target, int Event)
 
 CGUIModalDialog* DialogFactory::createMessageDialog(const char* Caption, const char* Text)
 {
-    auto* Frame = new CGUIModalDialog(Caption, new CGUIWrappingTextRectangle(Text, DialogTextStyle()));
+    auto Body = std::make_unique<CGUIWrappingTextRectangle>(Text, DialogTextStyle());
+    Body->limitHeight(GetLargestDialogBodyHeight());
+    auto* Frame = new CGUIModalDialog(Caption, Body.release());
     Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Frame, DIALOG_EVENT_OK);
     Frame->setCancelButton(nullptr, NO_TARGET, 0);
     return Frame;

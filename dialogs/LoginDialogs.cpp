@@ -171,16 +171,25 @@ CLoginQueueWaitDialog::CLoginQueueWaitDialog(const char* Text, int Seconds)
         addChild(Progressbar);
         addChild(CountdownLabel);
 
-        const int Width = std::max(
-            {Progressbar->getMinimumWidth(), Message->getWidth(),
-             CountdownLabel->getWidth() + GetTextWidth("8888", TextStyle.FontNumber, INT_MAX, false)});
-        const int MessageHeight = Message->getHeight();
         const int BarHeight = Progressbar->getMinimumHeight();
         const int CountdownHeight = CountdownLabel->getHeight();
+        // The server's text is cut (its lines shortened, the lines below cut
+        // off) where it would push the "Abort" button out of the window.
+        const int Width = std::max(
+            {Progressbar->getMinimumWidth(), std::min(Message->getWidth(), GetLargestDialogBodyWidth()),
+             CountdownLabel->getWidth() + GetTextWidth("8888", TextStyle.FontNumber, INT_MAX, false)});
+        const int LargestMessage =
+            std::max(0, GetLargestDialogBodyHeight() - BarHeight - CountdownHeight - 2 * Spacing);
+        const int LineHeight = std::max(1, GetLineHeight(TextStyle.FontNumber));
+        const int MessageHeight =
+            std::min(Message->getHeight(), std::max(LineHeight, LargestMessage / LineHeight * LineHeight));
+        const bool Shorten = Message->getWidth() > Width;
         const int BarTop = MessageHeight + Spacing;
         const int CountdownTop = BarTop + BarHeight + Spacing;
         setSize(Width, CountdownTop + CountdownHeight);
         placeChildSized(Message, 0, 0, Width, MessageHeight);
+        if (Shorten)
+            Message->setText(Text, true);
         placeChildSized(Progressbar, 0, BarTop, Width, BarHeight);
         placeChildSized(CountdownLabel, 0, CountdownTop, Width, CountdownHeight);
 

@@ -27,14 +27,24 @@ TGUIServerModalDialog::TGUIServerModalDialog(TModalDialogData* _Data) : Data(_Da
     setSize(Look.Width, Look.Height);
     auto* Text = new CGUIWrappingTextRectangle(Data->Text.c_str(), SkinProperties.ModalDialog.TextStyle);
     addChild(Text);
+    // A long text is cut so that the choices and the frame's buttons stay
+    // inside the window: the server waits for an answer.
+    const int Largest = GetLargestDialogBodyHeight();
+    Text->limitHeight(Largest);
     if (!Data->Choices.empty())
     {
         ChoiceList = new CGUIListbox(this, DIALOG_EVENT_SELECT, this, DIALOG_EVENT_OK);
         addChild(ChoiceList);
+        int Lines = std::clamp(static_cast<int>(Data->Choices.size()), Look.MinimumVisibleLines,
+                               Look.MaximumVisibleLines);
+        ChoiceList->setVisibleLines(Lines);
+        // In a very low window the list shows fewer lines before the text goes.
+        while (Lines > 1 && ChoiceList->getHeight() > Largest / 2)
+            ChoiceList->setVisibleLines(--Lines);
+        Text->limitHeight(Largest - ChoiceList->getHeight());
         placeChildSized(ChoiceList, Text->getOffsetX(), Text->getOffsetY() + Text->getHeight(),
                         std::max(Text->getWidth(), Look.ListMinimumWidth), Look.ListHeight);
-        ChoiceList->setVisibleLines(std::clamp(static_cast<int>(Data->Choices.size()), Look.MinimumVisibleLines,
-                                               Look.MaximumVisibleLines));
+        ChoiceList->setVisibleLines(Lines);
         for (const TModalDialogChoice& Choice : Data->Choices)
             ChoiceList->addLine(Choice.Name.c_str(), Look.ChoiceStyle);
         ChoiceList->selectLine(0);

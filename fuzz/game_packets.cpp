@@ -1,9 +1,12 @@
 // The game connection's packets: framing, checksum and deciphering, then the
 // game server's messages. The first input byte chooses the form: bit 0 a raw
-// received stream or message bytes that the target frames itself; bit 1 the
-// connection's first state, whose first packet (the challenge) arrives not
-// enciphered, or the running game, where every packet is enciphered; the
-// other bits the size of the pieces in which the socket hands the stream over.
+// received stream or message bytes that the target frames itself; bits 1 to 3
+// the connection's state: 0b001 its first state, whose first packet (the
+// challenge) arrives not enciphered, any other value the running game, where
+// every packet is enciphered; bits 2 to 7 the size of the pieces in which the
+// socket hands the stream over. The challenge's answer enciphers the login
+// with RSA, which costs more than the rest of an input together: only one
+// input in eight takes that way, so that the game's messages get the time.
 #include "FuzzSupport.h"
 
 #include "net/ConnectionState.h"
@@ -50,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     FuzzSupport::ResetModels();
     PlayerID = HERO;
-    bool FirstState = (Data[0] & 2) != 0;
+    bool FirstState = (Data[0] & 0x0E) == 0x02;
     FuzzSupport::OpenConnection(KEY, FirstState ? CONNECTED_GAME : GAME_RUNNING);
 
     std::vector<uint8_t> Stream;

@@ -11,6 +11,7 @@
 #include "gui/TextRectangles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -29,6 +30,18 @@ int ClampEitherWay(int Value, int Bound1, int Bound2)
     return std::clamp(Value, std::min(Bound1, Bound2), std::max(Bound1, Bound2));
 }
 } // namespace
+
+int GetLargestDialogBodyWidth()
+{
+    const TGUIRectangle& Place = SkinProperties.ModalDialog.Dialog;
+    return ViewWidth > 0 ? std::max(0, ViewWidth - Place.x + Place.Width) : INT_MAX;
+}
+
+int GetLargestDialogBodyHeight()
+{
+    const TGUIRectangle& Place = SkinProperties.ModalDialog.Dialog;
+    return ViewHeight > 0 ? std::max(0, ViewHeight - Place.y + Place.Height) : INT_MAX;
+}
 
 CGUIModalDialog::CGUIModalDialog(const char* _Caption, CGUIComponent* _Dialog)
 {

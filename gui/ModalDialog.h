@@ -28,6 +28,12 @@ constexpr int DIALOG_BUTTON_SKIN_PRESSED = 14;
 constexpr int DIALOG_WIDE_BUTTON_SKIN = 21;
 constexpr int DIALOG_WIDE_BUTTON_SKIN_PRESSED = 22;
 
+// The largest body a frame holds with its caption and buttons inside the main
+// window's client area; a view of unknown size limits nothing. Bodies that
+// show server text keep within these, so the buttons can always be reached.
+int GetLargestDialogBodyWidth();
+int GetLargestDialogBodyHeight();
+
 class CGUIModalDialog : public CGUIComposite
 {
 public:

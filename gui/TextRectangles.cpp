@@ -119,6 +119,13 @@ CGUIWrappingTextRectangle::CGUIWrappingTextRectangle(const char* Text, const TTe
                            static_cast<int>(std::min<int64_t>(Height, WRAPPING_TEXT_MAX_HEIGHT)));
 }
 
+void CGUIWrappingTextRectangle::limitHeight(int Height)
+{
+    const int LineHeight = std::max(1, GetLineHeight(TextStyle.FontNumber));
+    if (getHeight() > Height)
+        CGUIComponent::setSize(getWidth(), std::max(0, Height) / LineHeight * LineHeight);
+}
+
 void CGUIWrappingTextRectangle::draw(int Surface, int x, int y)
 {
     int LineHeight = GetLineHeight(TextStyle.FontNumber);

@@ -44,6 +44,8 @@ public:
     CGUIWrappingTextRectangle(const char* Text, const TTextStyle& _TextStyle);
 
     void draw(int Surface, int x, int y) override;
+    // Shows no more lines than fit into Height; the rest is cut.
+    void limitHeight(int Height);
 
     const std::vector<std::string>& getLines() const { return Lines; }
 

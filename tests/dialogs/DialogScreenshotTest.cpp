@@ -5,14 +5,17 @@
 #include "app/ControlState.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/ModalDialogData.h"
+#include "gui/InputState.h"
 #include "gui/ModalDialog.h"
 #include "render/Surface.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 
 using namespace GuiTest;
 
@@ -60,4 +63,33 @@ TEST(DialogScreenshot, ServerDialogAndBoxes)
     Shoot(Shots, "message-box",
           DialogFactory::createMessageDialog("Message of the Day",
                                              "Welcome to Nemra!\nThe harbour of Port Helm has opened again."));
+}
+
+TEST(DialogScreenshot, ServerDialogWithATextTallerThanTheWindow)
+{
+    // A window of the least size the client allows: the text is cut, the
+    // choices and the buttons stay inside.
+    CScreenshots Shots(550, 450);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    const int SavedWidth = ViewWidth;
+    const int SavedHeight = ViewHeight;
+    ViewWidth = Shots.width();
+    ViewHeight = Shots.height();
+    std::string Text;
+    for (int i = 1; i <= 60; ++i)
+        Text += "Line " + std::to_string(i) + " of what the ferryman has to say about the crossing.\n";
+    TModalDialogData* Data =
+        new TModalDialogData(1, "The Ferryman", Text, {{"Travel", 1}, {"Cancel", 2}},
+                             {{"Port Helm", 10}, {"Northreach", 11}, {"Saltmarsh", 12}}, 2, 1);
+    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createServerModalDialog(Data));
+    delete Data;
+    ViewWidth = SavedWidth;
+    ViewHeight = SavedHeight;
+    ASSERT_NE(Frame, nullptr);
+    EXPECT_LE(Frame->getHeight(), Shots.height());
+    Frame->setOffset(std::max(0, (Shots.width() - Frame->getWidth()) / 2),
+                     std::max(0, (Shots.height() - Frame->getHeight()) / 2));
+    ExpectDrawnAlike(Shots.take("server-dialog-tall-text", *Frame), Shots.width() * Shots.height());
+    std::cout << "[ SHOT     ] " << CScreenshots::pngPath("server-dialog-tall-text", 0) << "\n";
 }
