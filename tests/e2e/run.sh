@@ -3,6 +3,9 @@
 # scenario starts both, plays the player's part with xdotool and checks what
 # the server received. Screenshots go to $E2E_SHOTS when it is set.
 # Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every scenario)
+# With LOGIN_PORT 0 each server listens on a free port and the client (built
+# with NEMRA_TEST_HOOKS) is told it, so that runs beside each other and a
+# running game's server never collide; else the client's built port is used.
 set -eu
 NEMRA=$(realpath "$1")
 PORT=$2
@@ -10,18 +13,32 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
-for tool in xvfb-run xdotool xwininfo import python3; do
+for tool in Xvfb xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
-if [ -z "${E2E_ON_DISPLAY:-}" ]; then
-    # Runs on other login ports look for a free display from another number, so
-    # that two starting at once do not both take the same one.
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $((PORT % 800 + 100)) -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
-fi
 
 WORK=$(mktemp -d)
-CLIENT="" SERVER=""
-trap 'stop; rm -rf "$WORK"' EXIT
+CLIENT="" SERVER="" DISPLAYS=""
+trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+
+# Starts a virtual display of a size (WxHxDEPTH) and sets NEW_DISPLAY to its
+# name. The X server picks a free display number itself, so that runs started
+# together never take the same one.
+start_display() {
+    numbered="$WORK/display-$(date +%s%N)"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$numbered" >"$numbered.log" 2>&1 &
+    xvfb=$!
+    DISPLAYS="$DISPLAYS $xvfb"
+    tries=0
+    until grep -q "^[0-9][0-9]*$" "$numbered" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -le 600 ] && kill -0 "$xvfb" 2>/dev/null || { echo "FAIL: no virtual display: $(cat "$numbered.log")"; exit 1; }
+        sleep 0.05
+    done
+    NEW_DISPLAY=":$(cat "$numbered")"
+}
+start_display 1024x768x24
+export DISPLAY="$NEW_DISPLAY"
 
 fail() {
     echo "FAIL: $*"
@@ -43,6 +60,8 @@ start() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
+    # Every client started from here on logs in at this server.
+    [ "$PORT" != 0 ] || export NEMRA_TEST_LOGIN_PORT="$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
