@@ -124,8 +124,10 @@ class World:
     """The map, its creatures and the players in it, shared by every game
     session of the server; lock guards all of it."""
 
-    def __init__(self, characters, still=False):
+    def __init__(self, characters, still=False, light=(250, 215)):
         self.lock = threading.RLock()
+        # Brightness and colour of the daylight.
+        self.light = light
         # The creature ids of the account's characters by name.
         self.characters = dict(characters)
         self.fields = {}
@@ -344,7 +346,7 @@ class Game:
                       items.player_data_basic(1, 0, 1),
                       items.player_data_current(),
                       items.player_skills(items.SKILLS),
-                      items.ambiente(250, 215),
+                      items.ambiente(*w.light),
                       *[items.set_inventory(slot, item.wire()) for slot, item in sorted(self.inventory.items())])
             if not w.still:  # a still world shows no fading text either
                 self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
