@@ -13,6 +13,7 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
+. "$HERE/../support/free-display.sh"
 for tool in Xvfb xdotool xwininfo import python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
@@ -21,22 +22,6 @@ WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
 trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
 
-# Starts a virtual display of a size (WxHxDEPTH) and sets NEW_DISPLAY to its
-# name. The X server picks a free display number itself, so that runs started
-# together never take the same one.
-start_display() {
-    numbered="$WORK/display-$(date +%s%N)"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$numbered" >"$numbered.log" 2>&1 &
-    xvfb=$!
-    DISPLAYS="$DISPLAYS $xvfb"
-    tries=0
-    until grep -q "^[0-9][0-9]*$" "$numbered" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 600 ] && kill -0 "$xvfb" 2>/dev/null || { echo "FAIL: no virtual display: $(cat "$numbered.log")"; exit 1; }
-        sleep 0.05
-    done
-    NEW_DISPLAY=":$(cat "$numbered")"
-}
 start_display 1024x768x24
 export DISPLAY="$NEW_DISPLAY"
 
