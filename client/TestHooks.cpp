@@ -9,6 +9,7 @@
 #include "gui/ObjectTimer.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
+#include "net/HostManager.h"
 
 #include <climits>
 #include <cstdio>
@@ -85,8 +86,25 @@ uint64_t ParseClockScale(const char* Text)
     return *End == 0 && Value >= 1 && Value <= 1000 ? Value : 0;
 }
 
+uint16_t ParseLoginPort(const char* Text)
+{
+    if (Text == nullptr || Text[0] < '0' || Text[0] > '9')
+        return 0;
+    char* End = nullptr;
+    const unsigned long long Value = std::strtoull(Text, &End, 10);
+    return *End == 0 && Value >= 1 && Value <= 65535 ? static_cast<uint16_t>(Value) : 0;
+}
+
 void InstallTestHooks()
 {
+    if (Set("NEMRA_TEST_LOGIN_PORT"))
+    {
+        const uint16_t Port = ParseLoginPort(std::getenv("NEMRA_TEST_LOGIN_PORT"));
+        if (Port == 0)
+            std::fprintf(stderr, "nemra: NEMRA_TEST_LOGIN_PORT must be a port number from 1 to 65535; ignored\n");
+        else
+            THostManager::getInstance().setLoginPort(Port);
+    }
     if (Set("NEMRA_TEST_CLOCK_SCALE"))
     {
         ClockScale = ParseClockScale(std::getenv("NEMRA_TEST_CLOCK_SCALE"));

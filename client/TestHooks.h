@@ -8,6 +8,8 @@
 //                             with "fault" it writes through a null pointer
 //   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
 //                             whenever the open dialog changes
+//   NEMRA_TEST_LOGIN_PORT=N   the login servers' port (1..65535), so that the
+//                             test's server can listen on any free port
 #pragma once
 
 #include <cstdint>
@@ -19,3 +21,7 @@ void InstallTestHooks();
 // The clock scale of a NEMRA_TEST_CLOCK_SCALE value: 0 when the text is not a
 // whole number from 1 to 1000.
 uint64_t ParseClockScale(const char* Text);
+
+// The port of a NEMRA_TEST_LOGIN_PORT value: 0 when the text is not a whole
+// number from 1 to 65535.
+uint16_t ParseLoginPort(const char* Text);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
-THostManager::THostManager() : m_CurrentHost(Hosts.end()) {}
+THostManager::THostManager() : m_CurrentHost(Hosts.end()), m_LoginPort(LOGIN_SERVER_PORT) {}
 
 THostManager& THostManager::getInstance()
 {
@@ -39,7 +39,7 @@ void THostManager::init()
         {
             THostData& Host = addHost();
             Host.setHost(Name);
-            Host.setPort(LOGIN_SERVER_PORT);
+            Host.setPort(m_LoginPort);
         }
         // Clients spread over the servers; the order holds for the whole run.
         std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^

@@ -4,6 +4,7 @@
 
 #include "state/HostData.h"
 
+#include <cstdint>
 #include <vector>
 
 class THostManager
@@ -15,6 +16,9 @@ public:
 
     // Fills the list from the build settings and shuffles it.
     void init();
+    // The port init gives every entry: the build setting, unless the
+    // end-to-end tests chose another before (their server takes a free one).
+    void setLoginPort(uint16_t Port) { m_LoginPort = Port; }
     // Appends a default entry and makes the first entry current.
     THostData& addHost();
     void clear();
@@ -32,4 +36,5 @@ private:
     THostManager();
     TList Hosts;
     TList::iterator m_CurrentHost;
+    uint16_t m_LoginPort;
 };

@@ -7,21 +7,23 @@
 # Usage: ShellUnderXvfb.sh path/to/nemra
 set -eu
 NEMRA=$(realpath "$1")
-for tool in xvfb-run xdotool xwininfo; do
+for tool in Xvfb xdotool xwininfo; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
-if [ "${2:-}" != "--on-display" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" --on-display
-fi
 
 WORK=$(mktemp -d)
 FIRST=""
 OTHERS=""
+DISPLAYS=""
 cleanup() {
     for pid in $FIRST $OTHERS; do kill -KILL "$pid" 2>/dev/null || true; done
+    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../support/free-display.sh"
+start_display 1024x768x24
+export DISPLAY="$NEW_DISPLAY"
 export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"

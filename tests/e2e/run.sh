@@ -2,8 +2,11 @@
 # The real client against the local test server on a virtual display: each
 # scenario starts both, plays the player's part with xdotool and checks what
 # the server received. Screenshots go to $E2E_SHOTS when it is set.
-# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every
-# scenario with the server; "wm" runs under a window manager without one)
+# Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every scenario;
+# "wm" runs under a window manager, without a server)
+# With LOGIN_PORT 0 each server listens on a free port and the client (built
+# with NEMRA_TEST_HOOKS) is told it, so that runs beside each other and a
+# running game's server never collide; else the client's built port is used.
 set -eu
 NEMRA=$(realpath "$1")
 PORT=$2
@@ -11,21 +14,17 @@ shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
-for tool in xvfb-run xdotool xwininfo xprop import python3 openbox wmctrl; do
+. "$HERE/../support/free-display.sh"
+for tool in Xvfb xdotool xwininfo xprop import python3 openbox wmctrl; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
 done
-if [ -z "${E2E_ON_DISPLAY:-}" ]; then
-    # Runs on other login ports look for a free display from another number, so
-    # that two starting at once do not both take the same one; the window
-    # manager's run, which goes beside the others, from a number of its own.
-    number=$((PORT % 800 + 100))
-    [ "$*" != wm ] || number=$((number + 800))
-    E2E_ON_DISPLAY=1 exec xvfb-run -a -n $number -s "-screen 0 1024x768x24" sh "$0" "$NEMRA" "$PORT" "$@"
-fi
 
 WORK=$(mktemp -d)
-CLIENT="" SERVER=""
-trap 'stop; rm -rf "$WORK"' EXIT
+CLIENT="" SERVER="" DISPLAYS=""
+trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+
+start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
+export DISPLAY="$NEW_DISPLAY"
 
 fail() {
     echo "FAIL: $*"
@@ -52,6 +51,8 @@ user_dirs() {
 start() {
     user_dirs
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
+    # Every client started from here on logs in at this server.
+    [ "$PORT" != 0 ] || export NEMRA_TEST_LOGIN_PORT="$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
@@ -230,7 +231,7 @@ scenario_instance() {
     answer_error_box "$ENGINE" "$WORK/engine.log" 13 engine-error
     # The same on a display with only the X server's own font, where the
     # system's box cannot open: the client draws the box with its own fonts.
-    E2E_ON_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -fp built-ins" sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
+    E2E_XVFB_FONTS=built-ins sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
         fail "no box of the client's own"
     kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
     stop
@@ -586,7 +587,227 @@ scenario_wm() {
     stop
 }
 
-SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile}
+# --- what a player tries in the local world, alone and beside another player
+# The player's own character in the middle of the map view, the first lines of
+# the quest log's list and of the quest line's missions (and a part of each
+# list that stays empty), the second slot of a container in the side column
+# and the VIP window's first entry.
+PLAYER_FIELD="185 115 55 55"
+QUEST_LINES="152 80 150 28"
+QUEST_EMPTY="152 250 150 28"
+MISSION_LINES="152 102 150 28"
+MISSION_EMPTY="152 170 150 28"
+SECOND_SLOT="474 366 28 28"
+VIP_ENTRY="440 360 140 16"
+
+# Waits up to 30 s until the first region (x y width height) looks other than
+# the second one.
+await_differ() {
+    tries=0
+    while [ "$(region "$1" "$2" "$3" "$4")" = "$(region "$5" "$6" "$7" "$8")" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 150 ] || fail "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8"
+        sleep 0.2
+    done
+}
+
+# How many pixels of a region (x y width height) are red, as apples are.
+red_pixels() {
+    import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage png:- 2>/dev/null |
+        convert - -fx "r > 0.5 && g < 0.3 && b < 0.3" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A wrong password is refused with the login server's text, and the player
+# may try again.
+scenario_refused() {
+    export NEMRA_TEST_DIALOGS=1
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    typed tester
+    keys Tab
+    typed wrong
+    keys Return
+    await "REFUSED login of account 'tester'"
+    await_dialog Sorry
+    shot refused
+    keys Return
+    await_dialog "Enter Game" 2
+    grep -q CHARACTER_LIST_SENT "$WORK/server.log" && fail "the server sent the character list"
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+# The quest log lists the server's two quests; the one with missions shows them.
+scenario_quests() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    click 509 329
+    await "CLIENT CGETQUESTLOG"
+    await_dialog "Quest Log"
+    await_differ $QUEST_LINES $QUEST_EMPTY
+    shot quest-log
+    # The second line, "The Lost Apples", has the missions.
+    click 190 98
+    keys Return
+    await "CLIENT CGETQUESTLINE {'QuestID': 1}"
+    await_dialog "Quest Line"
+    await_differ $MISSION_LINES $MISSION_EMPTY
+    shot quest-line
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+# Two of the three apples of a crate go to the right hand: one stays behind.
+scenario_stack() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    await_settled $MAP_VIEW
+    xdotool mousemove --window "$WINDOW" 266 101 click 3
+    wait_until "no menu opened on the crate" last_dialog_is "(no caption)"
+    click 300 133
+    await "CLIENT CUSEOBJECT"
+    await_settled $COLUMN_FREE
+    hand=$(region 510 207 28 28)
+    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
+        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    await_dialog "Move Objects"
+    keys 2
+    shot two-of-three
+    keys Return
+    await "CLIENT CMOVEOBJECT {'FromX': 65535, 'FromY': 64, 'FromZ': 1, 'ObjectType': 137.*'ToY': 5.*'Count': 2}"
+    await_change "$hand" 510 207 28 28
+    await_settled $COLUMN_FREE
+    shot moved
+    [ "$(red_pixels $SECOND_SLOT)" -gt 20 ] || fail "no apple stayed in the crate"
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+# The second client of a scenario, a game master's, runs on a display of its
+# own with user data of its own; "second COMMAND..." runs a command of this
+# file (keys, typed, click, region...) against it.
+second() {
+    (DISPLAY=$SECOND_DISPLAY WINDOW=$SECOND_WINDOW CLIENT=$SECOND X=$SECOND_X Y=$SECOND_Y && "$@")
+}
+find_second_window() {
+    SECOND_WINDOW=$(DISPLAY=$SECOND_DISPLAY xdotool search --onlyvisible --pid "$SECOND" 2>/dev/null | head -1) &&
+        [ -n "$SECOND_WINDOW" ]
+}
+second_dialog_is() { [ "$(grep "^dialog: " "$WORK/second.log" | tail -1)" = "dialog: $1" ]; }
+await_second_dialog() {
+    wait_until "the second client never opened \"$1\"" has_lines "$WORK/second.log" "^dialog: $1\$" 1
+}
+
+# The player sets another outfit in the dialog the server offers.
+change_outfit() {
+    xdotool mousemove --window "$WINDOW" 211 152 click 3
+    wait_until "no menu opened on the character" last_dialog_is "(no caption)"
+    click 250 230
+    await "CLIENT CGETOUTFIT"
+    await_dialog "Select Outfit"
+    shot outfits
+    # The next outfit, then "Ok".
+    click 200 231
+    click 458 384
+    await "CLIENT CSETOUTFIT {'PlayerOutfitType': 7"
+    wait_until "the outfit dialog stayed open" last_dialog_is none
+}
+
+# Two players in one world, which holds still and in the dark (a client fades
+# the daylight in for minutes, which pictures of the map a long time apart
+# would see): the first lists the second as VIP; a game master's second
+# client logs in with the account's other character beside the first; the
+# VIP list shows it online, each sees the other walk, the first's new outfit
+# shows in both, the second one's words reach the first, and the VIP list
+# shows it offline once it logged out.
+scenario_together() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still --light 0 0
+    enter_world
+    keys ctrl+p
+    await_settled $COLUMN_FREE
+    empty=$(region $VIP_ENTRY)
+    xdotool mousemove --window "$WINDOW" 500 375 click 3
+    wait_until "no menu opened in the VIP window" last_dialog_is "(no caption)"
+    click 390 285
+    await_dialog "Add to VIP list"
+    typed "Tester Two"
+    keys Return
+    await "CLIENT CADDBUDDY {'Name': 'Tester Two'}"
+    wait_until "the VIP dialog stayed open" last_dialog_is none
+    await_settled $VIP_ENTRY
+    offline=$(region $VIP_ENTRY)
+    [ "$offline" != "$empty" ] || fail "the VIP list stayed empty"
+    await_settled $MAP_VIEW
+    view=$(region $MAP_VIEW)
+
+    start_display 1024x768x24
+    SECOND_DISPLAY=$NEW_DISPLAY
+    mkdir -p "$WORK/data-second"
+    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    # stop ends it with the server.
+    SERVER="$SERVER $SECOND"
+    wait_until "the game master's client opened no window" find_second_window
+    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
+    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
+        second xdotool windowfocus --sync "$SECOND_WINDOW"
+    wait_until "no title screen in the second client" second_dialog_is none
+    second enter_game
+    await_second_dialog "Enter Game"
+    second type_account
+    second keys Return
+    await_second_dialog "Message of the Day"
+    second keys Return
+    await_second_dialog "Select Character"
+    second keys Down Return
+    await "ENTERED Tester Two"
+    await_change "$view" $MAP_VIEW
+    wait_until "the VIP is not shown online" eval '[ "$(region $VIP_ENTRY)" != "$offline" ]'
+    shot arrived
+    second await_settled $MAP_VIEW
+    second_dialog_is none || fail "the second client shows a dialog in the game"
+
+    # The first player stands one field east of the second one's middle.
+    beside=$(second region 185 60 110 115)
+    keys Up
+    await "CLIENT CGONORTH"
+    second await_change "$beside" 185 60 110 115
+    second await_settled 185 60 110 115
+    await_settled $PLAYER_FIELD
+    beside=$(second region 185 60 110 115) player=$(region $PLAYER_FIELD)
+    change_outfit
+    await "SERVER outfit of Tester is 7"
+    second await_change "$beside" 185 60 110 115
+    second shot outfit-seen
+    await_settled $PLAYER_FIELD
+    [ "$(region $PLAYER_FIELD)" != "$player" ] || fail "the player's outfit did not change on the map"
+    shot outfit
+
+    await_settled $MAP_VIEW
+    view=$(region $MAP_VIEW)
+    second keys Down
+    await "CLIENT CGOSOUTH"
+    await_change "$view" $MAP_VIEW
+    text=$(region $CONSOLE_TEXT)
+    second typed "hello Tester"
+    second keys Return
+    await "CLIENT CTALK {'Mode': 1, 'Text': 'hello Tester'}"
+    await_change "$text" $CONSOLE_TEXT
+    shot talked
+    second keys ctrl+q
+    await "LEFT Tester Two"
+    wait_until "the VIP is not shown offline again" eval '[ "$(region $VIP_ENTRY)" = "$offline" ]'
+    shot left
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -63,6 +63,18 @@ TEST_F(Connection, LoginServerListAfterInit)
     EXPECT_THROW(Hosts.setCurrentHostFailed(10061), TMyException);
 }
 
+TEST_F(Connection, ChosenLoginPortReachesEveryLoginServer)
+{
+    THostManager& Hosts = THostManager::getInstance();
+    Hosts.setLoginPort(40123);
+    Hosts.init();
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+        EXPECT_EQ(40123, Host->Port);
+    Hosts.setLoginPort(LOGIN_SERVER_PORT);
+    Hosts.init();
+    EXPECT_EQ(LOGIN_SERVER_PORT, Hosts.hostsBegin()->Port);
+}
+
 TEST_F(Connection, EveryLoginServerRefusesThenOneBox)
 {
     // Nine refuse; then the tenth either answers or refuses too.

@@ -14,6 +14,7 @@ prints "READY <login port> <game port>", then one line per check ("OK ...",
 """
 
 import argparse
+import errno
 import os
 import random
 import signal
@@ -224,7 +225,14 @@ def read_login_head(conn, name, message_type, expected_length):
     return r
 
 
+# What a login server answers to an account name or password it does not know.
+WRONG_CREDENTIALS = "Account name or password is not correct."
+
+
 def read_admin_login(conn, args, key):
+    """The login-server login -> (XTEA key, account name, password). A test
+    scenario knows the account the client must send; the run command's
+    server refuses a wrong one as any login server does."""
     r = read_login_head(conn, "CADMINLOGIN", CADMINLOGIN, 154)
     signatures = (r.u32(), r.u32(), r.u32())
     check(signatures == tuple(args.signatures), "CADMINLOGIN data-file signatures %r" % (signatures,))
@@ -236,16 +244,20 @@ def read_admin_login(conn, args, key):
     xtea_key = plain.take(16)
     account = plain.string()
     password = plain.string()
-    check(account == args.account, "CADMINLOGIN account name")
-    check(password == args.password, "CADMINLOGIN password")
+    if not args.serve_forever:
+        check(account == args.account, "CADMINLOGIN account name")
+        check(password == args.password, "CADMINLOGIN password")
     if plain.pos + 47 <= 128:
         check_system_information(plain.take(47))
     else:
         check(plain.u8() == 255, "CADMINLOGIN marks missing system information")
-    return Xtea(xtea_key)
+    return Xtea(xtea_key), account, password
 
 
 def read_game_login(conn, args, key, timestamp, number):
+    """The game-server login -> (XTEA key, gamemaster byte, account name,
+    character name, password); checked against the scenario's account, except
+    in the run command's server, which takes any of the account's characters."""
     r = read_login_head(conn, "CLOGIN", CLOGIN, 142)
     check(r.u8() == 0, "CLOGIN zero byte")
     block = r.take(128)
@@ -253,13 +265,16 @@ def read_game_login(conn, args, key, timestamp, number):
     plain = Reader(decode_rsa_block(block, key))
     check(plain.u8() == 0, "CLOGIN block starts with 0")
     xtea_key = plain.take(16)
-    check(plain.u8() == 0, "CLOGIN gamemaster byte")
-    check(plain.string() == args.account, "CLOGIN account name")
-    check(plain.string() == args.character, "CLOGIN character name")
-    check(plain.string() == args.password, "CLOGIN password")
+    gamemaster = plain.u8()
+    account, character, password = plain.string(), plain.string(), plain.string()
+    if not args.serve_forever:
+        check(gamemaster == 0, "CLOGIN gamemaster byte")
+        check(account == args.account, "CLOGIN account name")
+        check(character == args.character, "CLOGIN character name")
+        check(password == args.password, "CLOGIN password")
     check(plain.u32() == timestamp, "CLOGIN challenge time stamp")
     check(plain.u8() == number, "CLOGIN challenge number")
-    return Xtea(xtea_key)
+    return Xtea(xtea_key), gamemaster, account, character, password
 
 
 def read_client_message(conn, xtea):
@@ -327,23 +342,38 @@ def send_patch(conn, xtea, number, data, whole_file):
 
 # --------------------------------------------------------------------- scenarios
 
+# The worlds of the character list; both are served by this game server.
+SERVED_WORLDS = (0, 1)
+FIRST_PLAYER_ID = 0x10000001
+
+
+def account_characters(args):
+    """The account's characters: (world number, name, creature id); the
+    first is the one the scenario names."""
+    names = [(0, args.character), (1, "Tester Two"), (7, "Lost World")]
+    return [(world, name, FIRST_PLAYER_ID + i) for i, (world, name) in enumerate(names)]
+
+
 def character_list(args):
     worlds = [(0, "Zorlan", "127.0.0.1", args.game_port_value, 0), (1, "Preview", "127.0.0.1", args.game_port_value, 1)]
     msg = bytes([SADMINCHARACTERLIST, len(worlds)])
     for number, name, host, port, preview in worlds:
         msg += bytes([number]) + s_string(name) + s_string(host) + struct.pack("<H", port) + bytes([preview])
-    characters = [(0, args.character), (1, "Tester Two"), (7, "Lost World")]
+    characters = account_characters(args)
     msg += bytes([len(characters)])
-    for world, name in characters:
+    for world, name, _ in characters:
         msg += bytes([world]) + s_string(name)
     return msg + struct.pack("<H", 30)
 
 
 def serve_login(conn, args, key):
     scenario = args.scenario
-    xtea = read_admin_login(conn, args, key)
-    if scenario == "wrong_password":
-        conn.send(frame_server_packet(bytes([SADMINERROR]) + s_string("Account name or password is not correct."), xtea))
+    xtea, account, password = read_admin_login(conn, args, key)
+    if (account, password) != (args.account, args.password):
+        say("REFUSED login of account %r: wrong account name or password" % account)
+        conn.send(frame_server_packet(bytes([SADMINERROR]) + s_string(WRONG_CREDENTIALS), xtea))
+    elif scenario == "wrong_password":
+        conn.send(frame_server_packet(bytes([SADMINERROR]) + s_string(WRONG_CREDENTIALS), xtea))
     elif scenario == "info_only":
         conn.send(frame_server_packet(bytes([SADMINMOTD]) + s_string("7\nWelcome to the test world.")
                                       + bytes([SADMININFO]) + s_string("Servers are restarting."), xtea))
@@ -385,7 +415,19 @@ def serve_game(conn, args, key):
     scenario = args.scenario
     timestamp, number = int(time.time()) & 0xFFFFFFFF, random.randrange(256)
     conn.send(frame_server_packet(bytes([SLOGINCHALLENGE]) + struct.pack("<IB", timestamp, number)))
-    xtea = read_game_login(conn, args, key, timestamp, number)
+    xtea, gamemaster, account, character, password = read_game_login(conn, args, key, timestamp, number)
+    player_id = FIRST_PLAYER_ID
+    if args.serve_forever:
+        served = {name: cid for world, name, cid in account_characters(args) if world in SERVED_WORLDS}
+        refusal = (WRONG_CREDENTIALS if (account, password) != (args.account, args.password)
+                   else None if character in served else "Character not found.")
+        if refusal is not None:
+            say("REFUSED game login of %r: %s" % (character, refusal))
+            conn.send(frame_server_packet(bytes([SLOGINERROR]) + s_string(refusal), xtea))
+            conn.close()
+            return
+        player_id = served[character]
+        say("GAME LOGIN %s%s" % (character, " (gamemaster)" if gamemaster else ""))
     if scenario == "login_error":
         conn.send(frame_server_packet(bytes([SLOGINERROR]) + s_string("Your character is banned."), xtea))
         conn.close()
@@ -396,7 +438,7 @@ def serve_game(conn, args, key):
         conn.close()
         say("DONE")
         return
-    success = (bytes([SLOGINSUCCESS]) + struct.pack("<IH", 0x10000001, 0)
+    success = (bytes([SLOGINSUCCESS]) + struct.pack("<IH", player_id, 0)
                + s_double(857.36) + s_double(261.29) + s_double(-4795.01) + bytes([1]))
     conn.send(frame_server_packet(bytes([SLOGINADVICE]) + s_string("Welcome!") + success, xtea))
     conn.send(frame_server_packet(bytes([SPENDINGSTATEENTERED]), xtea))
@@ -424,24 +466,33 @@ def serve_game(conn, args, key):
         return
     say("GAME_RUNNING_CONFIRMED")
     if args.serve_forever:
-        keep_game_alive(conn, xtea, args)
+        keep_game_alive(conn, xtea, args, player_id, character)
     else:
         conn.wait_closed()
     say("DONE")
 
 
-def keep_game_alive(conn, xtea, args):
-    """The run command's game: a small world around the player that answers
-    what the player does until the client logs out or closes."""
+WORLD = []
+WORLD_LOCK = threading.Lock()
+
+
+def keep_game_alive(conn, xtea, args, player_id, character):
+    """The run command's game: a small world around the player, shared with
+    the other players logged in, that answers what the player does until the
+    client logs out or closes."""
     import world
+    with WORLD_LOCK:
+        if not WORLD:
+            WORLD.append(world.World({name: cid for _, name, cid in account_characters(args)}, args.still,
+                                     tuple(args.light)))
     conn.sock.settimeout(None)
-    game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say)
-    game.still = args.still
+    game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say, WORLD[0],
+                      player_id, character)
     game.after_start = next_hostile(args)
     if args.silent_after is not None:
         # A server that stops answering (not even pings) but keeps the connection.
         def fall_silent():
-            with game.lock:
+            with game.world.lock:
                 game.running = False
             say("SILENT")
         timer = threading.Timer(args.silent_after, fall_silent)
@@ -484,29 +535,42 @@ def signatures_of(directory):
     return values
 
 
-def listen(port):
+def listen(port, what):
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", port))
-    server.listen(4)
+    try:
+        server.bind(("127.0.0.1", port))
+    except OSError as failure:
+        server.close()
+        reason = ("it is taken, by another test server or a program like it"
+                  if failure.errno == errno.EADDRINUSE else failure.strerror)
+        sys.exit("testserver: cannot listen for the %s on port %d: %s" % (what, port, reason))
+    server.listen(8)
     return server
 
 
+def serve_connection(conn, handler, args, key):
+    try:
+        handler(conn, args, key)
+    except (ConnectionError, OSError, ValueError) as failure:
+        check(False, "%s: %s" % (handler.__name__, failure))
+        say("DONE")
+        conn.close()
+
+
 def run_listener(server, handler, args, key, once):
+    """Serves the connections of a listener: one in a test scenario, each in
+    a thread of its own for the run command's server."""
     while True:
         try:
             sock, _ = server.accept()
         except OSError:
             return
         conn = Connection(sock, handler.__name__)
-        try:
-            handler(conn, args, key)
-        except (ConnectionError, OSError, ValueError) as failure:
-            check(False, "%s: %s" % (handler.__name__, failure))
-            say("DONE")
-            conn.close()
         if once:
+            serve_connection(conn, handler, args, key)
             return
+        threading.Thread(target=serve_connection, args=(conn, handler, args, key), daemon=True).start()
 
 
 def main():
@@ -532,6 +596,9 @@ def main():
     # For the end-to-end tests: a world that holds still, and a greeting on demand.
     parser.add_argument("--still", action="store_true",
                         help="the world holds still: no creature walks, no welcome text fades")
+    parser.add_argument("--light", type=int, nargs=2, default=[250, 215], metavar=("BRIGHTNESS", "COLOUR"),
+                        help="the world's daylight; a client fades from darkness (0 0) to it over minutes, so "
+                             "a test that compares pictures of the map a long time apart asks for 0 0")
     parser.add_argument("--greet", default="Welcome, Tester!",
                         help="what Sabrina says to the player on SIGUSR1 (logged as SERVER STALK)")
     # A server that turns hostile.
@@ -549,8 +616,8 @@ def main():
     key = load_test_key()
     import world
     signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
-    login = listen(args.login_port)
-    game = listen(args.game_port)
+    login = listen(args.login_port, "login server")
+    game = listen(args.game_port, "game server")
     args.game_port_value = game.getsockname()[1]
     say("READY %d %d" % (login.getsockname()[1], args.game_port_value))
     once = not args.serve_forever

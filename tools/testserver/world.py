@@ -3,14 +3,18 @@ floors with walls, a house with a stair, a lake, crates with objects, a depot,
 two creatures that walk about, an NPC who answers "hi" and sells two wares,
 and two public chat channels. It answers what a player does: walking and
 turning, the stair, talking and channel talk, looking, opening and closing
-containers, moving objects between the map, containers and the inventory, NPC
-trade and logout. Nothing is kept beyond the connection.
+containers, moving objects (or part of a stack) between the map, containers
+and the inventory, NPC trade, the outfit, the VIP list, the quest log and
+logout. Several players share the world and see each other walk and talk.
+Nothing is written anywhere: the world lives as long as the server, and each
+login starts at the start field with a fresh backpack.
 
 Every client message is decoded by client_messages.decode, so a message the
 client gets wrong ends the game with a FAIL line; every message the server
 acts on is printed as "CLIENT <name> <fields>" for the end-to-end tests.
 """
 
+import queue
 import random
 import threading
 import time
@@ -26,7 +30,7 @@ GRASS, STONE_FLOOR, WATER = 100, 101, 102
 WALL_NS, WALL_EW, STAIRS = 106, 107, 112
 TABLE, CRATE, BACKPACK, GOLD_COIN, BOTTLE = 113, 114, 115, 116, 118
 TORCH, SWORD, SHIELD, APPLE, STATUE = 121, 127, 128, 137, 143
-HUMAN, WOLF = 1, 2
+HUMAN, WOLF, KNIGHT, SCHOLAR = 1, 2, 7, 10
 
 # Types drawn below the creatures in a field's stack.
 GROUNDS = {GRASS, STONE_FLOOR, WATER}
@@ -50,6 +54,17 @@ NPC_NAME = "Sabrina"
 # Public channels: the client counts 1 and the ids from 10 up as private chat
 # channels (which it never rejoins), and 7 as the help channel.
 CHANNELS = [(3, "Trade"), (7, "Help")]
+# The outfits a player may wear (type, name, add-ons) and the mounts (none
+# earned yet).
+OUTFITS = [(HUMAN, "Citizen", 0), (KNIGHT, "Knight", 3), (SCHOLAR, "Scholar", 1)]
+MOUNTS = []
+# The quest log: (id, name, completed) and the missions of each quest.
+QUESTS = [(1, "The Lost Apples", 0), (2, "A Walk by the Lake", 1)]
+MISSIONS = {1: [("Ask Sabrina", "Sabrina misses three apples from her crate."),
+                ("Bring them back", "Find the apples and bring them to Sabrina.")],
+            2: []}
+# VIP states.
+OFFLINE, ONLINE = 0, 1
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
@@ -93,6 +108,8 @@ class Creature:
         self.id, self.name, self.kind = cid, name, kind
         self.x, self.y, self.z = x, y, z
         self.outfit = outfit
+        self.colours = (78, 69, 58, 76, 0)  # head, body, legs, feet, add-ons
+        self.mount = 0
         self.direction = 2
         self.home = home
 
@@ -100,15 +117,25 @@ class Creature:
         if known:
             return mapmsg.known_creature(self.id, self.direction)
         return mapmsg.new_creature(self.id, self.name, outfit=self.outfit, direction=self.direction,
-                                   colours=(78, 69, 58, 76, 0), creature_type=self.kind)
+                                   colours=self.colours, mount=self.mount, creature_type=self.kind)
 
 
 class World:
-    def __init__(self):
+    """The map, its creatures and the players in it, shared by every game
+    session of the server; lock guards all of it."""
+
+    def __init__(self, characters, still=False, light=(250, 215)):
+        self.lock = threading.RLock()
+        # Brightness and colour of the daylight.
+        self.light = light
+        # The creature ids of the account's characters by name.
+        self.characters = dict(characters)
         self.fields = {}
         self.creatures = {}
-        self.inventory = {}
-        self.open_containers = {}
+        self.sessions = []
+        # A still world keeps its creatures in place and shows no timed text.
+        self.still = still
+        self.walker = None
         self.build()
 
     # ------------------------------------------------------------ the map
@@ -141,9 +168,6 @@ class World:
         self.fields[(1026, 1022, 7)].append(Item(CRATE, content=[Item(GOLD_COIN, 50), Item(APPLE, 3)]))
         self.fields[(1021, 1027, 7)].append(Item(CRATE, content=[Item(SWORD), Item(BOTTLE, 1)]))
         self.fields[(1028, 1028, 7)].append(Item(STATUE))
-        self.inventory[BACKPACK_SLOT] = Item(BACKPACK, content=[Item(GOLD_COIN, 100)])
-        self.player = Creature(PLAYER_ID, "Tester", *START, HUMAN, 0)
-        self.creatures[PLAYER_ID] = self.player
         self.creatures[NPC_ID] = Creature(NPC_ID, NPC_NAME, 1022, 1020, 7, HUMAN, 2)
         self.creatures[0x40000001] = Creature(0x40000001, "rat", 1028, 1024, 7, WOLF, 1, home=(1026, 1022))
         self.creatures[0x40000002] = Creature(0x40000002, "wolf", 1020, 1030, 7, WOLF, 1, home=(1018, 1028))
@@ -159,14 +183,110 @@ class World:
         top = [i for i in things if i not in bottom]
         return bottom + self.creatures_at(x, y, z) + list(reversed(top))
 
-    def stack_position(self, creature):
-        return self.stack(creature.x, creature.y, creature.z).index(creature)
+    def stack_position(self, thing, x, y, z):
+        return next(i for i, t in enumerate(self.stack(x, y, z)) if t is thing)
 
     def walkable(self, x, y, z):
         things = self.fields.get((x, y, z))
         if not things or any(i.type in UNPASSABLE for i in things):
             return False
         return not self.creatures_at(x, y, z)
+
+    def free_field_near(self, x, y, z):
+        """The start field, or the nearest field around it that a player may stand on."""
+        for r in range(0, SIZE):
+            ring = [(dx, dy) for dy in range(-r, r + 1) for dx in range(-r, r + 1) if max(abs(dx), abs(dy)) == r]
+            ring.sort(key=lambda d: (abs(d[0]) + abs(d[1]), d[0], d[1]))
+            for dx, dy in ring:
+                if self.walkable(x + dx, y + dy, z):
+                    return x + dx, y + dy, z
+        return None
+
+    def session_of(self, creature_id):
+        return next((s for s in self.sessions if s.player.id == creature_id), None)
+
+    # ------------------------------------------------------------ telling the players
+
+    def to_viewers(self, x, y, z, message, but=None):
+        """A message about a field to every player who sees it."""
+        for session in self.sessions:
+            if session is not but and session.visible(x, y, z):
+                session.send(message)
+
+    def creature_moved(self, c, origin, old, but=None):
+        """Every player but the mover learns of a creature's move from origin
+        (where it had the stack position old) to where it stands now."""
+        for session in self.sessions:
+            if session is not but:
+                session.see_move(c, origin, old)
+
+    # ------------------------------------------------------------ creatures about
+
+    def start_walking(self):
+        if self.walker is None and not self.still:
+            self.walker = threading.Thread(target=self.walk_creatures, daemon=True)
+            self.walker.start()
+
+    def walk_creatures(self):
+        while True:
+            time.sleep(1.2)
+            with self.lock:
+                for c in list(self.creatures.values()):
+                    if c.home is None:
+                        continue
+                    dx, dy = random.choice([(1, 0), (-1, 0), (0, 1), (0, -1)])
+                    nx, ny = c.x + dx, c.y + dy
+                    if abs(nx - c.home[0]) > 4 or abs(ny - c.home[1]) > 4 or not self.walkable(nx, ny, c.z):
+                        continue
+                    origin = (c.x, c.y, c.z)
+                    old = self.stack_position(c, *origin)
+                    c.direction = facing(dx, dy)
+                    c.x, c.y = nx, ny
+                    self.creature_moved(c, origin, old)
+
+
+class Game:
+    """One logged-in player in the shared world: the player's creature,
+    inventory, open containers, VIP list and what the client knows."""
+
+    # The session that entered last (the one SIGUSR1 greets).
+    current = None
+
+    def __init__(self, conn, xtea, frame, read_message, say, world, player_id, name):
+        self.conn, self.xtea, self.frame, self.read_message, self.say = conn, xtea, frame, read_message, say
+        self.world = world
+        self.player = Creature(player_id, name, *START, HUMAN, 0)
+        self.inventory = {BACKPACK_SLOT: Item(BACKPACK, content=[Item(GOLD_COIN, 100)])}
+        self.open_containers = {}
+        self.known = set()
+        self.vips = {}
+        self.channels = set()
+        self.running = True
+        self.entered = False
+        self.trading = False
+        self.statement = 0x2000 + (player_id & 0xFF) * 0x100000
+        self.after_start = None
+        # Packets go out in order through their own thread, so that a client
+        # that reads slowly holds up no one else.
+        self.outbox = queue.Queue()
+
+    def send(self, *messages):
+        if self.running:
+            self.outbox.put(b"".join(messages))
+
+    def write_out(self):
+        while True:
+            data = self.outbox.get()
+            if data is None:
+                return
+            if not self.running:
+                continue
+            try:
+                self.conn.send(self.frame(data, self.xtea))
+            except OSError:
+                self.running = False
+
+    # ------------------------------------------------------------ what the player sees
 
     def visible(self, x, y, z):
         p = self.player
@@ -175,66 +295,96 @@ class World:
         d = p.z - z
         return p.x - 8 + d <= x <= p.x + 9 + d and p.y - 6 + d <= y <= p.y + 7 + d
 
-    def field_of(self, known):
+    def thing(self, thing):
+        if isinstance(thing, Creature):
+            known = thing.id in self.known
+            self.known.add(thing.id)
+            return thing.description(known)
+        return thing.wire()
+
+    def field_of(self):
         p = self.player
+        w = self.world
 
         def describe(rx, ry, rz):
             z = 7 - rz
             d = p.z - z
             x, y = p.x - 8 + rx + d, p.y - 6 + ry + d
-            out = []
-            for thing in self.stack(x, y, z)[:10]:
-                if isinstance(thing, Creature):
-                    out.append(thing.description(thing.id in known))
-                    known.add(thing.id)
-                else:
-                    out.append(thing.wire())
-            return out
+            return [self.thing(t) for t in w.stack(x, y, z)[:10]]
         return describe
 
+    def see_move(self, c, origin, old):
+        """The client learns that a creature moved from origin to where it stands."""
+        ox, oy, oz = origin
+        seen_before = self.visible(ox, oy, oz)
+        seen_after = self.visible(c.x, c.y, c.z)
+        if seen_before and seen_after:
+            self.send(mapmsg.move_creature(ox, oy, oz, old, c.x, c.y, c.z))
+        elif seen_before:
+            self.send(mapmsg.delete_on_map(ox, oy, oz, old))
+        elif seen_after:
+            self.send(mapmsg.create_on_map(c.x, c.y, c.z, self.thing(c)))
 
-class Game:
-    """One logged-in player in a fresh world."""
+    # ------------------------------------------------------------ entering and leaving
 
-    def __init__(self, conn, xtea, frame, read_message, say):
-        self.conn, self.xtea, self.frame, self.read_message, self.say = conn, xtea, frame, read_message, say
-        self.world = World()
-        self.known = set()
-        self.lock = threading.Lock()
-        self.running = True
-        self.statement = 0x2000
-        self.trading = False
-        # A still world keeps its creatures in place and shows no timed text;
-        # after_start is sent once the map is there.
-        self.still = False
-        self.after_start = None
-
-    def send(self, *messages):
-        with self.lock:
-            if self.running:
-                self.conn.send(self.frame(b"".join(messages), self.xtea))
-
-    # ------------------------------------------------------------ start
-
-    def start(self):
+    def enter(self):
         w = self.world
-        p = w.player
-        self.send(mapmsg.full_map(p.x, p.y, p.z, w.field_of(self.known)),
-                  items.player_data_basic(1, 0, 1),
-                  items.player_data_current(),
-                  items.player_skills(items.SKILLS),
-                  items.ambiente(250, 215),
-                  *[items.set_inventory(slot, item.wire()) for slot, item in sorted(w.inventory.items())])
-        if not self.still:  # a still world shows no fading text either
-            self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
+        with w.lock:
+            # A character logged in again leaves its older session behind.
+            older = w.session_of(self.player.id)
+            if older is not None:
+                self.say("KICKED older session of %s" % self.player.name)
+                older.leave()
+                older.conn.close()
+            p = self.player
+            p.x, p.y, p.z = w.free_field_near(*START)
+            w.creatures[p.id] = p
+            w.sessions.append(self)
+            self.entered = True
+            Game.current = self
+            self.send(mapmsg.full_map(p.x, p.y, p.z, self.field_of()),
+                      items.player_data_basic(1, 0, 1),
+                      items.player_data_current(),
+                      items.player_skills(items.SKILLS),
+                      items.ambiente(*w.light),
+                      *[items.set_inventory(slot, item.wire()) for slot, item in sorted(self.inventory.items())])
+            if not w.still:  # a still world shows no fading text either
+                self.send(talk.message(21, "Welcome to the test world! Say \"hi\" to Sabrina for apples and bottles."))
+            for other in w.sessions:
+                if other is not self and other.visible(p.x, p.y, p.z):
+                    other.send(mapmsg.create_on_map(p.x, p.y, p.z, other.thing(p)))
+                if p.id in other.vips:
+                    other.send(talk.buddy_status(p.id, ONLINE))
+            self.say("ENTERED %s at %d %d %d" % (p.name, p.x, p.y, p.z))
+            w.start_walking()
+
+    def leave(self):
+        """The player's creature leaves the world (once)."""
+        w = self.world
+        with w.lock:
+            self.running = False
+            self.outbox.put(None)
+            if not self.entered:
+                return
+            self.entered = False
+            p = self.player
+            position_ = w.stack_position(p, p.x, p.y, p.z)
+            del w.creatures[p.id]
+            w.sessions.remove(self)
+            for other in w.sessions:
+                if other.visible(p.x, p.y, p.z):
+                    other.send(mapmsg.delete_on_map(p.x, p.y, p.z, position_))
+                if p.id in other.vips:
+                    other.send(talk.buddy_status(p.id, OFFLINE))
+            if Game.current is self:
+                Game.current = None
+            self.say("LEFT %s" % p.name)
 
     def full_map(self):
-        p = self.world.player
-        self.send(mapmsg.full_map(p.x, p.y, p.z, self.world.field_of(self.known)))
+        p = self.player
+        self.send(mapmsg.full_map(p.x, p.y, p.z, self.field_of()))
 
     # ------------------------------------------------------------ the loop
-
-    current = None
 
     @classmethod
     def greet_current(cls, text):
@@ -242,20 +392,20 @@ class Game:
         game = cls.current
         if game is None:
             return
-        npc = game.world.creatures[NPC_ID]
-        game.statement += 1
-        game.send(talk.talk(1, text, speaker=NPC_NAME, level=0, statement=game.statement,
-                            pos=(npc.x, npc.y, npc.z)))
+        with game.world.lock:
+            npc = game.world.creatures[NPC_ID]
+            game.statement += 1
+            game.send(talk.talk(1, text, speaker=NPC_NAME, level=0, statement=game.statement,
+                                pos=(npc.x, npc.y, npc.z)))
         game.say("SERVER STALK %r" % text)
 
     def play(self):
-        Game.current = self
-        self.start()
-        if self.after_start is not None:
-            self.send(self.after_start)
-        walker = threading.Thread(target=self.walk_creatures, daemon=True)
-        walker.start()
+        writer = threading.Thread(target=self.write_out, daemon=True)
+        writer.start()
         try:
+            self.enter()
+            if self.after_start is not None:
+                self.send(self.after_start)
             while True:
                 try:
                     message = self.read_message()
@@ -267,27 +417,26 @@ class Game:
                     self.say("FAIL client message: %s" % failure)
                     continue
                 self.say("CLIENT %s %s" % (fields["type"], {k: v for k, v in fields.items() if k != "type"}))
-                if not self.handle(fields):
-                    return
+                with self.world.lock:
+                    if not self.entered:
+                        return
+                    if not self.handle(fields):
+                        return
         finally:
-            self.running = False
+            self.leave()
 
     def handle(self, m):
         kind = m["type"]
         if kind == "CPING":
             self.send(u8(30))  # SPINGBACK
         elif kind == "CQUITGAME":
-            with self.lock:
-                self.running = False
+            self.leave()
             self.conn.close()
             return False
         elif kind in STEPS:
             self.step(*STEPS[kind])
         elif kind == "CGOPATH":
-            for direction in m["Steps"]:
-                if not self.step(*PATH_STEPS[direction]):
-                    break
-                time.sleep(0.15)
+            self.walk_path(m["Steps"])
         elif kind in TURNS:
             self.turn(TURNS[kind])
         elif kind == "CTALK":
@@ -297,13 +446,16 @@ class Game:
         elif kind == "CJOINCHANNEL":
             name = dict(CHANNELS).get(m["ChannelID"])
             if name is not None:
-                self.send(talk.open_channel(m["ChannelID"], name, ["Tester"], []))
+                self.channels.add(m["ChannelID"])
+                self.send(talk.open_channel(m["ChannelID"], name, [s.player.name for s in self.world.sessions], []))
+        elif kind == "CLEAVECHANNEL":
+            self.channels.discard(m["ChannelID"])
         elif kind == "CLOOKATPOINT":
             self.look(m)
         elif kind == "CUSEOBJECT":
             self.use(m)
         elif kind == "CCLOSECONTAINER":
-            self.world.open_containers.pop(m["Container"], None)
+            self.open_containers.pop(m["Container"], None)
             self.send(items.close_container(m["Container"]))
         elif kind == "CMOVEOBJECT":
             self.move_object(m)
@@ -311,109 +463,138 @@ class Game:
             self.buy(m)
         elif kind == "CCLOSENPCTRADE":
             self.trading = False
+        elif kind == "CGETOUTFIT":
+            self.offer_outfits()
+        elif kind == "CSETOUTFIT":
+            self.set_outfit(m)
+        elif kind == "CADDBUDDY":
+            self.add_vip(m["Name"])
+        elif kind == "CREMOVEBUDDY":
+            self.vips.pop(m["CharacterID"], None)
+        elif kind == "CGETQUESTLOG":
+            self.send(talk.quest_log(QUESTS))
+        elif kind == "CGETQUESTLINE":
+            self.send(talk.quest_line(m["QuestID"], MISSIONS.get(m["QuestID"], [])))
         return True
 
     # ------------------------------------------------------------ walking
 
+    def walk_path(self, directions):
+        """Each step of a path a moment after the last, as the player walks;
+        the world goes on meanwhile."""
+        for direction in directions:
+            if not self.step(*PATH_STEPS[direction]):
+                break
+            self.world.lock.release()
+            try:
+                time.sleep(0.15)
+            finally:
+                self.world.lock.acquire()
+            if not self.entered:
+                break
+
     def step(self, dx, dy):
         w = self.world
-        p = w.player
+        p = self.player
         nx, ny, nz = p.x + dx, p.y + dy, p.z
         if not w.walkable(nx, ny, nz):
             self.send(talk.snap_back(p.direction), talk.message(21, "Sorry, not possible."))
             return False
+        origin = (p.x, p.y, p.z)
+        old = w.stack_position(p, *origin)
         p.direction = facing(dx, dy)
         stairs = any(i.type == STAIRS for i in w.fields[(nx, ny, nz)])
         if stairs:
             # The stair leads one floor up from the ground and back down again.
             p.x, p.y, p.z = (nx, ny, 6) if nz == 7 else (nx, ny + 1, 7)
             self.full_map()
+            w.creature_moved(p, origin, old, but=self)
             return False
-        old = w.stack_position(p)
-        ox, oy, oz = p.x, p.y, p.z
-        p.x, p.y = nx, ny
+        ox, oy, oz = origin
         messages = [mapmsg.move_creature(ox, oy, oz, old, nx, ny, nz)]
         # The rows that come into view, each read at the position it moves to.
-        p.x, p.y = ox, oy
         if dy < 0:
             p.y -= 1
-            messages.append(mapmsg.row(mapmsg.STOPROW, p.z, w.field_of(self.known)))
+            messages.append(mapmsg.row(mapmsg.STOPROW, p.z, self.field_of()))
         elif dy > 0:
             p.y += 1
-            messages.append(mapmsg.row(mapmsg.SBOTTOMROW, p.z, w.field_of(self.known)))
+            messages.append(mapmsg.row(mapmsg.SBOTTOMROW, p.z, self.field_of()))
         if dx > 0:
             p.x += 1
-            messages.append(mapmsg.row(mapmsg.SRIGHTROW, p.z, w.field_of(self.known)))
+            messages.append(mapmsg.row(mapmsg.SRIGHTROW, p.z, self.field_of()))
         elif dx < 0:
             p.x -= 1
-            messages.append(mapmsg.row(mapmsg.SLEFTROW, p.z, w.field_of(self.known)))
+            messages.append(mapmsg.row(mapmsg.SLEFTROW, p.z, self.field_of()))
         self.send(*messages)
+        w.creature_moved(p, origin, old, but=self)
         return True
 
     def turn(self, direction):
-        p = self.world.player
+        p = self.player
         p.direction = direction
-        self.send(mapmsg.change_creature(p.id, mapmsg.known_creature(p.id, direction)))
-
-    def walk_creatures(self):
-        w = self.world
-        while self.running and not self.still:
-            time.sleep(1.2)
-            for c in list(w.creatures.values()):
-                if c.home is None:
-                    continue
-                dx, dy = random.choice([(1, 0), (-1, 0), (0, 1), (0, -1)])
-                nx, ny = c.x + dx, c.y + dy
-                if abs(nx - c.home[0]) > 4 or abs(ny - c.home[1]) > 4 or not w.walkable(nx, ny, c.z):
-                    continue
-                self.move_creature(c, nx, ny)
-
-    def move_creature(self, c, nx, ny):
-        w = self.world
-        with self.lock:
-            seen_before = w.visible(c.x, c.y, c.z)
-            old = w.stack_position(c)
-            ox, oy = c.x, c.y
-            c.direction = facing(nx - ox, ny - oy)
-            c.x, c.y = nx, ny
-            seen_after = w.visible(nx, ny, c.z)
-            if seen_before and seen_after:
-                message = mapmsg.move_creature(ox, oy, c.z, old, nx, ny, c.z)
-            elif seen_before:
-                message = mapmsg.delete_on_map(ox, oy, c.z, old)
-            elif seen_after:
-                message = mapmsg.create_on_map(nx, ny, c.z, c.description(c.id in self.known))
-                self.known.add(c.id)
-            else:
-                return
-            if self.running:
-                self.conn.send(self.frame(message, self.xtea))
+        for session in self.world.sessions:
+            if session.visible(p.x, p.y, p.z):
+                session.send(mapmsg.change_creature(p.id, session.thing(p)))
 
     # ------------------------------------------------------------ talk
 
-    def talk(self, m):
-        p = self.world.player
+    def next_statement(self):
         self.statement += 1
+        return self.statement
+
+    def talk(self, m):
+        p = self.player
+        w = self.world
         mode, text = m["Mode"], m["Text"]
+        statement = self.next_statement()
         if mode in (1, 2, 3):
-            self.send(talk.talk(mode, text, speaker=p.name, level=8, statement=self.statement,
-                                pos=(p.x, p.y, p.z)))
+            w.to_viewers(p.x, p.y, p.z, talk.talk(mode, text, speaker=p.name, level=8, statement=statement,
+                                                   pos=(p.x, p.y, p.z)))
         elif mode == 7:
-            self.send(talk.talk(7, text, speaker=p.name, level=8, statement=self.statement,
-                                channel=m["ChannelID"]))
-        npc = self.world.creatures[NPC_ID]
+            for session in w.sessions:
+                if session is self or m["ChannelID"] in session.channels:
+                    session.send(talk.talk(7, text, speaker=p.name, level=8, statement=statement,
+                                           channel=m["ChannelID"]))
+        npc = w.creatures[NPC_ID]
         near = max(abs(npc.x - p.x), abs(npc.y - p.y)) <= 3 and npc.z == p.z
         if mode in (1, 12) and near and text.strip().lower() in ("hi", "hello"):
-            self.statement += 1
             self.send(talk.talk(10, "Hello, %s! Have a look at my apples and bottles." % p.name,
-                                speaker=NPC_NAME, level=0, statement=self.statement, pos=(npc.x, npc.y, npc.z)),
+                                speaker=NPC_NAME, level=0, statement=self.next_statement(),
+                                pos=(npc.x, npc.y, npc.z)),
                       items.npc_offer(NPC_NAME, WARES), self.goods())
             self.trading = True
         elif mode in (1, 12) and near and text.strip().lower() == "bye":
             self.send(talk.talk(10, "Good bye, %s." % p.name, speaker=NPC_NAME, level=0,
-                                statement=self.statement + 1, pos=(npc.x, npc.y, npc.z)),
+                                statement=self.next_statement(), pos=(npc.x, npc.y, npc.z)),
                       u8(items.SCLOSENPCTRADE))
             self.trading = False
+
+    # ------------------------------------------------------------ outfit and VIP list
+
+    def offer_outfits(self):
+        p = self.player
+        head, body, legs, feet, addons = p.colours
+        self.send(talk.outfit((p.outfit, head, body, legs, feet, addons, p.mount), OUTFITS, MOUNTS))
+
+    def set_outfit(self, m):
+        p = self.player
+        offered = {t: a for t, _, a in OUTFITS}
+        if m["PlayerOutfitType"] not in offered or m["MountType"] not in [0] + [t for t, _ in MOUNTS]:
+            return self.refuse()
+        p.outfit = m["PlayerOutfitType"]
+        p.colours = (m["Head"], m["Primary"], m["Secondary"], m["Detail"], m["Addons"] & offered[p.outfit])
+        p.mount = m["MountType"]
+        self.world.to_viewers(p.x, p.y, p.z, items.creature_outfit(p.id, p.outfit, p.colours, mount=p.mount))
+        self.say("SERVER outfit of %s is %d" % (p.name, p.outfit))
+
+    def add_vip(self, name):
+        known = [(n, i) for n, i in self.world.characters.items() if n.lower() == name.strip().lower()]
+        if not known:
+            return self.send(talk.message(21, "A player with this name does not exist."))
+        name, character_id = known[0]
+        self.vips[character_id] = name
+        online = self.world.session_of(character_id) is not None
+        self.send(talk.buddy_data(character_id, name, state=ONLINE if online else OFFLINE))
 
     # ------------------------------------------------------------ objects
 
@@ -442,9 +623,9 @@ class Game:
     def slot_item(self, y, z):
         """The item at a container slot (y 0x40 + container) or a body position (y 1..11)."""
         if y >= 0x40:
-            content = self.world.open_containers.get(y - 0x40)
+            content = self.open_containers.get(y - 0x40)
             return content[z] if content is not None and z < len(content) else None
-        return self.world.inventory.get(y)
+        return self.inventory.get(y)
 
     def use(self, m):
         x, y, z, cid = m["X"], m["Y"], m["Z"], m["ContainerID"]
@@ -453,62 +634,76 @@ class Game:
             self.send(talk.message(21, "You cannot use this object."))
             return
         name = "Depot" if (x, y, z) == (1015, 1015, 7) else item.name()
-        self.world.open_containers[cid] = item.content
+        self.open_containers[cid] = item.content
         self.send(items.container(cid, name, [i.wire() for i in item.content], icon=obj(item.type),
                                   slots=CONTAINERS[item.type]))
+
+    def movable_at(self, x, y, z, type_):
+        """The object the player may take from a place, or None."""
+        if x == CONTAINER_X:
+            return self.slot_item(y, z)
+        item = self.item_at(x, y, z, type_)
+        if item is None or item.type in GROUNDS or item.type in BELOW_CREATURES or item.type in UNPASSABLE:
+            return None
+        return item
 
     def move_object(self, m):
         w = self.world
         fx, fy, fz, tx, ty, tz = m["FromX"], m["FromY"], m["FromZ"], m["ToX"], m["ToY"], m["ToZ"]
-        # Take the object from where it is.
-        if fx == CONTAINER_X and fy >= 0x40:
-            content = w.open_containers.get(fy - 0x40)
-            if content is None or fz >= len(content):
-                return self.refuse()
-            item = content.pop(fz)
-            taken = items.container_update(items.SDELETEINCONTAINER, fy - 0x40, fz, items.no_object())
-        elif fx == CONTAINER_X:
-            item = w.inventory.pop(fy, None)
-            if item is None:
-                return self.refuse()
-            taken = items.delete_inventory(fy)
-        else:
-            item = self.item_at(fx, fy, fz, m["ObjectType"])
-            if item is None or item.type in GROUNDS or item.type in BELOW_CREATURES or item.type in UNPASSABLE:
-                return self.refuse()
-            position_ = next(i for i, t in enumerate(w.stack(fx, fy, fz)) if t is item)
-            w.fields[(fx, fy, fz)].remove(item)
-            taken = mapmsg.delete_on_map(fx, fy, fz, position_)
-        # Put it where it goes.
+        item = self.movable_at(fx, fy, fz, m["ObjectType"])
+        if item is None:
+            return self.refuse()
+        # Where it goes must take it.
         if tx == CONTAINER_X and ty >= 0x40:
-            content = w.open_containers.get(ty - 0x40)
-            if content is None:
-                return self.put_back(m, item, taken)
-            content.insert(0, item)
-            put = items.container_update(items.SCREATEINCONTAINER, ty - 0x40, 0, item.wire())
+            if ty - 0x40 not in self.open_containers:
+                return self.refuse()
         elif tx == CONTAINER_X:
-            if ty in w.inventory:
-                return self.put_back(m, item, taken)
-            w.inventory[ty] = item
-            put = items.set_inventory(ty, item.wire())
+            if ty in self.inventory:
+                return self.refuse()
+        elif not w.fields.get((tx, ty, tz)):
+            return self.refuse()
+        # The amount the player chose of a stack moves; the rest stays.
+        count = m["Count"]
+        if item.type in CUMULATIVE and 0 < count < item.count:
+            item.count -= count
+            self.changed_at(fx, fy, fz, item)
+            moved = Item(item.type, count)
         else:
-            if not w.fields.get((tx, ty, tz)):
-                return self.put_back(m, item, taken)
-            w.fields[(tx, ty, tz)].append(item)
-            put = mapmsg.create_on_map(tx, ty, tz, item.wire())
-        self.send(taken, put)
+            self.taken_from(fx, fy, fz, item)
+            moved = item
+        self.put_at(tx, ty, tz, moved)
 
-    def put_back(self, m, item, taken):
-        """The destination refused the object: it stays where it was."""
-        w = self.world
-        fx, fy, fz = m["FromX"], m["FromY"], m["FromZ"]
-        if fx == CONTAINER_X and fy >= 0x40:
-            w.open_containers[fy - 0x40].insert(fz, item)
-        elif fx == CONTAINER_X:
-            w.inventory[fy] = item
+    def changed_at(self, x, y, z, item):
+        if x == CONTAINER_X and y >= 0x40:
+            self.send(items.container_update(items.SCHANGEINCONTAINER, y - 0x40, z, item.wire()))
+        elif x == CONTAINER_X:
+            self.send(items.set_inventory(y, item.wire()))
         else:
-            w.fields[(fx, fy, fz)].append(item)
-        self.refuse()
+            self.world.to_viewers(x, y, z, mapmsg.change_on_map(x, y, z, self.world.stack_position(item, x, y, z),
+                                                                 item.wire()))
+
+    def taken_from(self, x, y, z, item):
+        if x == CONTAINER_X and y >= 0x40:
+            self.open_containers[y - 0x40].pop(z)
+            self.send(items.container_update(items.SDELETEINCONTAINER, y - 0x40, z, items.no_object()))
+        elif x == CONTAINER_X:
+            del self.inventory[y]
+            self.send(items.delete_inventory(y))
+        else:
+            position_ = self.world.stack_position(item, x, y, z)
+            self.world.fields[(x, y, z)].remove(item)
+            self.world.to_viewers(x, y, z, mapmsg.delete_on_map(x, y, z, position_))
+
+    def put_at(self, x, y, z, item):
+        if x == CONTAINER_X and y >= 0x40:
+            self.open_containers[y - 0x40].insert(0, item)
+            self.send(items.container_update(items.SCREATEINCONTAINER, y - 0x40, 0, item.wire()))
+        elif x == CONTAINER_X:
+            self.inventory[y] = item
+            self.send(items.set_inventory(y, item.wire()))
+        else:
+            self.world.fields[(x, y, z)].append(item)
+            self.world.to_viewers(x, y, z, mapmsg.create_on_map(x, y, z, item.wire()))
 
     def refuse(self):
         self.send(talk.message(21, "Sorry, not possible."))
@@ -516,11 +711,11 @@ class Game:
     # ------------------------------------------------------------ NPC trade
 
     def money(self):
-        backpack = self.world.inventory.get(BACKPACK_SLOT)
+        backpack = self.inventory.get(BACKPACK_SLOT)
         return sum(i.count for i in backpack.content if i.type == GOLD_COIN) if backpack else 0
 
     def goods(self):
-        backpack = self.world.inventory.get(BACKPACK_SLOT)
+        backpack = self.inventory.get(BACKPACK_SLOT)
         counts = {}
         for item in backpack.content if backpack else []:
             counts[item.type] = counts.get(item.type, 0) + item.count
@@ -528,7 +723,7 @@ class Game:
 
     def buy(self, m):
         ware = next((w for w in WARES if w[0] == m["ObjectType"]), None)
-        backpack = self.world.inventory.get(BACKPACK_SLOT)
+        backpack = self.inventory.get(BACKPACK_SLOT)
         amount = max(1, m["Amount"])
         if not self.trading or ware is None or backpack is None or self.money() < ware[4] * amount:
             return self.refuse()
@@ -541,7 +736,7 @@ class Game:
                 price -= paid
         backpack.content[:] = [i for i in backpack.content if i.type != GOLD_COIN or i.count > 0]
         backpack.content.insert(0, Item(ware[0], amount if ware[0] in CUMULATIVE else 1))
-        for cid, content in self.world.open_containers.items():
+        for cid, content in self.open_containers.items():
             if content is backpack.content:
                 messages.append(items.container(cid, "backpack", [i.wire() for i in content],
                                                 icon=obj(BACKPACK)))
