@@ -24,6 +24,9 @@ extern int TooltipY;
 extern TWindowHandle FrameWindowHandle;
 
 void DrawFrame();
+// The client's own mouse pointer of the current cursor kind, its hot spot at
+// the mouse position.
+void DrawOwnCursor();
 void OnResize(int Width, int Height);
 void ChangeDisplayMode();
 void SwitchEngine(int Engine);
