@@ -127,7 +127,7 @@ bool OpenFrameWindow(bool Gamemaster)
 
     DrawFrame();
     FrameHost->show(WindowedMode.Maximized);
-    MainFrame->setFrameCursor();
+    MainFrame->SetFrameCursor();
 
     FrameHost->getMousePosition(LastCursorX, LastCursorY);
     HandleMouseMove(LastCursorX, LastCursorY);
@@ -156,7 +156,7 @@ void IdleStep()
         const int Kind = GetCursorKind();
         if (Kind != ShownCursorKind && MainFrame != nullptr)
         {
-            MainFrame->setFrameCursor();
+            MainFrame->SetFrameCursor();
             ShownCursorKind = Kind;
         }
         HandleMessages();
