@@ -55,6 +55,14 @@ start() {
 # stands 226 pixels above the bottom edge (box frame margin 10).
 enter_game() { click 78 $((HEIGHT - 206)); }
 
+# The mean grey (0 to 255) of the map view: the client area left of the side
+# panel and above the console.
+map_grey() {
+    import -window root -crop "$((WIDTH - 200))x$((HEIGHT - 190))+$((X + 10))+$((Y + 10))" "$WORK/map.png" \
+        2>/dev/null && convert "$WORK/map.png" -colorspace Gray -format "%[fx:int(255*mean)]" info: 2>/dev/null ||
+        echo 0
+}
+
 # Logs in as tester/secret, takes the first character and walks one step.
 scenario_login() {
     start --account tester --password secret --character Tester
@@ -69,7 +77,14 @@ scenario_login() {
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
-    sleep 1
+    # Daylight within a few seconds of entering: the server's first light
+    # shows at once, not after a fade from darkness that takes minutes.
+    tries=0
+    until [ "$(map_grey)" -ge 85 ]; do
+        tries=$((tries + 1))
+        [ $tries -le 20 ] || fail "the world is still dark seconds after entering (map grey $(map_grey))"
+        sleep 0.25
+    done
     shot game
     keys Up
     await "CLIENT CGONORTH"
