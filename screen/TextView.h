@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 // Events the console sends to the view (the edit field's ids).
 constexpr int TEXTVIEW_EVENT_COPY = 16;
 constexpr int TEXTVIEW_EVENT_SELECT_ALL = 20;
@@ -67,7 +66,6 @@ public:
     // away) since they were built; the text area around the view does it, so
     // that its scroll bar follows.
     void checkLayout();
-    bool isLayoutStale() const { return LayoutStale; }
     CTextBuffer* getTextBuffer() const { return TextBuffer; }
     int getFirstLineNumber() const { return 0; }
     int getLastLineNumber() const { return LastLineNumber; }
