@@ -133,7 +133,7 @@ bool OpenFrameWindow(bool Gamemaster)
 
     DrawFrame();
     FrameHost->show(WindowedMode.Maximized);
-    MainFrame->setFrameCursor();
+    MainFrame->SetFrameCursor();
 
     FrameHost->getMousePosition(LastCursorX, LastCursorY);
     HandleMouseMove(LastCursorX, LastCursorY);
@@ -162,7 +162,7 @@ void IdleStep()
         const int Kind = GetCursorKind();
         if (Kind != ShownCursorKind && MainFrame != nullptr)
         {
-            MainFrame->setFrameCursor();
+            MainFrame->SetFrameCursor();
             ShownCursorKind = Kind;
         }
         HandleMessages();

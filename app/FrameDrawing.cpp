@@ -88,6 +88,8 @@ void DrawTooltip(CSurface& Surface)
               Style.TextStyle.G, Style.TextStyle.B, Style.TextStyle.Alignment);
 }
 
+} // namespace
+
 void DrawOwnCursor()
 {
     const int Kind = GetCursorKind();
@@ -95,9 +97,13 @@ void DrawOwnCursor()
         return;
     const TGUIPoint& Hotspot = SkinProperties.Cursor.Hotspot[Kind - 1];
     const TSkin Skin = SkinSize(Kind);
-    DrawSkin(Kind, SCREEN_SURFACE, MouseX - Hotspot.x, MouseY - Hotspot.y, Skin.width, Skin.height, 0, 0);
+    // Near the left or top edge the hot spot puts part of the picture outside
+    // the screen: that part is cut off.
+    TRect Screen;
+    GetSurface()->getSurfaceRect(SCREEN_SURFACE, &Screen);
+    const int Clip[4] = {0, 0, Screen.width, Screen.height};
+    DrawSkinClipped(MouseX - Hotspot.x, MouseY - Hotspot.y, SCREEN_SURFACE, Skin.width, Skin.height, Kind, Clip);
 }
-} // namespace
 
 int MeasuredLatency()
 {

@@ -52,7 +52,8 @@ void ControlWorldEntered()
         ReportPermanentIgnores();
         ClearQuestLines();
         ClearQuestFlags();
-        SetAmbientLight(0, -1);
+        // No light is known in the new world: the server's first one shows at once.
+        SetAmbientLight(-1, 0);
     }
     CATCH_WRAP();
 }

@@ -10,13 +10,16 @@ void LensHelpStep(int X, int Y)
     if (Main == nullptr)
         return;
     LensHelpX = LensHelpY = LensHelpWidth = LensHelpHeight = 0;
-    Main->lensHelpHitTest(X, Y);
-    if (LensHelpChanged)
+    // Id 0 is the automap's help, and also what is left when no element
+    // claims the point: the claim tells the two apart, and a change of it
+    // counts as a change of the help.
+    const bool Claimed = Main->lensHelpHitTest(X, Y);
+    if (LensHelpChanged || Claimed != (ModalWindow != nullptr))
     {
         LensHelpChanged = false;
         delete ModalWindow;
         ModalWindow = nullptr;
-        if (LensHelpID != 0)
+        if (Claimed)
         {
             // An id without a help text shows no pop-up.
             if (const char* Text = GetLensHelpText())

@@ -140,7 +140,7 @@ void CMainFrame::close()
     CATCH_WRAP();
 }
 
-void CMainFrame::setFrameCursor()
+void CMainFrame::SetFrameCursor()
 {
     if (Cursors == nullptr)
         return;

@@ -36,7 +36,7 @@ public:
     // The close routine: asks the control layer unless the close is forced.
     void close();
     // Shows the cursor of the current kind (or none when the client paints its own).
-    void setFrameCursor();
+    void SetFrameCursor();
     // The frame's part of a crash report: the last packet and where the player stood.
     void outputErrorInformations(std::ostream& Stream) const;
 

@@ -22,8 +22,10 @@ enum : int
     MARK_EVENT_CANCEL = 2,
 };
 
-// The description holds what a mark keeps: 99 characters.
+// A mark keeps 99 characters of its description; the field takes one more,
+// which Ok cuts off again.
 constexpr int MARK_TEXT_LENGTH = static_cast<int>(sizeof(TAutomapMark::Text)) - 1;
+constexpr int DESCRIPTION_LENGTH = 100;
 
 } // namespace
 
@@ -52,7 +54,7 @@ CEditAutomapFlagDialog::CEditAutomapFlagDialog(TAutomapMark* _Mark, TCoordinate*
     setSize(L.Width, L.Height);
     AddDialogText(this, "Enter a short description:", SkinProperties.ModalDialog.TextStyle,
                   L.DescriptionLabel);
-    Description = new CGUIEdit(MARK_TEXT_LENGTH, false);
+    Description = new CGUIEdit(DESCRIPTION_LENGTH, false);
     appendChild(Description);
     placeChildSized(Description, L.Description.x, L.Description.y, L.Description.Width, L.Description.Height);
     Description->setText(Mark.Text);

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -609,16 +610,27 @@ HRESULT IDirect3DDevice9::draw(const TD3DVertex* Vertices, uint32_t Stride, uint
         return D3DERR_INVALIDCALL;
     if (Source != nullptr && isSoftware())
     {
-        bool Uniform = true;
-        for (uint32_t i = 1; i < Count && Uniform; ++i)
+        // Triangles reaching past the target are cut below, and SDL's software
+        // renderer copies cut pieces with truncated texel coordinates: those
+        // are drawn here exactly, as shaded ones are.
+        bool Uniform = true, Inside = RenderTarget != nullptr;
+        for (uint32_t i = 0; i < Count && Uniform && Inside; ++i)
+        {
             Uniform = Vertices[i].Diffuse == Vertices[0].Diffuse;
-        if (!Uniform)
+            Inside = Vertices[i].x >= 0 && Vertices[i].y >= 0 && Vertices[i].x <= RenderTarget->Width &&
+                     Vertices[i].y <= RenderTarget->Height;
+        }
+        if (!Uniform || !Inside)
         {
             drawInMemory(Vertices, Count, Mode);
             return D3D_OK;
         }
     }
-    std::vector<SDL_Vertex> Converted(Count);
+    // The target's size: parts of a triangle beyond it are cut off first.
+    double Width = RenderTarget != nullptr ? RenderTarget->Width : 0;
+    double Height = RenderTarget != nullptr ? RenderTarget->Height : 0;
+    std::vector<SDL_Vertex> Converted;
+    Converted.reserve(Count);
     for (uint32_t First = 0; First < Count; First += 3)
     {
         // Pixel centres lie on whole coordinates for the device and half-way
@@ -626,45 +638,85 @@ HRESULT IDirect3DDevice9::draw(const TD3DVertex* Vertices, uint32_t Stride, uint
         // worth of its gradient, so SDL samples at each pixel what the device
         // would (and texture coordinates stay within 0..1).
         const TD3DVertex* T = Vertices + First;
-        float Values[3][6];
+        // x, y, then u, v, A, R, G, B.
+        std::vector<std::array<double, 8>> Polygon(3);
         for (int k = 0; k < 3; ++k)
         {
-            Values[k][0] = T[k].u;
-            Values[k][1] = T[k].v;
+            Polygon[k][0] = T[k].x;
+            Polygon[k][1] = T[k].y;
+            Polygon[k][2] = T[k].u;
+            Polygon[k][3] = T[k].v;
             for (int c = 0; c < 4; ++c)
-                Values[k][2 + c] = static_cast<float>((T[k].Diffuse >> (24 - 8 * c)) & 255); // A, R, G, B
+                Polygon[k][4 + c] = static_cast<double>((T[k].Diffuse >> (24 - 8 * c)) & 255); // A, R, G, B
         }
         double X1 = T[1].x - T[0].x, Y1 = T[1].y - T[0].y, X2 = T[2].x - T[0].x, Y2 = T[2].y - T[0].y;
         double Det = X1 * Y2 - X2 * Y1;
-        float Shift[6] = {};
+        double Shift[6] = {};
         if (Det != 0)
             for (int n = 0; n < 6; ++n)
             {
-                double D1 = Values[1][n] - Values[0][n], D2 = Values[2][n] - Values[0][n];
+                double D1 = Polygon[1][2 + n] - Polygon[0][2 + n], D2 = Polygon[2][2 + n] - Polygon[0][2 + n];
                 double PerX = (D1 * Y2 - D2 * Y1) / Det;
                 double PerY = (D2 * X1 - D1 * X2) / Det;
-                Shift[n] = static_cast<float>(0.5 * (PerX + PerY));
+                Shift[n] = 0.5 * (PerX + PerY);
             }
-        for (int k = 0; k < 3; ++k)
+        // A light quad reaching past the game view's edge carries texture
+        // coordinates beyond 0..1 there: clamping those corners would squeeze
+        // the picture along that edge, so the triangle is cut at the target's
+        // edges instead, where its values are still inside.
+        for (int Side = 0; Side < 4 && Width > 0 && Height > 0; ++Side)
         {
-            SDL_Vertex& S = Converted[First + k];
-            S.position = SDL_FPoint{T[k].x, T[k].y};
-            S.tex_coord = SDL_FPoint{std::clamp(Values[k][0] - Shift[0], 0.0f, 1.0f),
-                                     std::clamp(Values[k][1] - Shift[1], 0.0f, 1.0f)};
+            int Axis = Side % 2;
+            double Limit = Side < 2 ? 0.0 : (Axis == 0 ? Width : Height);
+            auto Inside = [&](const std::array<double, 8>& P) { return Side < 2 ? P[Axis] >= Limit : P[Axis] <= Limit; };
+            std::vector<std::array<double, 8>> Cut;
+            for (size_t i = 0; i < Polygon.size(); ++i)
+            {
+                const std::array<double, 8>& P = Polygon[i];
+                const std::array<double, 8>& Q = Polygon[(i + 1) % Polygon.size()];
+                if (Inside(P))
+                    Cut.push_back(P);
+                if (Inside(P) != Inside(Q))
+                {
+                    double F = (Limit - P[Axis]) / (Q[Axis] - P[Axis]);
+                    std::array<double, 8> R;
+                    for (int n = 0; n < 8; ++n)
+                        R[n] = P[n] + F * (Q[n] - P[n]);
+                    R[Axis] = Limit;
+                    Cut.push_back(R);
+                }
+            }
+            Polygon = std::move(Cut);
+        }
+        auto Convert = [&](const std::array<double, 8>& P)
+        {
+            SDL_Vertex S;
+            S.position = SDL_FPoint{static_cast<float>(P[0]), static_cast<float>(P[1])};
+            S.tex_coord = SDL_FPoint{static_cast<float>(std::clamp(P[2] - Shift[0], 0.0, 1.0)),
+                                     static_cast<float>(std::clamp(P[3] - Shift[1], 0.0, 1.0))};
             uint8_t Channel[4];
             for (int c = 0; c < 4; ++c)
-                Channel[c] =
-                    static_cast<uint8_t>(std::clamp(std::lround(Values[k][2 + c] - Shift[2 + c]), 0L, 255L));
+                Channel[c] = static_cast<uint8_t>(std::clamp(std::lround(P[4 + c] - Shift[2 + c]), 0L, 255L));
             if (Source != nullptr && ColorOp == D3DTOP_SELECTARG1)
                 Channel[1] = Channel[2] = Channel[3] = 255;
             if (Source != nullptr && AlphaOp == D3DTOP_SELECTARG1)
                 Channel[0] = 255;
             S.color = SDL_Color{Channel[1], Channel[2], Channel[3], Channel[0]};
+            return S;
+        };
+        // A triangle inside keeps its three corners as they came.
+        for (size_t k = 1; k + 1 < Polygon.size(); ++k)
+        {
+            Converted.push_back(Convert(Polygon[0]));
+            Converted.push_back(Convert(Polygon[k]));
+            Converted.push_back(Convert(Polygon[k + 1]));
         }
     }
+    if (Converted.empty())
+        return D3D_OK;
     if (Source != nullptr && isSoftware())
         return copyOrDraw(Source, Converted);
-    if (SDL_RenderGeometry(Renderer, Source, Converted.data(), static_cast<int>(Count), nullptr, 0) != 0)
+    if (SDL_RenderGeometry(Renderer, Source, Converted.data(), static_cast<int>(Converted.size()), nullptr, 0) != 0)
         return D3DERR_INVALIDCALL;
     return D3D_OK;
 }

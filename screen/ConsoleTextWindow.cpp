@@ -82,6 +82,8 @@ void CConsoleTextWindow::draw(int Surface, int x, int y)
 {
     try
     {
+        // Lines the buffer dropped since the last update: lay out again first.
+        TextView->checkLayout();
         TextView->setCurrentLineNumber(ScrollBar->getScrollbar()->getValue());
         CGUIComposite::draw(Surface, x, y);
     }

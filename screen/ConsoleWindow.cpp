@@ -259,6 +259,14 @@ void CConsoleWindow::draw(int Surface, int x, int y)
             }
             setSize(Width, Height);
         }
+        // A tab deleted past the console took the shown buffer with it: the
+        // current tab, or the default one, is shown again.
+        if (CurrentConsole->getTextBuffer() == nullptr && DefaultTab != nullptr)
+        {
+            if (TabWindow->getCurrentTab() == nullptr)
+                TabWindow->selectTab(DefaultTab);
+            refresh();
+        }
         if (ConsoleChanged)
         {
             ConsoleChanged = false;
@@ -537,6 +545,8 @@ void CConsoleWindow::closeCurrentTab()
     ASSERT(NewTab!=NULL);
     TabWindow->selectTab(static_cast<CConsoleTab*>(NewTab));
     delete Current;
+    // The text area shows the neighbour's buffer, whichever path closed the tab.
+    handleEvent(CONSOLE_EVENT_SELECT_TAB);
 }
 
 void CConsoleWindow::checkServerMessagesTab()

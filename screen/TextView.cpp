@@ -59,10 +59,57 @@ CGUITextWindow::CGUITextWindow()
     Lines.reserve(1);
 }
 
+CGUITextWindow::~CGUITextWindow()
+{
+    if (TextBuffer != nullptr)
+        TextBuffer->detachView(this);
+}
+
 void CGUITextWindow::setTextBuffer(CTextBuffer* Buffer)
 {
-    TextBuffer = Buffer;
+    if (Buffer != TextBuffer)
+    {
+        if (TextBuffer != nullptr)
+            TextBuffer->detachView(this);
+        TextBuffer = Buffer;
+        if (TextBuffer != nullptr)
+            TextBuffer->attachView(this);
+    }
     update();
+}
+
+void CGUITextWindow::textBufferLinesRemoved(CTextBuffer*)
+{
+    // A full buffer drops its oldest line with every new one: the lines are
+    // built again once, when something next reads them.
+    LayoutStale = true;
+}
+
+void CGUITextWindow::textBufferDeleted(CTextBuffer*)
+{
+    TextBuffer = nullptr;
+    std::fill(Lines.begin(), Lines.end(), TTextWindowLine());
+    LastLineNumber = -1;
+    CurrentLineNumber = -1;
+    InvisibleLines = 0;
+    clearSelection();
+    LayoutStale = true;
+}
+
+void CGUITextWindow::checkLayout()
+{
+    if (!LayoutStale)
+        return;
+    const int Bottom = CurrentLineNumber;
+    const bool Follow = FollowEnd;
+    if (Parent != nullptr)
+        Parent->update();
+    if (!LayoutStale)
+        return;
+    // A view on its own keeps its bottom line as far as the lines reach.
+    update();
+    if (Bottom != -1 && LastLineNumber != -1)
+        setCurrentLineNumber(Follow ? LastLineNumber : std::min(Bottom, LastLineNumber));
 }
 
 void CGUITextWindow::update()
@@ -153,6 +200,9 @@ void CGUITextWindow::rebuildLines()
     }
     LastLineNumber = Count - 1;
     std::fill(Lines.begin() + Count, Lines.end(), TTextWindowLine());
+    LayoutStale = false;
+    if (TextBuffer != nullptr)
+        TextBuffer->ViewLayoutValid = true;
 }
 
 void CGUITextWindow::setCurrentLineNumber(int _CurrentLineNumber)
@@ -167,7 +217,7 @@ void CGUITextWindow::setCurrentLineNumber(int _CurrentLineNumber)
 
 bool CGUITextWindow::hasContent() const
 {
-    return TextBuffer != nullptr && TextBuffer->First != nullptr;
+    return TextBuffer != nullptr && TextBuffer->First != nullptr && !LayoutStale;
 }
 
 const TTextWindowLine* CGUITextWindow::getDisplayLine(int LineNumber) const
@@ -189,6 +239,7 @@ void CGUITextWindow::draw(int Surface, int x, int y)
 {
     try
     {
+        checkLayout();
         if (!hasContent())
         {
             if (TextBuffer != nullptr && TextBuffer->ViewChanged)
@@ -234,6 +285,7 @@ void CGUITextWindow::draw(int Surface, int x, int y)
 
 bool CGUITextWindow::positionAt(int x, int y, int& Line, int& Offset, int& LineLength)
 {
+    checkLayout();
     if (!hasContent())
         return false;
     x = std::clamp(x, 0, Width);
@@ -384,6 +436,7 @@ void CGUITextWindow::clearSelection()
 
 bool CGUITextWindow::getSelectionBound(bool Later, int& Offset, int& Line)
 {
+    checkLayout();
     if (!hasSelection())
         return false;
     const bool AnchorFirst = AnchorLine < EndLine || (AnchorLine == EndLine && AnchorOffset <= EndOffset);
@@ -411,6 +464,7 @@ bool CGUITextWindow::getSelectionEnd(int& Offset, int& Line)
 
 bool CGUITextWindow::selectAll()
 {
+    checkLayout();
     if (TextBuffer == nullptr)
         return false;
     AnchorLine = AnchorOffset = 0;
@@ -422,6 +476,7 @@ bool CGUITextWindow::selectAll()
 
 const char* CGUITextWindow::getSelectionText()
 {
+    checkLayout();
     if (!hasSelection())
         return nullptr;
     RenderSelection.clear();

@@ -5,12 +5,10 @@
 #pragma once
 
 #include "gui/GUI.h"
+#include "state/TextBuffer.h"
 
 #include <string>
 #include <vector>
-
-class CTextBuffer;
-struct TTextLine;
 
 // Events the console sends to the view (the edit field's ids).
 constexpr int TEXTVIEW_EVENT_COPY = 16;
@@ -38,10 +36,13 @@ struct TTextWindowLine
     bool EndOfLine = true;
 };
 
-class CGUITextWindow : public CGUIElement
+class CGUITextWindow : public CGUIElement, private CTextBufferView
 {
 public:
     CGUITextWindow();
+    ~CGUITextWindow() override;
+    CGUITextWindow(const CGUITextWindow&) = delete;
+    CGUITextWindow& operator=(const CGUITextWindow&) = delete;
 
     int getMinimumHeight() override { return 0; }
     int getMinimumWidth() override { return 0; }
@@ -61,6 +62,10 @@ public:
     virtual bool positionAt(int x, int y, int& Line, int& Offset, int& LineLength);
 
     void setTextBuffer(CTextBuffer* Buffer);
+    // Builds the display lines again when the buffer dropped lines (or went
+    // away) since they were built; the text area around the view does it, so
+    // that its scroll bar follows.
+    void checkLayout();
     CTextBuffer* getTextBuffer() const { return TextBuffer; }
     int getFirstLineNumber() const { return 0; }
     int getLastLineNumber() const { return LastLineNumber; }
@@ -85,6 +90,8 @@ private:
     // that no longer fits the display lines.
     bool getSelectionBound(bool Later, int& Offset, int& Line);
     void addLine(const TTextWindowLine& Line, int& Count);
+    void textBufferLinesRemoved(CTextBuffer* Buffer) override;
+    void textBufferDeleted(CTextBuffer* Buffer) override;
 
     CTextBuffer* TextBuffer = nullptr;
     // Never shrinks; entries above LastLineNumber hold default lines.
@@ -99,4 +106,6 @@ private:
     bool Selecting = false;
     std::string RenderSelection;
     bool FollowEnd = true;
+    // The display lines may point at lines the buffer has freed.
+    bool LayoutStale = false;
 };

@@ -46,10 +46,10 @@ constexpr int RISKY_SKIN = 310;           // 5 or more pvp helpers
 constexpr int CREATURE_TYPE_SKIN = 308;   // + creature type 3 or 4
 constexpr int PARTY_SKINS[12] = {0, 296, 297, 298, 299, 300, 301, 302, 303, 302, 303, 304};
 
+// Without the own creature record (before the first map) no one is in a party.
 bool IsOwnCharacterInParty()
 {
-    const TCreature* Player = PlayerID != 0 ? GetCreature(PlayerID) : nullptr;
-    return Player != nullptr && Player->PARTYFlag >= 3 && Player->PARTYFlag <= 10;
+    return PlayerID != 0 && GetCreature(PlayerID) != nullptr && IsPlayerInParty();
 }
 
 // Every visible creature in list order, read once.

@@ -5,8 +5,10 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 int FormatLineTime(time_t T, char (&TimeText)[8])
 {
@@ -143,6 +145,10 @@ CTextBuffer::CTextBuffer(TalkMode ReceiveMode, TalkMode SendMode)
 
 CTextBuffer::~CTextBuffer()
 {
+    const std::vector<CTextBufferView*> Watching = std::move(Views);
+    Views.clear();
+    for (CTextBufferView* View : Watching)
+        View->textBufferDeleted(this);
     try
     {
         clearLines();
@@ -268,6 +274,8 @@ bool CTextBuffer::removeLine(TTextLine* Needle)
     Modified = true;
     ViewLayoutValid = false;
     ViewChanged = true;
+    for (CTextBufferView* View : Views)
+        View->textBufferLinesRemoved(this);
     return true;
 }
 
@@ -303,6 +311,17 @@ TTextLine* CTextBuffer::seekLine(int lineNumber)
         return Cursor;
     }
     CATCH_WRAP1(lineNumber);
+}
+
+void CTextBuffer::attachView(CTextBufferView* View)
+{
+    if (View != nullptr && std::find(Views.begin(), Views.end(), View) == Views.end())
+        Views.push_back(View);
+}
+
+void CTextBuffer::detachView(CTextBufferView* View)
+{
+    Views.erase(std::remove(Views.begin(), Views.end(), View), Views.end());
 }
 
 void CTextBuffer::ThrowNullCursor()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 // Writes the time stamp of a chat line for the calendar time T: "hh:mm " in
 // local time, or "??:?? " when the conversion fails. Returns its length.
@@ -52,6 +53,22 @@ private:
     void format();
 };
 
+class CTextBuffer;
+
+// Something that keeps pointers into a buffer's lines between frames (the
+// console's text view): the buffer tells it when those pointers stop holding.
+class CTextBufferView
+{
+public:
+    // Lines left the buffer; pointers to them are gone.
+    virtual void textBufferLinesRemoved(CTextBuffer* Buffer) = 0;
+    // The buffer itself is going away.
+    virtual void textBufferDeleted(CTextBuffer* Buffer) = 0;
+
+protected:
+    ~CTextBufferView() = default;
+};
+
 // The lines of one console tab.
 class CTextBuffer
 {
@@ -86,6 +103,9 @@ public:
 
     void clearLines();
     TTextLine* seekLine(int LineNumber);
+    // A view is told of removed lines and of the buffer's end until it detaches.
+    void attachView(CTextBufferView* View);
+    void detachView(CTextBufferView* View);
     TTextLine* advanceCursor()
     {
         if (Cursor == nullptr) [[unlikely]]
@@ -115,6 +135,8 @@ protected:
 
 private:
     [[noreturn]] static void ThrowNullCursor();
+
+    std::vector<CTextBufferView*> Views;
 };
 
 // A private conversation with one player.

@@ -127,7 +127,8 @@ void CFakeWindow::mouseHover(int x, int y)
 bool CFakeWindow::lensHelpHitTest(int x, int y)
 {
     log(Call("lensHelpHitTest", x, y));
-    return true;
+    // The fake stands for an element while it gives a help id; with 0 for none.
+    return LensHelpID != 0;
 }
 
 void CFakeWindow::keyPress(int Key)

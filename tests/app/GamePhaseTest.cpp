@@ -8,7 +8,9 @@
 #include "gui/InputState.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
+#include "net/ItemHandlers.h"
 #include "tests/app/ControlFixture.h"
+#include "world/Light.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +94,41 @@ TEST_F(GamePhase, WorldEnteredShowsTheGameScreen)
     EXPECT_TRUE(GameScreenShown);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"SwitchScreen(1)", "ActivateConsoleInput(1)"}));
+}
+
+// Entering the world forgets the light of the last game or of the start of the
+// program: the server's first ambient light shows at once, without a fade
+// from darkness.
+TEST_F(GamePhase, FirstLightAfterWorldEntryShowsAtOnce)
+{
+    struct TCase
+    {
+        const char* Name;
+        int Brightness;
+        int Color;
+    };
+    const TCase Before[] = {{"first login", 0, 0}, {"after a dark game", 40, 215}, {"after a bright game", 255, 35}};
+    for (const TCase& Case : Before)
+    {
+        SCOPED_TRACE(Case.Name);
+        AmbienteTargetBrightness = AmbienteActualBrightness = Case.Brightness;
+        AmbienteTargetColor = AmbienteActualColor = TRGBColor(Case.Color);
+        ControlWorldEntered();
+        const uint8_t Ambiente[] = {250, 215};
+        TByteBufferReader Reader(Ambiente, sizeof(Ambiente));
+        ReceiveAmbiente(Reader);
+        EXPECT_EQ(GetAmbientBrightness(), 250);
+        EXPECT_EQ(AmbienteActualColor, TRGBColor(215));
+        // Later lights fade as before.
+        const uint8_t Dusk[] = {40, 215};
+        TByteBufferReader Later(Dusk, sizeof(Dusk));
+        ReceiveAmbiente(Later);
+        EXPECT_EQ(GetAmbientBrightness(), 250);
+        FadeAmbientLight();
+        EXPECT_EQ(GetAmbientBrightness(), 249);
+    }
+    AmbienteTargetBrightness = AmbienteActualBrightness = 0;
+    AmbienteTargetColor = AmbienteActualColor = TRGBColor();
 }
 
 TEST_F(GamePhase, StoredReportsAreSentOnce)

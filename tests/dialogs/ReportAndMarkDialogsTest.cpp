@@ -300,6 +300,23 @@ TEST_F(CAutomapMarkDialog, ANewMarkWithTheFirstIconAndACutDescription)
     EXPECT_EQ(std::string(99, 'd'), Marks[0].Text);
 }
 
+// The description field takes 100 characters; the mark keeps 99 of them.
+TEST_F(CAutomapMarkDialog, TheFieldTakesAHundredCharactersTheMarkKeeps99)
+{
+    auto Frame = open(NewCoordinate(1000, 2000, 7), nullptr);
+    auto* Body = static_cast<CEditAutomapFlagDialog*>(Frame->getDialog());
+    EXPECT_EQ(100, Body->getDescription()->getMaxLength());
+    std::string Typed;
+    for (int i = 0; i < 101; ++i)
+        Typed += static_cast<char>('a' + i % 26);
+    Type(*Frame, Typed);
+    EXPECT_EQ(Typed.substr(0, 100), Body->getDescription()->getText());
+    Frame->keyPress(KEY_RETURN);
+    std::vector<TAutomapMark> Marks = marksAt(1000, 2000, 7);
+    ASSERT_EQ(1u, Marks.size());
+    EXPECT_EQ(Typed.substr(0, 99), Marks[0].Text);
+}
+
 TEST_F(CAutomapMarkDialog, EditingMovesTheMarkBackToItsOwnField)
 {
     // Opened from the neighbouring field, the edited mark stays on its own field.

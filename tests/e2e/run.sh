@@ -65,6 +65,14 @@ start() {
 # stands 226 pixels above the bottom edge (box frame margin 10).
 enter_game() { click 78 $((HEIGHT - 206)); }
 
+# The mean grey (0 to 255) of the map view: the client area left of the side
+# panel and above the console.
+map_grey() {
+    import -window root -crop "$((WIDTH - 200))x$((HEIGHT - 190))+$((X + 10))+$((Y + 10))" "$WORK/map.png" \
+        2>/dev/null && convert "$WORK/map.png" -colorspace Gray -format "%[fx:int(255*mean)]" info: 2>/dev/null ||
+        echo 0
+}
+
 # Logs in as tester/secret, takes the first character and walks one step.
 scenario_login() {
     # What interrupted saves of an earlier run left goes at start-up; other files stay.
@@ -86,7 +94,14 @@ scenario_login() {
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
-    sleep 1
+    # Daylight within a few seconds of entering: the server's first light
+    # shows at once, not after a fade from darkness that takes minutes.
+    tries=0
+    until [ "$(map_grey)" -ge 85 ]; do
+        tries=$((tries + 1))
+        [ $tries -le 20 ] || fail "the world is still dark seconds after entering (map grey $(map_grey))"
+        sleep 0.25
+    done
     shot game
     keys Up
     await "CLIENT CGONORTH"
@@ -447,15 +462,16 @@ scenario_engines() {
             fail "engine $engine left the map view dark"
         stop
     done
-    # Engine 0 shades within 1 unit per channel and engines 1 and 2 within 3,
-    # so two engines agree within 4 (1.6%); beyond it lie stretched edges (up
-    # to 1% of a picture) and the light around the player, whose quads engine
-    # 0 cuts along the other diagonal: 2% of the map view in all.
+    # Engine 0 scales the map view without filtering and engines 1 and 2
+    # bilinearly, so single pixels of the grass differ a lot; averages over
+    # blocks of 4 x 4 agree within 4 units (1.6%) but for sprite edges, about
+    # 1.3% of the 7,650 blocks. A map shifted by one pixel differs in 7.6%,
+    # one squeezed at its edges in 3.9%, one darkened by 5% in all: 2.5% pass.
     for engine in 1 2; do
-        differing=$(convert "$WORK/map-0.png" "$WORK/map-$engine.png" -compose difference -composite -separate \
-            -evaluate-sequence max -threshold 1.6% -format "%[fx:round(mean*w*h)]" info:)
-        echo "engine $engine: $differing of 122291 pixels differ from engine 0 by more than 4"
-        [ "$differing" -le 2445 ] || fail "engine $engine draws another map view than engine 0"
+        differing=$(convert "$WORK/map-0.png" "$WORK/map-$engine.png" -scale 25% -compose difference -composite \
+            -separate -evaluate-sequence max -threshold 1.6% -format "%[fx:round(mean*w*h)]" info:)
+        echo "engine $engine: $differing of 7650 blocks differ from engine 0 by more than 4"
+        [ "$differing" -le 191 ] || fail "engine $engine draws another map view than engine 0"
     done
     unset NEMRA_TEST_DIALOGS NEMRA_MESA_COUNTS_AS_HARDWARE
 }

@@ -173,6 +173,36 @@ std::vector<TShot> CScreenshots::take(const std::string& Name, const std::functi
     return Shots;
 }
 
+std::vector<std::vector<TShot>> CScreenshots::takeSeries(
+    const std::vector<std::pair<std::string, std::function<void()>>>& Scenes, const uint8_t Background[3])
+{
+    std::vector<std::vector<TShot>> Result(Scenes.size(), std::vector<TShot>(4));
+    if (!Ready)
+        return Result;
+    for (int Index = 0; Index < 4; ++Index)
+    {
+        std::string Why;
+        const bool Used = use(Index - 1, Why);
+        for (size_t Scene = 0; Scene < Scenes.size(); ++Scene)
+        {
+            TShot& Shot = Result[Scene][static_cast<size_t>(Index)];
+            Shot.Why = Why;
+            if (!Used)
+                continue;
+            Shot.Rgba = draw(Scenes[Scene].second, Background);
+            Shot.Drawn = Shot.Rgba.size() == static_cast<size_t>(Width) * Height * 4;
+            if (!Shot.Drawn)
+                continue;
+            WritePng(pngPath(Scenes[Scene].first, Index), Width, Height, Shot.Rgba);
+            const TShot& Reference = Result[Scene][0];
+            if (Index > 0 && Reference.Drawn)
+                Shot.Difference = ComparePictures(Shot.Rgba, Reference.Rgba, Width, 0);
+        }
+    }
+    leave();
+    return Result;
+}
+
 std::vector<TShot> CScreenshots::take(const std::string& Name, CGUIComponent& Root,
                                       const uint8_t Background[3])
 {

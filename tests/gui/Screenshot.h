@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CGUIComponent;
@@ -56,6 +57,11 @@ public:
     // Shots[0] is the reference, Shots[1..3] engines 0 to 2.
     std::vector<TShot> take(const std::string& Name, const std::function<void()>& Scene,
                             const uint8_t Background[3] = nullptr);
+    // Several scenes on each surface in turn, one surface switch each:
+    // Result[Scene] holds the shots of that scene as take gives them.
+    std::vector<std::vector<TShot>> takeSeries(
+        const std::vector<std::pair<std::string, std::function<void()>>>& Scenes,
+        const uint8_t Background[3] = nullptr);
     // The same for a component tree: Root draws itself at its own offset.
     std::vector<TShot> take(const std::string& Name, CGUIComponent& Root,
                             const uint8_t Background[3] = nullptr);

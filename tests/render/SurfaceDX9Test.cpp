@@ -277,6 +277,30 @@ TEST_F(SurfaceDX9Test, LightMapMultipliesTheGameViewInParts)
     EXPECT_NEAR(25, Lit[2], 1);
 }
 
+TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
+{
+    // The light map's quads reach from field centre to field centre, so the
+    // outer ones start half a field outside the view; white light must leave
+    // every row and column where it was, at the edges as well.
+    Start();
+    CSurfaceDX9* S = EngineDX9();
+    for (int Y = 0; Y < 352; ++Y)
+        S->fillRect(TEMP_SURFACE, 0, Y, 480, 1, Y % 256, 0, 0, 255);
+    for (int X = 0; X < 480; X += 2)
+        S->fillRect(TEMP_SURFACE, X, 0, 1, 352, 0, 0, 255, 255);
+    std::vector<TRect> Rects;
+    for (int Y = -16; Y < 352; Y += 32)
+        for (int X = -16; X < 480; X += 32)
+            Rects.push_back(TRect{X, Y, 32, 32});
+    std::vector<int> Colours(12 * Rects.size(), 255);
+    std::vector<uint8_t> Before = S->readSurface(TEMP_SURFACE);
+    S->drawLightMap(TEMP_SURFACE, static_cast<int>(Rects.size()), Rects.data(), Colours.data());
+    std::vector<uint8_t> After = S->readSurface(TEMP_SURFACE);
+    TComparison Result = ComparePictures(After, Before, 480, 0);
+    EXPECT_EQ(0, Result.Differing) << "largest " << Result.Largest << " first at " << Result.FirstX << ","
+                                   << Result.FirstY;
+}
+
 TEST_F(SurfaceDX9Test, AutomapUploadGoesThroughTheUploadTexture)
 {
     Start();

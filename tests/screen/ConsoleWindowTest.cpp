@@ -16,6 +16,7 @@
 #include "gui/EditField.h"
 #include "gui/Keys.h"
 #include "net/ClientMessages.h"
+#include "render/Surface.h"
 #include "net/Network.h"
 #include "net/TalkHandlers.h"
 #include "screen/ConsoleTabs.h"
@@ -138,6 +139,19 @@ TEST_F(ConsoleTest, ClosingAChannelLeavesItAndSelectsTheNeighbour)
     EXPECT_EQ(takeSent(), CLEAVECHANNEL);
     EXPECT_EQ(current(), "Server Log");
     EXPECT_EQ(GetTextBuffer(nullptr, TALK_CHANNEL_MESSAGE, 3), nullptr);
+}
+
+// A tab deleted by the tab row itself, past the console, leaves no view on its
+// freed buffer: the next frame shows the default tab.
+TEST_F(ConsoleTest, ATabDeletedPastTheConsoleLeavesTheViewOnALiveBuffer)
+{
+    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    ASSERT_EQ(current(), "Trade");
+    Console->getTabWindow()->deleteChild(Console->getTabWindow()->getCurrentTab());
+    EXPECT_EQ(Console->getTextArea()->getTextBuffer(), nullptr);
+    Console->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(current(), "Local Chat");
+    EXPECT_EQ(Console->getTextArea()->getTextBuffer(), GetDefaultTextBuffer());
 }
 
 TEST_F(ConsoleTest, LeavingTheGameSavesTheOpenChannels)

@@ -221,6 +221,41 @@ TEST_F(TextViewFixture, SelectionThatNoLongerFitsIsDropped)
     EXPECT_FALSE(View->hasSelection());
 }
 
+// A full buffer drops its oldest line when the next one arrives; a drag in the
+// same pass, before the next frame, works on the lines as they are now. (The
+// cap is lowered to three lines so that every line is in view.)
+TEST_F(TextViewFixture, DragAfterAFullBufferDroppedALine)
+{
+    show(200, 100, {});
+    Buffer->MaximumLines = 3;
+    for (const char* Text : {"one", "two", "three"})
+        Buffer->addText(TALK_SAY, Text, 0);
+    View->update();
+    View->setCurrentLineNumber(View->getLastLineNumber());
+    Buffer->addText(TALK_SAY, "four", 0);
+    ASSERT_STREQ(Buffer->First->Text, "two");
+    View->leftButtonDown(Fits(1) + 1, middleOf(0), 0);
+    View->mouseMove(1000, middleOf(2));
+    View->leftButtonUp(1000, middleOf(2), 0);
+    EXPECT_STREQ(View->getSelectionText(), "wo\nthree\nfour");
+    EXPECT_EQ(View->getTextLine(2), Buffer->Last);
+    View->draw(SCREEN_SURFACE, 0, 0);
+}
+
+// A buffer that goes away leaves the view empty instead of pointing at it.
+TEST_F(TextViewFixture, BufferThatGoesAwayLeavesTheViewEmpty)
+{
+    show(200, 100, {"one", "two"});
+    View->selectAll();
+    Buffer.reset();
+    EXPECT_EQ(View->getTextBuffer(), nullptr);
+    EXPECT_FALSE(View->hasSelection());
+    int Line = -1, Offset = -1, Length = -1;
+    EXPECT_FALSE(View->positionAt(5, middleOf(0), Line, Offset, Length));
+    EXPECT_EQ(View->getDisplayLine(0), nullptr);
+    View->draw(SCREEN_SURFACE, 0, 0);
+}
+
 TEST_F(TextViewFixture, EditEventsCopyAndSelectAllOthersDoNothingOrFail)
 {
     show(200, 100, {"text"});

@@ -190,6 +190,7 @@ TEST_F(BattleList, IconsAndTheRoomTheyTakeFromTheName)
         {"every kind", 6, 11, 5, 5, 4, 0, {312, 310, 309, 304, 295}, 63},
         {"invited, seen from outside a party", 0, 1, 0, 0, 3, 0, {311, 296}, 24},
         {"invited, seen from inside a party", 0, 1, 0, 0, 0, 5, {}, 11},
+        {"invited, seen by a leader with open invitations", 0, 1, 0, 0, 0, 1, {}, 11},
         {"party flags 9 and 10 share skins", 0, 9, 0, 0, 0, 0, {302}, 11},
     };
     for (const TCase& Case : Cases)

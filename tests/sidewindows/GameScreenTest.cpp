@@ -3,14 +3,24 @@
 #include "../screen/ScreenTestSupport.h"
 #include "../gui/Screenshot.h"
 
+#include "app/ControlState.h"
+#include "app/InputRouting.h"
+#include "foundation/Clock.h"
 #include "foundation/HotKeys.h"
 #include "gui/DeferredDelete.h"
 #include "gui/Buttons.h"
+#include "gui/InputState.h"
+#include "gui/LensHelp.h"
+#include "gui/Shortcuts.h"
 #include "render/Surface.h"
+#include "screen/ConsoleTabs.h"
+#include "screen/ConsoleTextWindow.h"
+#include "screen/ConsoleWindow.h"
 #include "screen/GameScreenServices.h"
 #include "screen/GuiEvents.h"
 #include "sidewindows/ButtonWindow.h"
 #include "sidewindows/ContentWindowFactory.h"
+#include "sidewindows/ContextMenus.h"
 #include "sidewindows/DialogWindow.h"
 #include "sidewindows/PremiumWindows.h"
 #include "state/Buddies.h"
@@ -64,6 +74,71 @@ TEST_F(SideWindowsOnScreen, OpenWindowsAreSavedAndRestored)
     MainWindow->switchScreen(true);
     EXPECT_NE(column()->hasContentWindow(VIP_WINDOW), nullptr);
     EXPECT_NE(fixedColumn()->hasContentWindow(BUTTONS_WINDOW), nullptr);
+}
+
+// Closing a channel's tab through the tab menu's "Close", as through the close
+// button, leaves the text area on the neighbour's live buffer, and the next
+// frame draws it.
+TEST_F(SideWindowsOnScreen, ClosingATabFromItsMenuShowsALiveBuffer)
+{
+    enterGame();
+    auto* Console = dynamic_cast<CConsoleWindow*>(MainWindow->getConsole());
+    ASSERT_NE(Console, nullptr);
+    TickCounter = 100; // past the first five seconds: a new tab takes the focus
+    for (const char* Caption : {"Trade", "Help"})
+    {
+        Console->openChannel(Caption[0] == 'T' ? 3 : 7, Caption, TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE,
+                             nullptr);
+        ASSERT_STREQ(Console->getTabWindow()->getCurrentTab()->getCaption(), Caption);
+        CConsoleTabContextMenu Menu(Console, 10, 10, 1024, 768);
+        Menu.handleEvent(10103); // "Close"
+        const CConsoleTab* Current = Console->getTabWindow()->getCurrentTab();
+        ASSERT_NE(Current, nullptr);
+        EXPECT_STREQ(Current->getCaption(), "Server Log");
+        EXPECT_EQ(Console->getTextArea()->getTextBuffer(), Current->getTextBuffer());
+        MainWindow->draw(SCREEN_SURFACE, 0, 0);
+    }
+}
+
+// The middle of a component in main-window coordinates.
+static std::pair<int, int> MiddleOf(const CGUIComponent* Component)
+{
+    int x = Component->getWidth() / 2, y = Component->getHeight() / 2;
+    for (const CGUIComponent* C = Component; C != nullptr && C != MainWindow;
+         C = const_cast<CGUIComponent*>(C)->getParent())
+    {
+        x += C->getOffsetX();
+        y += C->getOffsetY();
+    }
+    return {x, y};
+}
+
+// The automap's help has id 0, which is also what is left where no element
+// claims the point; under the lens it explains itself all the same, and
+// the pop-up changes as the lens moves to the console and back.
+TEST_F(SideWindowsOnScreen, LensHelpExplainsTheAutomap)
+{
+    enterGame();
+    const CGUIComponent* Automap = fixedColumn()->hasContentWindow(AUTOMAP_WINDOW);
+    ASSERT_NE(Automap, nullptr);
+    const auto [AutomapX, AutomapY] = MiddleOf(Automap);
+    const auto [ConsoleX, ConsoleY] = MiddleOf(MainWindow->getConsole());
+    ActionState = ACTIONSTATE_LENS_HELP;
+    SetLensHelpID(0);
+    LensHelpChanged = false;
+    const std::pair<int, int> Steps[] = {{AutomapX, AutomapY}, {ConsoleX, ConsoleY}, {AutomapX, AutomapY}};
+    const int Ids[] = {0, 20, 0};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        LensHelpStep(Steps[i].first, Steps[i].second);
+        EXPECT_EQ(LensHelpID, Ids[i]);
+        EXPECT_NE(dynamic_cast<CLenshelpWindow*>(ModalWindow), nullptr);
+    }
+    EXPECT_EQ(LensHelpWidth, Automap->getWidth());
+    delete ModalWindow;
+    ModalWindow = nullptr;
+    ActionState = ACTIONSTATE_NONE;
 }
 
 // The command buttons' quest-log button is the one the tutorial flashes.
