@@ -733,16 +733,14 @@ change_outfit() {
     wait_until "the outfit dialog stayed open" last_dialog_is none
 }
 
-# Two players in one world, which holds still and in the dark (a client fades
-# the daylight in for minutes, which pictures of the map a long time apart
-# would see): the first lists the second as VIP; a game master's second
-# client logs in with the account's other character beside the first; the
-# VIP list shows it online, each sees the other walk, the first's new outfit
-# shows in both, the second one's words reach the first, and the VIP list
-# shows it offline once it logged out.
+# Two players in one world, which holds still: the first lists the second as
+# VIP; a game master's second client logs in with the account's other
+# character beside the first; the VIP list shows it online, each sees the
+# other walk, the first's new outfit shows in both, the second one's words
+# reach the first, and the VIP list shows it offline once it logged out.
 scenario_together() {
     export NEMRA_TEST_DIALOGS=1
-    start --still --light 0 0
+    start --still
     enter_world
     keys ctrl+p
     await_settled $COLUMN_FREE

@@ -483,8 +483,7 @@ def keep_game_alive(conn, xtea, args, player_id, character):
     import world
     with WORLD_LOCK:
         if not WORLD:
-            WORLD.append(world.World({name: cid for _, name, cid in account_characters(args)}, args.still,
-                                     tuple(args.light)))
+            WORLD.append(world.World({name: cid for _, name, cid in account_characters(args)}, args.still))
     conn.sock.settimeout(None)
     game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say, WORLD[0],
                       player_id, character)
@@ -596,9 +595,6 @@ def main():
     # For the end-to-end tests: a world that holds still, and a greeting on demand.
     parser.add_argument("--still", action="store_true",
                         help="the world holds still: no creature walks, no welcome text fades")
-    parser.add_argument("--light", type=int, nargs=2, default=[250, 215], metavar=("BRIGHTNESS", "COLOUR"),
-                        help="the world's daylight; a client fades from darkness (0 0) to it over minutes, so "
-                             "a test that compares pictures of the map a long time apart asks for 0 0")
     parser.add_argument("--greet", default="Welcome, Tester!",
                         help="what Sabrina says to the player on SIGUSR1 (logged as SERVER STALK)")
     # A server that turns hostile.
