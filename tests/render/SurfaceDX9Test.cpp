@@ -277,13 +277,13 @@ TEST_F(SurfaceDX9Test, LightMapMultipliesTheGameViewInParts)
     EXPECT_NEAR(25, Lit[2], 1);
 }
 
-TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
+namespace
 {
-    // The light map's quads reach from field centre to field centre, so the
-    // outer ones start half a field outside the view; white light must leave
-    // every row and column where it was, at the edges as well.
-    Start();
-    CSurfaceDX9* S = EngineDX9();
+// The light map's quads reach from field centre to field centre, so the outer
+// ones start half a field outside the view; white light must leave every row
+// and column where it was, at the edges as well.
+void ExpectWhiteLightAtTheEdgesChangesNothing(CSurfaceDX9* S)
+{
     for (int Y = 0; Y < 352; ++Y)
         S->fillRect(TEMP_SURFACE, 0, Y, 480, 1, Y % 256, 0, 0, 255);
     for (int X = 0; X < 480; X += 2)
@@ -299,6 +299,33 @@ TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
     TComparison Result = ComparePictures(After, Before, 480, 0);
     EXPECT_EQ(0, Result.Differing) << "largest " << Result.Largest << " first at " << Result.FirstX << ","
                                    << Result.FirstY;
+}
+} // namespace
+
+TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
+{
+    Start();
+    ExpectWhiteLightAtTheEdgesChangesNothing(EngineDX9());
+}
+
+TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlaceOnTheAcceleratedRenderer)
+{
+    ReleaseSurface();
+    Window.reset();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TDriverMemory Driver;
+    Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 accelerated", 640, 480, false, true);
+    Platform::Direct3D9Controls().SoftwareDevice = false;
+    Platform::Direct3D9Controls().MesaCountsAsHardware = true;
+    if (Window->getSDLWindow() != nullptr && SDL_GetWindowSurface(Window->getSDLWindow()) != nullptr)
+        SDL_UpdateWindowSurface(Window->getSDLWindow());
+    if (Window->getSDLWindow() == nullptr || !UseSurface(CreateSurfaceDX9, Window.get()))
+        GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
+    ResetMemoryCache();
+    ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
+    ExpectWhiteLightAtTheEdgesChangesNothing(EngineDX9());
+    ReleaseSurface();
+    Window.reset();
 }
 
 TEST_F(SurfaceDX9Test, AutomapUploadGoesThroughTheUploadTexture)
