@@ -5,8 +5,11 @@
 // challenge) arrives not enciphered, any other value the running game, where
 // every packet is enciphered; bits 2 to 7 the size of the pieces in which the
 // socket hands the stream over. The challenge's answer enciphers the login
-// with RSA, which costs more than the rest of an input together: only one
-// input in eight takes that way, so that the game's messages get the time.
+// with RSA, which costs some ten times the rest of an input and goes the same
+// way for every challenge: the process answers one challenge with the login
+// when it starts, and the inputs meet a client with no character chosen,
+// which refuses the challenge before the login, keeps the game's key and
+// reads on.
 #include "FuzzSupport.h"
 
 #include "net/ConnectionState.h"
@@ -41,6 +44,14 @@ bool Prepare()
     Host.setPort(7172);
     Account.addCharacter("Hero", "World", 0, Host);
     Account.setActiveCharacterByName("Hero");
+    // The one login with RSA: a challenge in the clear, answered.
+    FuzzSupport::ResetModels();
+    FuzzSupport::OpenConnection(KEY, CONNECTED_GAME);
+    const uint8_t Challenge[] = {0x1F, 0x78, 0x56, 0x34, 0x12, 0x2A};
+    FuzzSupport::Feed(FuzzSupport::Packet(Challenge, sizeof(Challenge), false), 64);
+    SetConnectionState(OFFLINE);
+    FuzzSupport::ResetModels();
+    Account.setActiveCharacter(-1);
     return true;
 }
 } // namespace
