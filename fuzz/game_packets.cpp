@@ -7,9 +7,9 @@
 // socket hands the stream over. The challenge's answer enciphers the login
 // with RSA, which costs some ten times the rest of an input and goes the same
 // way for every challenge: the process answers one challenge with the login
-// when it starts, and the inputs meet a client with no character chosen,
-// which refuses the challenge before the login, keeps the game's key and
-// reads on.
+// with its first input, and the inputs meet a client with no character chosen,
+// which refuses the challenge before the login and ends the connection. The
+// login's fresh key left the rest of such an input unreadable anyway.
 #include "FuzzSupport.h"
 
 #include "net/ConnectionState.h"
@@ -44,7 +44,14 @@ bool Prepare()
     Host.setPort(7172);
     Account.addCharacter("Hero", "World", 0, Host);
     Account.setActiveCharacterByName("Hero");
-    // The one login with RSA: a challenge in the clear, answered.
+    return true;
+}
+
+// The one login with RSA: a challenge in the clear, answered. It runs with
+// the first input that is not empty, whose coverage the fuzzer records.
+bool AnswerOneChallenge()
+{
+    TAccountManager& Account = TAccountManager::getInstance();
     FuzzSupport::ResetModels();
     FuzzSupport::OpenConnection(KEY, CONNECTED_GAME);
     const uint8_t Challenge[] = {0x1F, 0x78, 0x56, 0x34, 0x12, 0x2A};
@@ -62,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)Ready;
     if (Size < 1)
         return 0;
+    static bool Answered = AnswerOneChallenge();
+    (void)Answered;
     FuzzSupport::ResetModels();
     PlayerID = HERO;
     bool FirstState = (Data[0] & 0x0E) == 0x02;
