@@ -5,8 +5,11 @@
 // challenge) arrives not enciphered, any other value the running game, where
 // every packet is enciphered; bits 2 to 7 the size of the pieces in which the
 // socket hands the stream over. The challenge's answer enciphers the login
-// with RSA, which costs more than the rest of an input together: only one
-// input in eight takes that way, so that the game's messages get the time.
+// with RSA, which costs some ten times the rest of an input and goes the same
+// way for every challenge: the process answers one challenge with the login
+// with its first input, and the inputs meet a client with no character chosen,
+// which refuses the challenge before the login and ends the connection. The
+// login's fresh key left the rest of such an input unreadable anyway.
 #include "FuzzSupport.h"
 
 #include "net/ConnectionState.h"
@@ -43,6 +46,21 @@ bool Prepare()
     Account.setActiveCharacterByName("Hero");
     return true;
 }
+
+// The one login with RSA: a challenge in the clear, answered. It runs with
+// the first input that is not empty, whose coverage the fuzzer records.
+bool AnswerOneChallenge()
+{
+    TAccountManager& Account = TAccountManager::getInstance();
+    FuzzSupport::ResetModels();
+    FuzzSupport::OpenConnection(KEY, CONNECTED_GAME);
+    const uint8_t Challenge[] = {0x1F, 0x78, 0x56, 0x34, 0x12, 0x2A};
+    FuzzSupport::Feed(FuzzSupport::Packet(Challenge, sizeof(Challenge), false), 64);
+    SetConnectionState(OFFLINE);
+    FuzzSupport::ResetModels();
+    Account.setActiveCharacter(-1);
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
@@ -51,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     (void)Ready;
     if (Size < 1)
         return 0;
+    static bool Answered = AnswerOneChallenge();
+    (void)Answered;
     FuzzSupport::ResetModels();
     PlayerID = HERO;
     bool FirstState = (Data[0] & 0x0E) == 0x02;
