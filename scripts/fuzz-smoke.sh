@@ -1,11 +1,26 @@
 #!/bin/sh
-# Runs every fuzz target briefly on a copy of its seed corpus. The seeds in
-# fuzz/corpus are only read: new inputs and crash files go to a temporary
-# folder, which is kept and named when a target fails. A target without seeds
-# fails the run.
+# Runs every fuzz target briefly on a copy of its seed corpus, as many at once
+# as there are processors. The seeds in fuzz/corpus are only read: new inputs
+# and crash files go to a temporary folder, which is kept and named when a
+# target fails. A target without seeds fails the run.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build-test}
+JOBS=$(nproc)
+
+# Fuzzes one target for 20 s; prints its log and keeps its inputs on failure.
+fuzz_one() {
+    name=$1 target=$2 work=$3
+    if ! "$target" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 \
+        -artifact_prefix="$work/artifacts/" "$work/corpus" >/dev/null 2>"$work/log"; then
+        cat "$work/log"
+        echo "inputs of the failure of $name kept in $work/artifacts" >&2
+        return 1
+    fi
+    rm -rf "$work"
+}
+
+pids="" running=0 failed=0
 for target in "$BUILD"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target" | sed 's/^fuzz_//')
@@ -18,11 +33,13 @@ for target in "$BUILD"/fuzz/fuzz_*; do
     mkdir "$work/corpus" "$work/artifacts"
     cp -r "$corpus"/. "$work/corpus"/
     echo "fuzzing $name"
-    if ! "$target" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 \
-        -artifact_prefix="$work/artifacts/" "$work/corpus" >/dev/null 2>"$work/log"; then
-        cat "$work/log"
-        echo "inputs of the failure kept in $work/artifacts" >&2
-        exit 1
+    fuzz_one "$name" "$target" "$work" &
+    pids="$pids $!"
+    running=$((running + 1))
+    if [ $running -ge "$JOBS" ]; then
+        for pid in $pids; do wait "$pid" || failed=1; done
+        pids="" running=0
     fi
-    rm -rf "$work"
 done
+for pid in $pids; do wait "$pid" || failed=1; done
+exit $failed

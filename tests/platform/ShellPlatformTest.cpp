@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -51,7 +52,11 @@ public:
     void activationChanged(bool) override {}
     void resized(int, int, bool) override {}
     void displayChanged(int, int) override {}
-    void closeRequested() override { Open = false; }
+    void closeRequested() override
+    {
+        Calls.push_back("close");
+        Open = false;
+    }
     void pace() override { Calls.push_back("pace"); }
     void timer() override {}
     void idle() override
@@ -250,34 +255,6 @@ TEST(Window, NoDisplayGivesNoWindow)
 
 namespace
 {
-// A frame window that counts the close requests it is handed.
-class TCloseCounter : public Platform::TFrameInput
-{
-public:
-    int keyFlags() const override { return 0; }
-    void keyDown(int) override {}
-    void keyUp(int) override {}
-    void character(int, bool) override {}
-    void leftButtonDown(int, int) override {}
-    void leftDoubleClick(int, int) override {}
-    void leftButtonUp(int, int) override {}
-    void rightButtonDown(int, int) override {}
-    void rightDoubleClick(int, int) override {}
-    void rightButtonUp(int, int) override {}
-    void captureLost(int, int) override {}
-    void mouseWheel(int) override {}
-    void activationChanged(bool) override {}
-    void resized(int, int, bool) override {}
-    void displayChanged(int, int) override {}
-    void closeRequested() override { ++Closes; }
-    void pace() override {}
-    void timer() override {}
-    void idle() override {}
-    bool isOpen() const override { return true; }
-
-    int Closes = 0;
-};
-
 SDL_Event Event(Uint32 Type, Uint8 WindowEvent = 0)
 {
     SDL_Event Made{};
@@ -309,10 +286,10 @@ TEST(CloseRequest, OneRequestIsOneEvent)
     for (const TCase& Case : Cases)
     {
         Platform::TInputTranslator Translator;
-        TCloseCounter Frame;
+        TRecordingFrame Frame;
         for (const SDL_Event& Each : Case.Events)
             Translator.handle(Each, Frame);
-        EXPECT_EQ(Frame.Closes, Case.Closes) << Case.Name;
+        EXPECT_EQ(std::count(Frame.Calls.begin(), Frame.Calls.end(), "close"), Case.Closes) << Case.Name;
     }
 }
 

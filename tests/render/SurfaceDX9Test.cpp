@@ -112,6 +112,24 @@ protected:
         ResetMemoryCache();
     }
 
+    // Engine 2 on the path a GPU takes (SDL's OpenGL renderer drawing real
+    // triangles), here on Mesa's CPU driver in an off-screen window; false
+    // where no such renderer starts.
+    bool StartAccelerated()
+    {
+        ReleaseSurface();
+        Window.reset();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 accelerated", 640, 480, false, true);
+        Platform::Direct3D9Controls().SoftwareDevice = false;
+        Platform::Direct3D9Controls().MesaCountsAsHardware = true;
+        // The window was shown through its surface first, as engine 0 does: SDL
+        // put its own renderer behind that surface, and the device draws with it.
+        if (Window->getSDLWindow() != nullptr && SDL_GetWindowSurface(Window->getSDLWindow()) != nullptr)
+            SDL_UpdateWindowSurface(Window->getSDLWindow());
+        return Window->getSDLWindow() != nullptr && UseSurface(CreateSurfaceDX9, Window.get());
+    }
+
     std::vector<uint8_t> Scene(CSurface* (*Factory)(), void (*Draw)(), const char* Name)
     {
         EXPECT_TRUE(UseSurface(Factory, Window.get()));
@@ -310,16 +328,8 @@ TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
 
 TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlaceOnTheAcceleratedRenderer)
 {
-    ReleaseSurface();
-    Window.reset();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TDriverMemory Driver;
-    Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 accelerated", 640, 480, false, true);
-    Platform::Direct3D9Controls().SoftwareDevice = false;
-    Platform::Direct3D9Controls().MesaCountsAsHardware = true;
-    if (Window->getSDLWindow() != nullptr && SDL_GetWindowSurface(Window->getSDLWindow()) != nullptr)
-        SDL_UpdateWindowSurface(Window->getSDLWindow());
-    if (Window->getSDLWindow() == nullptr || !UseSurface(CreateSurfaceDX9, Window.get()))
+    if (!StartAccelerated())
         GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
     ResetMemoryCache();
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
@@ -646,20 +656,8 @@ TEST_F(SurfaceDX9Test, ProbeAndEngineChoice)
 
 TEST_F(SurfaceDX9Test, AcceleratedRendererDrawsTheSameScene)
 {
-    // The path a GPU takes (SDL's OpenGL renderer drawing real triangles),
-    // here on Mesa's CPU driver in an off-screen window.
-    ReleaseSurface();
-    Window.reset();
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TDriverMemory Driver;
-    Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 accelerated", 640, 480, false, true);
-    Platform::Direct3D9Controls().SoftwareDevice = false;
-    Platform::Direct3D9Controls().MesaCountsAsHardware = true;
-    // The window was shown through its surface first, as engine 0 does: SDL
-    // put its own renderer behind that surface, and the device draws with it.
-    if (Window->getSDLWindow() != nullptr && SDL_GetWindowSurface(Window->getSDLWindow()) != nullptr)
-        SDL_UpdateWindowSurface(Window->getSDLWindow());
-    if (Window->getSDLWindow() == nullptr || !UseSurface(CreateSurfaceDX9, Window.get()))
+    if (!StartAccelerated())
         GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
     std::vector<uint8_t> OnEngine = Scene(CreateSurfaceDX9, DrawExactScene, "exact-directx9-opengl");
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
