@@ -6,6 +6,7 @@
 #include "app/Status.h"
 #include "foundation/TextUtils.h"
 #include "platform/RegularExpression.h"
+#include "tests/support/ReferenceLinkFilter.h"
 #include "tests/support/TestHooks.h"
 
 #include <algorithm>
@@ -27,26 +28,6 @@ bool IsURLCharacter(char c)
     char One[2] = {c, 0};
     ReplaceNonURLCharacters(One, 1, '?');
     return One[0] == c && c != '?';
-}
-
-bool ReferenceFilterLinks(const Platform::TRegularExpression& Pattern, std::string& Text)
-{
-    std::string Copy = Text;
-    ToLowerText(Copy.data());
-    ReplaceNonURLCharacters(Copy.data(), -1, '_');
-    bool Found = false;
-    size_t Search = 0;
-    int Begin = 0;
-    int End = 0;
-    while (Search < Copy.size() && Pattern.findFirst(Copy.c_str() + Search, Begin, End))
-    {
-        Found = true;
-        if (Begin >= End)
-            break;
-        ReplaceNonURLCharacters(Text.data() + Search + Begin, End - Begin, '?');
-        Search += static_cast<size_t>(End);
-    }
-    return Found;
 }
 } // namespace
 

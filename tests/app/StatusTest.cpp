@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
 #include "platform/RegularExpression.h"
+#include "tests/support/ReferenceLinkFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,31 +73,6 @@ TEST_F(StatusTest, FindsLinksAndMasksLookAlikeCharacters)
         EXPECT_EQ(Text, Case.Filtered) << Case.Text;
     }
     EXPECT_EQ(std::strlen(LINK_PATTERN), 1122u);
-}
-
-// The filter as first written: the system's POSIX matcher, leftmost-longest,
-// run over the pattern again from the end of every link. It is the measure of
-// what the filter must find.
-bool ReferenceFilterLinks(const Platform::TRegularExpression& Pattern, std::string& Text)
-{
-    std::string Copy = Text;
-    ToLowerText(Copy.data());
-    ReplaceNonURLCharacters(Copy.data(), -1, '_');
-    bool Found = false;
-    size_t Search = 0;
-    while (Search < Copy.size())
-    {
-        int Begin = 0;
-        int End = 0;
-        if (!Pattern.findFirst(Copy.c_str() + Search, Begin, End))
-            break;
-        Found = true;
-        if (Begin >= End)
-            break;
-        ReplaceNonURLCharacters(Text.data() + Search + Begin, End - Begin, '?');
-        Search += static_cast<size_t>(End);
-    }
-    return Found;
 }
 
 std::string Repeat(const std::string& Piece, size_t Times)
