@@ -234,7 +234,9 @@ TEST(Window, NoDisplayGivesNoWindow)
     }
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("DISPLAY", ":4711", 1);
+    // "unix:" keeps Xlib on the local socket: a bare ":4711" falls back to TCP
+    // port 10711, where any other program's listener would answer.
+    setenv("DISPLAY", "unix:4711", 1);
     {
         Platform::TSDLWindowHost Host("no display", 64, 48, false, true);
         EXPECT_EQ(nullptr, Host.getSDLWindow());
