@@ -373,12 +373,13 @@ int Root(uint16_t* Joined, int Run)
     return Joins();
 }
 
-// The entry rises only past strictly larger keys.
-[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, int p, int Key, int Node)
+// The entry rises only past strictly larger keys. Positions are unsigned:
+// halving them is then a single shift.
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, unsigned p, int Key, int Node)
 {
     while (p != 1)
     {
-        const int q = p / 2;
+        const unsigned q = p / 2;
         const int ParentKey = H.Key[q];
         if (Key >= ParentKey)
             break;
@@ -396,19 +397,23 @@ int Root(uint16_t* Joined, int Run)
 // Takes the node of the smallest key from a heap that is not empty. The last
 // entry sinks from the top and passes only strictly smaller keys; of two equal
 // children the left one is taken.
-[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, int Count)
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, unsigned Count)
 {
     const int Result = H.Node[1];
     const int LastKey = H.Key[Count];
     const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
     H.Key[Count] = INT_MAX;
-    int p = 1;
-    int c = 2;
+    unsigned p = 1;
+    unsigned c = 2;
     while (c < Count)
     {
-        c += H.Key[c + 1] < H.Key[c] ? 1 : 0;
-        const int ChildKey = H.Key[c];
+        // The smaller key is taken from the two already loaded, not read again
+        // once the child is chosen: the next level waits for it.
+        const int Left = H.Key[c];
+        const int Right = H.Key[c + 1];
+        c += Right < Left ? 1 : 0;
+        const int ChildKey = std::min(Left, Right);
         if (ChildKey >= LastKey)
             break;
         const int ChildNode = H.Node[c];
@@ -431,7 +436,7 @@ void TSearch::run(int dx, int dy)
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
     // It is the only entry, so its key does not matter.
-    int Entries = 0;
+    unsigned Entries = 0;
     SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
     const TPathNode& StartNode = G[Start];
     for (int Expanded = 0; Entries > 0; ++Expanded)
