@@ -404,24 +404,25 @@ int Root(uint16_t* Joined, int Run)
     const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
     H.Key[Count] = INT_MAX;
+    // The path of smaller children is followed to the bottom without a
+    // branch on the keys: along it the keys never fall, so once a child
+    // stays, every child below stays too. Where Last has stopped, the moves
+    // of the children that stay go to the unused entry 0, and their nodes
+    // keep the positions they have.
     unsigned p = 1;
-    unsigned c = 2;
-    while (c < Count)
+    for (unsigned c = 2; c < Count; c *= 2)
     {
-        // The smaller key is taken from the two already loaded, not read again
-        // once the child is chosen: the next level waits for it.
         const int Left = H.Key[c];
         const int Right = H.Key[c + 1];
         c += Right < Left ? 1 : 0;
         const int ChildKey = std::min(Left, Right);
-        if (ChildKey >= LastKey)
-            break;
         const int ChildNode = H.Node[c];
-        H.Key[p] = ChildKey;
-        H.Node[p] = ChildNode;
-        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(p);
-        p = c;
-        c = 2 * p;
+        const bool Rises = ChildKey < LastKey;
+        const unsigned To = Rises ? p : 0;
+        H.Key[To] = ChildKey;
+        H.Node[To] = ChildNode;
+        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(Rises ? p : c);
+        p = Rises ? c : p;
     }
     H.Key[p] = LastKey;
     H.Node[p] = LastNode;
