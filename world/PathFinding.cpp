@@ -158,7 +158,8 @@ private:
     };
     std::unique_ptr<TStorage> Storage;
     TPathNode* const Grid;
-    // Positions 1..Entries form the heap: the parent of p is p / 2.
+    // Positions 1..Entries form the heap: the parent of p is p / 2 (entry 0
+    // stands above the top).
     const THeap Heap;
     // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
@@ -373,21 +374,32 @@ int Root(uint16_t* Joined, int Run)
     return Joins();
 }
 
+// Entry 0 holds the smallest key there is, so that the top has a parent that
+// no entry passes.
+constexpr int HEAP_TOP_PARENT = 0;
+
 // The entry rises only past strictly larger keys. Positions are unsigned:
 // halving them is then a single shift.
 [[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, unsigned p, int Key, int Node)
 {
-    while (p != 1)
+    // Most entries rise one level or none; that step is taken without a
+    // branch on the keys, and the loop is entered only for a second level.
+    const unsigned q = p / 2;
+    const int ParentKey = H.Key[q];
+    const int ParentNode = H.Node[q];
+    const bool Rises = Key < ParentKey;
+    H.Key[p] = Rises ? ParentKey : Key;
+    H.Node[p] = Rises ? ParentNode : Node;
+    Grid[Rises ? ParentNode : Node].PosInHeap = static_cast<uint16_t>(p);
+    p = Rises ? q : p;
+    while (Key < H.Key[p / 2])
     {
-        const unsigned q = p / 2;
-        const int ParentKey = H.Key[q];
-        if (Key >= ParentKey)
-            break;
-        const int ParentNode = H.Node[q];
-        H.Key[p] = ParentKey;
-        H.Node[p] = ParentNode;
-        Grid[ParentNode].PosInHeap = static_cast<uint16_t>(p);
-        p = q;
+        const unsigned Up = p / 2;
+        const int UpNode = H.Node[Up];
+        H.Key[p] = H.Key[Up];
+        H.Node[p] = UpNode;
+        Grid[UpNode].PosInHeap = static_cast<uint16_t>(p);
+        p = Up;
     }
     H.Key[p] = Key;
     H.Node[p] = Node;
@@ -404,25 +416,24 @@ int Root(uint16_t* Joined, int Run)
     const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
     H.Key[Count] = INT_MAX;
-    // The path of smaller children is followed to the bottom without a
-    // branch on the keys: along it the keys never fall, so once a child
-    // stays, every child below stays too. Where Last has stopped, the moves
-    // of the children that stay go to the unused entry 0, and their nodes
-    // keep the positions they have.
     unsigned p = 1;
-    for (unsigned c = 2; c < Count; c *= 2)
+    unsigned c = 2;
+    while (c < Count)
     {
+        // The smaller key is taken from the two already loaded, not read again
+        // once the child is chosen: the next level waits for it.
         const int Left = H.Key[c];
         const int Right = H.Key[c + 1];
         c += Right < Left ? 1 : 0;
         const int ChildKey = std::min(Left, Right);
+        if (ChildKey >= LastKey)
+            break;
         const int ChildNode = H.Node[c];
-        const bool Rises = ChildKey < LastKey;
-        const unsigned To = Rises ? p : 0;
-        H.Key[To] = ChildKey;
-        H.Node[To] = ChildNode;
-        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(Rises ? p : c);
-        p = Rises ? c : p;
+        H.Key[p] = ChildKey;
+        H.Node[p] = ChildNode;
+        Grid[ChildNode].PosInHeap = static_cast<uint16_t>(p);
+        p = c;
+        c = 2 * p;
     }
     H.Key[p] = LastKey;
     H.Node[p] = LastNode;
@@ -436,6 +447,8 @@ void TSearch::run(int dx, int dy)
     const THeap H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
+    H.Key[HEAP_TOP_PARENT] = INT_MIN;
+    H.Node[HEAP_TOP_PARENT] = Destination;
     // It is the only entry, so its key does not matter.
     unsigned Entries = 0;
     SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
