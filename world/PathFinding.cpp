@@ -378,13 +378,13 @@ int Root(uint16_t* Joined, int Run)
 // no entry passes.
 constexpr int HEAP_TOP_PARENT = 0;
 
-// The entry rises only past strictly larger keys. Positions are unsigned:
-// halving them is then a single shift.
-[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, unsigned p, int Key, int Node)
+// The entry rises only past strictly larger keys. Positions are unsigned and
+// as wide as addresses: halving them is a single shift, and no index is widened.
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, size_t p, int Key, int Node)
 {
     // Most entries rise one level or none; that step is taken without a
     // branch on the keys, and the loop is entered only for a second level.
-    const unsigned q = p / 2;
+    const size_t q = p / 2;
     const int ParentKey = H.Key[q];
     const int ParentNode = H.Node[q];
     const bool Rises = Key < ParentKey;
@@ -394,7 +394,7 @@ constexpr int HEAP_TOP_PARENT = 0;
     p = Rises ? q : p;
     while (Key < H.Key[p / 2])
     {
-        const unsigned Up = p / 2;
+        const size_t Up = p / 2;
         const int UpNode = H.Node[Up];
         H.Key[p] = H.Key[Up];
         H.Node[p] = UpNode;
@@ -409,15 +409,15 @@ constexpr int HEAP_TOP_PARENT = 0;
 // Takes the node of the smallest key from a heap that is not empty. The last
 // entry sinks from the top and passes only strictly smaller keys; of two equal
 // children the left one is taken.
-[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, unsigned Count)
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, size_t Count)
 {
     const int Result = H.Node[1];
     const int LastKey = H.Key[Count];
     const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
     H.Key[Count] = INT_MAX;
-    unsigned p = 1;
-    unsigned c = 2;
+    size_t p = 1;
+    size_t c = 2;
     while (c < Count)
     {
         // The smaller key is taken from the two already loaded, not read again
@@ -450,7 +450,7 @@ void TSearch::run(int dx, int dy)
     H.Key[HEAP_TOP_PARENT] = INT_MIN;
     H.Node[HEAP_TOP_PARENT] = Destination;
     // It is the only entry, so its key does not matter.
-    unsigned Entries = 0;
+    size_t Entries = 0;
     SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
     const TPathNode& StartNode = G[Start];
     for (int Expanded = 0; Entries > 0; ++Expanded)
