@@ -74,6 +74,22 @@ TPathNode OpenNode(uint8_t Waypoints, bool Blocked)
     return TPathNode{Blocked ? SHUT : UNREACHED, 0, Waypoints, 0};
 }
 
+// A field not reached yet as one number for each walking cost: the
+// waypoints in byte 6, the cost of the way below.
+struct TOpenNodes
+{
+    uint64_t Of[256];
+};
+constexpr TOpenNodes MakeOpenNodes()
+{
+    TOpenNodes Result{};
+    for (int W = 0; W < 256; ++W)
+        Result.Of[W] = uint64_t(W) << 48 |
+                       static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
+    return Result;
+}
+constexpr TOpenNodes OPEN_NODES = MakeOpenNodes();
+
 // |i| + |j| of every node of the grid.
 struct TDistances
 {
@@ -215,16 +231,13 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Run = Waypoints + Place;
             const int Count = End - j + 1;
             std::memcpy(Costs + j, Run, static_cast<size_t>(Count));
-            // Plain arithmetic per field, no table: the compiler does several at once.
+            // One look-up per field; the smallest cost in a loop of its own,
+            // which the compiler does many fields at a time.
+            for (int k = 0; k < Count; ++k)
+                std::memcpy(&Column[j + k], &OPEN_NODES.Of[Run[k]], sizeof(uint64_t));
             uint8_t RunMin = 255;
             for (int k = 0; k < Count; ++k)
-            {
-                const uint8_t W = Run[k];
-                RunMin = std::min(RunMin, W);
-                const uint64_t Node = uint64_t{W} << 48 |
-                                      static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
-                std::memcpy(&Column[j + k], &Node, sizeof Node);
-            }
+                RunMin = std::min(RunMin, Run[k]);
             Min = std::min(Min, static_cast<int>(RunMin));
             j = End + 1;
         }
