@@ -435,8 +435,9 @@ constexpr int HEAP_TOP_PARENT = 0;
     {
         // The smaller key is taken from the two already loaded, not read again
         // once the child is chosen: the next level waits for it.
-        const int Left = H.Key[c];
-        const int Right = H.Key[c + 1];
+        const int* const Children = H.Key + c;
+        const int Left = Children[0];
+        const int Right = Children[1];
         c += Right < Left ? 1 : 0;
         const int ChildKey = std::min(Left, Right);
         if (ChildKey >= LastKey)
