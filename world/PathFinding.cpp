@@ -149,7 +149,7 @@ public:
         return Direction == 0 ? -1 : Node - NEIGHBOUR[Direction - 1];
     }
 
-    const int Start = NodeIndex(0, 0);
+    static constexpr int Start = NodeIndex(0, 0);
 
 private:
     // One block for all, left uninitialised: the search writes every node
