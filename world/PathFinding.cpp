@@ -198,6 +198,7 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
         Grid[NodeIndex(SEARCH_RANGE + 1, -SEARCH_RANGE - 1) + Node] = Ring;
     }
+    bool Seen[256] = {};
     const TAutomapBlock* Block = nullptr;
     for (int i = -SEARCH_RANGE; i <= SEARCH_RANGE; ++i)
     {
@@ -231,15 +232,25 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Run = Waypoints + Place;
             const int Count = End - j + 1;
             std::memcpy(Costs + j, Run, static_cast<size_t>(Count));
-            // One look-up per field; the smallest cost in a loop of its own,
-            // which the compiler does many fields at a time.
+            // One look-up per field.
             for (int k = 0; k < Count; ++k)
-                std::memcpy(&Column[j + k], &OPEN_NODES.Of[Run[k]], sizeof(uint64_t));
-            uint8_t RunMin = 255;
-            for (int k = 0; k < Count; ++k)
-                RunMin = std::min(RunMin, Run[k]);
-            Min = std::min(Min, static_cast<int>(RunMin));
+            {
+                const uint8_t W = Run[k];
+                std::memcpy(&Column[j + k], &OPEN_NODES.Of[W], sizeof(uint64_t));
+                Seen[W] = true;
+            }
             j = End + 1;
+        }
+    }
+    // The smallest walking cost of the area. Each field marks its cost as
+    // seen instead of keeping a running minimum, which would make every field
+    // wait for the one before.
+    for (int W = 0; W < 256; ++W)
+    {
+        if (Seen[W])
+        {
+            Min = std::min(Min, W);
+            break;
         }
     }
     // The start may be recorded as blocked; it is reached all the same, but
@@ -439,7 +450,7 @@ constexpr int HEAP_TOP_PARENT = 0;
         const int Left = Children[0];
         const int Right = Children[1];
         c += Right < Left ? 1 : 0;
-        const int ChildKey = std::min(Left, Right);
+        const int ChildKey = Right < Left ? Right : Left;
         if (ChildKey >= LastKey)
             break;
         const int ChildNode = H.Node[c];
