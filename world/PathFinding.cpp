@@ -472,6 +472,7 @@ void TSearch::run(int dx, int dy)
     const THeap H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
+    // Its node is read, never used, when an entry comes to the top.
     H.Key[HEAP_TOP_PARENT] = INT_MIN;
     H.Node[HEAP_TOP_PARENT] = Destination;
     // It is the only entry, so its key does not matter.
