@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -127,8 +130,25 @@ void BM_FindPathRoughGround(benchmark::State& State)
     SetWaypoints(START_X + 110, START_Y + 110, 100);
     Run(State, START_X + 110, START_Y + 110, PATH_PARTIAL);
 }
+
+// The same-run reference: copying as many bytes as a search keeps for the
+// fields of its area (8 for each of 223 x 223), which every search writes at
+// least once. The ratio to it reads the same on a busy or a quiet machine.
+void BM_ReferenceCopySearchArea(benchmark::State& State)
+{
+    constexpr size_t BYTES = 223 * 223 * 8;
+    std::vector<uint8_t> From(BYTES, 100);
+    std::vector<uint8_t> To(BYTES);
+    for (auto _ : State)
+    {
+        std::memcpy(To.data(), From.data(), BYTES);
+        benchmark::DoNotOptimize(To.data());
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
+BENCHMARK(BM_ReferenceCopySearchArea)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathOpenGround)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathNoWay)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPathPlayerWalledIn)->Unit(benchmark::kMicrosecond);

@@ -74,6 +74,22 @@ TPathNode OpenNode(uint8_t Waypoints, bool Blocked)
     return TPathNode{Blocked ? SHUT : UNREACHED, 0, Waypoints, 0};
 }
 
+// A field not reached yet as one number for each walking cost: the
+// waypoints in byte 6, the cost of the way below.
+struct TOpenNodes
+{
+    uint64_t Of[256];
+};
+constexpr TOpenNodes MakeOpenNodes()
+{
+    TOpenNodes Result{};
+    for (int W = 0; W < 256; ++W)
+        Result.Of[W] = uint64_t(W) << 48 |
+                       static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
+    return Result;
+}
+constexpr TOpenNodes OPEN_NODES = MakeOpenNodes();
+
 // |i| + |j| of every node of the grid.
 struct TDistances
 {
@@ -133,7 +149,7 @@ public:
         return Direction == 0 ? -1 : Node - NEIGHBOUR[Direction - 1];
     }
 
-    const int Start = NodeIndex(0, 0);
+    static constexpr int Start = NodeIndex(0, 0);
 
 private:
     // One block for all, left uninitialised: the search writes every node
@@ -158,7 +174,8 @@ private:
     };
     std::unique_ptr<TStorage> Storage;
     TPathNode* const Grid;
-    // Positions 1..Entries form the heap: the parent of p is p / 2.
+    // Positions 1..Entries form the heap: the parent of p is p / 2 (entry 0
+    // stands above the top).
     const THeap Heap;
     // The smallest walking cost of the area, the cost per field of the estimate.
     int Min = INT_MAX;
@@ -181,6 +198,7 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
         Grid[NodeIndex(-SEARCH_RANGE - 1, -SEARCH_RANGE - 1) + Node] = Ring;
         Grid[NodeIndex(SEARCH_RANGE + 1, -SEARCH_RANGE - 1) + Node] = Ring;
     }
+    bool Seen[256] = {};
     const TAutomapBlock* Block = nullptr;
     for (int i = -SEARCH_RANGE; i <= SEARCH_RANGE; ++i)
     {
@@ -214,18 +232,25 @@ void TSearch::fill(int StartX, int StartY, int StartZ)
             const uint8_t* Run = Waypoints + Place;
             const int Count = End - j + 1;
             std::memcpy(Costs + j, Run, static_cast<size_t>(Count));
-            // Plain arithmetic per field, no table: the compiler does several at once.
-            uint8_t RunMin = 255;
+            // One look-up per field.
             for (int k = 0; k < Count; ++k)
             {
                 const uint8_t W = Run[k];
-                RunMin = std::min(RunMin, W);
-                const uint64_t Node = uint64_t{W} << 48 |
-                                      static_cast<uint32_t>(W == AUTOMAP_BLOCKED_WAYPOINTS ? SHUT : UNREACHED);
-                std::memcpy(&Column[j + k], &Node, sizeof Node);
+                std::memcpy(&Column[j + k], &OPEN_NODES.Of[W], sizeof(uint64_t));
+                Seen[W] = true;
             }
-            Min = std::min(Min, static_cast<int>(RunMin));
             j = End + 1;
+        }
+    }
+    // The smallest walking cost of the area. Each field marks its cost as
+    // seen instead of keeping a running minimum, which would make every field
+    // wait for the one before.
+    for (int W = 0; W < 256; ++W)
+    {
+        if (Seen[W])
+        {
+            Min = std::min(Min, W);
+            break;
         }
     }
     // The start may be recorded as blocked; it is reached all the same, but
@@ -373,20 +398,32 @@ int Root(uint16_t* Joined, int Run)
     return Joins();
 }
 
-// The entry rises only past strictly larger keys.
-[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, int p, int Key, int Node)
+// Entry 0 holds the smallest key there is, so that the top has a parent that
+// no entry passes.
+constexpr int HEAP_TOP_PARENT = 0;
+
+// The entry rises only past strictly larger keys. Positions are unsigned and
+// as wide as addresses: halving them is a single shift, and no index is widened.
+[[gnu::always_inline]] inline void SiftUp(TPathNode* Grid, THeap H, size_t p, int Key, int Node)
 {
-    while (p != 1)
+    // Most entries rise one level or none; that step is taken without a
+    // branch on the keys, and the loop is entered only for a second level.
+    const size_t q = p / 2;
+    const int ParentKey = H.Key[q];
+    const int ParentNode = H.Node[q];
+    const bool Rises = Key < ParentKey;
+    H.Key[p] = Rises ? ParentKey : Key;
+    H.Node[p] = Rises ? ParentNode : Node;
+    Grid[Rises ? ParentNode : Node].PosInHeap = static_cast<uint16_t>(p);
+    p = Rises ? q : p;
+    while (Key < H.Key[p / 2])
     {
-        const int q = p / 2;
-        const int ParentKey = H.Key[q];
-        if (Key >= ParentKey)
-            break;
-        const int ParentNode = H.Node[q];
-        H.Key[p] = ParentKey;
-        H.Node[p] = ParentNode;
-        Grid[ParentNode].PosInHeap = static_cast<uint16_t>(p);
-        p = q;
+        const size_t Up = p / 2;
+        const int UpNode = H.Node[Up];
+        H.Key[p] = H.Key[Up];
+        H.Node[p] = UpNode;
+        Grid[UpNode].PosInHeap = static_cast<uint16_t>(p);
+        p = Up;
     }
     H.Key[p] = Key;
     H.Node[p] = Node;
@@ -396,19 +433,24 @@ int Root(uint16_t* Joined, int Run)
 // Takes the node of the smallest key from a heap that is not empty. The last
 // entry sinks from the top and passes only strictly smaller keys; of two equal
 // children the left one is taken.
-[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, int Count)
+[[gnu::always_inline]] inline int Pop(TPathNode* Grid, THeap H, size_t Count)
 {
     const int Result = H.Node[1];
     const int LastKey = H.Key[Count];
     const int LastNode = H.Node[Count];
     // Last leaves its place: a key that no child passes stands there while it sinks.
     H.Key[Count] = INT_MAX;
-    int p = 1;
-    int c = 2;
+    size_t p = 1;
+    size_t c = 2;
     while (c < Count)
     {
-        c += H.Key[c + 1] < H.Key[c] ? 1 : 0;
-        const int ChildKey = H.Key[c];
+        // The smaller key is taken from the two already loaded, not read again
+        // once the child is chosen: the next level waits for it.
+        const int* const Children = H.Key + c;
+        const int Left = Children[0];
+        const int Right = Children[1];
+        c += Right < Left ? 1 : 0;
+        const int ChildKey = Right < Left ? Right : Left;
         if (ChildKey >= LastKey)
             break;
         const int ChildNode = H.Node[c];
@@ -430,8 +472,11 @@ void TSearch::run(int dx, int dy)
     const THeap H = Heap;
     const int Destination = NodeIndex(dx, dy);
     G[Destination].Sumlength = 0;
+    // Its node is read, never used, when an entry comes to the top.
+    H.Key[HEAP_TOP_PARENT] = INT_MIN;
+    H.Node[HEAP_TOP_PARENT] = Destination;
     // It is the only entry, so its key does not matter.
-    int Entries = 0;
+    size_t Entries = 0;
     SiftUp(G, H, ++Entries, (std::abs(dx) + std::abs(dy)) * Min, Destination);
     const TPathNode& StartNode = G[Start];
     for (int Expanded = 0; Entries > 0; ++Expanded)

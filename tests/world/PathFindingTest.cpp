@@ -674,3 +674,71 @@ TEST_F(PathFinding, FindsTheSameWayAsAPlainTranscriptionAmongEquallyCheapOnes)
     EXPECT_GE(Unreachable, 8);
     EXPECT_LE(Unreachable, 40);
 }
+
+TEST_F(PathFinding, WalksTheSameWayAsAPlainTranscriptionAllTheWayToTheDestination)
+{
+    // A search queues only the near part of its way; walking it and searching
+    // again from where it ends shows the whole way, field by field. A wall
+    // makes the way long, and few distinct costs make many equally cheap ways.
+    const std::vector<std::vector<int>> CostSets = {
+        {100, 100, 100, 255},
+        {1, 2, 1, 2, 255},
+        {70, 90, 100, 100, 120, 150, 250, 255},
+    };
+    std::mt19937 Random(4242);
+    for (int Trial = 0; Trial < 3; ++Trial)
+    {
+        SCOPED_TRACE(Trial);
+        const std::vector<int>& Costs = CostSets[Trial];
+        // Every area of the walk lies in the same four automap blocks.
+        const int CentreX = 512;
+        const int CentreY = 512;
+        const int StartZ = 7;
+        InitAutomap();
+        for (int x = CentreX - 200; x <= CentreX + 200; ++x)
+            for (int y = CentreY - 200; y <= CentreY + 200; ++y)
+                TTemporaryAutomap::SetWaypoints(x, y, StartZ, Costs[Random() % Costs.size()]);
+        // One wall across the way with a gap near its end.
+        for (int y = -40; y < 30; ++y)
+            TTemporaryAutomap::SetWaypoints(CentreX, CentreY + y, StartZ, AUTOMAP_BLOCKED_WAYPOINTS);
+        int X = CentreX - 25 - static_cast<int>(Random() % 4);
+        int Y = CentreY - 10 + static_cast<int>(Random() % 20);
+        AutoWalkDestinationX = CentreX + 25 + static_cast<int>(Random() % 4);
+        AutoWalkDestinationY = CentreY - 20 + static_cast<int>(Random() % 40);
+        AutoWalkDestinationZ = StartZ;
+        MustReach = Trial != 1;
+        ForceDiagonal = Trial == 2;
+        TTemporaryAutomap::SetWaypoints(X, Y, StartZ, AUTOMAP_BLOCKED_WAYPOINTS);
+        if (!MustReach)
+            TTemporaryAutomap::SetWaypoints(AutoWalkDestinationX, AutoWalkDestinationY, StartZ,
+                                            AUTOMAP_BLOCKED_WAYPOINTS);
+
+        int Searches = 0;
+        int Fields = 0;
+        for (;;)
+        {
+            SCOPED_TRACE(Searches);
+            std::vector<int> ExpectedSteps;
+            const int Expected = TReferenceSearch::find(X, Y, StartZ, ExpectedSteps);
+            ASSERT_EQ(Find(X, Y, StartZ, AutoWalkDestinationX, AutoWalkDestinationY, StartZ, MustReach,
+                           ForceDiagonal),
+                      Expected);
+            ++Searches;
+            if (Expected <= 0)
+                break;
+            ASSERT_EQ(Steps(), ExpectedSteps);
+            for (int Step : ExpectedSteps)
+            {
+                X += DX[Step];
+                Y += DY[Step];
+            }
+            Fields += static_cast<int>(ExpectedSteps.size());
+            if (Expected == PATH_COMPLETE)
+                break;
+        }
+        // The walk ends at the destination or beside it, after a long way.
+        EXPECT_LE(std::max(std::abs(X - AutoWalkDestinationX), std::abs(Y - AutoWalkDestinationY)),
+                  MustReach ? 0 : 1);
+        EXPECT_GE(Fields, 90);
+    }
+}
