@@ -294,9 +294,7 @@ void CheckedUpdatePointOrder(TMapPoint& Point)
 #define SHORT_LOOP
 #endif
 
-// The flags the order needs, packed: bits 0-2 BANK, STACKPRIORITY1 and
-// STACKPRIORITY2, bit 3 HANG, bits 4-5 HANGHOOK1 and HANGHOOK2.
-constexpr int CODE_BITS = 6;
+constexpr int CODE_BITS = STACK_CODE_BITS;
 constexpr uint64_t LANES = []
 {
     uint64_t Lanes = 0;
@@ -304,38 +302,7 @@ constexpr uint64_t LANES = []
         Lanes |= uint64_t(1) << (CODE_BITS * i);
     return Lanes;
 }();
-static_assert(BANK == 0 && STACKPRIORITY1 == 1 && STACKPRIORITY2 == 2 && HANG + 1 == HANGHOOK1 &&
-                  HANGHOOK1 + 1 == HANGHOOK2,
-              "the packed code follows the flag numbers");
 static_assert(CODE_BITS * OBJECTS_PER_POINT <= 64, "the codes of a full point fit one word");
-
-// Whether the first word of a flag set holds flags 0..63 in bit order, as the
-// usual libraries store it; if not, the flags are tested one by one.
-bool FlagWordsInOrder()
-{
-    std::bitset<256> Probe;
-    Probe.set(BANK);
-    Probe.set(HANGHOOK2);
-    Probe.set(64);
-    uint64_t Word = 0;
-    if (sizeof(Probe) < sizeof(Word))
-        return false;
-    std::memcpy(&Word, &Probe, sizeof(Word));
-    return Word == (uint64_t(1) << BANK | uint64_t(1) << HANGHOOK2);
-}
-const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
-
-[[gnu::always_inline]] inline unsigned StackCode(const std::bitset<256>& Bits)
-{
-    if (FLAG_WORDS_IN_ORDER) [[likely]]
-    {
-        uint64_t Word;
-        std::memcpy(&Word, &Bits, sizeof(Word));
-        return static_cast<unsigned>((Word & 7u) | (Word >> (HANG - 3) & 0x38u));
-    }
-    return unsigned(Bits[BANK]) | unsigned(Bits[STACKPRIORITY1]) << 1 | unsigned(Bits[STACKPRIORITY2]) << 2 |
-           unsigned(Bits[HANG]) << 3 | unsigned(Bits[HANGHOOK1]) << 4 | unsigned(Bits[HANGHOOK2]) << 5;
-}
 
 // What one pass over a stack yields: the length of the bottom run, and the
 // hanging object with the side it takes (-1: no side changes).
@@ -346,6 +313,26 @@ struct TPointOrder
     int Hanging = -1;
     int HookSide = 0;
 };
+
+// The drawing order and hook side of Count things (at most ten) from their
+// stack codes.
+[[gnu::always_inline]] inline void OrderFromCodes(uint64_t Codes, int Count, TPointOrder& Result)
+{
+    const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
+    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
+    const uint64_t OutOfRun = ~InRun & LANES & Valid;
+    const uint64_t Hanging = Codes >> 3 & LANES;
+    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
+    Result.Count = Count;
+    // The run ends at the first position outside it.
+    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / CODE_BITS : Count;
+    Result.Hanging = -1;
+    if (Hanging != 0 && Hooks != 0)
+    {
+        Result.Hanging = std::countr_zero(Hanging) / CODE_BITS;
+        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
+    }
+}
 
 // The drawing order and hook side of a stack: the Stored objects of Objects
 // bottom-up, with Top (when given) as one more object on top. False when the
@@ -382,20 +369,7 @@ struct TPointOrder
             return false;
     if (Top != nullptr && !Add(Top->Type, Stored)) [[unlikely]]
         return false;
-    const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
-    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
-    const uint64_t OutOfRun = ~InRun & LANES & Valid;
-    const uint64_t Hanging = Codes >> 3 & LANES;
-    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
-    Result.Count = Count;
-    // The run ends at the first position outside it.
-    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / CODE_BITS : Count;
-    Result.Hanging = -1;
-    if (Hanging != 0 && Hooks != 0)
-    {
-        Result.Hanging = std::countr_zero(Hanging) / CODE_BITS;
-        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
-    }
+    OrderFromCodes(Codes, Count, Result);
     return true;
 }
 
@@ -757,6 +731,27 @@ void StoreFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count
             AppendObject(rx, ry, rz, Objects[i]);
     }
     CATCH_WRAP1(Count);
+}
+
+void StoreCodedFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count, uint64_t Codes)
+{
+    try
+    {
+        if (Count <= 0)
+            return;
+        TMapPoint& Point = CheckedPoint(rx, ry, rz);
+        if (Point.m_ObjectCount == 0 && Count <= OBJECTS_PER_POINT) [[likely]]
+        {
+            TPointOrder Order;
+            OrderFromCodes(Codes, Count, Order);
+            std::copy(Objects, Objects + Count, Point.m_Objects);
+            Point.m_ObjectCount = Count;
+            ApplyPointOrder(Point, Order);
+            return;
+        }
+    }
+    CATCH_WRAP1(Count);
+    StoreFieldObjects(rx, ry, rz, Objects, Count);
 }
 
 void DeleteObject(int rx, int ry, int rz, int Position)

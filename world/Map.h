@@ -6,7 +6,9 @@
 #include "foundation/Container.h"
 #include "world/Objects.h"
 
+#include <bitset>
 #include <cstdint>
+#include <cstring>
 
 constexpr int MAPSIZE_X = 18;
 constexpr int MAPSIZE_Y = 14;
@@ -100,5 +102,49 @@ void AppendObject(int rx, int ry, int rz, const TObject& Object);
 // Appends Count objects bottom-up, as AppendObject one by one would; an empty
 // field takes them in one write.
 void StoreFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count);
+
+// The flags a stack's drawing order depends on, packed into STACK_CODE_BITS
+// bits: bits 0-2 BANK, STACKPRIORITY1 and STACKPRIORITY2, bit 3 HANG, bits
+// 4-5 HANGHOOK1 and HANGHOOK2. A creature's code is 0.
+constexpr int STACK_CODE_BITS = 6;
+static_assert(BANK == 0 && STACKPRIORITY1 == 1 && STACKPRIORITY2 == 2 && HANG + 1 == HANGHOOK1 &&
+                  HANGHOOK1 + 1 == HANGHOOK2,
+              "the packed code follows the flag numbers");
+
+namespace MapDetail
+{
+// Whether the first word of a flag set holds flags 0..63 in bit order, as the
+// usual libraries store it; if not, the flags are tested one by one.
+inline bool FlagWordsInOrder()
+{
+    std::bitset<256> Probe;
+    Probe.set(BANK);
+    Probe.set(HANGHOOK2);
+    Probe.set(64);
+    uint64_t Word = 0;
+    if (sizeof(Probe) < sizeof(Word))
+        return false;
+    std::memcpy(&Word, &Probe, sizeof(Word));
+    return Word == (uint64_t(1) << BANK | uint64_t(1) << HANGHOOK2);
+}
+inline const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
+} // namespace MapDetail
+
+[[gnu::always_inline]] inline unsigned StackCode(const std::bitset<256>& Bits)
+{
+    if (MapDetail::FLAG_WORDS_IN_ORDER) [[likely]]
+    {
+        uint64_t Word;
+        std::memcpy(&Word, &Bits, sizeof(Word));
+        return static_cast<unsigned>((Word & 7u) | (Word >> (HANG - 3) & 0x38u));
+    }
+    return unsigned(Bits[BANK]) | unsigned(Bits[STACKPRIORITY1]) << 1 | unsigned(Bits[STACKPRIORITY2]) << 2 |
+           unsigned(Bits[HANG]) << 3 | unsigned(Bits[HANGHOOK1]) << 4 | unsigned(Bits[HANGHOOK2]) << 5;
+}
+
+// StoreFieldObjects for Count objects (at most ten) whose stack codes, thing i
+// at bit STACK_CODE_BITS * i, were worked out while they were read: an empty
+// field takes them without looking at their types again.
+void StoreCodedFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count, uint64_t Codes);
 void DeleteObject(int rx, int ry, int rz, int Position);
 void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object);
