@@ -316,33 +316,17 @@ namespace
 // item at most 5. With this much left they are read without further checks.
 constexpr int QUICK_ROOM = 8;
 
-// The bytes of one field being read: the things gathered for the kept map,
-// their stack codes, and the absolute position of the field, worked out at
-// its first creature.
+// One field being read: where its things go, how many were read, and their
+// stack codes.
 struct TFieldReading
 {
     int rx, ry, rz;
+    TObject* Things;
     int Count = 0;
     uint64_t Codes = 0;
-    bool Placed = false;
-    int x = 0, y = 0, z = 0;
-
-    void place(TCreature& Creature)
-    {
-        if (!Placed)
-        {
-            x = rx;
-            y = ry;
-            z = rz;
-            RelativeToAbsolute(x, y, z);
-            Placed = true;
-        }
-        PlaceCreatureRecord(Creature, x, y, z);
-        Creature.OnMap = true;
-    }
 };
 
-[[gnu::always_inline]] inline void InitCreatureObject(TObject& Object, uint32_t CreatureID)
+[[gnu::always_inline]] inline void InitCreatureObject(TObject& Object, uint32_t CreatureID, int32_t Tick)
 {
     Object.HookSide = 0;
     Object.Data = static_cast<int>(CreatureID);
@@ -350,18 +334,18 @@ struct TFieldReading
     Object.MarkColor = TRGBColor(0, 0, 0);
     Object.Marked = false;
     Object.Phase = 1;
-    Object.PhaseStart = TickCounter;
+    Object.PhaseStart = Tick;
 }
 
 // An item of a known type whose word was read: InitObject, then the tail.
-[[gnu::always_inline]] inline void InitItemObject(TObject& Object, int Type)
+[[gnu::always_inline]] inline void InitItemObject(TObject& Object, int Type, int32_t Tick)
 {
     Object.HookSide = 0;
     Object.Data = 0;
     Object.Type = Type;
     Object.MarkColor = TRGBColor(0, 0, 0);
     Object.Phase = 1;
-    Object.PhaseStart = TickCounter;
+    Object.PhaseStart = Tick;
 }
 
 // One thing of the field with checked reads: whatever the quick path leaves,
@@ -389,17 +373,17 @@ bool ReadThing(TByteBufferReader& Reader, TFieldReading& Field, bool& First, int
         throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
     }
     const int Count = Field.Count;
-    TObject& Object = Count < OBJECTS_PER_POINT ? FieldBatch[Count] : FieldOverflow;
+    TObject& Object = Count < OBJECTS_PER_POINT ? Field.Things[Count] : FieldOverflow;
     if (IsCreatureKind(Type))
     {
         uint32_t CreatureID = ReadCreatureData(Reader, Type, Field.rx, Field.ry, Field.rz);
         if (CreatureID == 0)
             return true;
-        InitCreatureObject(Object, CreatureID);
+        InitCreatureObject(Object, CreatureID, TickCounter);
     }
     else if (const TObjectType* Entry = KnownType(Type)) [[likely]]
     {
-        InitItemObject(Object, Type);
+        InitItemObject(Object, Type, TickCounter);
         ReadObjectTail(Reader, Object, *Entry);
         if (Count < OBJECTS_PER_POINT)
             Field.Codes |= static_cast<uint64_t>(StackCode(Entry->Flags)) << (STACK_CODE_BITS * Count);
@@ -417,7 +401,7 @@ bool ReadThing(TByteBufferReader& Reader, TFieldReading& Field, bool& First, int
     return true;
 }
 
-// Reads the things of a field into FieldBatch. The usual things (items of
+// Reads the things of a field into Field.Things. The usual things (items of
 // known types, creatures the client knows, while ten are not reached) are
 // read straight from the bytes once the room for the longest of them is
 // there; anything else goes through ReadThing.
@@ -425,6 +409,18 @@ void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldTy
 {
     const uint8_t* const Data = Reader.Data;
     const int Size = Reader.Size;
+    // What stays the same while one field is read, at hand.
+    const TCheckedVector<TObjectType>* const Table = ObjectProperties;
+    const int64_t TypeMin = Table != nullptr ? Table->min : 0;
+    const int64_t TypeCount = Table != nullptr ? Table->d : 0;
+    const TObjectType* const Types = Table != nullptr ? Table->data : nullptr;
+    const int32_t Tick = TickCounter;
+    TObject* const Things = Field.Things;
+    int Count = Field.Count;
+    uint64_t Codes = Field.Codes;
+    // The field's absolute position, worked out at its first creature.
+    bool Placed = false;
+    int x = 0, y = 0, z = 0;
     int p = Reader.Position;
     bool First = true;
     for (;;)
@@ -439,6 +435,8 @@ void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldTy
                 Type = Word;
                 FieldSkipCount = Word - FIELD_END;
                 Reader.Position = p + 2;
+                Field.Count = Count;
+                Field.Codes = Codes;
                 return;
             }
             if (First)
@@ -456,7 +454,7 @@ void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldTy
                                             static_cast<uint32_t>(b[5]) << 24;
                 const int Direction = b[6];
                 // Id 0 and directions the screens do not know take the checked way.
-                if (CreatureID != 0 && Direction <= DIRECTION_WEST && Field.Count < OBJECTS_PER_POINT) [[likely]]
+                if (CreatureID != 0 && Direction <= DIRECTION_WEST && Count < OBJECTS_PER_POINT) [[likely]]
                 {
                     OldType = Type;
                     Type = Word;
@@ -465,50 +463,62 @@ void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldTy
                     {
                         Creature->LookDirection = Direction;
                         Creature->Unpassable = b[7] != 0;
-                        Field.place(*Creature);
+                        if (!Placed)
+                        {
+                            x = Field.rx;
+                            y = Field.ry;
+                            z = Field.rz;
+                            RelativeToAbsolute(x, y, z);
+                            Placed = true;
+                        }
+                        PlaceCreatureRecord(*Creature, x, y, z);
+                        Creature->OnMap = true;
                     }
-                    InitCreatureObject(FieldBatch[Field.Count], CreatureID);
-                    ++Field.Count;
+                    InitCreatureObject(Things[Count], CreatureID, Tick);
+                    ++Count;
                     continue;
                 }
             }
-            else if (Word != 0 && !IsCreatureKind(Word) && Field.Count < OBJECTS_PER_POINT)
+            else if (const int64_t Offset = Word - TypeMin;
+                     Word != 0 && !IsCreatureKind(Word) && Count < OBJECTS_PER_POINT && Offset >= 0 &&
+                     Offset < TypeCount) [[likely]]
             {
-                if (const TObjectType* Entry = KnownType(Word)) [[likely]]
+                const TObjectType& Entry = Types[Offset];
+                OldType = Type;
+                Type = Word;
+                TObject& Object = Things[Count];
+                InitItemObject(Object, Word, Tick);
+                const int Color = b[2];
+                if (IsColorCubeIndex(Color))
                 {
-                    OldType = Type;
-                    Type = Word;
-                    TObject& Object = FieldBatch[Field.Count];
-                    InitItemObject(Object, Word);
-                    const int Color = b[2];
-                    if (IsColorCubeIndex(Color))
-                    {
-                        Object.MarkColor = TRGBColor(Color);
-                        Object.Marked = true;
-                    }
-                    else
-                        Object.Marked = false;
-                    p += 3;
-                    if (Entry->Flags[LIQUIDCONTAINER] || Entry->Flags[LIQUIDPOOL] || Entry->Flags[CUMULATIVE])
-                        Object.Data = Data[p++];
-                    if (Entry->Phases > 1)
-                    {
-                        // 255 is the phase an object starts with.
-                        const unsigned Phase = Data[p++];
-                        if (Phase != 255)
-                            SetObjectPhase(Object, Phase);
-                    }
-                    Field.Codes |= static_cast<uint64_t>(StackCode(Entry->Flags))
-                                   << (STACK_CODE_BITS * Field.Count);
-                    ++Field.Count;
-                    continue;
+                    Object.MarkColor = TRGBColor(Color);
+                    Object.Marked = true;
                 }
+                else
+                    Object.Marked = false;
+                p += 3;
+                if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
+                    Object.Data = Data[p++];
+                if (Entry.Phases > 1)
+                {
+                    // 255 is the phase an object starts with.
+                    const unsigned Phase = Data[p++];
+                    if (Phase != 255)
+                        SetObjectPhase(Object, Phase);
+                }
+                Codes |= static_cast<uint64_t>(StackCode(Entry.Flags)) << (STACK_CODE_BITS * Count);
+                ++Count;
+                continue;
             }
         }
         Reader.Position = p;
+        Field.Count = Count;
+        Field.Codes = Codes;
         if (!ReadThing(Reader, Field, First, OldType, Type))
             return;
         p = Reader.Position;
+        Count = Field.Count;
+        Codes = Field.Codes;
     }
 }
 } // namespace
@@ -523,21 +533,29 @@ void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
             --FieldSkipCount;
         else
         {
-            // The field's things are gathered and stored at once; what was read
-            // before a failure is stored as well, as if stored thing by thing.
-            TFieldReading Field{rx, ry, rz};
+            // The field's things are gathered and stored at once, in place when
+            // the field is empty; what was read before a failure is stored as
+            // well, as if stored thing by thing.
+            TMapPoint* Point = EmptyFieldPoint(rx, ry, rz);
+            TFieldReading Field{rx, ry, rz, Point != nullptr ? Point->m_Objects : FieldBatch};
+            auto Store = [&]
+            {
+                const int Kept = std::min(Field.Count, OBJECTS_PER_POINT);
+                if (Point != nullptr)
+                    SetCodedPointObjects(*Point, Kept, Field.Codes);
+                else
+                    StoreFieldObjects(rx, ry, rz, FieldBatch, Kept);
+            };
             try
             {
                 ReadFieldThings(Reader, Field, OldType, Type);
             }
             catch (...)
             {
-                StoreCodedFieldObjects(rx, ry, rz, FieldBatch, std::min(Field.Count, OBJECTS_PER_POINT),
-                                       Field.Codes);
+                Store();
                 throw;
             }
-            StoreCodedFieldObjects(rx, ry, rz, FieldBatch, std::min(Field.Count, OBJECTS_PER_POINT),
-                                   Field.Codes);
+            Store();
         }
         if (rz == GetPlayerFloorIndex())
             UpdateAutomapField(rx, ry);

@@ -118,19 +118,6 @@ void GetPlayerPosition(int& x, int& y, int& z)
     z = PlayerZ;
 }
 
-int GetPlayerFloorIndex()
-{
-    return PlayerZ > 7 ? 2 : 7 - PlayerZ;
-}
-
-void RelativeToAbsolute(int& x, int& y, int& z)
-{
-    int d = z - GetPlayerFloorIndex();
-    x = x + PlayerX - 8 + d;
-    y = y + PlayerY - 6 + d;
-    z = PlayerZ - d;
-}
-
 void AbsoluteToRelative(int& x, int& y, int& z)
 {
     int d = PlayerZ - z;
@@ -295,44 +282,9 @@ void CheckedUpdatePointOrder(TMapPoint& Point)
 #endif
 
 constexpr int CODE_BITS = STACK_CODE_BITS;
-constexpr uint64_t LANES = []
-{
-    uint64_t Lanes = 0;
-    for (int i = 0; i < OBJECTS_PER_POINT; ++i)
-        Lanes |= uint64_t(1) << (CODE_BITS * i);
-    return Lanes;
-}();
-static_assert(CODE_BITS * OBJECTS_PER_POINT <= 64, "the codes of a full point fit one word");
-
-// What one pass over a stack yields: the length of the bottom run, and the
-// hanging object with the side it takes (-1: no side changes).
-struct TPointOrder
-{
-    int Count = 0;
-    int Run = 0;
-    int Hanging = -1;
-    int HookSide = 0;
-};
-
-// The drawing order and hook side of Count things (at most ten) from their
-// stack codes.
-[[gnu::always_inline]] inline void OrderFromCodes(uint64_t Codes, int Count, TPointOrder& Result)
-{
-    const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
-    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
-    const uint64_t OutOfRun = ~InRun & LANES & Valid;
-    const uint64_t Hanging = Codes >> 3 & LANES;
-    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
-    Result.Count = Count;
-    // The run ends at the first position outside it.
-    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / CODE_BITS : Count;
-    Result.Hanging = -1;
-    if (Hanging != 0 && Hooks != 0)
-    {
-        Result.Hanging = std::countr_zero(Hanging) / CODE_BITS;
-        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
-    }
-}
+using MapDetail::ApplyPointOrder;
+using MapDetail::OrderFromCodes;
+using MapDetail::TPointOrder;
 
 // The drawing order and hook side of a stack: the Stored objects of Objects
 // bottom-up, with Top (when given) as one more object on top. False when the
@@ -377,21 +329,6 @@ struct TPointOrder
                                                      TPointOrder& Result)
 {
     return ComputeStackOrder(Point.m_Objects, Point.m_ObjectCount, Top, Result);
-}
-
-[[gnu::always_inline]] inline void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
-{
-    // The run bottom-up, then the rest from the top down.
-    const int Count = Order.Count;
-    const int Run = Order.Run;
-    SHORT_LOOP
-    for (int i = 0; i < Run; ++i)
-        Point.m_Order[i] = i;
-    SHORT_LOOP
-    for (int i = Run; i < Count; ++i)
-        Point.m_Order[i] = Count - 1 - (i - Run);
-    if (Order.Hanging >= 0)
-        Point.m_Objects[Order.Hanging].HookSide = Order.HookSide;
 }
 
 bool FastPointOrder(TMapPoint& Point)
@@ -731,27 +668,6 @@ void StoreFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count
             AppendObject(rx, ry, rz, Objects[i]);
     }
     CATCH_WRAP1(Count);
-}
-
-void StoreCodedFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count, uint64_t Codes)
-{
-    try
-    {
-        if (Count <= 0)
-            return;
-        TMapPoint& Point = CheckedPoint(rx, ry, rz);
-        if (Point.m_ObjectCount == 0 && Count <= OBJECTS_PER_POINT) [[likely]]
-        {
-            TPointOrder Order;
-            OrderFromCodes(Codes, Count, Order);
-            std::copy(Objects, Objects + Count, Point.m_Objects);
-            Point.m_ObjectCount = Count;
-            ApplyPointOrder(Point, Order);
-            return;
-        }
-    }
-    CATCH_WRAP1(Count);
-    StoreFieldObjects(rx, ry, rz, Objects, Count);
 }
 
 void DeleteObject(int rx, int ry, int rz, int Position)

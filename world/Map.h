@@ -6,6 +6,7 @@
 #include "foundation/Container.h"
 #include "world/Objects.h"
 
+#include <bit>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -67,14 +68,41 @@ public:
 TMapPointCell GetMapPointCell(int rx, int ry, int rz);
 TMapPoint& GetMapPoint(int rx, int ry, int rz);
 
+// Asks for the first lines of a field's point record (its count, order and
+// first things) ahead of a reader that writes them: the records of a map lie
+// far apart in the order the server sends them. Fields outside the kept map
+// are passed over.
+inline void PrefetchFieldPoint(int rx, int ry, int rz)
+{
+    if (rx < 0 || rx >= MAPSIZE_X || ry < 0 || ry >= MAPSIZE_Y || rz < 0 || rz >= MAPSIZE_Z)
+        return;
+    int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
+    if (Index < 0 || Index >= MAP_POINTS)
+        return;
+    const char* Record = reinterpret_cast<const char*>(&MapPointPool.data[Index]);
+    for (int Line = 0; Line < 4; ++Line)
+        __builtin_prefetch(Record + 64 * Line, 1);
+}
+
 // The player's absolute position, the centre of the kept map.
 extern int PlayerX;
 extern int PlayerY;
 extern int PlayerZ;
 
 void GetPlayerPosition(int& x, int& y, int& z);
-int GetPlayerFloorIndex();
-void RelativeToAbsolute(int& x, int& y, int& z);
+// The floor index of the player's floor in the kept map.
+inline int GetPlayerFloorIndex()
+{
+    return PlayerZ > 7 ? 2 : 7 - PlayerZ;
+}
+
+inline void RelativeToAbsolute(int& x, int& y, int& z)
+{
+    int d = z - GetPlayerFloorIndex();
+    x = x + PlayerX - 8 + d;
+    y = y + PlayerY - 6 + d;
+    z = PlayerZ - d;
+}
 void AbsoluteToRelative(int& x, int& y, int& z);
 bool IsPlayerInFixedArea();
 
@@ -142,9 +170,92 @@ inline const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
            unsigned(Bits[HANG]) << 3 | unsigned(Bits[HANGHOOK1]) << 4 | unsigned(Bits[HANGHOOK2]) << 5;
 }
 
-// StoreFieldObjects for Count objects (at most ten) whose stack codes, thing i
-// at bit STACK_CODE_BITS * i, were worked out while they were read: an empty
-// field takes them without looking at their types again.
-void StoreCodedFieldObjects(int rx, int ry, int rz, const TObject* Objects, int Count, uint64_t Codes);
+namespace MapDetail
+{
+constexpr uint64_t LANES = []
+{
+    uint64_t Lanes = 0;
+    for (int i = 0; i < OBJECTS_PER_POINT; ++i)
+        Lanes |= uint64_t(1) << (STACK_CODE_BITS * i);
+    return Lanes;
+}();
+static_assert(STACK_CODE_BITS * OBJECTS_PER_POINT <= 64, "the codes of a full point fit one word");
+
+// What one pass over a stack yields: the length of the bottom run, and the
+// hanging object with the side it takes (-1: no side changes).
+struct TPointOrder
+{
+    int Count = 0;
+    int Run = 0;
+    int Hanging = -1;
+    int HookSide = 0;
+};
+
+// The drawing order and hook side of Count things (at most ten) from their
+// stack codes, thing i at bit STACK_CODE_BITS * i.
+[[gnu::always_inline]] inline void OrderFromCodes(uint64_t Codes, int Count, TPointOrder& Result)
+{
+    const uint64_t Valid = (uint64_t(1) << (STACK_CODE_BITS * Count)) - 1;
+    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
+    const uint64_t OutOfRun = ~InRun & LANES & Valid;
+    const uint64_t Hanging = Codes >> 3 & LANES;
+    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
+    Result.Count = Count;
+    // The run ends at the first position outside it.
+    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / STACK_CODE_BITS : Count;
+    Result.Hanging = -1;
+    if (Hanging != 0 && Hooks != 0)
+    {
+        Result.Hanging = std::countr_zero(Hanging) / STACK_CODE_BITS;
+        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
+    }
+}
+
+[[gnu::always_inline]] inline void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
+{
+    // The run bottom-up, then the rest from the top down; at most ten steps,
+    // where vector code would only cost its set-up.
+    const int Count = Order.Count;
+    const int Run = Order.Run;
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) interleave(disable) unroll(disable)
+#endif
+    for (int i = 0; i < Run; ++i)
+        Point.m_Order[i] = i;
+#if defined(__clang__)
+#pragma clang loop vectorize(disable) interleave(disable) unroll(disable)
+#endif
+    for (int i = Run; i < Count; ++i)
+        Point.m_Order[i] = Count - 1 - (i - Run);
+    if (Order.Hanging >= 0)
+        Point.m_Objects[Order.Hanging].HookSide = Order.HookSide;
+}
+} // namespace MapDetail
+
+// The point of a field that holds no objects, else null (also for a field
+// outside the kept map or a cell that names no point): a reader may write the
+// field's objects straight into its m_Objects and then SetCodedPointObjects.
+inline TMapPoint* EmptyFieldPoint(int rx, int ry, int rz)
+{
+    if (rx < 0 || rx >= MAPSIZE_X || ry < 0 || ry >= MAPSIZE_Y || rz < 0 || rz >= MAPSIZE_Z)
+        return nullptr;
+    int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
+    if (Index < 0 || Index >= MAP_POINTS)
+        return nullptr;
+    TMapPoint& Point = MapPointPool.data[Index];
+    return Point.m_ObjectCount == 0 ? &Point : nullptr;
+}
+
+// Makes the first Count objects (at most ten) written into an empty point's
+// m_Objects its stack, ordered from their stack codes as StoreFieldObjects
+// orders them.
+inline void SetCodedPointObjects(TMapPoint& Point, int Count, uint64_t Codes)
+{
+    MapDetail::TPointOrder Order;
+    MapDetail::OrderFromCodes(Codes, Count, Order);
+    Point.m_ObjectCount = Count;
+    MapDetail::ApplyPointOrder(Point, Order);
+}
+
 void DeleteObject(int rx, int ry, int rz, int Position);
 void ChangeObject(int rx, int ry, int rz, int Position, const TObject& Object);
