@@ -282,8 +282,6 @@ bool GetKeptField(int x, int y, int z, int& rx, int& ry, int& rz)
 
 namespace
 {
-constexpr int PREFETCH_FIELDS = 2;
-
 // Reads one field, or passes an empty field of a run that needs nothing
 // more: off the player's floor it has no automap field to record.
 [[gnu::always_inline]] inline void ReadField(TByteBufferReader& Reader, int rx, int ry, int rz,
@@ -314,20 +312,11 @@ void ReadMapArea(TByteBufferReader& Reader, int xmin, int ymin, int xmax, int ym
     {
         FieldSkipCount = 0;
         int PlayerFloor = GetPlayerFloorIndex();
-        // The point records of the fields two steps ahead are asked for
-        // while a field is read.
-        const int Height = ymax - ymin + 1;
         auto ReadFloor = [&](int rz)
         {
             for (int rx = xmin; rx <= xmax; ++rx)
                 for (int ry = ymin; ry <= ymax; ++ry)
-                {
-                    if (ry + PREFETCH_FIELDS <= ymax)
-                        PrefetchFieldPoint(rx, ry + PREFETCH_FIELDS, rz);
-                    else
-                        PrefetchFieldPoint(rx + 1, ry + PREFETCH_FIELDS - Height, rz);
                     ReadField(Reader, rx, ry, rz, PlayerFloor);
-                }
         };
         if (PlayerZ <= SURFACE_FLOOR)
         {

@@ -521,6 +521,16 @@ void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldTy
         Codes = Field.Codes;
     }
 }
+// Stores what was read of a field: in place on its empty point, else as
+// appended thing by thing.
+[[gnu::always_inline]] inline void StoreFieldThings(TMapPoint* Point, const TFieldReading& Field)
+{
+    const int Kept = std::min(Field.Count, OBJECTS_PER_POINT);
+    if (Point != nullptr) [[likely]]
+        SetCodedPointObjects(*Point, Kept, Field.Codes);
+    else
+        StoreFieldObjects(Field.rx, Field.ry, Field.rz, FieldBatch, Kept);
+}
 } // namespace
 
 void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
@@ -538,24 +548,16 @@ void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
             // well, as if stored thing by thing.
             TMapPoint* Point = EmptyFieldPoint(rx, ry, rz);
             TFieldReading Field{rx, ry, rz, Point != nullptr ? Point->m_Objects : FieldBatch};
-            auto Store = [&]
-            {
-                const int Kept = std::min(Field.Count, OBJECTS_PER_POINT);
-                if (Point != nullptr)
-                    SetCodedPointObjects(*Point, Kept, Field.Codes);
-                else
-                    StoreFieldObjects(rx, ry, rz, FieldBatch, Kept);
-            };
             try
             {
                 ReadFieldThings(Reader, Field, OldType, Type);
             }
             catch (...)
             {
-                Store();
+                StoreFieldThings(Point, Field);
                 throw;
             }
-            Store();
+            StoreFieldThings(Point, Field);
         }
         if (rz == GetPlayerFloorIndex())
             UpdateAutomapField(rx, ry);

@@ -25,10 +25,13 @@ enum : int
 
 constexpr int SKULL_NONE = 0;
 
-struct TCreature
+// What a map message writes of a known creature (its id, place, look
+// direction, passability and presence on the map) lies in the record's first
+// 64 bytes, and a record starts on a cache line: a map full of creatures
+// touches one line a creature.
+struct alignas(64) TCreature
 {
     uint32_t CreatureID;
-    char Name[30];
     int32_t Z;
     int32_t Y;
     int32_t X;
@@ -41,7 +44,10 @@ struct TCreature
     int32_t StepStartOffsetX;
     int32_t StepDuration;
     bool Walking;
+    bool Unpassable;
+    bool OnMap;
     int32_t WalkDirection;
+    char Name[30];
     int32_t VisiblePrevious;
     int32_t VisibleNext;
     int32_t OutfitType;
@@ -53,11 +59,9 @@ struct TCreature
     int32_t MarkEndTime;
     int32_t Health;
     int32_t Speed;
-    bool Unpassable;
     int32_t PKFlag;
     int32_t PARTYFlag;
     int32_t GUILDFlag;
-    bool OnMap;
     TRGBColor PermanentMarkColor;
     bool PermanentMark;
     int32_t PvPHelpers;

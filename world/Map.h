@@ -68,21 +68,6 @@ public:
 TMapPointCell GetMapPointCell(int rx, int ry, int rz);
 TMapPoint& GetMapPoint(int rx, int ry, int rz);
 
-// Asks for the first lines of a field's point record (its count, order and
-// first things) ahead of a reader that writes them: the records of a map lie
-// far apart in the order the server sends them. Fields outside the kept map
-// are passed over.
-inline void PrefetchFieldPoint(int rx, int ry, int rz)
-{
-    if (rx < 0 || rx >= MAPSIZE_X || ry < 0 || ry >= MAPSIZE_Y || rz < 0 || rz >= MAPSIZE_Z)
-        return;
-    int Index = MapPointMatrix.data[rx + MAPSIZE_X * (ry + MAPSIZE_Y * rz)];
-    if (Index < 0 || Index >= MAP_POINTS)
-        return;
-    const char* Record = reinterpret_cast<const char*>(&MapPointPool.data[Index]);
-    for (int Line = 0; Line < 4; ++Line)
-        __builtin_prefetch(Record + 64 * Line, 1);
-}
 
 // The player's absolute position, the centre of the kept map.
 extern int PlayerX;
