@@ -404,8 +404,9 @@ bool ReadThing(TByteBufferReader& Reader, TFieldReading& Field, bool& First, int
 // Reads the things of a field into Field.Things. The usual things (items of
 // known types, creatures the client knows, while ten are not reached) are
 // read straight from the bytes once the room for the longest of them is
-// there; anything else goes through ReadThing.
-void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldType, int& Type)
+// there; anything else goes through ReadThing. Kept out of the caller and
+// its handler, the loop keeps more of its values in registers.
+[[gnu::noinline]] void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldType, int& Type)
 {
     const uint8_t* const Data = Reader.Data;
     const int Size = Reader.Size;

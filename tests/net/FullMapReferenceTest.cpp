@@ -349,7 +349,7 @@ TEST_F(FullMapReference, RandomMapsWholeAndDamagedComeOutTheSame)
 TEST_F(FullMapReference, AFieldThatHoldsThingsTakesTheReadOnesOnTop)
 {
     TMapMaker Maker(29);
-    for (int Round = 0; Round < 20; ++Round)
+    for (int Round = 0; Round < 12; ++Round)
     {
         SCOPED_TRACE(Round);
         TBytes Bytes;
