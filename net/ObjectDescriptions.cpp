@@ -309,6 +309,231 @@ uint32_t ReadCreatureDataInPlace(TByteBufferReader& Reader, int Kind)
     return ReadCreature(Reader, Kind, false, 0, 0, 0);
 }
 
+namespace
+{
+// The room the usual things of a field take at most, their head word
+// included: a known creature (id, direction, passability) takes 8 bytes, an
+// item at most 5. With this much left they are read without further checks.
+constexpr int QUICK_ROOM = 8;
+
+// One field being read: where its things go, how many were read, and their
+// stack codes.
+struct TFieldReading
+{
+    int rx, ry, rz;
+    TObject* Things;
+    int Count = 0;
+    uint64_t Codes = 0;
+};
+
+[[gnu::always_inline]] inline void InitCreatureObject(TObject& Object, uint32_t CreatureID, int32_t Tick)
+{
+    Object.HookSide = 0;
+    Object.Data = static_cast<int>(CreatureID);
+    Object.Type = CREATURE;
+    Object.MarkColor = TRGBColor(0, 0, 0);
+    Object.Marked = false;
+    Object.Phase = 1;
+    Object.PhaseStart = Tick;
+}
+
+// An item of a known type whose word was read: InitObject, then the tail.
+[[gnu::always_inline]] inline void InitItemObject(TObject& Object, int Type, int32_t Tick)
+{
+    Object.HookSide = 0;
+    Object.Data = 0;
+    Object.Type = Type;
+    Object.MarkColor = TRGBColor(0, 0, 0);
+    Object.Phase = 1;
+    Object.PhaseStart = Tick;
+}
+
+// One thing of the field with checked reads: whatever the quick path leaves,
+// the unusual kinds, the last bytes of a message and every failure. False at
+// the end of the field.
+bool ReadThing(TByteBufferReader& Reader, TFieldReading& Field, bool& First, int& OldType, int& Type)
+{
+    OldType = Type;
+    Type = GetWord(Reader);
+    if (Type >= FIELD_END)
+    {
+        FieldSkipCount = Type - FIELD_END;
+        return false;
+    }
+    // The first word of a field carries nothing the client uses.
+    if (First)
+    {
+        First = false;
+        return true;
+    }
+    if (Type == 0)
+    {
+        std::string Message = "client recieved field with type 0 (" + std::to_string(Field.rx) + "," +
+                              std::to_string(Field.ry) + "," + std::to_string(Field.rz) + ")";
+        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
+    }
+    const int Count = Field.Count;
+    TObject& Object = Count < OBJECTS_PER_POINT ? Field.Things[Count] : FieldOverflow;
+    if (IsCreatureKind(Type))
+    {
+        uint32_t CreatureID = ReadCreatureData(Reader, Type, Field.rx, Field.ry, Field.rz);
+        if (CreatureID == 0)
+            return true;
+        InitCreatureObject(Object, CreatureID, TickCounter);
+    }
+    else if (const TObjectType* Entry = KnownType(Type)) [[likely]]
+    {
+        InitItemObject(Object, Type, TickCounter);
+        ReadObjectTail(Reader, Object, *Entry);
+        if (Count < OBJECTS_PER_POINT)
+            Field.Codes |= static_cast<uint64_t>(StackCode(Entry->Flags)) << (STACK_CODE_BITS * Count);
+    }
+    else
+    {
+        InitObject(Object, 0, Type);
+        ReadObjectData(Reader, Object);
+    }
+    // A field holds ten things; what the server sends beyond them is read
+    // and not kept.
+    if (Count >= OBJECTS_PER_POINT && Object.Type != CREATURE)
+        ReportExtraObject(Object.Type, Field.rx, Field.ry, Field.rz);
+    Field.Count = Count + 1;
+    return true;
+}
+
+// Reads the things of a field into Field.Things. The usual things (items of
+// known types, creatures the client knows, while ten are not reached) are
+// read straight from the bytes once the room for the longest of them is
+// there; anything else goes through ReadThing. Kept out of the caller and
+// its handler, the loop keeps more of its values in registers.
+[[gnu::noinline]] void ReadFieldThings(TByteBufferReader& Reader, TFieldReading& Field, int& OldType, int& Type)
+{
+    const uint8_t* const Data = Reader.Data;
+    const int Size = Reader.Size;
+    // What stays the same while one field is read, at hand.
+    const TCheckedVector<TObjectType>* const Table = ObjectProperties;
+    const int64_t TypeMin = Table != nullptr ? Table->min : 0;
+    const int64_t TypeCount = Table != nullptr ? Table->d : 0;
+    const TObjectType* const Types = Table != nullptr ? Table->data : nullptr;
+    const int32_t Tick = TickCounter;
+    TObject* const Things = Field.Things;
+    int Count = Field.Count;
+    uint64_t Codes = Field.Codes;
+    // The field's absolute position, worked out at its first creature.
+    bool Placed = false;
+    int x = 0, y = 0, z = 0;
+    int p = Reader.Position;
+    bool First = true;
+    for (;;)
+    {
+        if (p >= 0 && Size - p >= QUICK_ROOM) [[likely]]
+        {
+            const uint8_t* b = Data + p;
+            const int Word = b[0] | b[1] << 8;
+            if (Word >= FIELD_END)
+            {
+                OldType = Type;
+                Type = Word;
+                FieldSkipCount = Word - FIELD_END;
+                Reader.Position = p + 2;
+                Field.Count = Count;
+                Field.Codes = Codes;
+                return;
+            }
+            if (First)
+            {
+                OldType = Type;
+                Type = Word;
+                First = false;
+                p += 2;
+                continue;
+            }
+            if (Word == CREATURE)
+            {
+                const uint32_t CreatureID = static_cast<uint32_t>(b[2]) | static_cast<uint32_t>(b[3]) << 8 |
+                                            static_cast<uint32_t>(b[4]) << 16 |
+                                            static_cast<uint32_t>(b[5]) << 24;
+                const int Direction = b[6];
+                // Id 0 and directions the screens do not know take the checked way.
+                if (CreatureID != 0 && Direction <= DIRECTION_WEST && Count < OBJECTS_PER_POINT) [[likely]]
+                {
+                    OldType = Type;
+                    Type = Word;
+                    p += 8;
+                    if (TCreature* Creature = LookUpCreature(CreatureID))
+                    {
+                        Creature->LookDirection = Direction;
+                        Creature->Unpassable = b[7] != 0;
+                        if (!Placed)
+                        {
+                            x = Field.rx;
+                            y = Field.ry;
+                            z = Field.rz;
+                            RelativeToAbsolute(x, y, z);
+                            Placed = true;
+                        }
+                        PlaceCreatureRecord(*Creature, x, y, z);
+                        Creature->OnMap = true;
+                    }
+                    InitCreatureObject(Things[Count], CreatureID, Tick);
+                    ++Count;
+                    continue;
+                }
+            }
+            else if (const int64_t Offset = Word - TypeMin;
+                     Word != 0 && !IsCreatureKind(Word) && Count < OBJECTS_PER_POINT && Offset >= 0 &&
+                     Offset < TypeCount) [[likely]]
+            {
+                const TObjectType& Entry = Types[Offset];
+                OldType = Type;
+                Type = Word;
+                TObject& Object = Things[Count];
+                InitItemObject(Object, Word, Tick);
+                const int Color = b[2];
+                if (IsColorCubeIndex(Color))
+                {
+                    Object.MarkColor = TRGBColor(Color);
+                    Object.Marked = true;
+                }
+                else
+                    Object.Marked = false;
+                p += 3;
+                if (Entry.Flags[LIQUIDCONTAINER] || Entry.Flags[LIQUIDPOOL] || Entry.Flags[CUMULATIVE])
+                    Object.Data = Data[p++];
+                if (Entry.Phases > 1)
+                {
+                    // 255 is the phase an object starts with.
+                    const unsigned Phase = Data[p++];
+                    if (Phase != 255)
+                        SetObjectPhase(Object, Phase);
+                }
+                Codes |= static_cast<uint64_t>(StackCode(Entry.Flags)) << (STACK_CODE_BITS * Count);
+                ++Count;
+                continue;
+            }
+        }
+        Reader.Position = p;
+        Field.Count = Count;
+        Field.Codes = Codes;
+        if (!ReadThing(Reader, Field, First, OldType, Type))
+            return;
+        p = Reader.Position;
+        Count = Field.Count;
+        Codes = Field.Codes;
+    }
+}
+// Stores what was read of a field: in place on its empty point, else as
+// appended thing by thing.
+[[gnu::always_inline]] inline void StoreFieldThings(TMapPoint* Point, const TFieldReading& Field)
+{
+    const int Kept = std::min(Field.Count, OBJECTS_PER_POINT);
+    if (Point != nullptr) [[likely]]
+        SetCodedPointObjects(*Point, Kept, Field.Codes);
+    else
+        StoreFieldObjects(Field.rx, Field.ry, Field.rz, FieldBatch, Kept);
+}
+} // namespace
+
 void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
 {
     int OldType = 0;
@@ -319,71 +544,21 @@ void ReadFieldData(TByteBufferReader& Reader, int rx, int ry, int rz)
             --FieldSkipCount;
         else
         {
-            // The field's things are gathered and stored at once; what was read
-            // before a failure is stored as well, as if stored thing by thing.
-            TObject* Things = FieldBatch;
-            int Count = 0;
+            // The field's things are gathered and stored at once, in place when
+            // the field is empty; what was read before a failure is stored as
+            // well, as if stored thing by thing.
+            TMapPoint* Point = EmptyFieldPoint(rx, ry, rz);
+            TFieldReading Field{rx, ry, rz, Point != nullptr ? Point->m_Objects : FieldBatch};
             try
             {
-                bool First = true;
-                for (;;)
-                {
-                    OldType = Type;
-                    Type = GetWord(Reader);
-                    if (Type >= FIELD_END)
-                    {
-                        FieldSkipCount = Type - FIELD_END;
-                        break;
-                    }
-                    // The first word of a field carries nothing the client uses.
-                    if (First)
-                    {
-                        First = false;
-                        continue;
-                    }
-                    if (Type == 0)
-                    {
-                        std::string Message = "client recieved field with type 0 (" + std::to_string(rx) +
-                                              "," + std::to_string(ry) + "," + std::to_string(rz) + ")";
-                        throw TMyException(__FILE__, __LINE__, Message.c_str(), "", 0, "", 0, "");
-                    }
-                    TObject& Object = Count < OBJECTS_PER_POINT ? Things[Count] : FieldOverflow;
-                    if (IsCreatureKind(Type))
-                    {
-                        uint32_t CreatureID = ReadCreatureData(Reader, Type, rx, ry, rz);
-                        if (CreatureID == 0)
-                            continue;
-                        InitObject(Object, static_cast<int>(CreatureID), CREATURE);
-                    }
-                    else if (const TObjectType* Entry = KnownType(Type)) [[likely]]
-                    {
-                        // InitObject, then the tail: one look at the type.
-                        Object.HookSide = 0;
-                        Object.Data = 0;
-                        Object.Type = Type;
-                        Object.MarkColor = TRGBColor(0, 0, 0);
-                        Object.Phase = 1;
-                        Object.PhaseStart = TickCounter;
-                        ReadObjectTail(Reader, Object, *Entry);
-                    }
-                    else
-                    {
-                        InitObject(Object, 0, Type);
-                        ReadObjectData(Reader, Object);
-                    }
-                    // A field holds ten things; what the server sends beyond
-                    // them is read and not kept.
-                    if (Count >= OBJECTS_PER_POINT && Object.Type != CREATURE)
-                        ReportExtraObject(Object.Type, rx, ry, rz);
-                    ++Count;
-                }
+                ReadFieldThings(Reader, Field, OldType, Type);
             }
             catch (...)
             {
-                StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
+                StoreFieldThings(Point, Field);
                 throw;
             }
-            StoreFieldObjects(rx, ry, rz, Things, std::min(Count, OBJECTS_PER_POINT));
+            StoreFieldThings(Point, Field);
         }
         if (rz == GetPlayerFloorIndex())
             UpdateAutomapField(rx, ry);

@@ -18,34 +18,22 @@ int VisibleCreaturesTail = -1;
 uint32_t Trappers[MAX_TRAPPERS] = {};
 int TrapperCount = 0;
 uint32_t PlayerID = 0;
+CreatureIndexDetail::TIndexSlot CreatureIndexDetail::IdIndex[CreatureIndexDetail::INDEX_SLOTS] = {};
 
 namespace
 {
-// An index from id to record, so that a map full of creatures does not scan
-// the table once per creature. Open addressing with linear probing; a slot
-// holds the record number plus one (0: empty). An entry is only a hint: it
-// counts when its record still holds the id, so a record cleared elsewhere
-// (the reset of the creature module) simply drops out of the index.
-constexpr uint32_t INDEX_BITS = 12;
-constexpr uint32_t INDEX_SLOTS = 1u << INDEX_BITS;
+// The index from id to record (Creatures.h), so that a map full of creatures
+// does not scan the table once per creature; the reset of the creature module
+// clears records behind its back.
+using CreatureIndexDetail::HomeSlot;
+using CreatureIndexDetail::IdIndex;
+using CreatureIndexDetail::INDEX_SLOTS;
+using CreatureIndexDetail::TIndexSlot;
 // Beyond this many entries stale ones are swept out by a rebuild.
 constexpr int INDEX_LIMIT = static_cast<int>(INDEX_SLOTS / 2);
 static_assert(CREATURES < INDEX_LIMIT, "the index must hold every record at once");
 
-struct TIndexSlot
-{
-    uint32_t CreatureID;
-    uint32_t RecordPlusOne;
-};
-
-TIndexSlot IdIndex[INDEX_SLOTS] = {};
 int IdIndexEntries = 0;
-
-uint32_t HomeSlot(uint32_t CreatureID)
-{
-    // Ids come in runs; the multiplicative hash spreads them over the slots.
-    return (CreatureID * 0x9E3779B1u) >> (32 - INDEX_BITS);
-}
 
 // The slot of CreatureID, or the empty slot where it would go.
 uint32_t ProbeSlot(uint32_t CreatureID)
@@ -225,14 +213,7 @@ TCreature* GetCreatureByName(const char* Name)
 void SetCreaturePosition(TCreature* Creature, int X, int Y, int Z)
 {
     ASSERT(Creature!=NULL);
-    if (Creature->X == X && Creature->Y == Y && Creature->Z == Z)
-        return;
-    Creature->X = X;
-    Creature->Y = Y;
-    Creature->Z = Z;
-    Creature->OffsetY = 0;
-    Creature->OffsetX = 0;
-    Creature->Walking = false;
+    PlaceCreatureRecord(*Creature, X, Y, Z);
 }
 
 void CreatureLeftMap(uint32_t CreatureID)

@@ -25,10 +25,13 @@ enum : int
 
 constexpr int SKULL_NONE = 0;
 
-struct TCreature
+// What a map message writes of a known creature (its id, place, look
+// direction, passability and presence on the map) lies in the record's first
+// 64 bytes, and a record starts on a cache line: a map full of creatures
+// touches one line a creature.
+struct alignas(64) TCreature
 {
     uint32_t CreatureID;
-    char Name[30];
     int32_t Z;
     int32_t Y;
     int32_t X;
@@ -41,7 +44,10 @@ struct TCreature
     int32_t StepStartOffsetX;
     int32_t StepDuration;
     bool Walking;
+    bool Unpassable;
+    bool OnMap;
     int32_t WalkDirection;
+    char Name[30];
     int32_t VisiblePrevious;
     int32_t VisibleNext;
     int32_t OutfitType;
@@ -53,11 +59,9 @@ struct TCreature
     int32_t MarkEndTime;
     int32_t Health;
     int32_t Speed;
-    bool Unpassable;
     int32_t PKFlag;
     int32_t PARTYFlag;
     int32_t GUILDFlag;
-    bool OnMap;
     TRGBColor PermanentMarkColor;
     bool PermanentMark;
     int32_t PvPHelpers;
@@ -87,6 +91,58 @@ inline uint32_t GetPlayerID()
 // player nor on the map is given up; with none left it throws.
 TCreature* NewCreature(uint32_t OldCreatureID, uint32_t NewCreatureID);
 TCreature* GetCreature(uint32_t CreatureID);
+
+// The index from id to record that NewCreature keeps: open addressing with
+// linear probing, a slot holding an id and its record number plus one (0:
+// empty). An entry is only a hint: it counts while its record still holds
+// the id, so a record cleared elsewhere simply drops out of the index.
+namespace CreatureIndexDetail
+{
+constexpr uint32_t INDEX_BITS = 12;
+constexpr uint32_t INDEX_SLOTS = 1u << INDEX_BITS;
+
+struct TIndexSlot
+{
+    uint32_t CreatureID;
+    uint32_t RecordPlusOne;
+};
+
+extern TIndexSlot IdIndex[INDEX_SLOTS];
+
+inline uint32_t HomeSlot(uint32_t CreatureID)
+{
+    // Ids come in runs; the multiplicative hash spreads them over the slots.
+    return (CreatureID * 0x9E3779B1u) >> (32 - INDEX_BITS);
+}
+} // namespace CreatureIndexDetail
+
+// GetCreature for an id that is not 0, with the usual case (the id in its
+// home slot, its record holding it) worked out in place.
+inline TCreature* LookUpCreature(uint32_t CreatureID)
+{
+    const CreatureIndexDetail::TIndexSlot Slot =
+        CreatureIndexDetail::IdIndex[CreatureIndexDetail::HomeSlot(CreatureID)];
+    if (Slot.CreatureID == CreatureID && Slot.RecordPlusOne != 0) [[likely]]
+    {
+        TCreature& Creature = Creatures[Slot.RecordPlusOne - 1];
+        if (Creature.CreatureID == CreatureID) [[likely]]
+            return &Creature;
+    }
+    return GetCreature(CreatureID);
+}
+
+// SetCreaturePosition for a record at hand.
+inline void PlaceCreatureRecord(TCreature& Creature, int X, int Y, int Z)
+{
+    if (Creature.X == X && Creature.Y == Y && Creature.Z == Z)
+        return;
+    Creature.X = X;
+    Creature.Y = Y;
+    Creature.Z = Z;
+    Creature.OffsetY = 0;
+    Creature.OffsetX = 0;
+    Creature.Walking = false;
+}
 // The first known creature of exactly that name; free records are skipped.
 TCreature* GetCreatureByName(const char* Name);
 void SetCreaturePosition(TCreature* Creature, int X, int Y, int Z);

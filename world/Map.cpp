@@ -118,19 +118,6 @@ void GetPlayerPosition(int& x, int& y, int& z)
     z = PlayerZ;
 }
 
-int GetPlayerFloorIndex()
-{
-    return PlayerZ > 7 ? 2 : 7 - PlayerZ;
-}
-
-void RelativeToAbsolute(int& x, int& y, int& z)
-{
-    int d = z - GetPlayerFloorIndex();
-    x = x + PlayerX - 8 + d;
-    y = y + PlayerY - 6 + d;
-    z = PlayerZ - d;
-}
-
 void AbsoluteToRelative(int& x, int& y, int& z)
 {
     int d = PlayerZ - z;
@@ -294,58 +281,10 @@ void CheckedUpdatePointOrder(TMapPoint& Point)
 #define SHORT_LOOP
 #endif
 
-// The flags the order needs, packed: bits 0-2 BANK, STACKPRIORITY1 and
-// STACKPRIORITY2, bit 3 HANG, bits 4-5 HANGHOOK1 and HANGHOOK2.
-constexpr int CODE_BITS = 6;
-constexpr uint64_t LANES = []
-{
-    uint64_t Lanes = 0;
-    for (int i = 0; i < OBJECTS_PER_POINT; ++i)
-        Lanes |= uint64_t(1) << (CODE_BITS * i);
-    return Lanes;
-}();
-static_assert(BANK == 0 && STACKPRIORITY1 == 1 && STACKPRIORITY2 == 2 && HANG + 1 == HANGHOOK1 &&
-                  HANGHOOK1 + 1 == HANGHOOK2,
-              "the packed code follows the flag numbers");
-static_assert(CODE_BITS * OBJECTS_PER_POINT <= 64, "the codes of a full point fit one word");
-
-// Whether the first word of a flag set holds flags 0..63 in bit order, as the
-// usual libraries store it; if not, the flags are tested one by one.
-bool FlagWordsInOrder()
-{
-    std::bitset<256> Probe;
-    Probe.set(BANK);
-    Probe.set(HANGHOOK2);
-    Probe.set(64);
-    uint64_t Word = 0;
-    if (sizeof(Probe) < sizeof(Word))
-        return false;
-    std::memcpy(&Word, &Probe, sizeof(Word));
-    return Word == (uint64_t(1) << BANK | uint64_t(1) << HANGHOOK2);
-}
-const bool FLAG_WORDS_IN_ORDER = FlagWordsInOrder();
-
-[[gnu::always_inline]] inline unsigned StackCode(const std::bitset<256>& Bits)
-{
-    if (FLAG_WORDS_IN_ORDER) [[likely]]
-    {
-        uint64_t Word;
-        std::memcpy(&Word, &Bits, sizeof(Word));
-        return static_cast<unsigned>((Word & 7u) | (Word >> (HANG - 3) & 0x38u));
-    }
-    return unsigned(Bits[BANK]) | unsigned(Bits[STACKPRIORITY1]) << 1 | unsigned(Bits[STACKPRIORITY2]) << 2 |
-           unsigned(Bits[HANG]) << 3 | unsigned(Bits[HANGHOOK1]) << 4 | unsigned(Bits[HANGHOOK2]) << 5;
-}
-
-// What one pass over a stack yields: the length of the bottom run, and the
-// hanging object with the side it takes (-1: no side changes).
-struct TPointOrder
-{
-    int Count = 0;
-    int Run = 0;
-    int Hanging = -1;
-    int HookSide = 0;
-};
+constexpr int CODE_BITS = STACK_CODE_BITS;
+using MapDetail::ApplyPointOrder;
+using MapDetail::OrderFromCodes;
+using MapDetail::TPointOrder;
 
 // The drawing order and hook side of a stack: the Stored objects of Objects
 // bottom-up, with Top (when given) as one more object on top. False when the
@@ -382,20 +321,7 @@ struct TPointOrder
             return false;
     if (Top != nullptr && !Add(Top->Type, Stored)) [[unlikely]]
         return false;
-    const uint64_t Valid = (uint64_t(1) << (CODE_BITS * Count)) - 1;
-    const uint64_t InRun = (Codes | Codes >> 1 | Codes >> 2) & LANES;
-    const uint64_t OutOfRun = ~InRun & LANES & Valid;
-    const uint64_t Hanging = Codes >> 3 & LANES;
-    const uint64_t Hooks = (Codes >> 4 | Codes >> 5) & LANES;
-    Result.Count = Count;
-    // The run ends at the first position outside it.
-    Result.Run = OutOfRun != 0 ? std::countr_zero(OutOfRun) / CODE_BITS : Count;
-    Result.Hanging = -1;
-    if (Hanging != 0 && Hooks != 0)
-    {
-        Result.Hanging = std::countr_zero(Hanging) / CODE_BITS;
-        Result.HookSide = (Codes >> (std::countr_zero(Hooks) + 4) & 1u) != 0 ? HANGHOOK1 : HANGHOOK2;
-    }
+    OrderFromCodes(Codes, Count, Result);
     return true;
 }
 
@@ -403,21 +329,6 @@ struct TPointOrder
                                                      TPointOrder& Result)
 {
     return ComputeStackOrder(Point.m_Objects, Point.m_ObjectCount, Top, Result);
-}
-
-[[gnu::always_inline]] inline void ApplyPointOrder(TMapPoint& Point, const TPointOrder& Order)
-{
-    // The run bottom-up, then the rest from the top down.
-    const int Count = Order.Count;
-    const int Run = Order.Run;
-    SHORT_LOOP
-    for (int i = 0; i < Run; ++i)
-        Point.m_Order[i] = i;
-    SHORT_LOOP
-    for (int i = Run; i < Count; ++i)
-        Point.m_Order[i] = Count - 1 - (i - Run);
-    if (Order.Hanging >= 0)
-        Point.m_Objects[Order.Hanging].HookSide = Order.HookSide;
 }
 
 bool FastPointOrder(TMapPoint& Point)

@@ -191,14 +191,20 @@ public:
         return FullMap(PX + Pick(-3, 3), PY + Pick(-3, 3), z,
                        [this](int, int, int)
                        {
-                           TField Field;
                            if (Pick(0, 3) == 0)
-                               return Field;
-                           int Things = Pick(0, 9) == 0 ? Pick(9, 13) : Pick(1, 4);
-                           for (int i = 0; i < Things; ++i)
-                               Field.push_back(Thing());
-                           return Field;
+                               return TField{};
+                           return field();
                        });
+    }
+
+    // The things of one field that is not empty.
+    TField field()
+    {
+        TField Field;
+        int Things = Pick(0, 9) == 0 ? Pick(9, 13) : Pick(1, 4);
+        for (int i = 0; i < Things; ++i)
+            Field.push_back(Thing());
+        return Field;
     }
 
     // Cut short, or a thing's word replaced by 0 or an unknown type.
@@ -226,7 +232,7 @@ private:
         switch (Pick(0, 9))
         {
         case 0:
-            return KnownCreature(0x40000000u + uint32_t(Pick(1, 40)), Pick(0, 4));
+            return KnownCreature(0x40000000u + uint32_t(Pick(1, 40)), Pick(0, 4), Pick(0, 1));
         case 1:
             return OutdatedCreature(0x40000000u + uint32_t(Pick(1, 40)));
         case 2:
@@ -335,6 +341,48 @@ TEST_F(FullMapReference, RandomMapsWholeAndDamagedComeOutTheSame)
     // Most damaged maps fail, and every whole one is read.
     EXPECT_GT(Failed, 10);
     EXPECT_LE(Failed, 30);
+}
+
+// No message of the client leaves things on a field before it is read, but
+// the reader must not lose any: they stay, and what is read goes on top as
+// appending thing by thing puts it.
+TEST_F(FullMapReference, AFieldThatHoldsThingsTakesTheReadOnesOnTop)
+{
+    TMapMaker Maker(29);
+    for (int Round = 0; Round < 12; ++Round)
+    {
+        SCOPED_TRACE(Round);
+        TBytes Bytes;
+        AddFields(Bytes, {Maker.field()});
+        auto Read = [&](bool Reference)
+        {
+            TTemporaryAutomap Automap;
+            Prepare();
+            PlayerX = PX;
+            PlayerY = PY;
+            PlayerZ = 7;
+            TObject Ground;
+            InitObject(Ground, 0, 100);
+            AppendObject(3, 4, 0, Ground);
+            TByteBufferReader Reader(Bytes.b.data(), int(Bytes.b.size()));
+            bool Threw = false;
+            try
+            {
+                if (Reference)
+                    ReferenceField(Reader, 3, 4, 0);
+                else
+                    ReadFieldData(Reader, 3, 4, 0);
+            }
+            catch (...)
+            {
+                Threw = true;
+            }
+            return Capture(Threw);
+        };
+        ExpectSame(Read(true), Read(false));
+        if (HasFailure())
+            break;
+    }
 }
 
 TEST_F(FullMapReference, AutomapDataOfEveryFieldMatchesTheIteratorWalk)
