@@ -7,6 +7,7 @@
 // one creature step.
 #include "BenchSupport.h"
 
+#include "foundation/Exception.h"
 #include "net/MapHandlers.h"
 #include "net/Network.h"
 #include "tests/net/MapMessageBuilder.h"
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace MapBytes;
@@ -35,13 +38,21 @@ constexpr uint32_t FIRST_MONSTER = 0x40000001;
 constexpr int MONSTERS = 1200;
 constexpr int PX = 1000, PY = 1000;
 
-void PrepareWorld()
+// Loads the object types from the data set's Nemra.dat and sets up the
+// world; the text says what is missing, empty when all is there.
+std::string LoadWorld()
 {
-    static bool Done = false;
-    if (Done)
-        return;
-    Done = true;
-    LoadObjectTypes(BenchSupport::DataFile("Nemra.dat").c_str());
+    const std::string Types = BenchSupport::DataFile("Nemra.dat");
+    if (!std::filesystem::exists(Types))
+        return "needs " + Types + " (build the nemra_data target)";
+    try
+    {
+        LoadObjectTypes(Types.c_str());
+    }
+    catch (const TMyException& Failure)
+    {
+        return Types + " cannot be read: " + Failure.getText();
+    }
     // The automap writes changed blocks into the user directory.
     BenchSupport::UseTemporaryUserDirectory();
     InitAutomap();
@@ -49,6 +60,16 @@ void PrepareWorld()
     SpeedA = 857.36;
     SpeedB = 261.29;
     SpeedC = -4795.01;
+    return {};
+}
+
+// Without the data set the map benchmarks say what they need and skip.
+bool PrepareWorld(benchmark::State& State)
+{
+    static const std::string Missing = LoadWorld();
+    if (!Missing.empty())
+        State.SkipWithError(Missing.c_str());
+    return Missing.empty();
 }
 
 void ResetCreatures()
@@ -120,7 +141,8 @@ TByteBufferReader Point(const std::vector<uint8_t>& Bytes)
 // objects alone), or -1 for the realistic map.
 void BM_FullMapRead(benchmark::State& State)
 {
-    PrepareWorld();
+    if (!PrepareWorld(State))
+        return;
     ResetCreatures();
     std::vector<uint8_t> Map = MapOf(State.range(0));
     for (auto _ : State)
@@ -139,7 +161,8 @@ BENCHMARK(BM_FullMapRead)->Arg(2)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond
 // look-up and no creature table.
 void BM_FullMapStore(benchmark::State& State)
 {
-    PrepareWorld();
+    if (!PrepareWorld(State))
+        return;
     ResetCreatures();
     std::vector<uint8_t> Map = MapOf(State.range(0));
     TByteBufferReader Reader = Point(Map);
@@ -193,7 +216,8 @@ BENCHMARK(BM_FullMapCopy)->Unit(benchmark::kMicrosecond);
 // A monster steps east and back, one message per iteration.
 void BM_CreatureStep(benchmark::State& State)
 {
-    PrepareWorld();
+    if (!PrepareWorld(State))
+        return;
     ResetCreatures();
     std::vector<uint8_t> Map = FullMap(PX, PY, 7,
                                        [](int rx, int ry, int rz)
