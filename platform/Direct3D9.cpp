@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Platform
 {
@@ -43,6 +44,18 @@ bool Inside(const D3DRECT& R, int Width, int Height)
            R.bottom <= Height;
 }
 
+// The current OpenGL context's renderer is Mesa drawing on the CPU.
+bool CurrentContextOnTheCPU()
+{
+    const GLubyte* Name = glGetString(GL_RENDERER);
+    if (Name == nullptr)
+        return false;
+    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
+            return true;
+    return false;
+}
+
 // A renderer that only calls itself accelerated: OpenGL drawn by Mesa on the CPU.
 bool RendersOnTheCPU(SDL_Renderer* Renderer)
 {
@@ -51,13 +64,43 @@ bool RendersOnTheCPU(SDL_Renderer* Renderer)
         return true;
     if (std::strncmp(Info.name, "opengl", 6) != 0)
         return false;
-    const GLubyte* Name = glGetString(GL_RENDERER);
-    if (Name == nullptr)
+    return CurrentContextOnTheCPU();
+}
+
+// Whether SDL's OpenGL renderer on the window would draw on the CPU, asked of
+// a plain context before that renderer is made: making the renderer also
+// compiles its shaders, most of a tenth of a second of the start on a machine
+// whose device is then refused anyway. False where SDL would pick another
+// renderer or no context can be made; the renderer itself is asked then. The
+// answer holds for the video driver's whole run.
+bool OpenGLRendererOnTheCPU(TWindowHost& Window)
+{
+    static std::string AskedDriver;
+    static bool OnTheCPU = false;
+    const char* Chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (Chosen != nullptr && SDL_strcasecmp(Chosen, "opengl") != 0)
         return false;
-    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
-            return true;
-    return false;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver == nullptr)
+        return false;
+    if (!AskedDriver.empty() && AskedDriver == Driver)
+        return OnTheCPU;
+    // SDL's renderer would make the window OpenGL-capable the same way.
+    if (!Window.makeOpenGLCapable() || Window.getSDLWindow() == nullptr)
+        return false;
+    SDL_Window* Target = Window.getSDLWindow();
+    SDL_Window* PreviousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext Previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext Probe = SDL_GL_CreateContext(Target);
+    if (Probe == nullptr)
+        return false;
+    OnTheCPU = SDL_GL_MakeCurrent(Target, Probe) == 0 && CurrentContextOnTheCPU();
+    SDL_GL_MakeCurrent(Target, nullptr);
+    SDL_GL_DeleteContext(Probe);
+    if (Previous != nullptr)
+        SDL_GL_MakeCurrent(PreviousWindow, Previous);
+    AskedDriver = Driver;
+    return OnTheCPU;
 }
 
 // Two triangles that cover an axis-aligned rectangle with one colour and
@@ -245,7 +288,15 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
         // the device draws with it and leaves it to SDL afterwards.
         Device->Renderer = SDL_GetRenderer(SDLWindow);
         Device->BorrowedRenderer = Device->Renderer != nullptr;
-        if (Device->Renderer == nullptr)
+        // A hardware device needs hardware: a CPU driver is refused before
+        // SDL's renderer is made for nothing.
+        if (Device->Renderer == nullptr && !Controls.MesaCountsAsHardware && OpenGLRendererOnTheCPU(*Window))
+        {
+            Device->Release();
+            return D3DERR_NOTAVAILABLE;
+        }
+        SDLWindow = Window->getSDLWindow();
+        if (Device->Renderer == nullptr && SDLWindow != nullptr)
             Device->Renderer = SDL_CreateRenderer(SDLWindow, -1, Wanted | SDL_RENDERER_ACCELERATED);
         // A hardware device needs hardware.
         if (Device->Renderer != nullptr && !Controls.MesaCountsAsHardware &&
