@@ -1,5 +1,6 @@
 #include "platform/Direct3D9.h"
 
+#include "platform/GLHost.h"
 #include "platform/Window.h"
 
 #include <GL/gl.h>
@@ -10,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace Platform
 {
@@ -71,36 +71,14 @@ bool RendersOnTheCPU(SDL_Renderer* Renderer)
 // a plain context before that renderer is made: making the renderer also
 // compiles its shaders, most of a tenth of a second of the start on a machine
 // whose device is then refused anyway. False where SDL would pick another
-// renderer or no context can be made; the renderer itself is asked then. The
-// answer holds for the video driver's whole run.
+// renderer or no context can be made; the renderer itself is asked then.
 bool OpenGLRendererOnTheCPU(TWindowHost& Window)
 {
-    static std::string AskedDriver;
-    static bool OnTheCPU = false;
     const char* Chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (Chosen != nullptr && SDL_strcasecmp(Chosen, "opengl") != 0)
         return false;
-    const char* Driver = SDL_GetCurrentVideoDriver();
-    if (Driver == nullptr)
-        return false;
-    if (!AskedDriver.empty() && AskedDriver == Driver)
-        return OnTheCPU;
-    // SDL's renderer would make the window OpenGL-capable the same way.
-    if (!Window.makeOpenGLCapable() || Window.getSDLWindow() == nullptr)
-        return false;
-    SDL_Window* Target = Window.getSDLWindow();
-    SDL_Window* PreviousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext Previous = SDL_GL_GetCurrentContext();
-    SDL_GLContext Probe = SDL_GL_CreateContext(Target);
-    if (Probe == nullptr)
-        return false;
-    OnTheCPU = SDL_GL_MakeCurrent(Target, Probe) == 0 && CurrentContextOnTheCPU();
-    SDL_GL_MakeCurrent(Target, nullptr);
-    SDL_GL_DeleteContext(Probe);
-    if (Previous != nullptr)
-        SDL_GL_MakeCurrent(PreviousWindow, Previous);
-    AskedDriver = Driver;
-    return OnTheCPU;
+    bool Generic = false;
+    return GL::AskGenericRenderer(Window, Generic) && Generic;
 }
 
 // Two triangles that cover an axis-aligned rectangle with one colour and

@@ -700,6 +700,22 @@ TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
         }
     }
     Direct3D->Release();
+    // The whole automatic choice on this window: OpenGL on the CPU is never
+    // usable, and Direct3D 9 only while Mesa counts as hardware.
+    const int SavedEngine = Engine;
+    for (bool CountsAsHardware : {false, true})
+    {
+        SCOPED_TRACE(CountsAsHardware ? "choice, Mesa counts as hardware" : "choice, Mesa is the CPU");
+        Direct3D9Controls().MesaCountsAsHardware = CountsAsHardware;
+        AvailableEngines = 0;
+        CommandLineEngine = -1;
+        Engine = -1;
+        ChooseEngine(Window.get());
+        EXPECT_EQ(CountsAsHardware ? ENGINE_DIRECTX9 : ENGINE_DIRECTX5, Engine);
+        EXPECT_EQ(CountsAsHardware ? 2 : 0, AvailableEngines);
+    }
+    Engine = SavedEngine;
+    AvailableEngines = 0;
     Window.reset();
 }
 
