@@ -3,7 +3,6 @@
 #include "platform/GLHost.h"
 #include "platform/Window.h"
 
-#include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -44,18 +43,6 @@ bool Inside(const D3DRECT& R, int Width, int Height)
            R.bottom <= Height;
 }
 
-// The current OpenGL context's renderer is Mesa drawing on the CPU.
-bool CurrentContextOnTheCPU()
-{
-    const GLubyte* Name = glGetString(GL_RENDERER);
-    if (Name == nullptr)
-        return false;
-    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
-            return true;
-    return false;
-}
-
 // A renderer that only calls itself accelerated: OpenGL drawn by Mesa on the CPU.
 bool RendersOnTheCPU(SDL_Renderer* Renderer)
 {
@@ -64,7 +51,7 @@ bool RendersOnTheCPU(SDL_Renderer* Renderer)
         return true;
     if (std::strncmp(Info.name, "opengl", 6) != 0)
         return false;
-    return CurrentContextOnTheCPU();
+    return GL::IsCurrentRendererGeneric();
 }
 
 // Whether SDL's OpenGL renderer on the window would draw on the CPU, asked of

@@ -34,16 +34,6 @@ template <typename T> bool Fetch(T& Entry, const char* Name)
     Entry = reinterpret_cast<T>(SDL_GL_GetProcAddress(Name));
     return Entry != nullptr;
 }
-
-bool NamesSoftware(const GLubyte* Name)
-{
-    if (Name == nullptr)
-        return false;
-    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
-            return true;
-    return false;
-}
 } // namespace
 
 bool CreateContext(TWindowHost* Window, int BitsPerPixel)
@@ -110,7 +100,18 @@ std::string GetRenderer()
 
 bool IsGenericRenderer()
 {
-    return Context != nullptr && NamesSoftware(glGetString(GL_RENDERER));
+    return Context != nullptr && IsCurrentRendererGeneric();
+}
+
+bool IsCurrentRendererGeneric()
+{
+    const GLubyte* Name = glGetString(GL_RENDERER);
+    if (Name == nullptr)
+        return false;
+    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
+            return true;
+    return false;
 }
 
 bool KnownGenericRenderer(bool& Generic)
@@ -136,7 +137,7 @@ bool AskGenericRenderer(TWindowHost& Window, bool& Generic)
     if (Probe == nullptr)
         return false;
     const bool Current = SDL_GL_MakeCurrent(Target, Probe) == 0;
-    Generic = Current && NamesSoftware(glGetString(GL_RENDERER));
+    Generic = Current && IsCurrentRendererGeneric();
     SDL_GL_MakeCurrent(Target, nullptr);
     SDL_GL_DeleteContext(Probe);
     if (Previous != nullptr)
