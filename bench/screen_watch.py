@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times when a region of the X display settles on what it finally shows.
 
-    screen_watch.py X Y W H SECONDS [--log FILE --line TEXT] -- COMMAND...
+    screen_watch.py X Y W H SECONDS [--log FILE --line TEXT] [--output FILE] -- COMMAND...
 
 Runs COMMAND, then reads the screen region (root-window coordinates) every few
 milliseconds for SECONDS and prints, in milliseconds after COMMAND was
@@ -9,7 +9,10 @@ started, when the region first showed what it shows at the end ("settled"),
 and with --log, when a line holding TEXT first appeared in FILE. The region is
 read straight from the display with XGetImage (a read takes ~0.1 ms for a
 small region), so the figure's resolution is the polling step, not a
-screenshot program's start-up.
+screenshot program's start-up. The clock starts after the display is open,
+just before COMMAND is started; --output sends COMMAND's output to a file
+without a shell between, so a program timed that way starts as directly as one
+that prints nothing.
 """
 
 import argparse
@@ -68,6 +71,7 @@ def main():
     parser.add_argument("--line", help="the text of the log line to time")
     parser.add_argument("--step", type=float, default=0.002, help="seconds between two reads")
     parser.add_argument("--changes", action="store_true", help="print the time of every change too")
+    parser.add_argument("--output", help="a file for the command's standard output and error")
     if "--" not in sys.argv:
         parser.error("no command after --")
     split = sys.argv.index("--")
@@ -79,8 +83,11 @@ def main():
     display = Display()
     samples = []
     line_at = None
+    output = open(args.output, "wb") if args.output else None
     start = time.monotonic()
-    process = subprocess.Popen(command)
+    process = subprocess.Popen(command, stdout=output, stderr=subprocess.STDOUT if output else None)
+    if output:
+        output.close()
     end = start + args.seconds
     while True:
         now = time.monotonic()

@@ -1,8 +1,8 @@
 #include "platform/Direct3D9.h"
 
+#include "platform/GLHost.h"
 #include "platform/Window.h"
 
-#include <GL/gl.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -51,13 +51,21 @@ bool RendersOnTheCPU(SDL_Renderer* Renderer)
         return true;
     if (std::strncmp(Info.name, "opengl", 6) != 0)
         return false;
-    const GLubyte* Name = glGetString(GL_RENDERER);
-    if (Name == nullptr)
+    return GL::IsCurrentRendererGeneric();
+}
+
+// Whether SDL's OpenGL renderer on the window would draw on the CPU, asked of
+// a plain context before that renderer is made: making the renderer also
+// compiles its shaders, most of a tenth of a second of the start on a machine
+// whose device is then refused anyway. False where SDL would pick another
+// renderer or no context can be made; the renderer itself is asked then.
+bool OpenGLRendererOnTheCPU(TWindowHost& Window)
+{
+    const char* Chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (Chosen != nullptr && SDL_strcasecmp(Chosen, "opengl") != 0)
         return false;
-    for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
-            return true;
-    return false;
+    bool Generic = false;
+    return GL::AskGenericRenderer(Window, Generic) && Generic;
 }
 
 // Two triangles that cover an axis-aligned rectangle with one colour and
@@ -245,7 +253,15 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
         // the device draws with it and leaves it to SDL afterwards.
         Device->Renderer = SDL_GetRenderer(SDLWindow);
         Device->BorrowedRenderer = Device->Renderer != nullptr;
-        if (Device->Renderer == nullptr)
+        // A hardware device needs hardware: a CPU driver is refused before
+        // SDL's renderer is made for nothing.
+        if (Device->Renderer == nullptr && !Controls.MesaCountsAsHardware && OpenGLRendererOnTheCPU(*Window))
+        {
+            Device->Release();
+            return D3DERR_NOTAVAILABLE;
+        }
+        SDLWindow = Window->getSDLWindow();
+        if (Device->Renderer == nullptr && SDLWindow != nullptr)
             Device->Renderer = SDL_CreateRenderer(SDLWindow, -1, Wanted | SDL_RENDERER_ACCELERATED);
         // A hardware device needs hardware.
         if (Device->Renderer != nullptr && !Controls.MesaCountsAsHardware &&

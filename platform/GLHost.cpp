@@ -6,6 +6,7 @@
 #include <SDL2/SDL_opengl.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Platform::GL
@@ -23,6 +24,10 @@ PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
 PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
 PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+
+// The renderer's kind as first asked, and the video driver it holds for.
+std::string AskedDriver;
+bool AskedGeneric = false;
 
 template <typename T> bool Fetch(T& Entry, const char* Name)
 {
@@ -95,13 +100,53 @@ std::string GetRenderer()
 
 bool IsGenericRenderer()
 {
-    std::string Name = GetRenderer();
+    return Context != nullptr && IsCurrentRendererGeneric();
+}
+
+bool IsCurrentRendererGeneric()
+{
+    const GLubyte* Name = glGetString(GL_RENDERER);
+    if (Name == nullptr)
+        return false;
     for (const char* Software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-    {
-        if (Name.find(Software) != std::string::npos)
+        if (std::strstr(reinterpret_cast<const char*>(Name), Software) != nullptr)
             return true;
-    }
     return false;
+}
+
+bool KnownGenericRenderer(bool& Generic)
+{
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver == nullptr || AskedDriver.empty() || AskedDriver != Driver)
+        return false;
+    Generic = AskedGeneric;
+    return true;
+}
+
+bool AskGenericRenderer(TWindowHost& Window, bool& Generic)
+{
+    if (KnownGenericRenderer(Generic))
+        return true;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    if (Driver == nullptr || !Window.makeOpenGLCapable() || Window.getSDLWindow() == nullptr)
+        return false;
+    SDL_Window* Target = Window.getSDLWindow();
+    SDL_Window* PreviousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext Previous = SDL_GL_GetCurrentContext();
+    SDL_GLContext Probe = SDL_GL_CreateContext(Target);
+    if (Probe == nullptr)
+        return false;
+    const bool Current = SDL_GL_MakeCurrent(Target, Probe) == 0;
+    Generic = Current && IsCurrentRendererGeneric();
+    SDL_GL_MakeCurrent(Target, nullptr);
+    SDL_GL_DeleteContext(Probe);
+    if (Previous != nullptr)
+        SDL_GL_MakeCurrent(PreviousWindow, Previous);
+    if (!Current)
+        return false;
+    AskedDriver = Driver;
+    AskedGeneric = Generic;
+    return true;
 }
 
 bool InitExtensions()

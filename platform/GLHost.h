@@ -27,6 +27,14 @@ bool HasContext();
 // automatic engine choice passes over.
 std::string GetRenderer();
 bool IsGenericRenderer();
+// The same of whatever context is current, SDL's renderer's among them.
+bool IsCurrentRendererGeneric();
+// Whether OpenGL on the window is a software renderer, asked of a plain context
+// of its own (made with the attributes as they stand) once per video driver;
+// false, and nothing remembered, when the window cannot carry a context.
+bool AskGenericRenderer(TWindowHost& Window, bool& Generic);
+// The answer remembered for the running video driver; false when there is none.
+bool KnownGenericRenderer(bool& Generic);
 
 // Checks for the framebuffer-object extension and fetches its entry points.
 bool InitExtensions();

@@ -39,10 +39,19 @@ CSurface* CreateSurfaceGL()
 
 bool IsOpenGLFormatGeneric(TWindowHandle Window, bool& HasFormat)
 {
+    // The Direct3D 9 probe may have asked already: a second context would
+    // only tell the same. Where no 32-bit format exists after all, the
+    // extension check's own context fails instead.
+    bool Generic = false;
+    if (GL::KnownGenericRenderer(Generic))
+    {
+        HasFormat = true;
+        return Generic;
+    }
     HasFormat = GL::CreateContext(Window, 32);
     if (!HasFormat)
         return false;
-    bool Generic = GL::IsGenericRenderer();
+    Generic = GL::IsGenericRenderer();
     GL::DeleteContext();
     return Generic;
 }

@@ -3,6 +3,11 @@
 // 600 x 450 window, fills it grey and then runs the plain SDL loop (read the
 // input, draw, show, sleep out the frame) at the frame rate given (50 by
 // default); every typed character flips the fill between grey and white.
+// It shows its pixels the way engine 0 does, through the window's own
+// framebuffer: left to itself, SDL on X11 draws a window surface through an
+// OpenGL renderer, and loading the system's OpenGL driver (on a virtual display
+// a software one that compiles its shaders first) takes several times longer
+// than the whole rest of the start.
 //
 //     bare_window [frames-per-second]
 #include <SDL.h>
@@ -13,6 +18,7 @@ int main(int argc, char** argv)
 {
     const int Rate = argc > 1 ? std::atoi(argv[1]) : 50;
     const Uint32 Period = static_cast<Uint32>(1000 / (Rate > 0 ? Rate : 50));
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return 1;
     SDL_Window* Window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 600, 450, 0);

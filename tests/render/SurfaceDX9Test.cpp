@@ -10,6 +10,7 @@
 #include "foundation/Options.h"
 #include "platform/Direct3D9.h"
 #include "platform/DirectDraw.h"
+#include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "tests/support/ReferenceSurface.h"
@@ -652,6 +653,70 @@ TEST_F(SurfaceDX9Test, ProbeAndEngineChoice)
     CommandLineEngine = -1;
     Engine = SavedEngine;
     AvailableEngines = 0;
+}
+
+// A hardware device on OpenGL that Mesa draws on the CPU is refused, and only
+// counts once Mesa is let count as hardware; the refusal leaves no renderer on
+// the window. Asked twice, as the engine choice and a later engine switch do.
+TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
+{
+    using namespace Platform;
+    TDriverMemory Driver;
+    ReleaseSurface();
+    Window.reset();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 on the CPU", 640, 480, false, true);
+    if (!Platform::GL::CreateContext(Window.get(), 32))
+        GTEST_SKIP() << "no OpenGL off screen: " << SDL_GetError();
+    const bool OnTheCPU = Platform::GL::IsGenericRenderer();
+    Platform::GL::DeleteContext();
+    if (!OnTheCPU)
+        GTEST_SKIP() << "OpenGL is drawn by hardware here: " << Platform::GL::GetRenderer();
+    Platform::Direct3D9Controls().SoftwareDevice = false;
+    Platform::IDirect3D9* Direct3D = Platform::Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, Direct3D);
+    for (bool CountsAsHardware : {false, false, true})
+    {
+        SCOPED_TRACE(CountsAsHardware ? "Mesa counts as hardware" : "Mesa is the CPU");
+        Platform::Direct3D9Controls().MesaCountsAsHardware = CountsAsHardware;
+        Platform::D3DPRESENT_PARAMETERS Parameters;
+        Parameters.Windowed = true;
+        Parameters.BackBufferCount = 1;
+        Parameters.hDeviceWindow = Window.get();
+        Platform::IDirect3DDevice9* Device = nullptr;
+        const HRESULT Result = Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, Window.get(), 0,
+                                                      &Parameters, &Device);
+        if (CountsAsHardware)
+        {
+            EXPECT_EQ(D3D_OK, Result);
+            ASSERT_NE(nullptr, Device);
+            Device->Release();
+        }
+        else
+        {
+            EXPECT_EQ(D3DERR_NOTAVAILABLE, Result);
+            EXPECT_EQ(nullptr, Device);
+            EXPECT_EQ(nullptr, SDL_GetRenderer(Window->getSDLWindow()));
+        }
+    }
+    Direct3D->Release();
+    // The whole automatic choice on this window: OpenGL on the CPU is never
+    // usable, and Direct3D 9 only while Mesa counts as hardware.
+    const int SavedEngine = Engine;
+    for (bool CountsAsHardware : {false, true})
+    {
+        SCOPED_TRACE(CountsAsHardware ? "choice, Mesa counts as hardware" : "choice, Mesa is the CPU");
+        Direct3D9Controls().MesaCountsAsHardware = CountsAsHardware;
+        AvailableEngines = 0;
+        CommandLineEngine = -1;
+        Engine = -1;
+        ChooseEngine(Window.get());
+        EXPECT_EQ(CountsAsHardware ? ENGINE_DIRECTX9 : ENGINE_DIRECTX5, Engine);
+        EXPECT_EQ(CountsAsHardware ? 2 : 0, AvailableEngines);
+    }
+    Engine = SavedEngine;
+    AvailableEngines = 0;
+    Window.reset();
 }
 
 TEST_F(SurfaceDX9Test, AcceleratedRendererDrawsTheSameScene)
