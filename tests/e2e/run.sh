@@ -454,6 +454,9 @@ scenario_engines() {
         CLIENT_ARGS=""
         import -window root "$WORK/title.png"
         enter_world
+        # No dialog is left over the game screen (on a slow start the game
+        # login's advice box opens and closes again first).
+        wait_until "a dialog stayed open on the game screen" last_dialog_is none
         settled "engine-$engine" title
         shot "engine-$engine"
         # The map view of a window of the first start's size.
