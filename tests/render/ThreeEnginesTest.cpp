@@ -108,6 +108,16 @@ protected:
         return UseEngine(Number, Window.get(), 640, 480, Why);
     }
 
+    // use(), saying why an engine whose driver is not there is passed over.
+    bool useOrSkip(int Number)
+    {
+        std::string Why;
+        if (use(Number, Why))
+            return true;
+        std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+        return false;
+    }
+
     // The scene on the engine in use; engine 0 cannot clear, so its screen
     // starts with the colour the scene clears to.
     std::vector<uint8_t> draw(void (*Scene)(), const std::string& Name, bool Save = true)
@@ -168,12 +178,8 @@ TEST_F(ThreeEngines, TheSceneLooksTheSameOnEveryEngine)
     for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9})
     {
         SCOPED_TRACE(ENGINE_NAMES[Number]);
-        std::string Why;
-        if (!use(Number, Why))
-        {
-            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+        if (!useOrSkip(Number))
             continue;
-        }
         std::string Name = ENGINE_NAMES[Number];
         expectExact(Number, draw(DrawExactScene, Name + "-exact"), Exact);
         TComparison Result = ComparePictures(draw(DrawFilteredScene, Name + "-filtered"),
@@ -238,12 +244,8 @@ TEST_F(ThreeEngines, SwitchingEnginesKeepsTheScene)
     for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9, ENGINE_DIRECTX5})
     {
         SCOPED_TRACE(std::string("step ") + std::to_string(Step) + ", " + ENGINE_NAMES[Number]);
-        std::string Why;
-        if (!use(Number, Why))
-        {
-            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+        if (!useOrSkip(Number))
             continue;
-        }
         expectExact(Number,
                     draw(DrawExactScene, "switch-" + std::to_string(Step) + "-" + ENGINE_NAMES[Number]),
                     Reference);
@@ -277,12 +279,8 @@ TEST_F(ThreeEngines, PresentShowsTheFrameWithoutWaiting)
     for (int Number : {ENGINE_DIRECTX5, ENGINE_OPENGL, ENGINE_DIRECTX9})
     {
         SCOPED_TRACE(ENGINE_NAMES[Number]);
-        std::string Why;
-        if (!use(Number, Why))
-        {
-            std::cout << "[ SKIPPED  ] " << ENGINE_NAMES[Number] << ": " << Why << "\n";
+        if (!useOrSkip(Number))
             continue;
-        }
         CSurface* S = GetSurface();
         PacingNow = 1000000000000ull;
         S->initFrameTiming();
