@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -167,6 +170,60 @@ TEST_F(SingleInstance, ASecondHolderIsRefusedUntilTheFirstLetsGo)
     EXPECT_GE(Second, 0);
     close(Second);
     EXPECT_EQ(Platform::LockFile(Directory + "/missing/nemra-client.lock"), Platform::LOCK_UNUSABLE);
+}
+
+// The system's message box runs in a process forked from the client; when the
+// client is killed while its box is open, the box must not keep the next
+// start out.
+TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
+{
+    setenv("XDG_RUNTIME_DIR", Directory.c_str(), 1);
+    int Ready[2];
+    int Box[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    ASSERT_EQ(pipe(Box), 0);
+    const pid_t Client = fork();
+    ASSERT_GE(Client, 0);
+    if (Client == 0)
+    {
+        close(Ready[0]);
+        close(Box[1]);
+        if (!Platform::AcquireSingleInstanceLock() || !Platform::HoldsSingleInstanceLock())
+            _exit(2);
+        const pid_t Shown = fork();
+        if (Shown == 0)
+        {
+            // The box: open until the test lets it go.
+            close(Ready[1]);
+            char Byte;
+            while (read(Box[0], &Byte, 1) < 0 && errno == EINTR)
+            {
+            }
+            _exit(0);
+        }
+        const char Byte = Shown > 0 ? 'y' : 'n';
+        if (write(Ready[1], &Byte, 1) != 1)
+            _exit(2);
+        pause();
+        _exit(0);
+    }
+    close(Ready[1]);
+    close(Box[0]);
+    char Byte = 0;
+    EXPECT_EQ(read(Ready[0], &Byte, 1), 1);
+    EXPECT_EQ(Byte, 'y');
+    const std::string Path = Directory + "/nemra-client.lock";
+    EXPECT_EQ(Platform::LockFile(Path), Platform::LOCK_HELD);
+    kill(Client, SIGKILL);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Client, &Status, 0), Client);
+    // The box is still open; the next client starts.
+    const int Next = Platform::LockFile(Path);
+    EXPECT_GE(Next, 0);
+    if (Next >= 0)
+        close(Next);
+    close(Box[1]);
+    close(Ready[0]);
 }
 
 // Every white pixel is outlined (no see-through neighbour), and the hot spot
