@@ -5,15 +5,19 @@
 #include "foundation/Options.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
+#include "platform/Clock.h"
 #include "platform/InputTranslator.h"
 #include "platform/Window.h"
 #include "tests/app/ControlFixture.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -373,5 +377,53 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
     EXPECT_NE(std::string(reinterpret_cast<const char*>(Box->Data2)).find("https://www.example.org/account/"),
               std::string::npos);
     MessageQueue.clearMessages();
+}
+
+// A browser that gives up after it was started (xdg-open finds none, say)
+// gets the same box from the frame's timer, which never waits for it.
+TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
+{
+    char Template[] = "/tmp/nemra-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    const std::string Directory = Template;
+    const std::string Opener = Directory + "/xdg-open";
+    const char* Saved = std::getenv("PATH");
+    const std::string Path = Saved != nullptr ? Saved : "";
+    setenv("PATH", (Directory + ":" + Path).c_str(), 1);
+    struct TCase
+    {
+        const char* Exit;
+        bool Reported;
+    } Cases[] = {{"exit 0", false}, {"exit 3", true}};
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Exit);
+        std::FILE* File = std::fopen(Opener.c_str(), "w");
+        ASSERT_NE(File, nullptr);
+        std::fprintf(File, "#!/bin/sh\n%s\n", Case.Exit);
+        std::fclose(File);
+        chmod(Opener.c_str(), 0700);
+        MessageQueue.clearMessages();
+        OpenURLHook("https://www.example.org/account/");
+        // Up to 20 s for the stand-in to end; a box comes at the tick after it.
+        bool Boxed = false;
+        for (int Tick = 0; Tick < 200 && !Boxed; ++Tick)
+        {
+            Platform::SleepMilliseconds(100);
+            Frame->timer();
+            for (const auto& Message : MessageQueue.m_Queue)
+                Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
+                                  std::string(reinterpret_cast<const char*>(Message->Data1)) == "Web page not opened" &&
+                                  std::string(reinterpret_cast<const char*>(Message->Data2))
+                                          .find("https://www.example.org/account/") != std::string::npos);
+            if (!Case.Reported && Tick == 20)
+                break;
+        }
+        EXPECT_EQ(Boxed, Case.Reported);
+    }
+    setenv("PATH", Path.c_str(), 1);
+    MessageQueue.clearMessages();
+    unlink(Opener.c_str());
+    rmdir(Directory.c_str());
 }
 } // namespace
