@@ -448,7 +448,8 @@ void OpenURLHook(const char* Address)
 
 void WatchWebOpeners()
 {
-    for (const Platform::TFailedWebOpener& Failed : Platform::CollectWebOpeners(Platform::MonotonicMilliseconds()))
+    for (const Platform::TFailedWebOpener& Failed :
+         Platform::CollectWebOpeners(Platform::MonotonicMilliseconds()))
     {
         std::fprintf(stderr, "nemra: the web page was not opened: %s\n", Failed.Reason.c_str());
         TellWebPageNotOpened(Failed.Address);

@@ -9,15 +9,13 @@
 #include "platform/InputTranslator.h"
 #include "platform/Window.h"
 #include "tests/app/ControlFixture.h"
+#include "tests/support/StandInOpener.h"
 
 #include <SDL2/SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -383,13 +381,7 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
 // gets the same box from the frame's timer, which never waits for it.
 TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
 {
-    char Template[] = "/tmp/nemra-opener-XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    const std::string Directory = Template;
-    const std::string Opener = Directory + "/xdg-open";
-    const char* Saved = std::getenv("PATH");
-    const std::string Path = Saved != nullptr ? Saved : "";
-    setenv("PATH", (Directory + ":" + Path).c_str(), 1);
+    TStandInOpener StandIn;
     struct TCase
     {
         const char* Exit;
@@ -398,11 +390,7 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Exit);
-        std::FILE* File = std::fopen(Opener.c_str(), "w");
-        ASSERT_NE(File, nullptr);
-        std::fprintf(File, "#!/bin/sh\n%s\n", Case.Exit);
-        std::fclose(File);
-        chmod(Opener.c_str(), 0700);
+        StandIn.write(Case.Exit);
         MessageQueue.clearMessages();
         OpenURLHook("https://www.example.org/account/");
         // Up to 20 s for the stand-in to end; a box comes at the tick after it.
@@ -413,7 +401,8 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
             Frame->timer();
             for (const auto& Message : MessageQueue.m_Queue)
                 Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
-                                  std::string(reinterpret_cast<const char*>(Message->Data1)) == "Web page not opened" &&
+                                  std::string(reinterpret_cast<const char*>(Message->Data1)) ==
+                                      "Web page not opened" &&
                                   std::string(reinterpret_cast<const char*>(Message->Data2))
                                           .find("https://www.example.org/account/") != std::string::npos);
             if (!Case.Reported && Tick == 20)
@@ -421,9 +410,6 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
         }
         EXPECT_EQ(Boxed, Case.Reported);
     }
-    setenv("PATH", Path.c_str(), 1);
     MessageQueue.clearMessages();
-    unlink(Opener.c_str());
-    rmdir(Directory.c_str());
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "tests/support/StandInOpener.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -123,92 +123,29 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)
     EXPECT_FALSE(Platform::OpenWebAddress("file:///etc/passwd"));
 }
 
-// A stand-in for xdg-open, first in PATH: it writes its process id and where
-// its output goes to files beside it, then runs Body.
-class WebOpener : public ::testing::Test
+// Collects at Now (the clock's time when 0) until the opener has been reaped
+// (up to 20 s): what failed.
+std::vector<Platform::TFailedWebOpener> CollectUntilReaped(pid_t Opener, uint64_t Now = 0)
 {
-protected:
-    void SetUp() override
+    std::vector<Platform::TFailedWebOpener> Failed;
+    for (int Try = 0; Try < 2000; ++Try)
     {
-        char Template[] = "/tmp/nemra-opener-XXXXXX";
-        ASSERT_NE(mkdtemp(Template), nullptr);
-        Directory = Template;
-        const char* Saved = std::getenv("PATH");
-        SavedPath = Saved != nullptr ? Saved : "";
-        setenv("PATH", (Directory + ":" + SavedPath).c_str(), 1);
+        for (Platform::TFailedWebOpener& Each :
+             Platform::CollectWebOpeners(Now != 0 ? Now : Platform::MonotonicMilliseconds()))
+            Failed.push_back(Each);
+        if (kill(Opener, 0) != 0 && errno == ESRCH)
+            break;
+        Platform::SleepMilliseconds(10);
     }
-    void TearDown() override
-    {
-        setenv("PATH", SavedPath.c_str(), 1);
-        for (const char* Name : {"xdg-open", "pid", "outputs"})
-            unlink((Directory + "/" + Name).c_str());
-        rmdir(Directory.c_str());
-    }
-
-    void writeOpener(const std::string& Body)
-    {
-        const std::string Script = Directory + "/xdg-open";
-        std::FILE* File = std::fopen(Script.c_str(), "w");
-        ASSERT_NE(File, nullptr);
-        std::fprintf(File,
-                     "#!/bin/sh\n"
-                     "Outputs=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
-                     "echo \"$Outputs\" >\"%s/outputs\"\n"
-                     "echo $$ >\"%s/pid.new\" && mv \"%s/pid.new\" \"%s/pid\"\n"
-                     "echo 'xdg-open: no method available for opening' >&2\n"
-                     "%s\n",
-                     Directory.c_str(), Directory.c_str(), Directory.c_str(), Directory.c_str(), Body.c_str());
-        std::fclose(File);
-        ASSERT_EQ(chmod(Script.c_str(), 0700), 0);
-    }
-
-    std::string read(const char* Name)
-    {
-        std::string Text;
-        if (std::FILE* File = std::fopen((Directory + "/" + Name).c_str(), "r"))
-        {
-            char Buffer[256];
-            while (std::fgets(Buffer, sizeof(Buffer), File) != nullptr)
-                Text += Buffer;
-            std::fclose(File);
-        }
-        return Text;
-    }
-
-    // The stand-in's process id, once it has written it (up to 20 s).
-    pid_t awaitOpener()
-    {
-        for (int Try = 0; Try < 2000 && read("pid").empty(); ++Try)
-            Platform::SleepMilliseconds(10);
-        return static_cast<pid_t>(std::atoi(read("pid").c_str()));
-    }
-
-    // Collects at Now (the clock's time when 0) until the opener has been
-    // reaped (up to 20 s): what failed.
-    std::vector<Platform::TFailedWebOpener> collectUntilReaped(pid_t Opener, uint64_t Now = 0)
-    {
-        std::vector<Platform::TFailedWebOpener> Failed;
-        for (int Try = 0; Try < 2000; ++Try)
-        {
-            for (Platform::TFailedWebOpener& Each :
-                 Platform::CollectWebOpeners(Now != 0 ? Now : Platform::MonotonicMilliseconds()))
-                Failed.push_back(Each);
-            if (kill(Opener, 0) != 0 && errno == ESRCH)
-                break;
-            Platform::SleepMilliseconds(10);
-        }
-        return Failed;
-    }
-
-    std::string Directory;
-    std::string SavedPath;
-};
+    return Failed;
+}
 
 // The opener's end is learnt later than the click: one that ends well is
 // collected quietly, one that fails is reported with its address and reason,
 // and neither writes to the player's terminal.
-TEST_F(WebOpener, AFailingOpenerIsReportedAndItsOutputKeptOffTheTerminal)
+TEST(WebOpener, AFailingOpenerIsReportedAndItsOutputKeptOffTheTerminal)
 {
+    TStandInOpener StandIn;
     struct TCase
     {
         const char* Body;
@@ -221,14 +158,13 @@ TEST_F(WebOpener, AFailingOpenerIsReportedAndItsOutputKeptOffTheTerminal)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Body);
-        unlink((Directory + "/pid").c_str());
-        writeOpener(Case.Body);
+        StandIn.write(Case.Body);
         ASSERT_TRUE(Platform::OpenWebAddress("https://www.nemra.example/account/"));
-        const pid_t Opener = awaitOpener();
+        const pid_t Opener = StandIn.awaitStart();
         ASSERT_GT(Opener, 0);
-        const std::vector<Platform::TFailedWebOpener> Failed = collectUntilReaped(Opener);
+        const std::vector<Platform::TFailedWebOpener> Failed = CollectUntilReaped(Opener);
         EXPECT_EQ(kill(Opener, 0), -1) << "the opener was not reaped";
-        EXPECT_EQ(read("outputs"), "/dev/null\n/dev/null\n");
+        EXPECT_EQ(StandIn.read("outputs"), "/dev/null\n/dev/null\n");
         if (Case.Reason == nullptr)
         {
             EXPECT_TRUE(Failed.empty());
@@ -243,11 +179,12 @@ TEST_F(WebOpener, AFailingOpenerIsReportedAndItsOutputKeptOffTheTerminal)
 // An opener may run the browser itself until the player closes it: while it
 // runs nothing waits for it and nothing is reported; when it ends long after
 // the click, it is reaped without a report.
-TEST_F(WebOpener, AnOpenerThatKeepsRunningBlocksNothing)
+TEST(WebOpener, AnOpenerThatKeepsRunningBlocksNothing)
 {
-    writeOpener("exec sleep 600");
+    TStandInOpener StandIn;
+    StandIn.write("exec sleep 600");
     ASSERT_TRUE(Platform::OpenWebAddress("https://www.nemra.example/help/"));
-    const pid_t Opener = awaitOpener();
+    const pid_t Opener = StandIn.awaitStart();
     ASSERT_GT(Opener, 0);
     for (int Pass = 0; Pass < 20; ++Pass)
     {
@@ -257,7 +194,7 @@ TEST_F(WebOpener, AnOpenerThatKeepsRunningBlocksNothing)
     EXPECT_EQ(kill(Opener, 0), 0) << "the opener is no longer running";
     kill(Opener, SIGTERM);
     const uint64_t Later = Platform::MonotonicMilliseconds() + Platform::WEB_OPENER_WATCH_MS;
-    EXPECT_TRUE(collectUntilReaped(Opener, Later).empty());
+    EXPECT_TRUE(CollectUntilReaped(Opener, Later).empty());
     EXPECT_EQ(kill(Opener, 0), -1) << "the opener was not reaped";
 }
 
