@@ -16,6 +16,7 @@
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "net/Network.h"
+#include "platform/Clock.h"
 #include "platform/OpenURL.h"
 #include "render/Surface.h"
 #include "world/Creatures.h"
@@ -365,6 +366,7 @@ void CMainFrame::timer()
         // Between two dispatches no handler is on the stack.
         DeleteDeferredComponents();
         HandleTimer();
+        WatchWebOpeners();
     }
     CATCH_WRAP();
 }
@@ -417,6 +419,20 @@ void SetViewModeHook(int Mode)
     CATCH_WRAP1(ViewMode);
 }
 
+namespace
+{
+// No browser could be started, or it gave up: the player is told, with the
+// address to open by hand.
+void TellWebPageNotOpened(const std::string& Address)
+{
+    std::string Text = "Nemra could not start a web browser (xdg-open) for the page\n";
+    Text += Address.substr(0, 200);
+    Text += "\n\nPlease open it in your web browser.";
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Web page not opened"),
+                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
+}
+} // namespace
+
 void OpenURLHook(const char* Address)
 {
     if (ViewMode == FULLSCREEN_MODE)
@@ -426,15 +442,18 @@ void OpenURLHook(const char* Address)
         std::fprintf(stderr, "nemra: the web address was not opened\n");
         return;
     }
-    if (Platform::OpenWebAddress(Address))
-        return;
-    // No browser could be started (xdg-open is missing, say): the player is
-    // told, with the address to open by hand.
-    std::string Text = "Nemra could not start a web browser (xdg-open) for the page\n";
-    Text += std::string(Address).substr(0, 200);
-    Text += "\n\nPlease open it in your web browser.";
-    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Web page not opened"),
-                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
+    if (!Platform::OpenWebAddress(Address))
+        TellWebPageNotOpened(Address);
+}
+
+void WatchWebOpeners()
+{
+    for (const Platform::TFailedWebOpener& Failed :
+         Platform::CollectWebOpeners(Platform::MonotonicMilliseconds()))
+    {
+        std::fprintf(stderr, "nemra: the web page was not opened: %s\n", Failed.Reason.c_str());
+        TellWebPageNotOpened(Failed.Address);
+    }
 }
 
 std::string MakeCaption(const char* Text)

@@ -98,6 +98,9 @@ void ExitHook();
 void ExitForUpdateHook();
 void SetViewModeHook(int Mode);
 void OpenURLHook(const char* Address);
+// Tells the player of each web page whose opener failed since the last call;
+// run from the frame's timer, it never waits for an opener.
+void WatchWebOpeners();
 void SetCaptionHook(const char* Text);
 // The caption the hook makes of a text ("Zorlan" or "Zorlan - text").
 std::string MakeCaption(const char* Text);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,16 @@ bool IsOwnDirectory(const char* Path)
 
 // Kept open (and so locked) until the process ends.
 int LockDescriptor = -1;
+
+// A process forked from the client (the system's message box runs in one)
+// would share the lock and keep it after the client is gone: every new start
+// would then be refused until that box is closed. The copy goes at once.
+void DropInheritedLock()
+{
+    if (LockDescriptor >= 0)
+        close(LockDescriptor);
+    LockDescriptor = -1;
+}
 } // namespace
 
 std::string SingleInstanceLockPath()
@@ -69,6 +80,9 @@ bool AcquireSingleInstanceLock()
         std::fprintf(stderr, "nemra: the lock file %s cannot be used; not checking for another client\n", Path.c_str());
         return true;
     }
+    // Registered once; it fails only when memory runs out.
+    static const int Registered = pthread_atfork(nullptr, nullptr, DropInheritedLock);
+    (void)Registered;
     LockDescriptor = Result;
     return true;
 }

@@ -5,9 +5,11 @@
 #include "foundation/Options.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
+#include "platform/Clock.h"
 #include "platform/InputTranslator.h"
 #include "platform/Window.h"
 #include "tests/app/ControlFixture.h"
+#include "tests/support/StandInOpener.h"
 
 #include <SDL2/SDL.h>
 
@@ -372,6 +374,42 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
     EXPECT_EQ(Box->Type, MESSAGE_MESSAGEBOX);
     EXPECT_NE(std::string(reinterpret_cast<const char*>(Box->Data2)).find("https://www.example.org/account/"),
               std::string::npos);
+    MessageQueue.clearMessages();
+}
+
+// A browser that gives up after it was started (xdg-open finds none, say)
+// gets the same box from the frame's timer, which never waits for it.
+TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
+{
+    TStandInOpener StandIn;
+    struct TCase
+    {
+        const char* Exit;
+        bool Reported;
+    } Cases[] = {{"exit 0", false}, {"exit 3", true}};
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Exit);
+        StandIn.write(Case.Exit);
+        MessageQueue.clearMessages();
+        OpenURLHook("https://www.example.org/account/");
+        // Up to 20 s for the stand-in to end; a box comes at the tick after it.
+        bool Boxed = false;
+        for (int Tick = 0; Tick < 200 && !Boxed; ++Tick)
+        {
+            Platform::SleepMilliseconds(100);
+            Frame->timer();
+            for (const auto& Message : MessageQueue.m_Queue)
+                Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
+                                  std::string(reinterpret_cast<const char*>(Message->Data1)) ==
+                                      "Web page not opened" &&
+                                  std::string(reinterpret_cast<const char*>(Message->Data2))
+                                          .find("https://www.example.org/account/") != std::string::npos);
+            if (!Case.Reported && Tick == 20)
+                break;
+        }
+        EXPECT_EQ(Boxed, Case.Reported);
+    }
     MessageQueue.clearMessages();
 }
 } // namespace

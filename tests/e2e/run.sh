@@ -263,6 +263,53 @@ scenario_own_box() {
     grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
 }
 
+# A client killed while its error box is open leaves the box on the screen;
+# the next start runs all the same.
+scenario_leftover_box() {
+    user_dirs
+    # Engine 2 takes this display's OpenGL for unusable: error 13, after the
+    # lock was taken.
+    "$NEMRA" engine 2 >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    await_box "Nemra Error"
+    kill -KILL "$CLIENT"
+    wait "$CLIENT" 2>/dev/null || true
+    CLIENT=""
+    "$NEMRA" >"$WORK/next.log" 2>&1 &
+    CLIENT=$!
+    wait_until "the next client opened no window" eval \
+        'has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"'
+    shot next-client
+    ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
+    kill -0 "$CLIENT" 2>/dev/null || fail "the next client ended"
+    # The leftover box goes when the player answers it.
+    find_box "Nemra Error" && close_box
+    stop
+}
+
+# A web button whose opener fails (it finds no browser, say) tells the player
+# in a box; the opener's own complaints stay off the terminal.
+scenario_web_page() {
+    mkdir -p "$WORK/opener"
+    printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$WORK/opener/xdg-open"
+    chmod +x "$WORK/opener/xdg-open"
+    export NEMRA_TEST_DIALOGS=1 PATH="$WORK/opener:$PATH"
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    # "Access Account", the third button of the title screen's box.
+    click 78 $((HEIGHT - 146))
+    await_dialog "Web page not opened"
+    sleep 1
+    shot web-page-not-opened
+    grep -q "^nemra: the web page was not opened: xdg-open ended with code 3" "$WORK/client.log" ||
+        fail "no line saying why the page was not opened"
+    ! grep -q "no method available" "$WORK/client.log" || fail "the opener's output reached the terminal"
+    keys Return
+    wait_until "the box did not close" last_dialog_is none
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
 # --- chat, channels, walking and containers
 # Regions of the 600 x 450 game screen (x y width height): the middle of the
 # map view (where boxes open), the whole map view, the console's tab row and
@@ -824,7 +871,7 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance chat channels walk container engines hostile refused quests stack together wm}
+SCENARIOS=${*:-login watch crash instance leftover_box web_page chat channels walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

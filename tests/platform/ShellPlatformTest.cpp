@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Cursors.h"
 #include "platform/FrameInput.h"
 #include "platform/InputTranslator.h"
@@ -6,13 +7,18 @@
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "tests/support/StandInOpener.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,6 +123,81 @@ TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)
     EXPECT_FALSE(Platform::OpenWebAddress("file:///etc/passwd"));
 }
 
+// Collects at Now (the clock's time when 0) until the opener has been reaped
+// (up to 20 s): what failed.
+std::vector<Platform::TFailedWebOpener> CollectUntilReaped(pid_t Opener, uint64_t Now = 0)
+{
+    std::vector<Platform::TFailedWebOpener> Failed;
+    for (int Try = 0; Try < 2000; ++Try)
+    {
+        for (Platform::TFailedWebOpener& Each :
+             Platform::CollectWebOpeners(Now != 0 ? Now : Platform::MonotonicMilliseconds()))
+            Failed.push_back(Each);
+        if (kill(Opener, 0) != 0 && errno == ESRCH)
+            break;
+        Platform::SleepMilliseconds(10);
+    }
+    return Failed;
+}
+
+// The opener's end is learnt later than the click: one that ends well is
+// collected quietly, one that fails is reported with its address and reason,
+// and neither writes to the player's terminal.
+TEST(WebOpener, AFailingOpenerIsReportedAndItsOutputKeptOffTheTerminal)
+{
+    TStandInOpener StandIn;
+    struct TCase
+    {
+        const char* Body;
+        const char* Reason;
+    } Cases[] = {
+        {"exit 0", nullptr},
+        {"exit 3", "xdg-open ended with code 3 (no browser or other program it needs was found)"},
+        {"kill -KILL $$", "xdg-open was ended by signal 9"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Body);
+        StandIn.write(Case.Body);
+        ASSERT_TRUE(Platform::OpenWebAddress("https://www.nemra.example/account/"));
+        const pid_t Opener = StandIn.awaitStart();
+        ASSERT_GT(Opener, 0);
+        const std::vector<Platform::TFailedWebOpener> Failed = CollectUntilReaped(Opener);
+        EXPECT_EQ(kill(Opener, 0), -1) << "the opener was not reaped";
+        EXPECT_EQ(StandIn.read("outputs"), "/dev/null\n/dev/null\n");
+        if (Case.Reason == nullptr)
+        {
+            EXPECT_TRUE(Failed.empty());
+            continue;
+        }
+        ASSERT_EQ(Failed.size(), 1u);
+        EXPECT_EQ(Failed[0].Address, "https://www.nemra.example/account/");
+        EXPECT_EQ(Failed[0].Reason, Case.Reason);
+    }
+}
+
+// An opener may run the browser itself until the player closes it: while it
+// runs nothing waits for it and nothing is reported; when it ends long after
+// the click, it is reaped without a report.
+TEST(WebOpener, AnOpenerThatKeepsRunningBlocksNothing)
+{
+    TStandInOpener StandIn;
+    StandIn.write("exec sleep 600");
+    ASSERT_TRUE(Platform::OpenWebAddress("https://www.nemra.example/help/"));
+    const pid_t Opener = StandIn.awaitStart();
+    ASSERT_GT(Opener, 0);
+    for (int Pass = 0; Pass < 20; ++Pass)
+    {
+        EXPECT_TRUE(Platform::CollectWebOpeners(Platform::MonotonicMilliseconds()).empty());
+        Platform::SleepMilliseconds(10);
+    }
+    EXPECT_EQ(kill(Opener, 0), 0) << "the opener is no longer running";
+    kill(Opener, SIGTERM);
+    const uint64_t Later = Platform::MonotonicMilliseconds() + Platform::WEB_OPENER_WATCH_MS;
+    EXPECT_TRUE(CollectUntilReaped(Opener, Later).empty());
+    EXPECT_EQ(kill(Opener, 0), -1) << "the opener was not reaped";
+}
+
 class SingleInstance : public ::testing::Test
 {
 protected:
@@ -167,6 +248,60 @@ TEST_F(SingleInstance, ASecondHolderIsRefusedUntilTheFirstLetsGo)
     EXPECT_GE(Second, 0);
     close(Second);
     EXPECT_EQ(Platform::LockFile(Directory + "/missing/nemra-client.lock"), Platform::LOCK_UNUSABLE);
+}
+
+// The system's message box runs in a process forked from the client; when the
+// client is killed while its box is open, the box must not keep the next
+// start out.
+TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
+{
+    setenv("XDG_RUNTIME_DIR", Directory.c_str(), 1);
+    int Ready[2];
+    int Box[2];
+    ASSERT_EQ(pipe(Ready), 0);
+    ASSERT_EQ(pipe(Box), 0);
+    const pid_t Client = fork();
+    ASSERT_GE(Client, 0);
+    if (Client == 0)
+    {
+        close(Ready[0]);
+        close(Box[1]);
+        if (!Platform::AcquireSingleInstanceLock() || !Platform::HoldsSingleInstanceLock())
+            _exit(2);
+        const pid_t Shown = fork();
+        if (Shown == 0)
+        {
+            // The box: open until the test lets it go.
+            close(Ready[1]);
+            char Byte;
+            while (read(Box[0], &Byte, 1) < 0 && errno == EINTR)
+            {
+            }
+            _exit(0);
+        }
+        const char Byte = Shown > 0 ? 'y' : 'n';
+        if (write(Ready[1], &Byte, 1) != 1)
+            _exit(2);
+        pause();
+        _exit(0);
+    }
+    close(Ready[1]);
+    close(Box[0]);
+    char Byte = 0;
+    EXPECT_EQ(read(Ready[0], &Byte, 1), 1);
+    EXPECT_EQ(Byte, 'y');
+    const std::string Path = Directory + "/nemra-client.lock";
+    EXPECT_EQ(Platform::LockFile(Path), Platform::LOCK_HELD);
+    kill(Client, SIGKILL);
+    int Status = 0;
+    ASSERT_EQ(waitpid(Client, &Status, 0), Client);
+    // The box is still open; the next client starts.
+    const int Next = Platform::LockFile(Path);
+    EXPECT_GE(Next, 0);
+    if (Next >= 0)
+        close(Next);
+    close(Box[1]);
+    close(Ready[0]);
 }
 
 // Every white pixel is outlined (no see-through neighbour), and the hot spot
