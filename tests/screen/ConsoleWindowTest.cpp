@@ -37,6 +37,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace ScreenTest;
 
 namespace
@@ -212,6 +214,37 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     EXPECT_EQ(Kept, "keep");
 
     EventMessages = SavedEvents;
+    std::memcpy(UserDirectory, Saved, sizeof(Saved));
+    std::filesystem::remove_all(Directory);
+}
+
+// Saving to a chat log where a pipe, a link to an endless device or a folder
+// stands comes back at once without writing anything.
+TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
+{
+    const std::filesystem::path Directory =
+        std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
+    std::filesystem::create_directories(Directory);
+    char Saved[sizeof(UserDirectory)];
+    std::memcpy(Saved, UserDirectory, sizeof(Saved));
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.c_str());
+
+    CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
+    const std::string Log = GetChatLogFileName("Help");
+    const std::function<void()> Plants[] = {
+        [&] { ASSERT_EQ(mkfifo(Log.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", Log); },
+        [&] { std::filesystem::create_directory(Log); },
+    };
+    for (const auto& Plant : Plants)
+    {
+        Plant();
+        EXPECT_FALSE(Console->saveCurrentTab());
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Log)));
+        std::filesystem::remove(Log);
+    }
+
     std::memcpy(UserDirectory, Saved, sizeof(Saved));
     std::filesystem::remove_all(Directory);
 }
