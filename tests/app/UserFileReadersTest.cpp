@@ -18,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -175,7 +177,7 @@ std::vector<TReader> Readers()
              {
                  // Nothing of the player's was there: the options take its place.
                  EXPECT_TRUE(Saved);
-                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
+                 ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
                  EXPECT_TRUE(Holds(ReadFile(Path), "Version = "));
              }
              else
@@ -252,35 +254,55 @@ void Plant(TPlanted Kind, const std::string& Path, const std::string& OversizedC
     }
 }
 
-TEST(UserFileReaders, TreatWhatIsPlantedAtTheirFilesAsUnreadable)
+// One case per reader and planted thing, each a test of its own.
+class UserFileReaders : public ::testing::TestWithParam<std::tuple<size_t, TPlanted>>
 {
-    for (const TReader& Reader : Readers())
+protected:
+    void SetUp() override
     {
-        for (TPlanted Kind : {TPlanted::PIPE, TPlanted::LINK_TO_ZERO, TPlanted::FOLDER, TPlanted::OVERSIZED})
-        {
-            CurrentCase = std::string(Reader.What) + " / " + NameOf(Kind);
-            SCOPED_TRACE(CurrentCase);
-            TTempDirectory Folder;
-            setenv("XDG_DATA_HOME", Folder.Path.c_str(), 1);
-            ProvidePaths("");
-            InitAutomap();
-            ClearErrorReports();
-            MessageQueue.clearMessages();
-            ConsoleLines.clear();
-            TWorldHooks Hooks = QuietWorldHooks();
-            Hooks.AppendServerMessage = CaptureConsole;
-            InstallWorldHooks(Hooks);
-
-            const std::string Path = Reader.Path();
-            Plant(Kind, Path, Kind == TPlanted::OVERSIZED ? Reader.OversizedContent() : std::string());
-            Reader.ReadAndCheck(Kind, Path);
-
-            InstallWorldHooks(QuietWorldHooks());
-            InitAutomap();
-            ClearErrorReports();
-            MessageQueue.clearMessages();
-            SetDefaultOptions();
-        }
+        setenv("XDG_DATA_HOME", Folder.Path.c_str(), 1);
+        ProvidePaths("");
+        InitAutomap();
+        ClearErrorReports();
+        MessageQueue.clearMessages();
+        ConsoleLines.clear();
+        TWorldHooks Hooks = QuietWorldHooks();
+        Hooks.AppendServerMessage = CaptureConsole;
+        InstallWorldHooks(Hooks);
     }
+    void TearDown() override
+    {
+        InstallWorldHooks(QuietWorldHooks());
+        InitAutomap();
+        ClearErrorReports();
+        MessageQueue.clearMessages();
+        SetDefaultOptions();
+    }
+
+    TTempDirectory Folder;
+};
+
+TEST_P(UserFileReaders, TreatWhatIsPlantedAtTheirFileAsUnreadable)
+{
+    const auto [Index, Kind] = GetParam();
+    const TReader Reader = Readers().at(Index);
+    CurrentCase = std::string(Reader.What) + " / " + NameOf(Kind);
+    const std::string Path = Reader.Path();
+    Plant(Kind, Path, Kind == TPlanted::OVERSIZED ? Reader.OversizedContent() : std::string());
+    Reader.ReadAndCheck(Kind, Path);
 }
+
+INSTANTIATE_TEST_SUITE_P(Planted, UserFileReaders,
+                         ::testing::Combine(::testing::Range<size_t>(0, Readers().size()),
+                                            ::testing::Values(TPlanted::PIPE, TPlanted::LINK_TO_ZERO,
+                                                              TPlanted::FOLDER, TPlanted::OVERSIZED)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, TPlanted>>& Info)
+                         {
+                             std::string Name = std::string(Readers().at(std::get<0>(Info.param)).What) + " " +
+                                                NameOf(std::get<1>(Info.param));
+                             for (char& c : Name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return Name;
+                         });
 } // namespace
