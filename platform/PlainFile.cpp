@@ -74,6 +74,7 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         return nullptr;
     }
     // Without waiting: opening a pipe for reading would wait for a writer.
+    // O_NOCTTY: a terminal opened here must not become the client's.
     int Descriptor = open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (Descriptor < 0)
     {
@@ -106,10 +107,7 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         errno = Failure;
         return nullptr;
     }
-    int Flags = fcntl(Descriptor, F_GETFL);
-    if (Flags >= 0)
-        fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
-
+    // Reads of a plain file never wait, with O_NONBLOCK or without.
     TLimitedFile* Cookie = new TLimitedFile{Descriptor, Limit, 0};
     std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
     if (File == nullptr)
