@@ -1,32 +1,34 @@
 #include "app/DataExport.h"
 
+#include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/Json.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/TextUtils.h"
 #include "world/Automap.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
-void ExportConfigurationBackup(TSafeFileWriter& File, bool& Written)
+// False, with the reason in Failure, when the backup is there but cannot be
+// read: the export then fails as a whole instead of leaving it out.
+bool ExportConfigurationBackup(TSafeFileWriter& File, bool& Written, std::string& Failure)
 {
     const std::string Backup = GetFileName(true, CFG_FILE);
     if (!FileExists(Backup.c_str()))
-        return;
-    std::ifstream Input(Backup, std::ios::binary);
-    if (!Input)
-        throw TMyException(__FILE__, __LINE__, "cannot read the configuration backup", "", 0, "", 0, "");
-    const std::string Text((std::istreambuf_iterator<char>(Input)), std::istreambuf_iterator<char>());
+        return true;
+    std::string Text;
+    if (!ReadPlainFile(Backup.c_str(), CONFIGURATION_FILE_LIMIT, Text, Failure))
+        return false;
     TJsonObject Object;
     Object.setString("configbackup", Text);
     Written = Written && File.write(Object.toString() + "\n");
+    return true;
 }
 
 void ExportAutomap(TSafeFileWriter& File, bool& Written)
@@ -70,7 +72,13 @@ void ExportData()
     bool Written = true;
     try
     {
-        ExportConfigurationBackup(File, Written);
+        std::string Failure;
+        if (!ExportConfigurationBackup(File, Written, Failure))
+        {
+            std::fprintf(stderr, "nemra: %s\n", Failure.c_str());
+            PostExportFailure();
+            return;
+        }
     }
     catch (const TMyException& Exception)
     {

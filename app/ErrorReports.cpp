@@ -3,6 +3,7 @@
 #include "app/MainFrame.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/SystemIdentification.h"
 #include "foundation/SystemInformation.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,15 +173,16 @@ void ReadErrorFile()
     const std::string Path = GetFileName(false, ERROR_FILE);
     if (!FileExists(Path.c_str()))
         return;
-    std::ifstream File(Path);
-    if (!File)
+    // What cannot be read, or is no file of reports, is left alone.
+    std::string Text;
+    std::string Failure;
+    if (!ReadPlainFile(Path.c_str(), ERROR_FILE_LIMIT, Text, Failure))
         return;
+    std::istringstream File(Text);
     int State = 0;
     std::string Line;
     while (std::getline(File, Line))
     {
-        if (File.bad())
-            Line += " (bad input file)";
         if (!Line.empty() && Line.back() == '\r')
             Line.pop_back();
         if (Line.empty())

@@ -4,7 +4,14 @@
 // stored reports are offered to the player and sent at the next game login.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+
+// The most an error file may hold to be read back. Its reports are sent at the
+// next login and the file is removed, so the client leaves only the reports of
+// the few runs before that, each a few KiB at most; a larger file is not one
+// the client wrote.
+constexpr int64_t ERROR_FILE_LIMIT = 64 * 1024;
 
 class TMyException;
 

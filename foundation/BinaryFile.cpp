@@ -1,6 +1,7 @@
 #include "foundation/BinaryFile.h"
 
 #include "foundation/Exception.h"
+#include "foundation/PlainFile.h"
 #include "platform/Directories.h"
 
 #include <algorithm>
@@ -33,6 +34,23 @@ void TBinaryFileReader::open(const char* FileName)
     std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    use(Opened, FileName);
+}
+
+void TBinaryFileReader::open(const char* FileName, int64_t Limit)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
+    TPlainFileOpen Result;
+    std::string Failure;
+    std::FILE* Opened = OpenPlainFile(FileName, Limit, Result, Failure);
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", "", 0, Failure.c_str());
+    use(Opened, FileName);
+}
+
+void TBinaryFileReader::use(std::FILE* Opened, const char* FileName)
+{
     std::setvbuf(Opened, nullptr, _IONBF, 0);
     File = Opened;
     Filename = FileName;

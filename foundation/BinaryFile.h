@@ -16,6 +16,9 @@ public:
     ~TBinaryFileReader();
 
     void open(const char* FileName);
+    // Opens a file of the player's own (see OpenPlainFile): a link, a pipe, a
+    // folder or a file of more than Limit bytes fails like a missing file.
+    void open(const char* FileName, int64_t Limit);
     void close();
     void seek(int Offset);
     int getPosition();
@@ -36,6 +39,7 @@ private:
     static constexpr int READ_BUFFER_SIZE = 4096;
     // Moves on past the buffered bytes and reads the next ones; false at the end.
     bool refill();
+    void use(std::FILE* Opened, const char* FileName);
 
     uint8_t ReadBuffer[READ_BUFFER_SIZE];
     long BufferStart = 0; // the file position of ReadBuffer[0]

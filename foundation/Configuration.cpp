@@ -5,6 +5,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Script.h"
 #include "foundation/TextUtils.h"
@@ -60,13 +61,17 @@ constexpr int MAX_PIXELS = 16384;
 bool ConfigurationDamaged = false;
 
 
-// Copies From to To through a temporary file of its own, so that a planted
-// link at To is replaced instead of followed.
-bool CopyFileBytes(const char* From, const char* To)
+// Copies the configuration file From to To through a temporary file of its
+// own, so that a planted link at To is replaced instead of followed. Only what
+// can be a configuration file is read (see ReadPlainFile); Result tells why not.
+bool CopyConfigurationFile(const char* From, const char* To, TPlainFileOpen& Result)
 {
+    std::string Text;
     std::string Failure;
-    int Code = 0;
-    return CopyFileSafely(From, To, -1, Failure, Code);
+    if (!ReadPlainFile(From, CONFIGURATION_FILE_LIMIT, Text, Failure, &Result))
+        return false;
+    TSafeFileWriter Writer;
+    return Writer.open(To) && Writer.write(Text) && Writer.commit();
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -629,7 +634,7 @@ bool LoadConfiguration(int& Version)
     bool Read = true;
     try
     {
-        Script.open(Path.c_str());
+        Script.open(Path.c_str(), CONFIGURATION_FILE_LIMIT);
         for (;;)
         {
             Script.nextToken();
@@ -663,7 +668,10 @@ bool LoadConfiguration(int& Version)
 
     // Files of old clients are kept for the data export.
     if (Version <= 961)
-        CopyFileBytes(Path.c_str(), GetFileName(true, CFG_FILE));
+    {
+        TPlainFileOpen Ignored;
+        CopyConfigurationFile(Path.c_str(), GetFileName(true, CFG_FILE), Ignored);
+    }
     ConfigurationLoaded = true;
     return true;
 }
@@ -680,7 +688,11 @@ bool SaveConfiguration()
         // What could not be read is kept before it is replaced.
         if (ConfigurationDamaged && FileExists(Live.c_str()))
         {
-            if (!CopyFileBytes(Live.c_str(), Backup.c_str()))
+            // A link, a pipe or a folder holds nothing of the player's to keep;
+            // a file too large to be ours is kept where it is.
+            TPlainFileOpen Result;
+            if (!CopyConfigurationFile(Live.c_str(), Backup.c_str(), Result) &&
+                Result != TPlainFileOpen::NOT_A_FILE && Result != TPlainFileOpen::MISSING)
                 return false;
         }
         ConfigurationDamaged = false;

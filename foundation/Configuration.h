@@ -2,6 +2,14 @@
 // list's order and the permanent white and ignore entries, kept between runs.
 #pragma once
 
+#include <cstdint>
+
+// The most a configuration file or its backup may hold to be read. The hot
+// keys and all single entries the client writes take less than 32 KiB; the
+// rest is room for over 15,000 names on the white and ignore lists, far more
+// than any player keeps. A larger file is not one the client wrote.
+constexpr int64_t CONFIGURATION_FILE_LIMIT = 1 << 20;
+
 // False until LoadConfiguration has run to its end; nothing is saved before,
 // so a run that stopped early never overwrites the file with defaults.
 extern bool ConfigurationLoaded;
@@ -13,6 +21,7 @@ void SetDefaultOptions();
 bool LoadConfiguration(int& Version);
 // Writes the whole file anew through a temporary file, so that a failed save
 // leaves the previous file as it was. A file that could not be loaded is first
-// kept as "Nemra.cfg.bak". False when the save failed (nothing to save is no
-// failure).
+// kept as "Nemra.cfg.bak" (a link, a pipe or a folder holds nothing to keep; a
+// file too large to copy is left in place and not saved over). False when the
+// save failed (nothing to save is no failure).
 bool SaveConfiguration();

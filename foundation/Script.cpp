@@ -1,6 +1,7 @@
 #include "foundation/Script.h"
 
 #include "foundation/Exception.h"
+#include "foundation/PlainFile.h"
 #include "foundation/TextUtils.h"
 #include "platform/Directories.h"
 
@@ -41,6 +42,20 @@ void TScriptReader::open(const char* FileName)
     Line = 1;
 }
 
+void TScriptReader::open(const char* FileName, int64_t Limit)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", Filename.c_str());
+    TPlainFileOpen Result;
+    std::string Failure;
+    std::FILE* Opened = OpenPlainFile(FileName, Limit, Result, Failure);
+    if (Opened == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", Failure.c_str());
+    File = Opened;
+    Filename = FileName;
+    Line = 1;
+}
+
 void TScriptReader::close()
 {
     if (File != nullptr)
@@ -60,7 +75,11 @@ void TScriptReader::error(const char* Text)
 
 int TScriptReader::getChar()
 {
-    return std::getc(File);
+    int c = std::getc(File);
+    // A failed read is no end of the file: what was read so far is not all.
+    if (c == EOF && std::ferror(File))
+        error("cannot read file");
+    return c;
 }
 
 void TScriptReader::pushBack(int c)

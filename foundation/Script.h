@@ -3,6 +3,7 @@
 // written and read with them.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,9 @@ public:
     ~TScriptReader();
 
     void open(const char* FileName);
+    // Opens a file of the player's own (see OpenPlainFile): a link, a pipe, a
+    // folder or a file of more than Limit bytes fails like a missing file.
+    void open(const char* FileName, int64_t Limit);
     void close();
     void nextToken();
     // Closes the file and throws the script error for the current line.

@@ -25,6 +25,10 @@ namespace
 constexpr int64_t AUTOMAP_FIELD_BYTES = 2 * AUTOMAP_FIELDS;
 // The smallest stored mark: x, y, type and an empty text.
 constexpr int64_t AUTOMAP_MARK_MIN_BYTES = 3 * 4 + 2;
+static_assert(AUTOMAP_FILE_LIMIT ==
+              AUTOMAP_FIELD_BYTES + 4 +
+                  AUTOMAP_MAX_MARKS * (AUTOMAP_MARK_MIN_BYTES + static_cast<int64_t>(sizeof(TAutomapMark::Text)) - 1),
+              "the most the client writes into a block file");
 
 void LinkSlots()
 {
@@ -360,7 +364,8 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
         bool Corrupted = false;
         try
         {
-            Reader.open(FileName.c_str());
+            // A link, a pipe, a folder or a larger file counts as damaged.
+            Reader.open(FileName.c_str(), AUTOMAP_FILE_LIMIT);
             Reader.readBytes(Block.Colors, AUTOMAP_FIELDS);
             Reader.readBytes(Block.Waypoints, AUTOMAP_FIELDS);
             int MarkCount = 0;

@@ -30,6 +30,11 @@ struct TAutomapMark
     char Text[100] = {};
 };
 
+// The most a block file may hold to be read: the most the client writes into
+// one, the fields, the mark count and the most marks a block holds, each with
+// the longest text a mark keeps (about 7.2 MiB). A larger file is damaged.
+constexpr int64_t AUTOMAP_FILE_LIMIT = 2 * int64_t{AUTOMAP_FIELDS} + 4 + int64_t{AUTOMAP_MAX_MARKS} * (3 * 4 + 2 + 99);
+
 struct TAutomapBlock
 {
     int bx = -1;

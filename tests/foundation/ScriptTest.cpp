@@ -182,6 +182,33 @@ TEST(ScriptReader, OpenAndClosedStates)
     EXPECT_STREQ(Script.readIdentifier(), "a");
 }
 
+// A read that fails is no end of the file: a script cut short by it would
+// load as if it were whole.
+TEST(ScriptReader, AReadFailureIsAnErrorNotTheEnd)
+{
+    TTempDirectory Folder;
+    std::filesystem::create_directory(Folder / "folder");
+    TScriptReader Script;
+    Script.open((Folder / "folder").c_str());
+    std::string Text = ExceptionText([&] { Script.nextToken(); });
+    EXPECT_TRUE(Holds(Text, "cannot read file")) << Text;
+    EXPECT_EQ(Script.File, nullptr);
+
+    // A file of the player's that grows past its limit while read.
+    const std::string Name = Folder / "in.txt";
+    WriteFile(Name, "a = 1\n");
+    Script.open(Name.c_str(), 16);
+    std::ofstream(Name, std::ios::app) << "b = 2\nc = 3\nd = 4\n";
+    Text = ExceptionText(
+        [&]
+        {
+            for (Script.nextToken(); Script.Token != TOKEN_END; Script.nextToken())
+            {
+            }
+        });
+    EXPECT_TRUE(Holds(Text, "cannot read file")) << Text;
+}
+
 TEST(ScriptWriter, WritesPiecesAndReadsBack)
 {
     TTempDirectory Folder;

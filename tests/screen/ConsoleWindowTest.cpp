@@ -37,6 +37,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 using namespace ScreenTest;
 
 namespace
@@ -50,6 +52,27 @@ void SetLinkFilter(std::function<void(char*)> Filter)
     Hooks.FilterLinks = std::move(Filter);
     InstallNetControlHooks(Hooks);
 }
+
+// A user-data directory of its own for the chat logs; the old one comes back
+// afterwards.
+struct TChatLogDirectory
+{
+    TChatLogDirectory()
+    {
+        std::filesystem::create_directories(Path);
+        std::memcpy(Saved, UserDirectory, sizeof(Saved));
+        std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Path.c_str());
+    }
+    ~TChatLogDirectory()
+    {
+        std::memcpy(UserDirectory, Saved, sizeof(Saved));
+        std::filesystem::remove_all(Path);
+    }
+
+    const std::filesystem::path Path =
+        std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
+    char Saved[sizeof(UserDirectory)] = {};
+};
 
 void SetGameClock(int Milliseconds)
 {
@@ -167,12 +190,8 @@ TEST_F(ConsoleTest, LeavingTheGameSavesTheOpenChannels)
 
 TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
 {
-    const std::filesystem::path Directory =
-        std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(Directory);
-    char Saved[sizeof(UserDirectory)];
-    std::memcpy(Saved, UserDirectory, sizeof(Saved));
-    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.c_str());
+    const TChatLogDirectory Folder;
+    const std::filesystem::path& Directory = Folder.Path;
 
     const bool SavedEvents = EventMessages;
     EventMessages = true;
@@ -212,8 +231,29 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     EXPECT_EQ(Kept, "keep");
 
     EventMessages = SavedEvents;
-    std::memcpy(UserDirectory, Saved, sizeof(Saved));
-    std::filesystem::remove_all(Directory);
+}
+
+// Saving to a chat log where a pipe, a link to an endless device or a folder
+// stands comes back at once without writing anything.
+TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
+{
+    const TChatLogDirectory Folder;
+
+    CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
+    const std::string Log = GetChatLogFileName("Help");
+    const std::function<void()> Plants[] = {
+        [&] { ASSERT_EQ(mkfifo(Log.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", Log); },
+        [&] { std::filesystem::create_directory(Log); },
+    };
+    for (const auto& Plant : Plants)
+    {
+        Plant();
+        EXPECT_FALSE(Console->saveCurrentTab());
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Log)));
+        std::filesystem::remove(Log);
+    }
 }
 
 TEST(ChatInputSyntax, ParseInput)

@@ -1,0 +1,58 @@
+#include "foundation/PlainFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace
+{
+std::string Describe(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
+{
+    std::string Text = std::string("cannot read '") + (Path != nullptr ? Path : "") + "': ";
+    switch (Result)
+    {
+    case TPlainFileOpen::NOT_A_FILE:
+        return Text + "not a plain file";
+    case TPlainFileOpen::TOO_LARGE:
+        return Text + "larger than " + std::to_string(Limit) + " bytes";
+    default:
+        return Text + (Code != 0 ? std::strerror(Code) : "unknown reason");
+    }
+}
+} // namespace
+
+std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result, std::string& Failure)
+{
+    errno = 0;
+    std::FILE* File = Platform::OpenPlainFileForReading(Path, Limit, Result);
+    if (File == nullptr)
+        Failure = Describe(Path, Result, Limit, errno);
+    return File;
+}
+
+bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure,
+                   TPlainFileOpen* Result)
+{
+    Content.clear();
+    TPlainFileOpen Opened = TPlainFileOpen::FAILED;
+    std::FILE* File = OpenPlainFile(Path, Limit, Opened, Failure);
+    if (Result != nullptr)
+        *Result = Opened;
+    if (File == nullptr)
+        return false;
+    char Block[65536];
+    size_t Count;
+    while ((Count = std::fread(Block, 1, sizeof(Block), File)) > 0)
+        Content.append(Block, Count);
+    bool Read = !std::ferror(File);
+    int Code = errno;
+    std::fclose(File);
+    if (Read)
+        return true;
+    // A file that grew past the limit while it was read is too large as well.
+    Opened = Code == EFBIG ? TPlainFileOpen::TOO_LARGE : TPlainFileOpen::FAILED;
+    if (Result != nullptr)
+        *Result = Opened;
+    Failure = Describe(Path, Opened, Limit, Code);
+    Content.clear();
+    return false;
+}

@@ -1,0 +1,23 @@
+// Reading the player's own files in the user-data folder (configuration, its
+// backup, error file, automap files): only plain files, never through a link,
+// never waiting on a pipe, and never more bytes than the client itself writes
+// into such a file. What is refused reads like a file that cannot be read.
+#pragma once
+
+#include "platform/PlainFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+using Platform::TPlainFileOpen;
+
+// Opens Path as Platform::OpenPlainFileForReading does; on refusal nullptr
+// with the reason, naming the file, in Failure.
+std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result, std::string& Failure);
+
+// Reads the whole plain file at Path of at most Limit bytes into Content.
+// False when it is missing, refused or cannot be read, with the reason in
+// Failure and, where asked for, the kind of refusal in Result.
+bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure,
+                   TPlainFileOpen* Result = nullptr);
