@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
@@ -221,43 +220,20 @@ const char* GetFileName(bool Twin, int Type)
     }
 }
 
-namespace
-{
-// Removes the temporary files of the file named Name in Folder; Name "" stands
-// for every automap file name.
-void RemoveTemporaryFilesOf(const std::string& Folder, const std::string& Name)
-{
-    for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
-    {
-        size_t Dot = Entry.rfind('.');
-        if (Dot == std::string::npos)
-            continue;
-        std::string Target = Entry.substr(0, Dot);
-        bool Own = Name.empty() ? Target.size() == 12 && Target.find_first_not_of("0123456789") == 8 &&
-                                      Target.compare(8, 4, ".map") == 0
-                                : Target == Name;
-        if (Own && Platform::IsTemporaryFileName(Entry, Target))
-            Platform::RemoveFile((Folder + "/" + Entry).c_str());
-    }
-}
-} // namespace
-
 void RemoveLeftoverTemporaryFiles()
 {
-    // The files the client writes through a temporary file: the configuration
-    // and its backup, the export, the downloaded twins in the common folder
-    // and the data files they replace.
-    const std::pair<bool, int> Files[] = {{false, CFG_FILE}, {true, CFG_FILE},  {false, EXPORT_FILE},
-                                          {true, DAT_FILE},  {true, SPR_FILE},  {true, PIC_FILE},
-                                          {false, DAT_FILE}, {false, SPR_FILE}, {false, PIC_FILE}};
-    for (const auto& [Twin, Type] : Files)
-    {
-        const std::string Path = GetFileName(Twin, Type);
-        const size_t Slash = Path.rfind('/');
-        if (Slash != std::string::npos)
-            RemoveTemporaryFilesOf(Path.substr(0, Slash), Path.substr(Slash + 1));
-    }
-    RemoveTemporaryFilesOf(BuildPath("%s/Automap", UserDirectory), "");
+    // Only names with the marker of our temporary files go: the player's own
+    // copies beside the client's files ("Nemra.cfg.backup") stay.
+    const std::string Folders[] = {UserDirectory, BuildPath("%s/Automap", UserDirectory), CommonDirectory,
+                                   ProgramDirectory};
+    for (const std::string& Folder : Folders)
+        for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+            if (Platform::IsTemporaryFileName(Entry))
+                Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    // A downloaded data file that could not be put in place is never taken up
+    // later: the server sends it again.
+    for (int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
+        Platform::RemoveFile(GetFileName(true, Type));
 }
 
 bool ReplaceWithBackup(int Type)
@@ -288,6 +264,9 @@ bool ReplaceWithBackup(int Type)
         Platform::SyncDirectoryOf(LivePath);
         return true;
     }
+    // A twin that stays behind stays the user's only.
+    if (Mode >= 0)
+        Platform::SetFileMode(TwinPath, 0600);
     if (Result == Platform::TRenameResult::REFUSED)
         return false;
     if (Result == Platform::TRenameResult::CROSS_DEVICE)

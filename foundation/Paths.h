@@ -74,7 +74,8 @@ const char* GetFileName(bool Twin, int Type);
 // throws with its reason and leaves the live file whole.
 bool ReplaceWithBackup(int Type);
 void RemoveTrailingSeparators(char* Path);
-// Removes what interrupted saves left behind: the temporary files (see
-// Platform::CreateTemporaryFile) of the client's own files, in the folders
-// that hold those files. Nothing else is touched.
+// Removes what interrupted saves and downloads left behind: the temporary
+// files (named as Platform::CreateTemporaryFile names them) in the folders the
+// client writes to, and the downloaded data files that were never put in
+// place. Nothing else is touched.
 void RemoveLeftoverTemporaryFiles();

@@ -49,16 +49,17 @@ TRenameResult RenameFile(const char* From, const char* To);
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);
 
-// A new, empty file for writing beside Target, named Target, a dot and six
-// random characters. It is created exclusively and never through a symbolic
-// link, readable and writable by the user only, so nothing planted in the
-// folder can take the writing elsewhere. nullptr when none could be made; the
-// name goes to TemporaryPath.
+// A new, empty file for writing beside Target, named a dot, Target's name,
+// ".nemra-tmp-" and six random letters or digits (".Nemra.cfg.nemra-tmp-a1B2c3").
+// It is created exclusively and never through a symbolic link, readable and
+// writable by the user only, so nothing planted in the folder can take the
+// writing elsewhere. nullptr when none could be made; the name goes to
+// TemporaryPath.
 std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath);
 
-// Whether Name (without folder) is one that CreateTemporaryFile makes for a
-// target named TargetName in the same folder.
-bool IsTemporaryFileName(const std::string& Name, const std::string& TargetName);
+// Whether Name (without folder) has the form of the names that
+// CreateTemporaryFile makes.
+bool IsTemporaryFileName(const std::string& Name);
 
 // Pushes the entries of the folder that holds Path (a file just renamed into
 // it) down to the disk; false on failure.
