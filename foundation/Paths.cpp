@@ -3,6 +3,7 @@
 #include "foundation/SafeFile.h"
 #include "platform/Directories.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -17,9 +18,6 @@ int PathBufferIndex = 0;
 
 namespace
 {
-// Every chat log's name starts with it; none of the client's own files does.
-const char* const CHAT_LOG_PREFIX = "Chat ";
-
 // Folder below the user's data base that holds the downloaded twins.
 const char* const COMMON_FOLDER = "nemra/Common";
 
@@ -49,22 +47,39 @@ __attribute__((format(printf, 1, 2))) const char* BuildPath(const char* Format, 
     return Buffer;
 }
 
-// A chat name comes from the server: it must not leave the user-data directory
-// or form a name the file system treats specially.
-std::string MakeSafeFileName(const char* Name)
+// The client's own entries in the user-data directory: no chat log lands on one.
+const char* const OWN_USER_FILES[] = {"Error.txt", "Nemra.cfg", "Nemra.cfg.bak",
+                                      "Nemra.exp", "Automap",   "Common"};
+
+bool SameNameIgnoringCase(const std::string& Name, const char* Other)
 {
-    std::string Safe;
-    for (const char* p = Name; *p != 0; ++p)
+    if (Name.size() != std::strlen(Other))
+        return false;
+    for (size_t i = 0; i < Name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(Name[i])) !=
+            std::tolower(static_cast<unsigned char>(Other[i])))
+            return false;
+    return true;
+}
+
+// A chat's name comes from the server and is kept as it is unless it would
+// leave the user-data directory, hide the file or hit one of the client's own
+// files (also on a file system that ignores case).
+std::string ChatLogName(const char* Name)
+{
+    std::string Safe = Name;
+    for (char& c : Safe)
     {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 32 || std::strchr("/\\:*?\"<>|", c) != nullptr)
-            Safe += '_';
-        else
-            Safe += static_cast<char>(c);
+        const unsigned char Byte = static_cast<unsigned char>(c);
+        if (Byte == '/' || Byte < 32 || Byte == 127)
+            c = '_';
     }
-    size_t FirstNotDot = Safe.find_first_not_of('.');
-    Safe.erase(0, FirstNotDot == std::string::npos ? Safe.size() : FirstNotDot);
-    return Safe;
+    if (Safe.empty() || Safe[0] == '.')
+        Safe.insert(0, "_");
+    for (const char* Own : OWN_USER_FILES)
+        if (SameNameIgnoringCase(Safe + ".txt", Own))
+            Safe += '_';
+    return Safe + ".txt";
 }
 } // namespace
 
@@ -185,12 +200,7 @@ std::vector<TAutomapFileNumber> GetAutomapFileList()
 const char* GetChatLogFileName(const char* ChatName)
 {
     ASSERT(ChatName != NULL);
-    std::string Safe = MakeSafeFileName(ChatName);
-    if (Safe.empty())
-        throw TMyException(__FILE__, __LINE__, "invalid chat name", "", 0, "", 0, ChatName);
-    // The prefix keeps a chat named like one of the client's own files (a
-    // channel "Error", say) off that file.
-    return BuildPath("%s/%s%s.txt", UserDirectory, CHAT_LOG_PREFIX, Safe.c_str());
+    return BuildPath("%s/%s", UserDirectory, ChatLogName(ChatName).c_str());
 }
 
 const char* GetFileName(bool Twin, int Type)

@@ -161,6 +161,8 @@ TEST_F(PathsTest, PathsThatDoNotFitThrow)
     EXPECT_TRUE(Holds(ExceptionText([&] { ProvidePaths(Deep.c_str()); }), "path too long"));
 }
 
+// A chat log is named after its chat; only a name that would leave the
+// folder, hide the file or land on one of the client's own files is changed.
 TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
 {
     std::string User = UserDirectory;
@@ -169,21 +171,25 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
         std::string Chat;
         std::string File;
     } Cases[] = {
-        {"Game-Chat", "Chat Game-Chat.txt"},
-        {"Tom \xE4", "Chat Tom \xE4.txt"},
-        {"../../etc/passwd", "Chat _.._etc_passwd.txt"},
-        {"a\\b:c*d?e\"f<g>h|i", "Chat a_b_c_d_e_f_g_h_i.txt"},
-        {"tab\there\x1F", "Chat tab_here_.txt"},
-        {"...hidden", "Chat hidden.txt"},
-        // A chat named like one of the client's own files stays off that file.
-        {"Error", "Chat Error.txt"},
-        {"Nemra.cfg", "Chat Nemra.cfg.txt"},
+        {"Help", "Help.txt"},
+        {"Game-Chat", "Game-Chat.txt"},
+        {"Tom \xE4", "Tom \xE4.txt"},
+        {"a\\b:c*d?e\"f<g>h|i", "a\\b:c*d?e\"f<g>h|i.txt"},
+        {"Nemra.cfg", "Nemra.cfg.txt"},
+        {"Nemra.exp", "Nemra.exp.txt"},
+        {"Error.txt", "Error.txt.txt"},
+        {"a..b", "a..b.txt"},
+        {"../../etc/passwd", "_.._.._etc_passwd.txt"},
+        {"tab\there\x1F\x7F", "tab_here__.txt"},
+        {"...hidden", "_...hidden.txt"},
+        {".", "_..txt"},
+        {"..", "_...txt"},
+        {"", "_.txt"},
+        {"Error", "Error_.txt"},
+        {"eRRor", "eRRor_.txt"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(GetChatLogFileName(Case.Chat.c_str()), User + "/" + Case.File) << Case.Chat;
-    for (const char* Refused : {".", "..", "", "...."})
-        EXPECT_TRUE(Holds(ExceptionText([&] { GetChatLogFileName(Refused); }), "invalid chat name"))
-            << Refused;
     EXPECT_TRUE(Holds(ExceptionText([] { GetChatLogFileName(nullptr); }), "ChatName != NULL"));
 }
 

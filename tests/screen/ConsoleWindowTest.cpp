@@ -180,8 +180,8 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
     EXPECT_TRUE(Console->saveCurrentTab());
     EXPECT_TRUE(Console->saveCurrentTab());
-    std::ifstream File(Directory / "Chat Help.txt");
-    EXPECT_EQ(std::filesystem::status(Directory / "Chat Help.txt").permissions(),
+    std::ifstream File(Directory / "Help.txt");
+    EXPECT_EQ(std::filesystem::status(Directory / "Help.txt").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::stringstream Text;
     Text << File.rdbuf();
@@ -204,7 +204,7 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
 
     // A link planted at a chat log's name is not followed.
     std::ofstream(Directory / "elsewhere") << "keep";
-    std::filesystem::create_symlink(Directory / "elsewhere", Directory / "Chat Planted.txt");
+    std::filesystem::create_symlink(Directory / "elsewhere", Directory / "Planted.txt");
     Console->openChannel(5, "Planted", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     EXPECT_FALSE(Console->saveCurrentTab());
     std::ifstream Elsewhere(Directory / "elsewhere");
