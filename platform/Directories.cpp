@@ -240,6 +240,11 @@ bool SetFileMode(const char* Path, int Mode)
     return Path != nullptr && Mode >= 0 && chmod(Path, static_cast<mode_t>(Mode & 07777)) == 0;
 }
 
+bool TruncateFile(std::FILE* File, long Size)
+{
+    return File != nullptr && Size >= 0 && ftruncate(fileno(File), static_cast<off_t>(Size)) == 0;
+}
+
 std::FILE* OpenPrivateFileForAppend(const char* Path)
 {
     if (Path == nullptr)

@@ -77,6 +77,10 @@ bool SetFileMode(std::FILE* File, int Mode);
 // Gives the file at Path the permission bits Mode; false on failure.
 bool SetFileMode(const char* Path, int Mode);
 
+// Cuts the open File back to its first Size bytes (what a failed append
+// added goes again); false on failure.
+bool TruncateFile(std::FILE* File, long Size);
+
 // Opens Path for appending; created readable and writable by the user only
 // when missing. A symbolic link at Path, anything but a plain file and a file
 // of another user are refused (nullptr); a file of ours that others may read

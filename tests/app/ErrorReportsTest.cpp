@@ -261,4 +261,17 @@ TEST_F(ErrorReportsTest, ErrorFileIsPrivateAndNeverALink)
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
 
+// A report that does not fit on the disk is left out whole: the reports
+// before it are still read back, and no half report follows them.
+TEST_F(ErrorReportsTest, ReportThatDoesNotFitLeavesTheErrorFileAsItWas)
+{
+    AppendErrorReport(TMyException(__FILE__, 100, "first failure", "", 0, "", 0, ""));
+    const std::string Held = ReadFile(ErrorFile);
+    WithFileSizeLimit(
+        Held.size() + 100,
+        [] { AppendErrorReport(TMyException(__FILE__, 200, "second failure", "", 0, "", 0, "")); });
+    EXPECT_EQ(ReadFile(ErrorFile), Held);
+    ReadErrorFile();
+    EXPECT_EQ(GetNumberOfErrorReports(), 1);
+}
 } // namespace
