@@ -33,7 +33,13 @@ bool ExportConfigurationBackup(TSafeFileWriter& File, bool& Written, std::string
 
 void ExportAutomap(TSafeFileWriter& File, bool& Written)
 {
-    SaveAutomap();
+    // Blocks that are not on the disk would be missing from the export.
+    if (!SaveAutomap())
+    {
+        std::fprintf(stderr, "nemra: the automap could not be saved; the export is not written\n");
+        Written = false;
+        return;
+    }
     std::string Text;
     // Block by block: the file is never held in memory whole.
     for (const TAutomapFileNumber& Block : GetAutomapFileList())
@@ -95,7 +101,8 @@ void ExportData()
     }
     if (!Written || !File.commit())
     {
-        std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
+        if (!File.failure().empty())
+            std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
         PostExportFailure();
         return;
     }

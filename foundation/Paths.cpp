@@ -3,12 +3,12 @@
 #include "foundation/SafeFile.h"
 #include "platform/Directories.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
@@ -18,9 +18,6 @@ int PathBufferIndex = 0;
 
 namespace
 {
-// Every chat log's name starts with it; none of the client's own files does.
-const char* const CHAT_LOG_PREFIX = "Chat ";
-
 // Folder below the user's data base that holds the downloaded twins.
 const char* const COMMON_FOLDER = "nemra/Common";
 
@@ -50,22 +47,39 @@ __attribute__((format(printf, 1, 2))) const char* BuildPath(const char* Format, 
     return Buffer;
 }
 
-// A chat name comes from the server: it must not leave the user-data directory
-// or form a name the file system treats specially.
-std::string MakeSafeFileName(const char* Name)
+// The client's own entries in the user-data directory: no chat log lands on one.
+const char* const OWN_USER_FILES[] = {"Error.txt", "Nemra.cfg", "Nemra.cfg.bak",
+                                      "Nemra.exp", "Automap",   "Common"};
+
+bool SameNameIgnoringCase(const std::string& Name, const char* Other)
 {
-    std::string Safe;
-    for (const char* p = Name; *p != 0; ++p)
+    if (Name.size() != std::strlen(Other))
+        return false;
+    for (size_t i = 0; i < Name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(Name[i])) !=
+            std::tolower(static_cast<unsigned char>(Other[i])))
+            return false;
+    return true;
+}
+
+// A chat's name comes from the server and is kept as it is unless it would
+// leave the user-data directory, hide the file or hit one of the client's own
+// files (also on a file system that ignores case).
+std::string ChatLogName(const char* Name)
+{
+    std::string Safe = Name;
+    for (char& c : Safe)
     {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 32 || std::strchr("/\\:*?\"<>|", c) != nullptr)
-            Safe += '_';
-        else
-            Safe += static_cast<char>(c);
+        const unsigned char Byte = static_cast<unsigned char>(c);
+        if (Byte == '/' || Byte < 32 || Byte == 127)
+            c = '_';
     }
-    size_t FirstNotDot = Safe.find_first_not_of('.');
-    Safe.erase(0, FirstNotDot == std::string::npos ? Safe.size() : FirstNotDot);
-    return Safe;
+    if (Safe.empty() || Safe[0] == '.')
+        Safe.insert(0, "_");
+    for (const char* Own : OWN_USER_FILES)
+        if (SameNameIgnoringCase(Safe + ".txt", Own))
+            Safe += '_';
+    return Safe + ".txt";
 }
 } // namespace
 
@@ -186,12 +200,7 @@ std::vector<TAutomapFileNumber> GetAutomapFileList()
 const char* GetChatLogFileName(const char* ChatName)
 {
     ASSERT(ChatName != NULL);
-    std::string Safe = MakeSafeFileName(ChatName);
-    if (Safe.empty())
-        throw TMyException(__FILE__, __LINE__, "invalid chat name", "", 0, "", 0, ChatName);
-    // The prefix keeps a chat named like one of the client's own files (a
-    // channel "Error", say) off that file.
-    return BuildPath("%s/%s%s.txt", UserDirectory, CHAT_LOG_PREFIX, Safe.c_str());
+    return BuildPath("%s/%s", UserDirectory, ChatLogName(ChatName).c_str());
 }
 
 const char* GetFileName(bool Twin, int Type)
@@ -221,43 +230,20 @@ const char* GetFileName(bool Twin, int Type)
     }
 }
 
-namespace
-{
-// Removes the temporary files of the file named Name in Folder; Name "" stands
-// for every automap file name.
-void RemoveTemporaryFilesOf(const std::string& Folder, const std::string& Name)
-{
-    for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
-    {
-        size_t Dot = Entry.rfind('.');
-        if (Dot == std::string::npos)
-            continue;
-        std::string Target = Entry.substr(0, Dot);
-        bool Own = Name.empty() ? Target.size() == 12 && Target.find_first_not_of("0123456789") == 8 &&
-                                      Target.compare(8, 4, ".map") == 0
-                                : Target == Name;
-        if (Own && Platform::IsTemporaryFileName(Entry, Target))
-            Platform::RemoveFile((Folder + "/" + Entry).c_str());
-    }
-}
-} // namespace
-
 void RemoveLeftoverTemporaryFiles()
 {
-    // The files the client writes through a temporary file: the configuration
-    // and its backup, the export, the downloaded twins in the common folder
-    // and the data files they replace.
-    const std::pair<bool, int> Files[] = {{false, CFG_FILE}, {true, CFG_FILE},  {false, EXPORT_FILE},
-                                          {true, DAT_FILE},  {true, SPR_FILE},  {true, PIC_FILE},
-                                          {false, DAT_FILE}, {false, SPR_FILE}, {false, PIC_FILE}};
-    for (const auto& [Twin, Type] : Files)
-    {
-        const std::string Path = GetFileName(Twin, Type);
-        const size_t Slash = Path.rfind('/');
-        if (Slash != std::string::npos)
-            RemoveTemporaryFilesOf(Path.substr(0, Slash), Path.substr(Slash + 1));
-    }
-    RemoveTemporaryFilesOf(BuildPath("%s/Automap", UserDirectory), "");
+    // Only names with the marker of our temporary files go: the player's own
+    // copies beside the client's files ("Nemra.cfg.backup") stay.
+    const std::string Folders[] = {UserDirectory, BuildPath("%s/Automap", UserDirectory), CommonDirectory,
+                                   ProgramDirectory};
+    for (const std::string& Folder : Folders)
+        for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+            if (Platform::IsTemporaryFileName(Entry))
+                Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    // A downloaded data file that could not be put in place is never taken up
+    // later: the server sends it again.
+    for (int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
+        Platform::RemoveFile(GetFileName(true, Type));
 }
 
 bool ReplaceWithBackup(int Type)
@@ -288,6 +274,9 @@ bool ReplaceWithBackup(int Type)
         Platform::SyncDirectoryOf(LivePath);
         return true;
     }
+    // A twin that stays behind stays the user's only.
+    if (Mode >= 0)
+        Platform::SetFileMode(TwinPath, 0600);
     if (Result == Platform::TRenameResult::REFUSED)
         return false;
     if (Result == Platform::TRenameResult::CROSS_DEVICE)

@@ -63,9 +63,11 @@ const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);
 const char* GetAutomapFileName(int x, int y, int z);
 std::vector<TAutomapFileNumber> GetAutomapFileList();
-// The log file of a chat, "Chat " and the name with ".txt" in the user-data
-// directory; ChatName comes from the server and is made safe as a file name
-// first.
+// The log file of a chat, its name with ".txt" in the user-data directory.
+// The name comes from the server and is kept as it is, except that a slash or
+// a control character becomes '_', a name that is empty or starts with a dot
+// gets a '_' in front, and one that would give one of the client's own files
+// gets a '_' after it ("Error" logs to "Error_.txt").
 const char* GetChatLogFileName(const char* ChatName);
 const char* GetFileName(bool Twin, int Type);
 // Swaps the downloaded twin of Type in for its live file, which keeps its mode;
@@ -74,7 +76,8 @@ const char* GetFileName(bool Twin, int Type);
 // throws with its reason and leaves the live file whole.
 bool ReplaceWithBackup(int Type);
 void RemoveTrailingSeparators(char* Path);
-// Removes what interrupted saves left behind: the temporary files (see
-// Platform::CreateTemporaryFile) of the client's own files, in the folders
-// that hold those files. Nothing else is touched.
+// Removes what interrupted saves and downloads left behind: the temporary
+// files (named as Platform::CreateTemporaryFile names them) in the folders the
+// client writes to, and the downloaded data files that were never put in
+// place. Nothing else is touched.
 void RemoveLeftoverTemporaryFiles();

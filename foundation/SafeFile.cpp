@@ -140,7 +140,7 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
     return Good;
 }
 
-bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure)
+bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write, std::string& Failure)
 {
     errno = 0;
     std::FILE* File = Platform::OpenPrivateFileForAppend(Path);
@@ -149,14 +149,49 @@ bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string&
         Failure = "cannot open " + Quoted(Path) + ": " + Reason(errno);
         return false;
     }
-    bool Written = std::fwrite(Text.data(), 1, Text.size(), File) == Text.size() && std::fflush(File) == 0 &&
-                   Platform::SyncFile(File);
-    int Code = errno;
-    bool Closed = std::fclose(File) == 0;
-    if (!Written || !Closed)
+    // Written straight through: a write that fails leaves nothing in a buffer
+    // that closing would still write after the file was cut back.
+    std::setvbuf(File, nullptr, _IONBF, 0);
+    const long Before = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
+    if (Before < 0)
     {
-        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Written ? errno : Code);
+        Failure = "cannot read " + Quoted(Path) + ": " + Reason(errno);
+        std::fclose(File);
+        return false;
+    }
+    errno = 0;
+    bool Written = false;
+    try
+    {
+        Written = Write(File);
+    }
+    catch (...)
+    {
+        Platform::TruncateFile(File, Before);
+        std::fclose(File);
+        throw;
+    }
+    Written = Written && std::fflush(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
+    const int Code = errno;
+    if (!Written)
+    {
+        // What the file held stays; only the part of this text goes again.
+        Platform::TruncateFile(File, Before);
+        std::fclose(File);
+        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
+        return false;
+    }
+    if (std::fclose(File) != 0)
+    {
+        Failure = "cannot write " + Quoted(Path) + ": " + Reason(errno);
         return false;
     }
     return true;
+}
+
+bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure)
+{
+    return AppendToPrivateFile(
+        Path, [&](std::FILE* File) { return std::fwrite(Text.data(), 1, Text.size(), File) == Text.size(); },
+        Failure);
 }

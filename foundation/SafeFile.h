@@ -4,11 +4,13 @@
 // user's only), every write and the close checked, pushed to the disk and moved
 // over the target in one step; until then the old file stays as it was, and the
 // temporary file is removed again on any failure. A file that only grows is
-// appended to only when it is the user's own plain file.
+// appended to only when it is the user's own plain file, and an append that
+// fails is taken back whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 class TSafeFileWriter
@@ -50,6 +52,10 @@ private:
 // -1). False on failure with the reason in Failure and the error number in Code.
 bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code);
 
-// Appends Text to the file at Path (see Platform::OpenPrivateFileForAppend) and
-// pushes it to the disk; false on failure with the reason in Failure.
+// Appends what Write puts into the stream it is handed to the file at Path
+// (see Platform::OpenPrivateFileForAppend) and pushes it to the disk. All or
+// nothing: when Write answers false or a write fails, the file is cut back to
+// what it held and false comes back with the reason in Failure.
+bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write,
+                         std::string& Failure);
 bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure);

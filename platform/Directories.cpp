@@ -138,14 +138,22 @@ namespace
 {
 const char TEMPORARY_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t TEMPORARY_SUFFIX_LENGTH = 6;
+// Stands before the random part of every temporary file's name: no player
+// names a file ".Nemra.cfg.nemra-tmp-a1B2c3", so the clean-up at the next
+// start can tell our leftovers from the player's own copies.
+const char TEMPORARY_MARKER[] = ".nemra-tmp-";
+constexpr size_t TEMPORARY_MARKER_LENGTH = sizeof(TEMPORARY_MARKER) - 1;
 } // namespace
 
-bool IsTemporaryFileName(const std::string& Name, const std::string& TargetName)
+bool IsTemporaryFileName(const std::string& Name)
 {
-    if (TargetName.empty() || Name.size() != TargetName.size() + 1 + TEMPORARY_SUFFIX_LENGTH ||
-        Name.compare(0, TargetName.size(), TargetName) != 0 || Name[TargetName.size()] != '.')
+    // A dot, the target's name, the marker and the random part.
+    if (Name.size() < 2 + TEMPORARY_MARKER_LENGTH + TEMPORARY_SUFFIX_LENGTH || Name[0] != '.')
         return false;
-    for (size_t i = TargetName.size() + 1; i < Name.size(); ++i)
+    const size_t Marker = Name.size() - TEMPORARY_SUFFIX_LENGTH - TEMPORARY_MARKER_LENGTH;
+    if (Name.compare(Marker, TEMPORARY_MARKER_LENGTH, TEMPORARY_MARKER) != 0)
+        return false;
+    for (size_t i = Marker + TEMPORARY_MARKER_LENGTH; i < Name.size(); ++i)
         if (Name[i] == 0 || std::strchr(TEMPORARY_LETTERS, Name[i]) == nullptr)
             return false;
     return true;
@@ -156,9 +164,17 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
     static const char* const LETTERS = TEMPORARY_LETTERS;
     if (Target == nullptr)
         return nullptr;
+    const std::string Path = Target;
+    const size_t Slash = Path.rfind('/');
+    const size_t NameStart = Slash == std::string::npos ? 0 : Slash + 1;
+    if (NameStart >= Path.size())
+    {
+        errno = EISDIR;
+        return nullptr;
+    }
     for (int Attempt = 0; Attempt < 100; ++Attempt)
     {
-        std::string Name = std::string(Target) + ".";
+        std::string Name = Path.substr(0, NameStart) + "." + Path.substr(NameStart) + TEMPORARY_MARKER;
         for (size_t i = 0; i < TEMPORARY_SUFFIX_LENGTH; ++i)
             Name += LETTERS[arc4random_uniform(sizeof(TEMPORARY_LETTERS) - 1)];
         int Descriptor = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -222,6 +238,11 @@ bool SetFileMode(std::FILE* File, int Mode)
 bool SetFileMode(const char* Path, int Mode)
 {
     return Path != nullptr && Mode >= 0 && chmod(Path, static_cast<mode_t>(Mode & 07777)) == 0;
+}
+
+bool TruncateFile(std::FILE* File, long Size)
+{
+    return File != nullptr && Size >= 0 && ftruncate(fileno(File), static_cast<off_t>(Size)) == 0;
 }
 
 std::FILE* OpenPrivateFileForAppend(const char* Path)

@@ -49,16 +49,17 @@ TRenameResult RenameFile(const char* From, const char* To);
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);
 
-// A new, empty file for writing beside Target, named Target, a dot and six
-// random characters. It is created exclusively and never through a symbolic
-// link, readable and writable by the user only, so nothing planted in the
-// folder can take the writing elsewhere. nullptr when none could be made; the
-// name goes to TemporaryPath.
+// A new, empty file for writing beside Target, named a dot, Target's name,
+// ".nemra-tmp-" and six random letters or digits (".Nemra.cfg.nemra-tmp-a1B2c3").
+// It is created exclusively and never through a symbolic link, readable and
+// writable by the user only, so nothing planted in the folder can take the
+// writing elsewhere. nullptr when none could be made; the name goes to
+// TemporaryPath.
 std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath);
 
-// Whether Name (without folder) is one that CreateTemporaryFile makes for a
-// target named TargetName in the same folder.
-bool IsTemporaryFileName(const std::string& Name, const std::string& TargetName);
+// Whether Name (without folder) has the form of the names that
+// CreateTemporaryFile makes.
+bool IsTemporaryFileName(const std::string& Name);
 
 // Pushes the entries of the folder that holds Path (a file just renamed into
 // it) down to the disk; false on failure.
@@ -75,6 +76,10 @@ bool SetFileMode(std::FILE* File, int Mode);
 
 // Gives the file at Path the permission bits Mode; false on failure.
 bool SetFileMode(const char* Path, int Mode);
+
+// Cuts the open File back to its first Size bytes (what a failed append
+// added goes again); false on failure.
+bool TruncateFile(std::FILE* File, long Size);
 
 // Opens Path for appending; created readable and writable by the user only
 // when missing. A symbolic link at Path, anything but a plain file and a file

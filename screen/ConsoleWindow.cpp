@@ -5,6 +5,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
 #include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/InputState.h"
@@ -15,7 +16,6 @@
 #include "gui/Skins.h"
 #include "net/ClientMessages.h"
 #include "net/TalkHandlers.h"
-#include "platform/Directories.h"
 #include "screen/ConsoleTabs.h"
 #include "screen/ConsoleTextWindow.h"
 #include "screen/CooldownBar.h"
@@ -584,36 +584,45 @@ bool CConsoleWindow::saveCurrentTab()
     const char* Caption = CurrentTab->getCaption();
     if (Caption == nullptr)
         ThrowAssertion(__FILE__, __LINE__, "CurrentTab->getCaption()!=NULL");
-    // Only the safe chat-log name inside the user-data directory is written;
-    // a caption that makes no file name saves nothing.
+    CTextBuffer* Buffer = CurrentConsole->getTextBuffer();
+    if (Buffer == nullptr)
+        ThrowAssertion(__FILE__, __LINE__, "TextBuffer!=NULL");
+    // Success and failure alike are told where the player looks for them.
+    char Report[REPORT_SIZE];
     std::string Path;
+    std::string Failure;
     try
     {
         Path = GetChatLogFileName(Caption);
     }
     catch (const TMyException&)
     {
-        return false;
+        Failure = "the name of its log is too long";
     }
-    // The player's own file only, never reached through a planted link.
-    FILE* File = Platform::OpenPrivateFileForAppend(Path.c_str());
-    if (File == nullptr)
-        return false;
-    CTextBuffer* Buffer = CurrentConsole->getTextBuffer();
-    if (Buffer == nullptr)
+    // The player's own plain file only, never reached through a planted link;
+    // a log that cannot be written keeps what it held.
+    const auto Write = [&](std::FILE* File)
     {
-        std::fclose(File);
-        ThrowAssertion(__FILE__, __LINE__, "TextBuffer!=NULL");
-    }
-    const time_t Now = std::time(nullptr);
-    const char* When = std::ctime(&Now);
-    std::fprintf(File, "\nChannel %s saved at %s", Caption, When != nullptr ? When : "?\n");
-    SaveTextBuffer(File, Buffer);
-    std::fclose(File);
-    char Report[REPORT_SIZE];
-    std::snprintf(Report, sizeof(Report), "Channel %s appended to '%s'.", Caption, Path.c_str());
+        const time_t Now = std::time(nullptr);
+        const char* When = std::ctime(&Now);
+        if (std::fprintf(File, "\nChannel %s saved at %s", Caption, When != nullptr ? When : "?\n") < 0)
+            return false;
+        try
+        {
+            SaveTextBuffer(File, Buffer);
+        }
+        catch (const TMyException&)
+        {
+            return false;
+        }
+        return true;
+    };
+    if (Failure.empty() && AppendToPrivateFile(Path.c_str(), Write, Failure))
+        std::snprintf(Report, sizeof(Report), "Channel %s appended to '%s'.", Caption, Path.c_str());
+    else
+        std::snprintf(Report, sizeof(Report), "Channel %s could not be saved: %s.", Caption, Failure.c_str());
     AddText(nullptr, 0, Report, TALK_SYSTEM_MESSAGE, 0, 0, false);
-    return true;
+    return Failure.empty();
 }
 
 void CConsoleWindow::setInputActive(bool Active)

@@ -333,13 +333,20 @@ void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, 
     }
 }
 
-void SaveAutomap()
+bool SaveAutomap()
 {
     int i = 0;
     try
     {
+        bool Saved = true;
         for (i = 0; i < AUTOMAP_BLOCKS; ++i)
+        {
             SaveAutomapBlock(i);
+            // A block that could not be written stays changed.
+            if (AutomapCache[i].bx != -1 && AutomapCache[i].Dirty)
+                Saved = false;
+        }
+        return Saved;
     }
     CATCH_WRAP1(i);
 }

@@ -72,8 +72,9 @@ bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text);
 bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
-// Writes every changed block of the cache to its file.
-void SaveAutomap();
+// Writes every changed block of the cache to its file; false when one could
+// not be written (it stays changed, and the problem has been reported).
+bool SaveAutomap();
 // The save problems that no console took (at exit, when the console is gone),
 // in order; the list is empty afterwards.
 std::vector<std::string> TakeUnreportedFileProblems();

@@ -5,6 +5,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "state/Account.h"
+#include "world/Automap.h"
 
 #include "../foundation/FileTestHelpers.h"
 
@@ -48,6 +49,18 @@ protected:
         MessageQueue.clearMessages();
     }
     void Write(const std::string& Text) { WriteFile(ErrorFile, Text); }
+    // The last good export stays, the failure box comes first and no
+    // temporary file is left.
+    void ExpectFailedExportKept(const std::string& Good)
+    {
+        EXPECT_EQ(ReadFile(GetFileName(false, EXPORT_FILE)), Good);
+        ASSERT_FALSE(MessageQueue.isEmpty());
+        EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_MESSAGEBOX);
+        EXPECT_STREQ(reinterpret_cast<const char*>(MessageQueue.peekMessage()->Data1), "Export Data");
+        MessageQueue.clearMessages();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "nemra"), {}), 4)
+            << "the export, the backup, the automap folder and the common folder; no temporary file";
+    }
 
     TTempDirectory Folder;
     std::string ErrorFile;
@@ -184,13 +197,36 @@ TEST_F(ErrorReportsTest, FailedExportKeepsTheOldOneAndSaysSo)
     // The disk runs full in the middle of the file.
     WriteFile(GetFileName(true, CFG_FILE), std::string(40000, 'd'));
     WithFileSizeLimit(30000, [] { ExportData(); });
-    EXPECT_EQ(ReadFile(Export), Good);
-    ASSERT_FALSE(MessageQueue.isEmpty());
-    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_MESSAGEBOX);
-    EXPECT_STREQ(reinterpret_cast<const char*>(MessageQueue.peekMessage()->Data1), "Export Data");
+    ExpectFailedExportKept(Good);
+}
+
+// The export holds the automap as saved on the disk: when a changed block
+// cannot be saved first, the export fails whole and the last one stays.
+TEST_F(ErrorReportsTest, ExportFailsWhenTheAutomapCannotBeSaved)
+{
+    const std::string Export = GetFileName(false, EXPORT_FILE);
+    WriteFile(GetFileName(true, CFG_FILE), "first\n");
+    ExportData();
+    const std::string Good = ReadFile(Export);
+    ASSERT_FALSE(Good.empty());
     MessageQueue.clearMessages();
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "nemra"), {}), 4)
-        << "the export, the backup, the automap folder and the common folder; no temporary file";
+
+    // A block file is larger than the disk allows.
+    WriteFile(GetFileName(true, CFG_FILE), "second\n");
+    TAutomapBlock& Block = GetAutomapBlock(4, 4, 7);
+    Block.Colors[0] = 1;
+    Block.Dirty = true;
+    WithFileSizeLimit(100000, [] { ExportData(); });
+    ExpectFailedExportKept(Good);
+
+    // With room again the block is saved and exported.
+    ExportData();
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
+    const std::string Text = ReadFile(Export);
+    EXPECT_EQ(Text.rfind("{\"configbackup\":\"second\\n\"}\n", 0), 0u);
+    EXPECT_TRUE(Holds(Text, "\"colordata\""));
+    InitAutomap();
+    TakeUnreportedFileProblems();
 }
 
 // A link planted at the export's name is replaced, never followed.
@@ -223,5 +259,19 @@ TEST_F(ErrorReportsTest, ErrorFileIsPrivateAndNeverALink)
     std::filesystem::create_symlink(Folder / "elsewhere", ErrorFile);
     AppendErrorReport(Failure);
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
+}
+
+// A report that does not fit on the disk is left out whole: the reports
+// before it are still read back, and no half report follows them.
+TEST_F(ErrorReportsTest, ReportThatDoesNotFitLeavesTheErrorFileAsItWas)
+{
+    AppendErrorReport(TMyException(__FILE__, 100, "first failure", "", 0, "", 0, ""));
+    const std::string Held = ReadFile(ErrorFile);
+    WithFileSizeLimit(
+        Held.size() + 100,
+        [] { AppendErrorReport(TMyException(__FILE__, 200, "second failure", "", 0, "", 0, "")); });
+    EXPECT_EQ(ReadFile(ErrorFile), Held);
+    ReadErrorFile();
+    EXPECT_EQ(GetNumberOfErrorReports(), 1);
 }
 } // namespace

@@ -78,11 +78,13 @@ scenario_login() {
     # What interrupted saves of an earlier run left goes at start-up; other files stay.
     LEFT="$WORK/data-$SCENARIO/nemra"
     mkdir -p "$LEFT/Automap"
-    : >"$LEFT/Nemra.cfg.Ab12Cd"; : >"$LEFT/Automap/12812707.map.xY9zQ1"; : >"$LEFT/Notes.txt.Ab12Cd"
+    : >"$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd"; : >"$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1"
+    : >"$LEFT/Nemra.cfg.backup"; : >"$LEFT/Nemra.exp.save01"
     start --account tester --password secret --character Tester
-    [ ! -e "$LEFT/Nemra.cfg.Ab12Cd" ] && [ ! -e "$LEFT/Automap/12812707.map.xY9zQ1" ] ||
+    [ ! -e "$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd" ] && [ ! -e "$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1" ] ||
         fail "leftover temporary files were not removed"
-    [ -e "$LEFT/Notes.txt.Ab12Cd" ] || fail "a file not of the client's own was removed"
+    [ -e "$LEFT/Nemra.cfg.backup" ] && [ -e "$LEFT/Nemra.exp.save01" ] ||
+        fail "a file of the player's own was removed"
     enter_game
     shot enter-game
     type_account

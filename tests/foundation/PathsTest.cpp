@@ -1,6 +1,7 @@
 #include "foundation/Paths.h"
 
 #include "FileTestHelpers.h"
+#include "platform/Directories.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,8 @@ TEST_F(PathsTest, PathsThatDoNotFitThrow)
     EXPECT_TRUE(Holds(ExceptionText([&] { ProvidePaths(Deep.c_str()); }), "path too long"));
 }
 
+// A chat log is named after its chat; only a name that would leave the
+// folder, hide the file or land on one of the client's own files is changed.
 TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
 {
     std::string User = UserDirectory;
@@ -168,21 +171,25 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
         std::string Chat;
         std::string File;
     } Cases[] = {
-        {"Game-Chat", "Chat Game-Chat.txt"},
-        {"Tom \xE4", "Chat Tom \xE4.txt"},
-        {"../../etc/passwd", "Chat _.._etc_passwd.txt"},
-        {"a\\b:c*d?e\"f<g>h|i", "Chat a_b_c_d_e_f_g_h_i.txt"},
-        {"tab\there\x1F", "Chat tab_here_.txt"},
-        {"...hidden", "Chat hidden.txt"},
-        // A chat named like one of the client's own files stays off that file.
-        {"Error", "Chat Error.txt"},
-        {"Nemra.cfg", "Chat Nemra.cfg.txt"},
+        {"Help", "Help.txt"},
+        {"Game-Chat", "Game-Chat.txt"},
+        {"Tom \xE4", "Tom \xE4.txt"},
+        {"a\\b:c*d?e\"f<g>h|i", "a\\b:c*d?e\"f<g>h|i.txt"},
+        {"Nemra.cfg", "Nemra.cfg.txt"},
+        {"Nemra.exp", "Nemra.exp.txt"},
+        {"Error.txt", "Error.txt.txt"},
+        {"a..b", "a..b.txt"},
+        {"../../etc/passwd", "_.._.._etc_passwd.txt"},
+        {"tab\there\x1F\x7F", "tab_here__.txt"},
+        {"...hidden", "_...hidden.txt"},
+        {".", "_..txt"},
+        {"..", "_...txt"},
+        {"", "_.txt"},
+        {"Error", "Error_.txt"},
+        {"eRRor", "eRRor_.txt"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(GetChatLogFileName(Case.Chat.c_str()), User + "/" + Case.File) << Case.Chat;
-    for (const char* Refused : {".", "..", "", "...."})
-        EXPECT_TRUE(Holds(ExceptionText([&] { GetChatLogFileName(Refused); }), "invalid chat name"))
-            << Refused;
     EXPECT_TRUE(Holds(ExceptionText([] { GetChatLogFileName(nullptr); }), "ChatName != NULL"));
 }
 
@@ -318,24 +325,57 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
     EXPECT_EQ(ReadFile(Live), New);
     EXPECT_EQ(EntryCount(Program.Path), 1u);
     EXPECT_TRUE(FileExists(Twin.c_str()));
+    // The twin that stays behind is the user's only, and goes at the next start.
+    EXPECT_EQ(ModeOf(Twin), 0600);
+    RemoveLeftoverTemporaryFiles();
+    EXPECT_FALSE(FileExists(Twin.c_str()));
+    EXPECT_EQ(ReadFile(Live), New);
 }
 
-// Only the client's own temporary files, only in its own folders, go.
+// Only the client's own temporary files, only in its own folders, go; the
+// player's copies beside the client's files stay, whatever they are called.
 TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
 {
     const std::string User = UserDirectory;
     const std::string Common = CommonDirectory;
     const std::string Program = ProgramDirectory;
-    const std::vector<std::string> Leftovers = {
-        User + "/Nemra.cfg.a1B2c3",       User + "/Nemra.cfg.bak.ZZZZZZ",
-        User + "/Nemra.exp.000000",       User + "/Automap/12812707.map.xYz123",
-        Common + "/Nemra_dat.bak.Qq9Qq9", Common + "/Nemra_pic.bak.aaaaaa",
-        Program + "/Nemra.spr.Abcdef"};
+    // What an interrupted save leaves: the temporary files the writers make.
+    std::vector<std::string> Leftovers;
+    for (const std::string& Target : std::vector<std::string>{
+             GetFileName(false, CFG_FILE), GetFileName(true, CFG_FILE), GetFileName(false, EXPORT_FILE),
+             GetAutomapFileName(128, 127, 7), GetFileName(true, DAT_FILE), GetFileName(false, SPR_FILE),
+             User + "/Help.txt"})
+    {
+        std::string Temporary;
+        std::FILE* File = Platform::CreateTemporaryFile(Target.c_str(), Temporary);
+        ASSERT_NE(File, nullptr) << Target;
+        std::fclose(File);
+        Leftovers.push_back(Temporary);
+    }
+    Leftovers.insert(Leftovers.end(),
+                     {User + "/.Nemra.cfg.nemra-tmp-a1B2c3", Program + "/.Nemra.pic.nemra-tmp-000000",
+                      User + "/Automap/.00000000.map.nemra-tmp-ZZZZZZ",
+                      // Downloaded data files never put in place.
+                      Common + "/Nemra_dat.bak", Common + "/Nemra_spr.bak", Common + "/Nemra_pic.bak"});
     const std::vector<std::string> Kept = {
-        User + "/Nemra.cfg",        User + "/Nemra.cfg.a1B2c",      User + "/Nemra.cfg.a1B2c3d",
-        User + "/Nemra.cfg.a1-2c3", User + "/Chat Error.txt",       User + "/Notes.txt.a1B2c3",
-        User + "/Error.txt.a1B2c3", User + "/Automap/12812707.map", User + "/Automap/notes.map.a1B2c3",
-        Common + "/Nemra_dat.bak",  Program + "/Nemra.spr",         Program + "/other.abcdef"};
+        User + "/Nemra.cfg",
+        User + "/Nemra.cfg.backup",
+        User + "/Nemra.cfg.a1B2c3",
+        User + "/Nemra.exp.save01",
+        User + "/Error.txt",
+        User + "/Help.txt",
+        User + "/Automap/12812707.map",
+        User + "/Automap/12812707.map.old001",
+        Program + "/Nemra.dat.backup",
+        Program + "/Nemra.spr.before",
+        Program + "/Nemra.spr",
+        Common + "/Nemra_dat.bak.Qq9Qq9",
+        User + "/Nemra.cfg.nemra-tmp-a1B2c3",
+        User + "/.Nemra.cfg.nemra-tmp-a1B2c",
+        User + "/.Nemra.cfg.nemra-tmp-a1-2c3",
+        User + "/.Nemra.cfg.nemra-tmp-a1B2c3d",
+        User + "/.nemra-tmp-a1B2c3",
+    };
     for (const std::string& Path : Leftovers)
         WriteFile(Path, "x");
     for (const std::string& Path : Kept)

@@ -29,6 +29,9 @@
 #include "world/Creatures.h"
 #include "world/Player.h"
 
+#include "../foundation/FileTestHelpers.h"
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 #include <sys/stat.h>
 
@@ -199,8 +203,8 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
     AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
     EXPECT_TRUE(Console->saveCurrentTab());
     EXPECT_TRUE(Console->saveCurrentTab());
-    std::ifstream File(Directory / "Chat Help.txt");
-    EXPECT_EQ(std::filesystem::status(Directory / "Chat Help.txt").permissions(),
+    std::ifstream File(Directory / "Help.txt");
+    EXPECT_EQ(std::filesystem::status(Directory / "Help.txt").permissions(),
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::stringstream Text;
     Text << File.rdbuf();
@@ -223,12 +227,17 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
 
     // A link planted at a chat log's name is not followed.
     std::ofstream(Directory / "elsewhere") << "keep";
-    std::filesystem::create_symlink(Directory / "elsewhere", Directory / "Chat Planted.txt");
+    std::filesystem::create_symlink(Directory / "elsewhere", Directory / "Planted.txt");
     Console->openChannel(5, "Planted", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     EXPECT_FALSE(Console->saveCurrentTab());
     std::ifstream Elsewhere(Directory / "elsewhere");
     std::string Kept((std::istreambuf_iterator<char>(Elsewhere)), std::istreambuf_iterator<char>());
     EXPECT_EQ(Kept, "keep");
+    EXPECT_EQ(std::string(GetServerMessagesTextBuffer()->Last->Text)
+                  .find("Channel Planted could not be saved: cannot open '" +
+                        (Directory / "Planted.txt").string() + "': "),
+              0u)
+        << GetServerMessagesTextBuffer()->Last->Text;
 
     EventMessages = SavedEvents;
 }
@@ -254,6 +263,46 @@ TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Log)));
         std::filesystem::remove(Log);
     }
+}
+
+// A log that cannot be written keeps what it held, and the Server Log says
+// so where it would have said that the channel was saved.
+TEST_F(ConsoleTest, FailedChatLogSaveKeepsTheFileAndSaysSo)
+{
+    TTempDirectory Directory;
+    char Saved[sizeof(UserDirectory)];
+    std::memcpy(Saved, UserDirectory, sizeof(Saved));
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.Path.c_str());
+    const bool SavedEvents = EventMessages;
+    EventMessages = true;
+    const auto LastReport = [] { return std::string(GetServerMessagesTextBuffer()->Last->Text); };
+
+    CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    for (int i = 0; i < 40; ++i)
+        AppendTextLine(std::string(60, 'a' + i % 26).c_str(), 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
+    const std::string Log = Directory / "Help.txt";
+    ASSERT_TRUE(Console->saveCurrentTab());
+    const std::string Held = ReadFile(Log);
+
+    // The disk runs full in the middle of the second save.
+    bool Written = true;
+    WithFileSizeLimit(Held.size() + Held.size() / 2, [&] { Written = Console->saveCurrentTab(); });
+    EXPECT_FALSE(Written);
+    EXPECT_EQ(ReadFile(Log), Held);
+    EXPECT_EQ(LastReport(),
+              "Channel Help could not be saved: cannot write '" + Log + "': " + std::strerror(EFBIG) + ".");
+
+    // A pipe planted at a log's name is refused at once, and said as well.
+    ASSERT_EQ(mkfifo((Directory / "Piped.txt").c_str(), 0600), 0);
+    Console->openChannel(8, "Piped", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    EXPECT_FALSE(Console->saveCurrentTab());
+    EXPECT_EQ(LastReport().find("Channel Piped could not be saved: cannot open '" +
+                                (Directory / "Piped.txt") + "': "),
+              0u)
+        << LastReport();
+
+    EventMessages = SavedEvents;
+    std::memcpy(UserDirectory, Saved, sizeof(Saved));
 }
 
 TEST(ChatInputSyntax, ParseInput)

@@ -517,7 +517,9 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
 
     // The disk runs full in the middle of the next save.
     SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 2, "lost?");
-    WithFileSizeLimit(1000, [] { SaveAutomap(); });
+    bool AllSaved = true;
+    WithFileSizeLimit(1000, [&] { AllSaved = SaveAutomap(); });
+    EXPECT_FALSE(AllSaved) << "the caller learns that the block is not on the disk";
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
     EXPECT_EQ(ReadFile(Name), Saved);
@@ -527,7 +529,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
         ++Entries;
     EXPECT_EQ(Entries, 1) << "no temporary file is left behind";
 
-    SaveAutomap();
+    EXPECT_TRUE(SaveAutomap());
     EXPECT_FALSE(GetAutomapBlock(4, 4, 7).Dirty);
     InitAutomap();
     EXPECT_EQ(MarksOf(4, 4, 7).size(), 1u);
