@@ -161,11 +161,13 @@ void WriteErrorReport(std::ostream& Stream, const TMyException& Exception)
 void AppendErrorReport(const TMyException& Exception)
 {
     // The player's own file only, never reached through a link; a report that
-    // cannot be written is skipped.
+    // cannot be written is skipped. The file never grows past what is read
+    // back, so the reports already in it are still offered at the next start.
     std::ostringstream Report;
     WriteErrorReport(Report, Exception);
     std::string Failure;
-    AppendToPrivateFile(GetFileName(false, ERROR_FILE), Report.str(), Failure);
+    if (!AppendToPrivateFile(GetFileName(false, ERROR_FILE), Report.str(), Failure, ERROR_FILE_LIMIT))
+        std::fprintf(stderr, "nemra: the crash report was not kept: %s\n", Failure.c_str());
 }
 
 void ReadErrorFile()

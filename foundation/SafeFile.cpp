@@ -189,9 +189,17 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     return true;
 }
 
-bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure)
+bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure, int64_t Limit)
 {
     return AppendToPrivateFile(
-        Path, [&](std::FILE* File) { return std::fwrite(Text.data(), 1, Text.size(), File) == Text.size(); },
+        Path,
+        [&](std::FILE* File) {
+            if (Limit >= 0 && std::ftell(File) + static_cast<int64_t>(Text.size()) > Limit)
+            {
+                errno = EFBIG;
+                return false;
+            }
+            return std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
+        },
         Failure);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -58,4 +59,6 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
 // what it held and false comes back with the reason in Failure.
 bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write,
                          std::string& Failure);
-bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure);
+// With a Limit (not -1) nothing is appended that would make the file larger
+// than that: the reason is then that the file would be too large.
+bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure, int64_t Limit = -1);

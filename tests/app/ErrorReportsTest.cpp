@@ -243,6 +243,21 @@ TEST_F(ErrorReportsTest, ExportReplacesAPlantedLink)
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXPORT_SUCCESSFUL);
 }
 
+// Crashes that are never sent stop adding to the error file before it grows
+// past what is read back: the reports it holds are still offered.
+TEST_F(ErrorReportsTest, ErrorFileStopsGrowingBeforeItCannotBeReadBack)
+{
+    const TMyException Failure(__FILE__, 100, "failure", "", 0, "", 0, "");
+    for (int i = 0; i < 200; ++i)
+        AppendErrorReport(Failure);
+    const auto Size = std::filesystem::file_size(ErrorFile);
+    EXPECT_LE(Size, static_cast<std::uintmax_t>(ERROR_FILE_LIMIT));
+    ReadErrorFile();
+    EXPECT_GT(GetNumberOfErrorReports(), 10);
+    // Only whole reports were kept.
+    EXPECT_EQ(ReadFile(ErrorFile).substr(Size - 64), std::string(64, '-'));
+}
+
 // The error file is the player's only, and a link at its name is not followed.
 TEST_F(ErrorReportsTest, ErrorFileIsPrivateAndNeverALink)
 {
