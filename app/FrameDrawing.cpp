@@ -68,8 +68,13 @@ void DrawFramerateLine(CSurface& Surface)
                     LEFT_ALIGN);
 }
 
-void DrawTooltip(CSurface& Surface)
+} // namespace
+
+void DrawTooltip()
 {
+    if (TooltipText == nullptr)
+        return;
+    CSurface& Surface = *GetSurface();
     const auto& Style = SkinProperties.Tooltip;
     CGUIComposite* Main = GetMainWindow();
     const int ViewWidth = Main != nullptr ? Main->getWidth() : 0;
@@ -87,8 +92,6 @@ void DrawTooltip(CSurface& Surface)
     PrintText(TooltipText, SCREEN_SURFACE, x + Style.Margin, y + Style.Margin, Font, Style.TextStyle.R,
               Style.TextStyle.G, Style.TextStyle.B, Style.TextStyle.Alignment);
 }
-
-} // namespace
 
 void DrawOwnCursor()
 {
@@ -143,8 +146,7 @@ void DrawFrame()
             ModalWindow->draw(SCREEN_SURFACE, ModalWindow->getOffsetX(), ModalWindow->getOffsetY());
         if (ShowFramerate)
             DrawFramerateLine(*Surface);
-        if (TooltipText != nullptr)
-            DrawTooltip(*Surface);
+        DrawTooltip();
         if (!WindowsMousepointer)
             DrawOwnCursor();
         Surface->present();

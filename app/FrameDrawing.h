@@ -27,6 +27,9 @@ void DrawFrame();
 // Waits until the next frame is due (the limit of the options); nothing while
 // the surface shows no frames. The main loop calls it before reading input.
 void PaceFrame();
+// The tooltip above its anchor, kept inside the client area; nothing while no
+// tooltip is shown.
+void DrawTooltip();
 // The client's own mouse pointer of the current cursor kind, its hot spot at
 // the mouse position.
 void DrawOwnCursor();

@@ -765,6 +765,13 @@ void CSurfaceDX::blitPart(int ToSurface, int X, int Y, int FromSurface, int From
     TBoundRect From{FromX, FromY, FromX + Width, FromY + Height};
     if (!clipRect(ClipX, ClipY, ClipWidth, ClipHeight, &To, &From))
         return;
+    // DirectDraw refuses a blit that reaches past its target, and an unclipped
+    // text does: a glyph's cell is wider than its ink, so the last letter of a
+    // text ending at the window's right edge would be lost. The part on the
+    // target is drawn.
+    const TBoundRect& Target = Rect[ToSurface];
+    if (!clipRect(Target.left, Target.top, Target.right - Target.left, Target.bottom - Target.top, &To, &From))
+        return;
     // A source area beyond its surface would show what lies past its used part.
     if (!isSourceInside(FromSurface, From))
         return;

@@ -405,6 +405,22 @@ TEST_F(SurfaceDXTest, DrawingRules)
     EXPECT_EQ(0, Pixel(AUTOMAP_SURFACE, 1, 1)[0]);
     EXPECT_THROW(S.blit(AUTOMAP_SURFACE, 0, 0, CACHE_SURFACE, 0, 0, 0, 10), TMyException);
 
+    // A blit whose clip box reaches past the target (an unclipped text) draws
+    // its part on the target: in a window as wide as the desktop, the last
+    // letter at the right edge, whose cell is wider than its ink.
+    Host.ClientWidth = 1024;
+    Host.ClientHeight = 768;
+    S.changeMode(&Host, WINDOWED_MODE, nullptr, false);
+    S.fillRect(SCREEN_SURFACE, 1000, 0, 24, 60, 0, 0, 0, 255);
+    S.fillRect(CACHE_SURFACE, 0, 0, 8, 16, 255, 0, 255, 255);
+    S.fillRect(CACHE_SURFACE, 1, 2, 3, 12, 64, 64, 64, 255);
+    S.blitKeyedClipped(SCREEN_SURFACE, 1019, 40, CACHE_SURFACE, 0, 0, 8, 16, 255, 0, 255, 0, 0, 0x1fffffff,
+                       0x1fffffff);
+    S.blitClipped(SCREEN_SURFACE, 1019, -4, CACHE_SURFACE, 0, 0, 8, 16, -10, -10, 0x1fffffff, 0x1fffffff);
+    EXPECT_EQ((std::vector<int>{64, 64, 64}), Pixel(SCREEN_SURFACE, 1022, 48));
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), Pixel(SCREEN_SURFACE, 1023, 48));
+    EXPECT_EQ((std::vector<int>{64, 64, 64}), Pixel(SCREEN_SURFACE, 1020, 0));
+
     // Pixels off the surface are dropped; an upload is cut at the surface's edge.
     S.putPixel(AUTOMAP_SURFACE, 106, 0, 255, 255, 255);
     S.putPixel(AUTOMAP_SURFACE, -1, 0, 255, 255, 255);
