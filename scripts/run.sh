@@ -31,8 +31,9 @@ sh scripts/deps.sh
 # benchmarks or fuzz targets (CMakePresets.json).
 cmake --preset run
 # CMake empties its cache when the compiler's path has changed and configures
-# with its defaults, the preset's values lost: such a build would put the tests
-# and their hooks into the player's client. It starts afresh instead.
+# with its defaults, the preset's values lost: such a build would make the
+# tests, benchmarks and fuzz targets and put the test hooks into the player's
+# client. It starts afresh instead.
 if ! python3 - <<'EOF'
 import json, os, sys
 with open("CMakePresets.json") as f:
