@@ -2,15 +2,16 @@
 // records: the server's own dialog, the message box, the login queue, the
 // text and list editors and the channel list. The first byte chooses the
 // dialog, the second the window (the least size the client allows or a common
-// one), the third a count (choices, buttons, channels, seconds); the rest is
-// split at each 0x01 byte into the texts (caption or title, text, then names).
-// Every dialog must open, draw, take the arrow keys, and keep its frame and
-// buttons inside the window.
+// one), the third a count (choices, buttons, channels, seconds, the edit
+// dialog's object type); the rest is split at each 0x01 byte into the texts
+// (caption or title, text, then names). Every dialog must open, draw, take
+// the arrow keys, and keep its frame and buttons inside the window.
 #include "FuzzSupport.h"
 
 #include "app/ControlState.h"
 #include "app/ScreenServices.h"
 #include "dialogs/DialogFactory.h"
+#include "foundation/Paths.h"
 #include "gui/Buttons.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -24,6 +25,7 @@
 #include "tests/support/ReferenceSurface.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -41,12 +43,6 @@ CSurface* NewReference()
     return new CReferenceSurface(LARGEST_WIDTH, LARGEST_HEIGHT);
 }
 
-std::string DataFile(const char* Name)
-{
-    const std::string Types = FuzzSupport::TypeFile();
-    return Types.substr(0, Types.rfind('/') + 1) + Name;
-}
-
 CGUIComposite* MainWindow()
 {
     static CGUIComposite Main;
@@ -56,12 +52,15 @@ CGUIComposite* MainWindow()
 bool Prepare()
 {
     InstallQuietHooks();
-    LoadObjectTypes(FuzzSupport::TypeFile().c_str());
+    // The data files as the client has them when a server's dialog opens:
+    // the edit dialog draws the object it was opened for.
+    const std::string Types = FuzzSupport::TypeFile();
+    std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s",
+                  Types.substr(0, Types.rfind('/')).c_str());
+    LoadObjectTypes(Types.c_str());
+    InitGraphics();
     InitSkins();
     InitSkinProperties();
-    LoadPictureFile(DataFile("Nemra.pic").c_str());
-    InitMemoryCache();
-    InitFonts();
     SurfaceFactories[ENGINE_DIRECTX5] = NewReference;
     CurrentEngine = ENGINE_DIRECTX5;
     GetSurface()->init();

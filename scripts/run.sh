@@ -30,6 +30,33 @@ sh scripts/deps.sh
 # The client, its data files and the test server's needs only: no tests,
 # benchmarks or fuzz targets (CMakePresets.json).
 cmake --preset run
+# CMake empties its cache when the compiler's path has changed and configures
+# with its defaults, the preset's values lost: such a build would make the
+# tests, benchmarks and fuzz targets and put the test hooks into the player's
+# client. It starts afresh instead.
+if ! python3 - <<'EOF'
+import json, os, sys
+with open("CMakePresets.json") as f:
+    presets = json.load(f)["configurePresets"]
+wanted = next(p for p in presets if p["name"] == "run")["cacheVariables"]
+cached = {}
+with open("build/CMakeCache.txt", encoding="latin-1") as f:
+    for line in f:
+        name, sep, value = line.rstrip("\n").partition("=")
+        if sep and not name.startswith(("#", "//")):
+            cached[name.split(":")[0]] = value
+def holds(name, value):
+    found = cached.get(name)
+    # The cache holds the compiler found on the path for the preset's name.
+    if name.endswith("_COMPILER") and found is not None:
+        return os.path.basename(found) == value
+    return found == value
+sys.exit(0 if all(holds(n, v) for n, v in wanted.items()) else 1)
+EOF
+then
+    echo "The build's settings are not the run command's (CMake reset them); configuring it afresh." >&2
+    cmake --preset run --fresh
+fi
 cmake --build build -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -231,17 +233,53 @@ TEST_F(PathsTest, ReplaceWithBackup)
     EXPECT_EQ(ReadFile(Export), "export");
 }
 
+namespace
+{
+// While it lives, this thread checks files by their permission bits even when
+// it runs as the super-user: the capabilities that pass over them are set
+// aside, and taken back at the end.
+class TPermissionsBind
+{
+public:
+    TPermissionsBind()
+    {
+        if (syscall(SYS_capget, &Header, Saved) != 0)
+            return;
+        __user_cap_data_struct Lowered[2] = {Saved[0], Saved[1]};
+        Lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        Bound = syscall(SYS_capset, &Header, Lowered) == 0;
+    }
+    ~TPermissionsBind()
+    {
+        if (Bound)
+            syscall(SYS_capset, &Header, Saved);
+    }
+    TPermissionsBind(const TPermissionsBind&) = delete;
+    TPermissionsBind& operator=(const TPermissionsBind&) = delete;
+
+    bool Bound = false;
+
+private:
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Saved[2]{};
+};
+} // namespace
+
+// A program folder the player may not write to: nothing is replaced, for the
+// super-user too.
 TEST_F(PathsTest, ReplaceWithBackupRefusedLeavesBothFiles)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
     std::string Live = GetFileName(false, DAT_FILE);
     std::string Twin = GetFileName(true, DAT_FILE);
     WriteFile(Live, "old");
     WriteFile(Twin, "new");
-    chmod(ProgramDirectory, 0500);
-    EXPECT_FALSE(ReplaceWithBackup(DAT_FILE));
-    chmod(ProgramDirectory, 0700);
+    {
+        TPermissionsBind Refusal;
+        ASSERT_TRUE(Refusal.Bound) << std::strerror(errno);
+        chmod(ProgramDirectory, 0500);
+        EXPECT_FALSE(ReplaceWithBackup(DAT_FILE));
+        chmod(ProgramDirectory, 0700);
+    }
     EXPECT_EQ(ReadFile(Live), "old");
     EXPECT_EQ(ReadFile(Twin), "new");
 }
