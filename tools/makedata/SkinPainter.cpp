@@ -164,6 +164,20 @@ void Button(TImage& I, TColour Face, bool Pressed)
     }
 }
 
+// A push button that cannot be used now: neutral grey where the live one is
+// warm, flat with only a faint bevel, no gold rim; dark enough that its greyed
+// caption still reads.
+void InactiveButton(TImage& I)
+{
+    const TColour Face{66, 65, 63};
+    Frame(I, 0, 0, I.Width, I.Height, TColour{30, 29, 28});
+    I.fillRect(1, 1, I.Width - 2, I.Height - 2, Face);
+    I.fillRect(1, 1, I.Width - 2, 1, Lighter(Face, 12));
+    I.fillRect(1, 1, 1, I.Height - 2, Lighter(Face, 12));
+    I.fillRect(1, I.Height - 2, I.Width - 2, 1, Lighter(Face, -12));
+    I.fillRect(I.Width - 2, 1, 1, I.Height - 2, Lighter(Face, -12));
+}
+
 using TPictogram = std::function<void(TImage&, int, int, int, int, TColour)>;
 
 // A pictogram button: the face, the picture moving one pixel with the press;
@@ -767,7 +781,8 @@ void PaintSkin(TImage& I, int Skin)
         return Button(I, TColour{132, 92, 36}, Skin == 24);
     case 25:
     case 26:
-        return Button(I, TColour{74, 76, 86}, Skin == 26);
+    case 255:
+        return InactiveButton(I);
     case 27:
     case 28: // colour button: a bevelled rim, the button's colour shows through the middle
     {
@@ -936,10 +951,6 @@ void PaintSkin(TImage& I, int Skin)
     }
     case 246:
         return StoneTile(I, TColour{50, 46, 42}, 2, 96, 246);
-    case 255: // spare: a small gold diamond
-        Polygon(I, {{6, 0.5}, {11.5, 6}, {6, 11.5}, {0.5, 6}}, INK);
-        Polygon(I, {{6, 2}, {10, 6}, {6, 10}, {2, 6}}, GOLD);
-        return;
     case 256: // name list picture: a scroll with lines
         Polygon(I, {{6, 3}, {28, 3}, {28, 29}, {6, 29}}, INK);
         I.fillRect(7, 4, 20, 24, TColour{222, 206, 168});
