@@ -216,6 +216,7 @@ CAdvancedGraphicsOptionsDialog::CAdvancedGraphicsOptionsDialog(CGUIComponent* _M
     {
         const TEngineButton& E = ENGINE_BUTTONS[i];
         EngineButtons[i] = new CGUITextButton(19, E.Caption, 20, E.Tooltip, 0, 0, this, E.Event);
+        EngineButtons[i]->setInactiveSkin(Look.EngineButtonInactiveSkin);
         addChild(EngineButtons[i]);
         placeChild(EngineButtons[i], Look.EngineButtons[i].x, Look.EngineButtons[i].y);
         EngineGroup->addButton(EngineButtons[i]);

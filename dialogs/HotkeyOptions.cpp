@@ -132,6 +132,7 @@ CHotkeyOptionsDialog::CHotkeyOptionsDialog(TOpenURLHook, const TObject& Object)
         addChild(UseModeButtons[i]);
         placeChild(UseModeButtons[i], UseModePlaces[i].x, UseModePlaces[i].y);
         UseModeGroup->addButton(UseModeButtons[i]);
+        UseModeButtons[i]->setInactiveSkin(Look.UseModeInactiveSkin);
         UseModeButtons[i]->Enabled = false;
     }
     UseModeGroup->Current = nullptr;

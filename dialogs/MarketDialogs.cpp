@@ -48,9 +48,12 @@ CGUITextCheckButton* AddCheckButton(CGUIComposite* Owner, const TGUIPoint& At, c
     return Button;
 }
 
-CGUITextButton* AddButton(CGUIComposite* Owner, const TGUIPoint& At, const char* Caption, int Event)
+// A button that the dialog switches off at times, with its face for that.
+CGUITextButton* AddButton(CGUIComposite* Owner, const TGUIPoint& At, const char* Caption, int Event,
+                          int InactiveSkin)
 {
     auto* Button = new CGUITextButton(Caption, At.x, At.y, Owner, Event, nullptr);
+    Button->setInactiveSkin(InactiveSkin);
     Owner->appendChild(Button);
     return Button;
 }
@@ -147,7 +150,7 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
     UpperSlider = AddSlider(this, L.UpperSlider, MARKET_EVENT_SELL_AMOUNT);
     UpperTotalText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.UpperTotal);
     AddDialogText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.UpperGold);
-    UpperAccept = AddButton(this, L.UpperAccept, "Accept", MARKET_EVENT_ACCEPT_SELL_OFFER);
+    UpperAccept = AddButton(this, L.UpperAccept, "Accept", MARKET_EVENT_ACCEPT_SELL_OFFER, L.ButtonInactiveSkin);
     UpperList = AddList(this, L.UpperList, MARKET_EVENT_SELECT_SELL_OFFER);
 
     LowerLabel = AddDialogLabel(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
@@ -155,7 +158,7 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
     LowerSlider = AddSlider(this, L.LowerSlider, MARKET_EVENT_BUY_AMOUNT);
     LowerTotalText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.LowerTotal);
     AddDialogText(this, "gold", SkinProperties.ModalDialog.TextStyle, L.LowerGold);
-    LowerAccept = AddButton(this, L.LowerAccept, "Accept", MARKET_EVENT_ACCEPT_BUY_OFFER);
+    LowerAccept = AddButton(this, L.LowerAccept, "Accept", MARKET_EVENT_ACCEPT_BUY_OFFER, L.ButtonInactiveSkin);
     LowerList = AddList(this, L.LowerList, MARKET_EVENT_SELECT_BUY_OFFER);
 
     AddDialogLabel(this, "Create Offer:", SkinProperties.ModalDialog.TextStyle, L.CreateLabel);
@@ -163,7 +166,7 @@ CMarketBrowseOffersDialog::CMarketBrowseOffersDialog()
         AddCheckButton(this, L.AnonymousButton, "Anonym.", 19, 20, 0, "Create anonymous offer", false);
     CreateAmountText = AddDialogText(this, "0", SkinProperties.ModalDialog.CounterTextStyle, L.CreateAmount);
     CreateSlider = AddSlider(this, L.CreateSlider, MARKET_EVENT_CREATE_AMOUNT);
-    CreateButton = AddButton(this, L.CreateButton, "Create", MARKET_EVENT_CREATE);
+    CreateButton = AddButton(this, L.CreateButton, "Create", MARKET_EVENT_CREATE, L.ButtonInactiveSkin);
     CreateButton->Enabled = false;
     SellButton = AddCheckButton(this, L.SellButton, "Sell", 15, 16, MARKET_EVENT_CREATE_SELL,
                                 "Create offer to sell objects", true);
@@ -640,11 +643,11 @@ CMarketOwnOffersDialog::CMarketOwnOffersDialog()
     setSize(L.Width, L.Height);
     UpperLabel = AddDialogLabel(this, "Sell Offers:", SkinProperties.ModalDialog.TextStyle, L.UpperLabel);
     UpperLabel->setSize(UpperLabel->getWidth() + L.LabelWidening, UpperLabel->getHeight());
-    UpperCancel = AddButton(this, L.UpperCancel, "Cancel", MARKET_EVENT_ACCEPT_SELL_OFFER);
+    UpperCancel = AddButton(this, L.UpperCancel, "Cancel", MARKET_EVENT_ACCEPT_SELL_OFFER, L.CancelInactiveSkin);
     UpperList = AddList(this, L.UpperList, 0);
     LowerLabel = AddDialogLabel(this, "Buy Offers:", SkinProperties.ModalDialog.TextStyle, L.LowerLabel);
     LowerLabel->setSize(LowerLabel->getWidth() + L.LabelWidening, LowerLabel->getHeight());
-    LowerCancel = AddButton(this, L.LowerCancel, "Cancel", MARKET_EVENT_ACCEPT_BUY_OFFER);
+    LowerCancel = AddButton(this, L.LowerCancel, "Cancel", MARKET_EVENT_ACCEPT_BUY_OFFER, L.CancelInactiveSkin);
     LowerList = AddList(this, L.LowerList, 0);
     update();
     SendMarketBrowse(MARKETLIST_OWN, 0);

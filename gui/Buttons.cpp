@@ -41,8 +41,6 @@ void CGUIButton::draw(int Surface, int x, int y)
     ASSERT1(x>=0, x);
     ASSERT1(y>=0, y);
     drawFace(Surface, x, y);
-    if (!Enabled && InactiveSkin == 0)
-        drawDisabledShade(Surface, x, y);
 
     if (HighlightDeadline != 0)
     {
@@ -68,18 +66,6 @@ void CGUIButton::drawFace(int Surface, int x, int y)
     else
         Face = InactiveSkin;
     DrawSkin(Face, Surface, x, y, getWidth(), getHeight(), 0, 0);
-}
-
-// A switched-off button without a face of its own for it would look nearly
-// like a live one: every second row of its face (with its colour or picture)
-// is covered in dark lines. Plain opaque lines, so every engine draws the
-// same; the top row stays, so the face remains recognisable.
-void CGUIButton::drawDisabledShade(int Surface, int x, int y)
-{
-    CSurface* Screen = GetSurface();
-    for (int Row = 1; Row < getHeight(); Row += 2)
-        Screen->drawHorizontalLine(Surface, x, y + Row, getWidth(), DISABLED_SHADE_RED, DISABLED_SHADE_GREEN,
-                                   DISABLED_SHADE_BLUE);
 }
 
 bool CGUIButton::mouseMove(int x, int y)

@@ -9,11 +9,6 @@
 
 class CGUIRadioButtonGroup;
 
-// The dark lines over the face of a switched-off button.
-constexpr int DISABLED_SHADE_RED = 16;
-constexpr int DISABLED_SHADE_GREEN = 16;
-constexpr int DISABLED_SHADE_BLUE = 16;
-
 // Fires its event when the left button is pressed and released on it; with
 // Repeat also on every auto-repeat tick while it is held with the pointer inside.
 class CGUIButton : public CGUIElement
@@ -54,7 +49,6 @@ public:
 protected:
     // The skin of the present state, with whatever the kind of button puts on it.
     virtual void drawFace(int Surface, int x, int y);
-    void drawDisabledShade(int Surface, int x, int y);
     bool contains(int x, int y) const
     {
         return x >= 0 && x <= getWidth() - 1 && y >= 0 && y <= getHeight() - 1;

@@ -53,9 +53,9 @@ inline constexpr TSkinLayoutEntry SKIN_LAYOUT[] = {
     // Wide gold button, up and pressed.
     {23, 416, 96, 86, 20},
     {24, 0, 97, 86, 20},
-    // Spare medium button, up and pressed.
-    {25, 96, 224, 64, 20},
-    {26, 0, 230, 64, 20},
+    // Switched-off faces of the small and the medium button.
+    {25, 0, 380, 43, 20},
+    {26, 43, 380, 60, 20},
     // Colour button, up and pressed.
     {27, 290, 0, 12, 12},
     {28, 302, 0, 12, 12},
@@ -361,8 +361,8 @@ inline constexpr TSkinLayoutEntry SKIN_LAYOUT[] = {
     // Context menu top and bottom.
     {253, 227, 179, 96, 4},
     {254, 0, 182, 96, 4},
-    // Spare icon.
-    {255, 120, 342, 12, 12},
+    // Switched-off face of the wide button.
+    {255, 103, 380, 86, 20},
     // Name list picture.
     {256, 64, 198, 32, 32},
     // VIP icons.

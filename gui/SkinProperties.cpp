@@ -395,6 +395,7 @@ void InitSkinProperties()
     P.AdvancedGraphicsOptionsDialog.EngineButtons[0] = {0, 15};
     P.AdvancedGraphicsOptionsDialog.EngineButtons[1] = {70, 15};
     P.AdvancedGraphicsOptionsDialog.EngineButtons[2] = {140, 15};
+    P.AdvancedGraphicsOptionsDialog.EngineButtonInactiveSkin = 26;
     P.AdvancedGraphicsOptionsDialog.AmbientLightText = {0, 51};
     P.AdvancedGraphicsOptionsDialog.AmbientLight = {0, 66, 0, 12};
     P.AdvancedGraphicsOptionsDialog.LightEffects = {0, 91, 0, 22};
@@ -422,6 +423,7 @@ void InitSkinProperties()
     P.HotkeyOptionsDialog.UseOnYourself = {165, 226};
     P.HotkeyOptionsDialog.UseOnTarget = {165, 259};
     P.HotkeyOptionsDialog.WithCrosshairs = {165, 293};
+    P.HotkeyOptionsDialog.UseModeInactiveSkin = 255;
 
     // Automap marks, crash-report comment, report wizard and market dialogs.
     P.EditAutomapFlagDialog.Width = 250;
@@ -504,6 +506,7 @@ void InitSkinProperties()
         M.Price = {327, 340, 70, 16};
         M.Fee = {407, 344, 105, 12};
         M.DetailWidth = 338;
+        M.ButtonInactiveSkin = 25;
     }
     {
         auto& M = P.MarketOwnOffersDialog;
@@ -516,6 +519,7 @@ void InitSkinProperties()
         M.LowerLabel = {0, 188};
         M.LowerCancel = {469, 184};
         M.LowerList = {0, 212, 512, 144};
+        M.CancelInactiveSkin = 25;
     }
 
     P.MoveObjectsDialog.Width = 200;

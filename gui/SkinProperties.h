@@ -761,6 +761,8 @@ struct TSkinProperties
         TGUIPoint EngineText;
         // DirectX5, DirectX9, OpenGL.
         TGUIPoint EngineButtons[3];
+        // The face of an engine button that cannot be chosen.
+        int EngineButtonInactiveSkin = 0;
         TGUIPoint AmbientLightText;
         TGUIRectangle AmbientLight;
         TGUIRectangle LightEffects;
@@ -795,6 +797,8 @@ struct TSkinProperties
         TGUIPoint UseOnYourself;
         TGUIPoint UseOnTarget;
         TGUIPoint WithCrosshairs;
+        // The face of a use-mode button while the hot key has no usable object.
+        int UseModeInactiveSkin = 0;
     } HotkeyOptionsDialog;
     struct
     {
@@ -877,6 +881,8 @@ struct TSkinProperties
         TGUIRectangle Fee;
         // Detail lines are wrapped to this width.
         int DetailWidth = 0;
+        // The face of "Accept" and "Create" while they cannot be used.
+        int ButtonInactiveSkin = 0;
     } MarketBrowseOffersDialog;
     struct
     {
@@ -890,6 +896,8 @@ struct TSkinProperties
         TGUIPoint LowerLabel;
         TGUIPoint LowerCancel;
         TGUIRectangle LowerList;
+        // The face of "Cancel" while the history is shown.
+        int CancelInactiveSkin = 0;
     } MarketOwnOffersDialog;
     struct
     {

@@ -4,6 +4,8 @@
 // gives back.
 #include "OptionsFixture.h"
 
+#include "../gui/GuiTestSupport.h"
+
 #include "../render/EngineComparison.h"
 #include "../render/GraphicsFixture.h"
 
@@ -209,6 +211,8 @@ TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
     EXPECT_TRUE(Dialog.getEngineButton(0)->Enabled);
     EXPECT_FALSE(Dialog.getEngineButton(1)->Enabled) << "an engine whose probe failed";
     EXPECT_FALSE(Dialog.getEngineButton(2)->Enabled);
+    for (int i = 0; i < 3; ++i)
+        GuiTest::ExpectOwnInactiveFace(Dialog.getEngineButton(i));
     EXPECT_FALSE(Dialog.getAntialiasingBox()->isEnabled()) << "no smoothing on DirectX5";
 
     AvailableEngines = 3;

@@ -3,6 +3,8 @@
 // hot keys that name object types the client does not know.
 #include "OptionsFixture.h"
 
+#include "../gui/GuiTestSupport.h"
+
 #include "../render/GraphicsFixture.h"
 
 #include "dialogs/HotkeyOptions.h"
@@ -200,6 +202,8 @@ TEST_F(HotkeyOptionsTest, ObjectLinesAndUseModes)
     Dialog.handleEvent(11);
     EXPECT_EQ(0, Dialog.getObjectDisplay()->getObject().Type);
     EXPECT_FALSE(Dialog.getUseModeButton(0)->Enabled);
+    for (int i = 0; i < 3; ++i)
+        GuiTest::ExpectOwnInactiveFace(Dialog.getUseModeButton(i));
     Dialog.handleEvent(35);
     EXPECT_STREQ("F5: ", Dialog.getList()->getLineText(4));
 

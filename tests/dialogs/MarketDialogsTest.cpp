@@ -353,6 +353,7 @@ TEST_F(CMarketDialogs, CreateMaximaFeeTextAndTheCreateButton)
     Dialog->handleEvent(MARKET_EVENT_CREATE_SELL);
     EXPECT_EQ(200, Slider->getMax());
     EXPECT_FALSE(Dialog->getCreateButton()->Enabled);
+    GuiTest::ExpectOwnInactiveFace(Dialog->getCreateButton());
 
     for (char c : std::string("1000x"))
         Dialog->keyPress(c);
@@ -523,6 +524,8 @@ TEST_F(CMarketDialogs, TheBytesOfAcceptAndCreate)
     // In details mode nothing is accepted.
     Dialog->handleEvent(MARKET_EVENT_DETAILS);
     EXPECT_FALSE(Dialog->getUpperAccept()->Enabled);
+    GuiTest::ExpectOwnInactiveFace(Dialog->getUpperAccept());
+    GuiTest::ExpectOwnInactiveFace(Dialog->getLowerAccept());
     EXPECT_STREQ("Details:", Dialog->getUpperLabel()->getFullText());
     Dialog->handleEvent(MARKET_EVENT_ACCEPT_SELL_OFFER);
     EXPECT_TRUE(sent().empty());
@@ -583,6 +586,8 @@ TEST_F(CMarketDialogs, BrowserAndOwnOffersLeadToEachOtherWithoutLeavingTheMarket
     draw(*Own);
     EXPECT_FALSE(Own->getUpperCancel()->Enabled);
     EXPECT_FALSE(Own->getLowerCancel()->Enabled);
+    GuiTest::ExpectOwnInactiveFace(Own->getUpperCancel());
+    GuiTest::ExpectOwnInactiveFace(Own->getLowerCancel());
     EXPECT_STREQ("Buy Offers (1):", Own->getLowerLabel()->getFullText());
     Own->getLowerList()->selectLine(0);
     Own->handleEvent(MARKET_EVENT_ACCEPT_BUY_OFFER);

@@ -403,46 +403,50 @@ TEST_F(ButtonDrawing, HighlightIsOffOutsideTheBlinkPhase)
 }
 } // namespace
 
-// A switched-off button of any kind without a face of its own for it must
-// look switched off at a glance, not only by a greyer caption: its face is
-// clearly darker than the live one's.
-TEST_F(ButtonDrawing, EveryKindOfButtonLooksSwitchedOff)
+// A switched-off button of any kind shows exactly one face, whole and
+// unmarked: its inactive skin, or its up skin when it has none. The caption
+// of a text button is left empty here, so every pixel belongs to the face
+// (the texture button's texture aside).
+TEST_F(ButtonDrawing, SwitchedOffButtonsOfEveryKindShowExactlyTheirFace)
 {
     const TRotateButtonState States[3] = {{232, 233, nullptr, 208}, {236, 237, nullptr, 207}, {234, 235, nullptr, 206}};
-    struct TCase
+    struct TKind
     {
         const char* Name;
         std::function<CGUIButton*()> Make;
-    } Cases[] = {
+    } Kinds[] = {
         {"plain", [] { return new CGUIButton(13, 14, nullptr, false, BX, BY, nullptr, 0); }},
         {"coloured", [] { return new CGUIColoredButton(27, 28, nullptr, false, BX, BY, nullptr, 0, 200, 40, 40); }},
         {"texture", [] { return new CGUITextureButton(BX, BY, 79, nullptr, 0); }},
-        {"text", [] { return new CGUITextButton("Engine", BX, BY, nullptr, 0, nullptr); }},
+        {"text", [] { return new CGUITextButton(19, "", 20, nullptr, BX, BY, nullptr, 0); }},
         {"check", [] { return new CGUICheckButton(BX, BY, 13, 14, nullptr, 0, nullptr, nullptr); }},
-        {"text check", [] { return new CGUITextCheckButton(BX, BY, "Chase", 13, 14, nullptr, 0, nullptr, nullptr, false); }},
+        {"text check", [] { return new CGUITextCheckButton(BX, BY, "", 15, 16, nullptr, 0, nullptr, nullptr, false); }},
         {"rotate", [&] { return new CGUIRotateButton(BX, BY, States); }},
     };
-    for (const TCase& Case : Cases)
-    {
-        SCOPED_TRACE(Case.Name);
-        std::unique_ptr<CGUIButton> Button(Case.Make());
-        auto Brightness = [&]
+    // Larger than every button above: the button shows its top-left part.
+    const int Inactive = 7;
+    for (const TKind& Kind : Kinds)
+        for (int InactiveSkin : {0, Inactive})
         {
+            SCOPED_TRACE(std::string(Kind.Name) + (InactiveSkin == 0 ? " without" : " with") + " inactive skin");
+            std::unique_ptr<CGUIButton> Button(Kind.Make());
+            Button->setInactiveSkin(InactiveSkin);
+            Button->Enabled = false;
             surface()->clear(SCREEN_SURFACE, 0, 0, 0, 255);
             Button->draw(SCREEN_SURFACE, BX, BY);
-            long Sum = 0;
-            for (int y = BY; y < BY + Button->getHeight(); y++)
-                for (int x = BX; x < BX + Button->getWidth(); x++)
-                    Sum += pixel(x, y).R + pixel(x, y).G + pixel(x, y).B;
-            return static_cast<double>(Sum) / (Button->getWidth() * Button->getHeight());
-        };
-        const double Live = Brightness();
-        Button->Enabled = false;
-        const double Off = Brightness();
-        EXPECT_LT(Off, Live * 0.75) << "live " << Live << ", switched off " << Off;
-        // One with a face of its own for it shows that face instead.
-        Button->setInactiveSkin(15);
-        Brightness();
-        EXPECT_EQ(faceAt(BX, BY, {15}), 15);
-    }
+            const int Face = InactiveSkin != 0 ? InactiveSkin : Button->ButtonUp;
+            const bool Texture = dynamic_cast<CGUITextureButton*>(Button.get()) != nullptr;
+            const TGUIPoint& At = SkinProperties.Buttons.Texture;
+            int Wrong = 0;
+            for (int y = 0; y < Button->getHeight(); y++)
+                for (int x = 0; x < Button->getWidth(); x++)
+                {
+                    if (Texture && x >= At.x && y >= At.y && x < At.x + Skins[79].width && y < At.y + Skins[79].height)
+                        continue;
+                    int SkinX = 0, SkinY = 0;
+                    if (!skinPointAt(BX + x, BY + y, Face, SkinX, SkinY) || SkinX != x || SkinY != y)
+                        ++Wrong;
+                }
+            EXPECT_EQ(Wrong, 0) << "pixels that are not skin " << Face;
+        }
 }

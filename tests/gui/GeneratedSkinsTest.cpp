@@ -4,11 +4,13 @@
 #include "GuiTestSupport.h"
 
 #include "gui/SkinLayout.h"
+#include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,4 +191,75 @@ TEST_F(GeneratedSkins, FramesTileWithoutHoles)
     // The other tiled pieces: backgrounds, tracks, bars and tabs.
     for (int Skin : {7, 8, 112, 150, 151, 153, 154, 188, 190, 196, 198, 221, 222, 318, 321})
         EXPECT_TRUE(Solid(Skin)) << "tiled skin " << Skin << " has transparent pixels";
+}
+
+// A switched-off button must read as switched off at a glance: its face is
+// grey where the live one is warm, flatter, whole (no see-through pixels) and
+// dark enough behind the greyed caption.
+TEST_F(GeneratedSkins, SwitchedOffFacesAreGreyFlatAndDarkBehindTheCaption)
+{
+    TPicture Picture = ReadPicture(PICTURE_GUI_SKINS);
+    struct TLook
+    {
+        double Chroma = 0, Luminance = 0, Spread = 0, Inside = 0;
+        int SeeThrough = 0;
+    };
+    auto Measure = [&Picture](int Skin)
+    {
+        const TSkin& S = Skins[Skin];
+        TLook L;
+        std::vector<double> Lights;
+        int InsideCount = 0;
+        for (int y = 0; y < S.height; ++y)
+            for (int x = 0; x < S.width; ++x)
+            {
+                if (Picture.isKey(S.x + x, S.y + y))
+                {
+                    ++L.SeeThrough;
+                    continue;
+                }
+                const uint8_t* P = Picture.Rgb.data() + (static_cast<size_t>(S.y + y) * Picture.Width + S.x + x) * 3;
+                const int High = std::max({P[0], P[1], P[2]}), Low = std::min({P[0], P[1], P[2]});
+                const double Light = 0.3 * P[0] + 0.59 * P[1] + 0.11 * P[2];
+                L.Chroma += High - Low;
+                Lights.push_back(Light);
+                if (x >= 3 && y >= 3 && x < S.width - 3 && y < S.height - 3)
+                {
+                    L.Inside += Light;
+                    ++InsideCount;
+                }
+            }
+        const double N = static_cast<double>(std::max<size_t>(Lights.size(), 1));
+        L.Chroma /= N;
+        for (double Light : Lights)
+            L.Luminance += Light / N;
+        for (double Light : Lights)
+            L.Spread += (Light - L.Luminance) * (Light - L.Luminance) / N;
+        L.Spread = std::sqrt(L.Spread);
+        L.Inside /= std::max(InsideCount, 1);
+        return L;
+    };
+    const struct
+    {
+        const char* Name;
+        int Up, Inactive;
+    } Faces[] = {
+        {"engine button", 19, SkinProperties.AdvancedGraphicsOptionsDialog.EngineButtonInactiveSkin},
+        {"use-mode button", 21, SkinProperties.HotkeyOptionsDialog.UseModeInactiveSkin},
+        {"market button", 13, SkinProperties.MarketBrowseOffersDialog.ButtonInactiveSkin},
+        {"market cancel", 13, SkinProperties.MarketOwnOffersDialog.CancelInactiveSkin},
+    };
+    const TTextStyle& Caption = SkinProperties.Buttons.DisabledTextStyle;
+    const double CaptionLight = 0.3 * Caption.R + 0.59 * Caption.G + 0.11 * Caption.B;
+    for (const auto& Face : Faces)
+    {
+        SCOPED_TRACE(Face.Name);
+        ASSERT_GT(Face.Inactive, 0);
+        ASSERT_LT(Face.Inactive, LASTSKIN);
+        const TLook Up = Measure(Face.Up), Off = Measure(Face.Inactive);
+        EXPECT_EQ(Off.SeeThrough, 0);
+        EXPECT_LT(Off.Chroma, Up.Chroma / 2) << "not greyer than the live face";
+        EXPECT_LT(Off.Spread, Up.Spread) << "not flatter than the live face";
+        EXPECT_GE(CaptionLight - Off.Inside, 80) << "too light behind the greyed caption";
+    }
 }

@@ -6,6 +6,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "gui/Buttons.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
 #include "gui/SkinLayout.h"
@@ -184,6 +185,17 @@ void ExpectFailure(const std::function<void()>& Action, const char* Text)
     {
         EXPECT_NE(E.text().find(Text), std::string::npos) << E.text();
     }
+}
+
+void ExpectOwnInactiveFace(const CGUIButton* Button)
+{
+    ASSERT_NE(Button, nullptr);
+    const int Up = Button->ButtonUp;
+    const int Inactive = Button->InactiveSkin;
+    EXPECT_NE(Inactive, 0) << "up skin " << Up << " has no inactive skin";
+    EXPECT_NE(Inactive, Up);
+    EXPECT_EQ(Skins[Inactive].width, Skins[Up].width) << "inactive skin " << Inactive;
+    EXPECT_EQ(Skins[Inactive].height, Skins[Up].height) << "inactive skin " << Inactive;
 }
 
 void CGuiTest::SetUp()

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class CGUIButton;
+
 namespace GuiTest
 {
 // Every glyph of test font F (1..4), the blank included, is a solid block
@@ -73,6 +75,10 @@ protected:
 
 // Expects Action to throw the client's exception with Text in its text.
 void ExpectFailure(const std::function<void()>& Action, const char* Text);
+
+// Expects a button that its owner switches off to have a face of its own for
+// that, as large as its up face.
+void ExpectOwnInactiveFace(const CGUIButton* Button);
 
 // A composite that records the events fired at it.
 class CEventSink : public CGUIComposite

@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 using namespace GuiTest;
 
@@ -128,5 +130,94 @@ TEST(SideWindowScreenshot, StatusGroupInTwoColumns)
     PlayerID = 0;
     PlayerStateFlags = 0;
     InitAutomap();
+}
+
+// The minimised inventory prints its capacity and soul points on the bag
+// picture: wherever a text goes, the picture must leave plain dark ground, so
+// the texts stay readable and nothing of the bag shows through them.
+TEST(SideWindowScreenshot, SmallInventoryTextsStandOnPlainGround)
+{
+    CScreenshots Shots(176, 64);
+    if (!Shots.ready())
+        GTEST_SKIP() << Shots.whyNot();
+    const auto& Look = SkinProperties.SmallInventoryWindow;
+    const int Width = Shots.width();
+    const uint8_t Magenta[3] = {255, 0, 255};
+    const struct
+    {
+        int Capacity, Soul;
+    } Values[] = {{40000, 100}, {1234500, 200}};
+    for (const auto& Value : Values)
+    {
+        SCOPED_TRACE(Value.Capacity / 100);
+        PlayerCapacity = Value.Capacity;
+        PlayerSoulPoints = Value.Soul;
+        CGUIComposite Root;
+        Root.setSize(Shots.width(), Shots.height());
+        CSideContentWindow* Window = ContentWindowFactory::createSmallInventoryWindow(nullptr);
+        ASSERT_NE(Window, nullptr);
+        Root.appendChild(Window);
+        Root.placeChild(Window, 0, 0);
+        Window->update();
+        // The two texts alone, where the window prints them, on magenta.
+        std::unique_ptr<CGUIComponent> Capacity(CreateCapacity(0));
+        std::unique_ptr<CGUIComponent> Soul(CreateSoulpoints(0));
+        const auto Texts = [&]
+        {
+            Capacity->draw(SCREEN_SURFACE, Look.Capacity.x, Look.Capacity.y);
+            Soul->draw(SCREEN_SURFACE, Look.Soulpoints.x, Look.Soulpoints.y);
+        };
+        const std::vector<TShot> Seen = Shots.take("small-inventory", Root);
+        const std::vector<TShot> Ink = Shots.take("small-inventory-texts", Texts, Magenta);
+        ASSERT_TRUE(Seen[0].Drawn && Ink[0].Drawn) << Seen[0].Why << Ink[0].Why;
+        const auto At = [&](const std::vector<uint8_t>& Rgba, int x, int y)
+        { return Rgba.data() + (static_cast<size_t>(y) * Width + x) * 4; };
+        const auto IsInk = [&](int x, int y)
+        {
+            const uint8_t* P = At(Ink[0].Rgba, x, y);
+            return P[0] != Magenta[0] || P[1] != Magenta[1] || P[2] != Magenta[2];
+        };
+        // Each text line with one pixel around it: every pixel there that is
+        // not the text itself shows the ground, and the ground is one colour.
+        const TGUIRectangle Places[2] = {Look.Capacity, Look.Soulpoints};
+        for (const TGUIRectangle& Place : Places)
+        {
+            int Left = Width, Top = Shots.height(), Right = -1, Bottom = -1;
+            for (int y = Place.y; y < Place.y + Place.Height; ++y)
+                for (int x = Place.x; x < Place.x + Place.Width; ++x)
+                    if (IsInk(x, y))
+                    {
+                        Left = std::min(Left, x);
+                        Top = std::min(Top, y);
+                        Right = std::max(Right, x);
+                        Bottom = std::max(Bottom, y);
+                    }
+            ASSERT_GE(Right, 0) << "no text at " << Place.x << "," << Place.y;
+            const uint8_t* Ground = nullptr;
+            int Stray = 0;
+            for (int y = Top - 1; y <= Bottom + 1; ++y)
+                for (int x = Left - 1; x <= Right + 1; ++x)
+                {
+                    if (IsInk(x, y))
+                        continue;
+                    const uint8_t* P = At(Seen[0].Rgba, x, y);
+                    if (Ground == nullptr)
+                        Ground = P;
+                    else if (std::abs(P[0] - Ground[0]) + std::abs(P[1] - Ground[1]) + std::abs(P[2] - Ground[2]) > 6)
+                        ++Stray;
+                }
+            ASSERT_NE(Ground, nullptr);
+            EXPECT_EQ(Stray, 0) << "pixels of the picture among the text at " << Place.x << "," << Place.y;
+            // Dark enough for the grey numbers and the white labels.
+            EXPECT_LT(Ground[0] + Ground[1] + Ground[2], 3 * 72)
+                << "ground " << int{Ground[0]} << "," << int{Ground[1]} << "," << int{Ground[2]};
+        }
+        std::cout << "[ SHOT     ] " << CScreenshots::pngPath("small-inventory", 0) << "\n";
+        while (Root.getFirstChild() != nullptr)
+            Root.deleteChild(Root.getFirstChild());
+        DeleteDeferredComponents();
+    }
+    PlayerCapacity = 0;
+    PlayerSoulPoints = 0;
 }
 } // namespace

@@ -164,6 +164,20 @@ void Button(TImage& I, TColour Face, bool Pressed)
     }
 }
 
+// A push button that cannot be used now: neutral grey where the live one is
+// warm, flat with only a faint bevel, no gold rim; dark enough that its greyed
+// caption still reads.
+void InactiveButton(TImage& I)
+{
+    const TColour Face{66, 65, 63};
+    Frame(I, 0, 0, I.Width, I.Height, TColour{30, 29, 28});
+    I.fillRect(1, 1, I.Width - 2, I.Height - 2, Face);
+    I.fillRect(1, 1, I.Width - 2, 1, Lighter(Face, 12));
+    I.fillRect(1, 1, 1, I.Height - 2, Lighter(Face, 12));
+    I.fillRect(1, I.Height - 2, I.Width - 2, 1, Lighter(Face, -12));
+    I.fillRect(I.Width - 2, 1, 1, I.Height - 2, Lighter(Face, -12));
+}
+
 using TPictogram = std::function<void(TImage&, int, int, int, int, TColour)>;
 
 // A pictogram button: the face, the picture moving one pixel with the press;
@@ -655,16 +669,44 @@ void EmptySlot(TImage& I, int BodyPosition)
     }
 }
 
+// The bag of the minimised inventory. The window prints its capacity and
+// soul points on it, one above the other in two halves of 21 rows, centred a
+// little right of the middle; a wide capacity reaches from the fourth column
+// to the last but one. So the inside stays one flat dark leather where the
+// texts go, and the bag shows only around them: its rounded outline, the
+// stitched seam down the left, the hem on top and the drawstring between the
+// two halves, knotted at the left.
 void Bag(TImage& I)
 {
-    TColour Leather{128, 88, 48};
-    Polygon(I, {{9, 12}, {23, 12}, {29, 26}, {28, 38}, {24, 41}, {8, 41}, {4, 38}, {3, 26}}, INK);
-    Polygon(I, {{10, 13}, {22, 13}, {28, 26}, {27, 37}, {23, 40}, {9, 40}, {5, 37}, {4, 26}}, Leather);
-    Polygon(I, {{11, 14}, {16, 14}, {9, 26}, {8, 36}, {6, 36}, {6, 26}}, Lighter(Leather, 30));
-    Ring(I, 16, 9, 6, 2, INK);
-    Ring(I, 16, 9, 5.5, 1.2, Lighter(Leather, -10));
-    I.fillRect(9, 15, 14, 2, BRONZE_DARK);
-    I.fillRect(14, 16, 4, 3, GOLD);
+    const TColour Leather{60, 42, 26};
+    const TColour Seam{112, 82, 50};
+    const int W = I.Width, H = I.Height, Middle = H / 2;
+    // Outline and flat inside; the two lower corners rounded off.
+    I.fillRect(0, 0, W, H, INK);
+    I.fillRect(1, 1, W - 2, H - 2, Leather);
+    for (int k = 0; k < 3; ++k)
+    {
+        int Cut = 3 - k;
+        I.fillRect(0, H - 1 - k, Cut, 1, MAGENTA);
+        I.fillRect(W - Cut, H - 1 - k, Cut, 1, MAGENTA);
+        I.set(Cut, H - 1 - k, INK);
+        I.set(W - 1 - Cut, H - 1 - k, INK);
+    }
+    I.set(0, 0, MAGENTA);
+    I.set(W - 1, 0, MAGENTA);
+    // The hem along the opening.
+    I.fillRect(1, 0, W - 2, 1, BRONZE_DARK);
+    // The seam down the left, stitch by stitch.
+    I.fillRect(1, 1, 1, H - 4, Lighter(Leather, 14));
+    for (int y = 2; y < H - 4; y += 3)
+        I.set(2, y, Seam);
+    // The drawstring between the two texts, and its knot.
+    I.fillRect(1, Middle - 1, W - 2, 1, BRONZE);
+    I.fillRect(1, Middle, W - 2, 1, BRONZE_DARK);
+    I.fillRect(0, Middle - 2, 3, 4, GOLD);
+    I.set(0, Middle - 2, INK);
+    I.set(0, Middle + 1, INK);
+    I.set(2, Middle + 1, BRONZE_DARK);
 }
 
 // A framed dark square that an object is drawn into.
@@ -739,7 +781,8 @@ void PaintSkin(TImage& I, int Skin)
         return Button(I, TColour{132, 92, 36}, Skin == 24);
     case 25:
     case 26:
-        return Button(I, TColour{74, 76, 86}, Skin == 26);
+    case 255:
+        return InactiveButton(I);
     case 27:
     case 28: // colour button: a bevelled rim, the button's colour shows through the middle
     {
@@ -908,10 +951,6 @@ void PaintSkin(TImage& I, int Skin)
     }
     case 246:
         return StoneTile(I, TColour{50, 46, 42}, 2, 96, 246);
-    case 255: // spare: a small gold diamond
-        Polygon(I, {{6, 0.5}, {11.5, 6}, {6, 11.5}, {0.5, 6}}, INK);
-        Polygon(I, {{6, 2}, {10, 6}, {6, 10}, {2, 6}}, GOLD);
-        return;
     case 256: // name list picture: a scroll with lines
         Polygon(I, {{6, 3}, {28, 3}, {28, 29}, {6, 29}}, INK);
         I.fillRect(7, 4, 20, 24, TColour{222, 206, 168});
