@@ -37,13 +37,17 @@ await_end() {
     wait "$1" || CODE=$?
 }
 
+# The interpreter behind python3, found once: a version manager's wrapper
+# around it takes many seconds to start on a busy machine, each time.
+PYTHON=$(python3 -c "import sys; print(sys.executable)")
+
 # Starts the test server in the background on a login port, serving the data
 # files of a directory (its further options follow), and waits until it is
 # ready; its log is $WORK/server.log.
 serve() {
     port=$1 data=$2
     shift 2
-    python3 -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
+    "$PYTHON" -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
         >"$WORK/server.log" 2>&1 &
     SERVER=$!
     wait_until "the test server never logged READY" server_ready
