@@ -177,12 +177,14 @@ close_advice() {
     advice_boxed=$(region $advice_line)
     shot "${2:-advice}"
     keys Return
-    wait_until "the advice box stayed open" last_dialog_in "$advice_log" none
+    # Gone, whatever opens next (a notice queued behind it).
+    wait_until "the advice box stayed open" not last_dialog_in "$advice_log" "For Your Information"
     # shellcheck disable=SC2086
     await_change "$advice_boxed" $advice_line
 }
 # Whether a region (x y width height) holds light text: 20 pixels or more.
 shows_text() { [ "$(light_pixels "$@")" -ge 20 ]; }
+not() { ! "$@"; }
 
 # The client's message box (a window of its own, which xdotool's name search
 # misses) is on the screen; Return closes it.
@@ -212,7 +214,9 @@ answer_error_box() {
 # gives up with "Connection lost" and is back at the character list.
 scenario_watch() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=10
-    start --silent-after 1
+    # The notice waits behind the advice box, and the client gives up 6 s
+    # after it: the player closes the box before the server falls silent.
+    start --silent-after 5
     enter_world
     await SILENT
     await_dialog Warning
