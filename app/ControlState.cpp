@@ -4,6 +4,7 @@
 #include "gui/GUI.h"
 
 CGUIComponent* ModalWindow = nullptr;
+const CGUIComponent* GameWorldWaitBox = nullptr;
 
 int MoveDestinationX = 0;
 int MoveDestinationY = 0;

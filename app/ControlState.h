@@ -13,6 +13,10 @@ class CGUIComposite;
 
 // The one open dialog, context menu or lens-help pop-up; owned here.
 extern CGUIComponent* ModalWindow;
+// The modal window when it is the game login's "Connecting to the game world"
+// box, else none; set with every window the control layer opens. Entering the
+// world closes this box and leaves any other one to the player.
+extern const CGUIComponent* GameWorldWaitBox;
 
 // The game screen's root window; none before it exists and when the screen
 // services are not installed.

@@ -58,6 +58,21 @@ void ControlWorldEntered()
     CATCH_WRAP();
 }
 
+void ResetInputOnWorldEntry()
+{
+    try
+    {
+        // The server's advice, or a dialog it queued during the login, waits
+        // for the player; only the login's own wait box has done its work.
+        const int State = GetActionState();
+        const bool PlayersWindow = ModalWindow != nullptr && ModalWindow != GameWorldWaitBox &&
+                                   (State == ACTIONSTATE_DIALOG || State == ACTIONSTATE_CONTEXT_MENU);
+        if (!PlayersWindow)
+            SetActionState(ACTIONSTATE_NONE);
+    }
+    CATCH_WRAP();
+}
+
 void ControlLeaveGame()
 {
     try

@@ -1,9 +1,11 @@
 // The steps between games: the stored crash reports go to the game server at
 // the pending state, entering the world brings up the game screen with a
 // fresh world, and leaving it returns to the title screen and the character
-// list.
+// list. At every world entry (also after a death) the login's wait box closes
+// and a pick mode ends; the next message pass deletes the box.
 #pragma once
 
 void ControlCharacterListReceived();
 void ControlWorldEntered();
+void ResetInputOnWorldEntry();
 void ControlLeaveGame();

@@ -19,6 +19,7 @@ void LensHelpStep(int X, int Y)
         LensHelpChanged = false;
         delete ModalWindow;
         ModalWindow = nullptr;
+        GameWorldWaitBox = nullptr;
         if (Claimed)
         {
             // An id without a help text shows no pop-up.

@@ -89,6 +89,7 @@ template <typename T, typename TCall> auto HandOver(intptr_t& Data, TCall Call)
 void Open(CGUIComponent* Window)
 {
     ModalWindow = Window;
+    GameWorldWaitBox = nullptr;
 }
 
 void OpenMenu(int Type, intptr_t& Data1)
@@ -348,6 +349,7 @@ void ExecuteMessage(TQueuedMessage& Message)
     case MESSAGE_WAIT_GAMEWORLD:
         Open(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.",
                                                        "Connecting"));
+        GameWorldWaitBox = ModalWindow;
         break;
     case MESSAGE_NOT_RESPONDING:
         if (ServerNotResponding)

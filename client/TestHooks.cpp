@@ -7,6 +7,7 @@
 #include "gui/GUI.h"
 #include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
+#include "gui/TextRectangles.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/HostManager.h"
@@ -67,6 +68,11 @@ private:
             return;
         Shown = Caption;
         std::printf("dialog: %s\n", Caption.c_str());
+        // The text of a message box, line by line.
+        if (Dialog != nullptr)
+            if (const auto* Body = dynamic_cast<const CGUIWrappingTextRectangle*>(Dialog->getDialog()))
+                for (const std::string& Line : Body->getLines())
+                    std::printf("dialog text: %s\n", Line.c_str());
         std::fflush(stdout);
     }
 

@@ -7,7 +7,8 @@
 //   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
 //                             with "fault" it writes through a null pointer
 //   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
-//                             whenever the open dialog changes
+//                             whenever the open dialog changes, and then each
+//                             line of a message box as "dialog text: <line>"
 //   NEMRA_TEST_LOGIN_PORT=N   the login servers' port (1..65535), so that the
 //                             test's server can listen on any free port
 #pragma once

@@ -112,6 +112,7 @@ TNetControlHooks NetControl()
     Hooks.ControlLeaveGame = ControlLeaveGame;
     // The next message pass deletes a dialog left open.
     Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
+    Hooks.ResetInputOnWorldEntry = ResetInputOnWorldEntry;
     Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
     Hooks.FilterLinks = [](char* Text) { FilterLinks(Text); };
     return Hooks;

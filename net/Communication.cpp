@@ -458,7 +458,7 @@ void ReceiveWorldEntered(TByteBufferReader& /*Reader*/)
 {
     try
     {
-        NetControlHooks.ResetActionState();
+        NetControlHooks.ResetInputOnWorldEntry();
     }
     CATCH_WRAP();
 }

@@ -25,6 +25,9 @@ struct TNetControlHooks
     std::function<void()> ControlLeaveGame;
     // ActionState = ACTIONSTATE_NONE (closes an open dialog).
     std::function<void()> ResetActionState;
+    // At every world entry: closes the game login's wait box and ends a pick
+    // mode; a dialog or menu the player has not closed stays open.
+    std::function<void()> ResetInputOnWorldEntry;
     // Whether the client runs with the gamemaster option (sent in the game login).
     std::function<bool()> IsGamemaster;
     // Defuses the web links inside a received text, in place.

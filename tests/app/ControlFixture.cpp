@@ -159,6 +159,7 @@ void CControlTest::SetUp()
     MessageQueue.clearMessages();
     ActionState = ACTIONSTATE_NONE;
     ModalWindow = nullptr;
+    GameWorldWaitBox = nullptr;
     TickCounter = 0;
     HoverStartTick = RepeatStartTick = RepeatCode = 0;
     LastKey = 0;

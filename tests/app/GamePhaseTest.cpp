@@ -2,6 +2,7 @@
 #include "app/ControlState.h"
 #include "app/ErrorReports.h"
 #include "app/FrameDrawing.h"
+#include "app/MessageDispatcher.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
@@ -12,6 +13,7 @@
 #include "tests/app/ControlFixture.h"
 #include "world/Light.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -94,6 +96,103 @@ TEST_F(GamePhase, WorldEnteredShowsTheGameScreen)
     EXPECT_TRUE(GameScreenShown);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"SwitchScreen(1)", "ActivateConsoleInput(1)"}));
+}
+
+// The game login: the wait box opens, the server's advice is queued behind it
+// (the real box then gives way by itself) and the world is entered.
+class WorldEntry : public GamePhase
+{
+protected:
+    void openWaitBox()
+    {
+        MessageQueue.postMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
+        HandleMessages();
+        ASSERT_NE(ModalWindow, nullptr);
+    }
+    void queueAdvice()
+    {
+        MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("For Your Information"),
+                                 reinterpret_cast<intptr_t>(NewMessageText("Welcome!")));
+    }
+    // The next pass has run: the window now open and the input mode.
+    void enterWorld()
+    {
+        ResetInputOnWorldEntry();
+        HandleMessages();
+    }
+    bool adviceIsOpen()
+    {
+        std::vector<std::string> Calls = takeLog();
+        return ModalWindow != nullptr && GetActionState() == ACTIONSTATE_DIALOG &&
+               std::count(Calls.begin(), Calls.end(), "CreateMessageDialog(\"For Your Information\",\"Welcome!\")") ==
+                   1;
+    }
+};
+
+// The advice stays until the player closes it, whether it opened before the
+// world entry or was still queued behind the wait box.
+TEST_F(WorldEntry, AdviceStaysOpen)
+{
+    for (bool OpenFirst : {true, false})
+    {
+        SCOPED_TRACE(OpenFirst ? "advice open" : "advice queued");
+        openWaitBox();
+        queueAdvice();
+        if (OpenFirst)
+        {
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+        }
+        enterWorld();
+        EXPECT_TRUE(adviceIsOpen());
+        HandleMessages();
+        EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+        EXPECT_EQ(CFakeWindow::Deleted, 1) << "the wait box only";
+        // The player's Ok.
+        SetActionState(ACTIONSTATE_NONE);
+        HandleMessages();
+        EXPECT_EQ(ModalWindow, nullptr);
+        CFakeWindow::Deleted = 0;
+    }
+}
+
+// Nothing queued: the wait box closes and the console takes the keys.
+TEST_F(WorldEntry, WaitBoxAloneCloses)
+{
+    openWaitBox();
+    takeLog();
+    enterWorld();
+    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(CFakeWindow::Deleted, 1);
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"ActivateConsoleInput(1)"});
+
+    // A box opened after the wait box was gone is not taken for it.
+    MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
+    HandleMessages();
+    CGUIComponent* Info = ModalWindow;
+    enterWorld();
+    EXPECT_EQ(ModalWindow, Info);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+}
+
+// A pick mode ends when no window is open; the lens help takes its pop-up along.
+TEST_F(WorldEntry, PickModeEnds)
+{
+    const int States[] = {ACTIONSTATE_USE_WITH, ACTIONSTATE_PICK_INVENTORY, ACTIONSTATE_TRADE_WITH,
+                          ACTIONSTATE_LENS_HELP, ACTIONSTATE_DRAG, ACTIONSTATE_LEFT};
+    for (int State : States)
+    {
+        SCOPED_TRACE(State);
+        SetActionState(State);
+        enterWorld();
+        EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    }
+    ModalWindow = new CFakeWindow(Log, "lens help", 80, 20);
+    SetActionState(ACTIONSTATE_LENS_HELP);
+    enterWorld();
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(ModalWindow, nullptr);
 }
 
 // Entering the world forgets the light of the last game or of the start of the

@@ -1,8 +1,13 @@
 #include "client/Wiring.h"
 
+#include "app/ControlState.h"
+#include "foundation/ByteBuffer.h"
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "gui/GUI.h"
+#include "gui/InputState.h"
+#include "net/Communication.h"
 #include "net/Hooks.h"
 #include "sidewindows/ContentWindowFactory.h"
 #include "state/Premium.h"
@@ -86,5 +91,25 @@ TEST(Wiring, ConfigurationAndWorldReachTheGameState)
     ConfigurationHooks.ClearIgnoreList();
     EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
     EXPECT_FALSE(WorldHooks.AppendServerMessage("no console before the chat model starts"));
+}
+
+// The game server's world entry ends a pick mode, but a box the player has
+// not read yet (the login's advice) stays open.
+TEST(Wiring, WorldEntryKeepsAnOpenBox)
+{
+    InstallWiring();
+    const uint8_t NoFields[1] = {};
+    TByteBufferReader Nothing(NoFields, 0);
+    SetActionState(ACTIONSTATE_USE_WITH);
+    ReceiveWorldEntered(Nothing);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+
+    CGUIComposite Box;
+    ModalWindow = &Box;
+    SetActionState(ACTIONSTATE_DIALOG);
+    ReceiveWorldEntered(Nothing);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+    ModalWindow = nullptr;
+    SetActionState(ACTIONSTATE_NONE);
 }
 } // namespace

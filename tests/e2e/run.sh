@@ -79,6 +79,7 @@ scenario_login() {
     LEFT="$WORK/data-$SCENARIO/nemra"
     mkdir -p "$LEFT/Automap"
     : >"$LEFT/Nemra.cfg.Ab12Cd"; : >"$LEFT/Automap/12812707.map.xY9zQ1"; : >"$LEFT/Notes.txt.Ab12Cd"
+    export NEMRA_TEST_DIALOGS=1
     start --account tester --password secret --character Tester
     [ ! -e "$LEFT/Nemra.cfg.Ab12Cd" ] && [ ! -e "$LEFT/Automap/12812707.map.xY9zQ1" ] ||
         fail "leftover temporary files were not removed"
@@ -94,6 +95,7 @@ scenario_login() {
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
+    close_advice
     # Daylight within a few seconds of entering: the server's first light
     # shows at once, not after a fade from darkness that takes minutes.
     tries=0
@@ -107,6 +109,7 @@ scenario_login() {
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     grep -q "not built yet" "$WORK/client.log" && fail "a part of the client is not built yet"
+    unset NEMRA_TEST_DIALOGS
     stop
 }
 
@@ -117,14 +120,16 @@ scenario_login() {
 
 has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
-last_dialog_is() { [ "$(grep "^dialog: " "$WORK/client.log" | tail -1)" = "dialog: $1" ]; }
+# Whether the last dialog a client's log (the first argument) names is the second.
+last_dialog_in() { [ "$(grep "^dialog: " "$1" | tail -1)" = "dialog: $2" ]; }
+last_dialog_is() { last_dialog_in "$WORK/client.log" "$1"; }
 # Waits for the COUNTth time (default the first) the client opens a dialog.
 await_dialog() {
     wait_until "the client never opened \"$1\" ${2:-1} times" has_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
 }
 
 # Logs in as tester/secret and enters the world with the first character.
-enter_world() {
+log_in() {
     wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
         last_dialog_is none
     enter_game
@@ -137,6 +142,38 @@ enter_world() {
     keys Return
     await GAME_RUNNING_CONFIRMED
 }
+# The same, and the player reads the server's advice and closes it.
+enter_world() {
+    log_in
+    close_advice
+}
+
+# The game login's advice: the box "For Your Information" with the server's
+# "Welcome!" stays over the game screen until the player closes it with
+# Return. The client's log (default client.log) names the box and its text;
+# on the screen the box, centred on the window, shows a line of light text,
+# and it is gone after the key.
+# shellcheck disable=SC2120
+close_advice() {
+    advice_log=${1:-$WORK/client.log}
+    wait_until "no advice box over the game screen" last_dialog_in "$advice_log" "For Your Information"
+    [ "$(grep -A1 "^dialog: For Your Information\$" "$advice_log" | tail -1)" = "dialog text: Welcome!" ] ||
+        fail "the advice box does not say \"Welcome!\""
+    advice_line="$((WIDTH / 2 - 70)) $((HEIGHT / 2 - 30)) 140 24"
+    # shellcheck disable=SC2086
+    wait_until "the advice box shows no text" shows_text $advice_line
+    # shellcheck disable=SC2086
+    advice_boxed=$(region $advice_line)
+    shot "${2:-advice}"
+    keys Return
+    # Gone, whatever opens next (a notice queued behind it).
+    wait_until "the advice box stayed open" not last_dialog_in "$advice_log" "For Your Information"
+    # shellcheck disable=SC2086
+    await_change "$advice_boxed" $advice_line
+}
+# Whether a region (x y width height) holds light text: 20 pixels or more.
+shows_text() { [ "$(light_pixels "$@")" -ge 20 ]; }
+not() { ! "$@"; }
 
 # The client's message box (a window of its own, which xdotool's name search
 # misses) is on the screen; Return closes it.
@@ -172,7 +209,9 @@ answer_error_box() {
 # gives up with "Connection lost" and is back at the character list.
 scenario_watch() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=10
-    start --silent-after 1
+    # The notice waits behind the advice box, and the client gives up 6 s
+    # after it: the player closes the box before the server falls silent.
+    start --silent-after 5
     enter_world
     await SILENT
     await_dialog Warning
@@ -192,7 +231,7 @@ scenario_watch() {
 scenario_crash() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
     start
-    enter_world
+    log_in
     await_box "Nemra Error - Debug Assertion"
     shot crash-box
     close_box
@@ -301,7 +340,8 @@ finish() {
 }
 
 # Logs in and enters the world with the first character, watching the
-# screen instead of the dialog log; waits until the (still) map is drawn.
+# screen instead of the dialog log on the way; closes the advice (the
+# scenario's client logs its dialogs) and waits until the (still) map is drawn.
 enter_still_world() {
     enter_game
     type_account
@@ -313,12 +353,14 @@ enter_still_world() {
     keys Return
     keys Return
     await GAME_RUNNING_CONFIRMED
+    close_advice
     await_settled $MAP_VIEW
 }
 
 # A server's words appear in Local Chat; a yell is sent; a line holding the
 # password is never sent and the warning box appears and closes again.
 scenario_chat() {
+    export NEMRA_TEST_DIALOGS=1
     start --still
     enter_still_world
     middle=$(region $MAP_MIDDLE)
@@ -338,12 +380,14 @@ scenario_chat() {
     keys Return
     await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
     grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
+    unset NEMRA_TEST_DIALOGS
     finish
 }
 
 # A channel opened in the game gets a tab; after logging out and in again it
 # is rejoined while the character is pending and its tab is back.
 scenario_channels() {
+    export NEMRA_TEST_DIALOGS=1
     start --still
     enter_still_world
     tabs=$(region $TAB_ROW) middle=$(region $MAP_MIDDLE)
@@ -364,17 +408,20 @@ scenario_channels() {
     shot logged-out
     keys Return
     wait_until "no second world entry" has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED 2
+    close_advice
     wait_until "the channel was not rejoined" has_lines "$WORK/server.log" "CLIENT CJOINCHANNEL {'ChannelID': 3}" 2
     # The game screen is up again (the client confirmed the world entry);
     # once its tab row is drawn, it holds more than the two fixed tabs.
     await_settled $TAB_ROW
     [ "$(region $TAB_ROW)" != "$tabs" ] || fail "the rejoined channel has no tab"
     shot rejoined
+    unset NEMRA_TEST_DIALOGS
     finish
 }
 
 # An arrow key steps and the map scrolls; a click on a field sends the path.
 scenario_walk() {
+    export NEMRA_TEST_DIALOGS=1
     start --still
     enter_still_world
     view=$(region $MAP_VIEW)
@@ -385,12 +432,14 @@ scenario_walk() {
     click 293 210
     await "CLIENT CGOPATH"
     shot path
+    unset NEMRA_TEST_DIALOGS
     finish
 }
 
 # A crate opens in the side column, an object goes from it to the inventory,
 # and the crate closes again.
 scenario_container() {
+    export NEMRA_TEST_DIALOGS=1
     start --still
     enter_still_world
     column=$(region $COLUMN_FREE) menu=$(region 270 105 100 45)
@@ -417,6 +466,7 @@ scenario_container() {
     await "CLIENT CCLOSECONTAINER {'Container': 0}"
     await_change "$column" $COLUMN_FREE
     shot closed
+    unset NEMRA_TEST_DIALOGS
     finish
 }
 
@@ -452,8 +502,7 @@ scenario_engines() {
         CLIENT_ARGS=""
         import -window root "$WORK/title.png"
         enter_world
-        # No dialog is left over the game screen (on a slow start the game
-        # login's advice box opens and closes again first).
+        # No dialog is left over the game screen.
         wait_until "a dialog stayed open on the game screen" last_dialog_is none
         # A client slowed down by a busy machine may show a still screen
         # before it has drawn the world into it.
@@ -491,7 +540,9 @@ scenario_hostile() {
     # shellcheck disable=SC2086
     start --still --hostile $HOSTILE
     USER_DATA="$XDG_DATA_HOME/nemra"
-    enter_world
+    # Each hostile message follows a world entry at once, before the player
+    # could read the advice; the last entry has none.
+    log_in
     count=0
     for name in $HOSTILE; do
         count=$((count + 1))
@@ -507,6 +558,7 @@ scenario_hostile() {
     done
     wait_until "no world entry after the last hostile message" \
         has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED $((count + 1))
+    close_advice
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
@@ -621,11 +673,14 @@ VIP_ENTRY="440 360 140 16"
 await_differ() { wait_up_to 30 "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8" regions_differ "$@"; }
 regions_differ() { [ "$(region "$1" "$2" "$3" "$4")" != "$(region "$5" "$6" "$7" "$8")" ]; }
 
-# How many pixels of a region (x y width height) are red, as apples are.
-red_pixels() {
-    import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage png:- 2>/dev/null |
-        convert - -fx "r > 0.5 && g < 0.3 && b < 0.3" -format "%[fx:round(mean*w*h)]" info:
+# How many pixels of a region (x y width height) have the colour the
+# expression (of r, g and b) picks: red as apples are, light grey as a box's text.
+pixels_where() {
+    import -window root -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage png:- 2>/dev/null |
+        convert - -fx "$1" -format "%[fx:round(mean*w*h)]" info:
 }
+red_pixels() { pixels_where "r > 0.5 && g < 0.3 && b < 0.3" "$@"; }
+light_pixels() { pixels_where "r > 0.6 && g > 0.6 && b > 0.6" "$@"; }
 
 # A wrong password is refused with the login server's text, and the player
 # may try again.
@@ -707,7 +762,7 @@ find_second_window() {
     SECOND_WINDOW=$(DISPLAY=$SECOND_DISPLAY xdotool search --onlyvisible --pid "$SECOND" 2>/dev/null | head -1) &&
         [ -n "$SECOND_WINDOW" ]
 }
-second_dialog_is() { [ "$(grep "^dialog: " "$WORK/second.log" | tail -1)" = "dialog: $1" ]; }
+second_dialog_is() { last_dialog_in "$WORK/second.log" "$1"; }
 await_second_dialog() {
     wait_until "the second client never opened \"$1\"" has_lines "$WORK/second.log" "^dialog: $1\$" 1
 }
@@ -774,6 +829,7 @@ scenario_together() {
     await_second_dialog "Select Character"
     second keys Down Return
     await "ENTERED Tester Two"
+    second close_advice "$WORK/second.log" advice-second
     await_change "$view" $MAP_VIEW
     wait_until "the VIP is not shown online" eval '[ "$(region $VIP_ENTRY)" != "$offline" ]'
     shot arrived

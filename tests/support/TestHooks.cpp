@@ -60,6 +60,7 @@ TNetControlHooks QuietNetControlHooks()
     Hooks.ControlWorldEntered = [] {};
     Hooks.ControlLeaveGame = [] { InGame = false; };
     Hooks.ResetActionState = [] {};
+    Hooks.ResetInputOnWorldEntry = [] {};
     Hooks.IsGamemaster = [] { return false; };
     Hooks.FilterLinks = [](char*) {};
     return Hooks;
