@@ -322,15 +322,17 @@ region_changed() {
     [ "$(region "$@")" != "$before" ]
 }
 
-# Waits up to 30 s until the region has stayed the same for 1.5 s.
+# Waits up to 60 s until the region has stayed the same for 1.5 s by the
+# clock (a picture of it takes seconds on a busy machine).
 await_settled() {
-    same=0 last=""
-    wait_up_to 30 "the screen region $* never settled" region_settled "$@"
+    last="" since=0
+    wait_up_to 60 "the screen region $* never settled" region_settled "$@"
 }
 region_settled() {
-    now=$(region "$@")
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
-    [ $same -ge 8 ]
+    now=$(region "$@") at=$(date +%s%3N)
+    [ "$now" != "$last" ] || [ $((at - since)) -lt 1500 ] || return 0
+    [ "$now" = "$last" ] || last=$now since=$at
+    return 1
 }
 
 # Ends a scenario: the server found no fault in what the client sent.
