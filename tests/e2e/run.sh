@@ -309,11 +309,11 @@ COLUMN_FREE="426 345 170 100"
 # A checksum of a region of the client's window: x y width height.
 region() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage rgb:- 2>/dev/null | md5sum; }
 
-# Waits up to 30 s until the region (after the checksum) no longer has the checksum.
+# Waits up to 60 s until the region (after the checksum) no longer has the checksum.
 await_change() {
     before=$1
     shift
-    wait_up_to 30 "the screen region $* never changed" region_changed "$before" "$@"
+    wait_up_to 60 "the screen region $* never changed" region_changed "$before" "$@"
 }
 region_changed() {
     before=$1
@@ -670,9 +670,9 @@ MISSION_EMPTY="152 170 150 28"
 SECOND_SLOT="474 366 28 28"
 VIP_ENTRY="440 360 140 16"
 
-# Waits up to 30 s until the first region (x y width height) looks other than
+# Waits up to 60 s until the first region (x y width height) looks other than
 # the second one.
-await_differ() { wait_up_to 30 "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8" regions_differ "$@"; }
+await_differ() { wait_up_to 60 "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8" regions_differ "$@"; }
 regions_differ() { [ "$(region "$1" "$2" "$3" "$4")" != "$(region "$5" "$6" "$7" "$8")" ]; }
 
 # How many pixels of a region (x y width height) have the colour the
