@@ -107,7 +107,7 @@ bool OpenFrameWindow(bool Gamemaster)
     FrameHost = std::make_unique<Platform::TSDLWindowHost>("Zorlan", START_WIDTH, START_HEIGHT, false, true);
     if (FrameHost->getSDLWindow() == nullptr)
     {
-        std::fprintf(stderr, "nemra: the window cannot be opened (is a display available?)\n");
+        std::fprintf(stderr, "nemra: the window cannot be opened (%s)\n", FrameHost->getFailure().c_str());
         delete MainFrame;
         FrameHost.reset();
         return false;

@@ -44,7 +44,8 @@ function(nemra_test_folder folder)
     endif()
     target_compile_definitions(test_${folder} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Listing a test program's cases takes seconds on a busy machine.
     gtest_discover_tests(test_${folder}
-        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES LABELS ${folder} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;NEMRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};NEMRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()

@@ -56,7 +56,10 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            Failure = std::string("no display answered: ") + SDL_GetError();
             return;
+        }
         StartedVideo = true;
     }
     // Without a display SDL falls back to drawing off screen, where the player
@@ -64,7 +67,10 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
     const char* Driver = SDL_GetCurrentVideoDriver();
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && Driver != nullptr &&
         (SDL_strcmp(Driver, "offscreen") == 0 || SDL_strcmp(Driver, "dummy") == 0))
+    {
+        Failure = std::string("no display, only SDL's ") + Driver + " video driver";
         return;
+    }
     ReportXErrors();
     Uint32 Flags = SDL_WINDOW_RESIZABLE;
     if (OpenGL)
@@ -72,6 +78,8 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
     if (Hidden)
         Flags |= SDL_WINDOW_HIDDEN;
     Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, Flags);
+    if (Window == nullptr)
+        Failure = std::string("the display refused the window: ") + SDL_GetError();
 }
 
 TSDLWindowHost::~TSDLWindowHost()

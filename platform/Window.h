@@ -93,6 +93,8 @@ public:
     bool leaveFullscreen() override;
     bool takeDisplayChanged() override;
     SDL_Window* getSDLWindow() override { return Window; }
+    // Why getSDLWindow() is null; empty while there is a window.
+    const std::string& getFailure() const { return Failure; }
 
     // Called by the event loop for a display event while windowed.
     void noteDisplayChanged() { DisplayChanged = true; }
@@ -116,6 +118,7 @@ private:
     TWindowPlacement NormalPlacement;
     bool StartedVideo = false;
     bool DisplayChanged = false;
+    std::string Failure;
 };
 
 // A window for tests: sizes, modes and answers are set directly.

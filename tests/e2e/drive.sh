@@ -13,31 +13,55 @@ stop() {
     CLIENT="" SERVER=""
 }
 
+# wait_up_to SECONDS WHAT COMMAND...: waits until the command succeeds,
+# trying every 0.2 s, for that many seconds by the clock, however slow each
+# try is under load; then fails with WHAT, which names what it waited for.
+wait_up_to() {
+    limit=$1 what=$2
+    shift 2
+    deadline=$(($(date +%s) + limit))
+    until "$@"; do
+        [ "$(date +%s)" -lt $deadline ] || fail "$what (waited $limit s)"
+        sleep 0.2
+    done
+}
+wait_until() { wait_up_to 60 "$@"; }
+
+# Whether a process has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits for a process that is to end by itself and sets CODE to its exit code.
+await_end() {
+    wait_until "$2" ended "$1"
+    CODE=0
+    wait "$1" || CODE=$?
+}
+
+# The interpreter behind python3, found once: a version manager's wrapper
+# around it takes many seconds to start on a busy machine, each time.
+PYTHON=$(python3 -c "import sys; print(sys.executable)")
+
 # Starts the test server in the background on a login port, serving the data
 # files of a directory (its further options follow), and waits until it is
 # ready; its log is $WORK/server.log.
 serve() {
     port=$1 data=$2
     shift 2
-    python3 -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
+    "$PYTHON" -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
         >"$WORK/server.log" 2>&1 &
     SERVER=$!
-    tries=0
-    until grep -q READY "$WORK/server.log" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] && kill -0 "$SERVER" 2>/dev/null || fail "the test server did not start"
-        sleep 0.1
-    done
+    wait_until "the test server never logged READY" server_ready
+}
+server_ready() {
+    ended "$SERVER" && fail "the test server ended at start"
+    grep -q READY "$WORK/server.log" 2>/dev/null
 }
 
 # Waits up to 120 s for the client's window and sets WINDOW.
-await_window() {
-    tries=0
-    until WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 480 ] && kill -0 "$CLIENT" 2>/dev/null || fail "the client opened no window"
-        sleep 0.25
-    done
+await_window() { wait_up_to 120 "the client opened no window" client_window; }
+client_window() {
+    ended "$CLIENT" && fail "the client ended before it opened its window"
+    WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]
 }
 
 # Input to the client's window: keys, typed text, a click at a point of it.
@@ -49,13 +73,9 @@ type_account() { typed tester; keys Tab; typed secret; }
 
 # Waits up to 60 s until the server logged a line matching the pattern (N
 # times); the client must stay alive meanwhile.
-await_count() {
-    tries=0
-    until [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "the server never logged \"$1\" $2 times"
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for \"$1\""
-        sleep 0.2
-    done
+await_count() { wait_until "the server never logged \"$1\" $2 times" server_logged "$1" "$2"; }
+server_logged() {
+    ended "$CLIENT" && fail "the client ended while waiting for \"$1\""
+    [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]
 }
 await() { await_count "$1" 1; }

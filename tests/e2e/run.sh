@@ -120,17 +120,6 @@ scenario_login() {
 # dialog it opens ("dialog: <caption>"), and can run its watch on the game
 # server faster and crash on purpose.
 
-# Waits up to 60 s until the command (the rest of the line) succeeds.
-wait_until() {
-    what=$1
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -le 300 ] || fail "$what"
-        sleep 0.2
-    done
-}
 has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 has_window() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
 # Whether the last dialog a client's log (the first argument) names is the second.
@@ -197,7 +186,14 @@ find_box() {
     return 1
 }
 await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
-close_box() { xdotool key --window "$BOX" Return; }
+# The client's own box goes as Return is pressed, the system's as it is
+# released: the release may find no window left.
+close_box() {
+    xdotool keydown --window "$BOX" Return
+    xdotool keyup --window "$BOX" Return 2>/dev/null || true
+    wait_until "the box $BOX stayed on the screen after Return" box_gone
+}
+box_gone() { ! xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable"; }
 # A client that stops with an error (process id, log, error code, picture
 # name): its box is on the screen with its light text on dark, Return closes
 # it, and the client ends with code 1 and the error code in its log.
@@ -207,9 +203,8 @@ answer_error_box() {
         '[ "$(import -window "$BOX" -format "%[fx:maxima > 0.7]" info: 2>/dev/null)" = 1 ]'
     shot "$4"
     close_box
-    code=0
-    wait "$1" || code=$?
-    [ $code -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $code"
+    await_end "$1" "the client with error $3 did not end once its box was closed"
+    [ $CODE -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $CODE"
 }
 
 # The game server falls silent: the client warns that it does not respond,
@@ -242,9 +237,8 @@ scenario_crash() {
     await_box "Nemra Error - Debug Assertion"
     shot crash-box
     close_box
-    code=0
-    wait "$CLIENT" || code=$?
-    [ $code -eq 1 ] || fail "the crashed client ended with code $code"
+    await_end "$CLIENT" "the crashed client did not end once its box was closed"
+    [ $CODE -eq 1 ] || fail "the crashed client ended with code $CODE"
     REPORT="$XDG_DATA_HOME/nemra/Error.txt"
     grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
         grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
@@ -364,29 +358,30 @@ COLUMN_FREE="426 345 170 100"
 # A checksum of a region of the client's window: x y width height.
 region() { import -window root -crop "$3x$4+$((X + $1))+$((Y + $2))" +repage rgb:- 2>/dev/null | md5sum; }
 
-# Waits up to 30 s until the region (after the checksum) no longer has the checksum.
+# Waits up to 60 s until the region (after the checksum) no longer has the checksum.
 await_change() {
     before=$1
     shift
-    tries=0
-    while [ "$(region "$@")" = "$before" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the screen region $* never changed"
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for the region $*"
-        sleep 0.2
-    done
+    wait_up_to 60 "the screen region $* never changed" region_changed "$before" "$@"
+}
+region_changed() {
+    before=$1
+    shift
+    ended "$CLIENT" && fail "the client ended while waiting for the region $*"
+    [ "$(region "$@")" != "$before" ]
 }
 
-# Waits up to 30 s until the region has stayed the same for 1.5 s.
+# Waits up to 60 s until the region has stayed the same for 1.5 s by the
+# clock (a picture of it takes seconds on a busy machine).
 await_settled() {
-    tries=0 same=0 last=""
-    while [ $same -lt 6 ]; do
-        now=$(region "$@")
-        if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0 last=$now; fi
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the screen region $* never settled"
-        sleep 0.25
-    done
+    last="" since=0
+    wait_up_to 60 "the screen region $* never settled" region_settled "$@"
+}
+region_settled() {
+    now=$(region "$@") at=$(date +%s%3N)
+    [ "$now" != "$last" ] || [ $((at - since)) -lt 1500 ] || return 0
+    [ "$now" = "$last" ] || last=$now since=$at
+    return 1
 }
 
 # Ends a scenario: the server found no fault in what the client sent.
@@ -532,13 +527,18 @@ scenario_container() {
 # $WORK/$1.png.
 settled() {
     import -window root "$WORK/$1.png" 2>/dev/null
-    tries=0
-    until cp "$WORK/$1.png" "$WORK/last.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
-        cmp -s "$WORK/$1.png" "$WORK/last.png" && ! { [ -n "${2:-}" ] && cmp -s "$WORK/$1.png" "$WORK/$2.png"; }; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the screen never stood still ($1)"
-        kill -0 "$CLIENT" 2>/dev/null || fail "the client ended while waiting for a still screen ($1)"
-    done
+    wait_until "the screen never stood still ($1)" screen_still "$@"
+}
+screen_still() {
+    ended "$CLIENT" && fail "the client ended while waiting for a still screen ($1)"
+    cp "$WORK/$1.png" "$WORK/last.png" && sleep 0.3 && import -window root "$WORK/$1.png" 2>/dev/null &&
+        cmp -s "$WORK/$1.png" "$WORK/last.png" && ! { [ -n "${2:-}" ] && cmp -s "$WORK/$1.png" "$WORK/$2.png"; }
+}
+
+# Whether the map view of the client's window shows some light.
+map_lit() {
+    [ "$(import -window root -crop "409x299+$((X + 7))+$((Y + 5))" +repage png:- 2>/dev/null |
+        convert - -format "%[fx:maxima > 0.2]" info: 2>/dev/null)" = 1 ]
 }
 
 # The game screen on each engine, chosen on the command line, in a world that
@@ -555,6 +555,9 @@ scenario_engines() {
         enter_world
         # No dialog is left over the game screen.
         wait_until "a dialog stayed open on the game screen" last_dialog_is none
+        # A client slowed down by a busy machine may show a still screen
+        # before it has drawn the world into it.
+        wait_until "engine $engine left the map view dark" map_lit
         settled "engine-$engine" title
         shot "engine-$engine"
         # The map view of a window of the first start's size.
@@ -617,11 +620,9 @@ scenario_hostile() {
     shot exit-warning
     # The client may be gone before the key is released.
     xdotool key --window "$WINDOW" e 2>/dev/null || true
-    wait_until "the client did not end" eval '! kill -0 "$CLIENT" 2>/dev/null'
-    code=0
-    wait "$CLIENT" || code=$?
+    await_end "$CLIENT" "the client did not end"
     CLIENT=""
-    [ $code -eq 0 ] || fail "the client ended with code $code"
+    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
     [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
     # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
     tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
@@ -647,11 +648,9 @@ is_maximised() { xprop -id "$WINDOW" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
 # game: the client ends at once, saving its placement).
 close_window() {
     wmctrl -i -c "$WINDOW"
-    wait_until "the client did not end on the close button" eval '! kill -0 "$CLIENT" 2>/dev/null'
-    code=0
-    wait "$CLIENT" || code=$?
+    await_end "$CLIENT" "the client did not end on the close button"
     CLIENT=""
-    [ $code -eq 0 ] || fail "the closed client ended with code $code"
+    [ $CODE -eq 0 ] || fail "the closed client ended with code $CODE"
 }
 # Starts the client again after that.
 open_window() {
@@ -721,16 +720,10 @@ MISSION_EMPTY="152 170 150 28"
 SECOND_SLOT="474 366 28 28"
 VIP_ENTRY="440 360 140 16"
 
-# Waits up to 30 s until the first region (x y width height) looks other than
+# Waits up to 60 s until the first region (x y width height) looks other than
 # the second one.
-await_differ() {
-    tries=0
-    while [ "$(region "$1" "$2" "$3" "$4")" = "$(region "$5" "$6" "$7" "$8")" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 150 ] || fail "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8"
-        sleep 0.2
-    done
-}
+await_differ() { wait_up_to 60 "the screen region $1 $2 $3 $4 stayed like $5 $6 $7 $8" regions_differ "$@"; }
+regions_differ() { [ "$(region "$1" "$2" "$3" "$4")" != "$(region "$5" "$6" "$7" "$8")" ]; }
 
 # How many pixels of a region (x y width height) have the colour the
 # expression (of r, g and b) picks: red as apples are, light grey as a box's text.

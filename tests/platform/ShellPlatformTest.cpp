@@ -352,7 +352,8 @@ TEST(Cursors, TargetAndLensAreOutlinedWithTheirHotSpots)
 } // namespace
 
 // Without a display the client gets no window, never one drawn off screen
-// that the player cannot see; a driver asked for by name is still used.
+// that the player cannot see, and is told why; a driver asked for by name is
+// still used.
 TEST(Window, NoDisplayGivesNoWindow)
 {
     struct TSaved
@@ -375,11 +376,13 @@ TEST(Window, NoDisplayGivesNoWindow)
     {
         Platform::TSDLWindowHost Host("no display", 64, 48, false, true);
         EXPECT_EQ(nullptr, Host.getSDLWindow());
+        EXPECT_NE(std::string::npos, Host.getFailure().find("display")) << Host.getFailure();
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     {
         Platform::TSDLWindowHost Host("asked for", 64, 48, false, true);
         EXPECT_NE(nullptr, Host.getSDLWindow());
+        EXPECT_EQ("", Host.getFailure());
     }
     for (const TSaved& Entry : Saved)
     {

@@ -2,18 +2,24 @@
 # that test runs started together never take the same one. Sourced, not run:
 # start_display WxHxDEPTH [Xvfb option...] sets NEW_DISPLAY (":N") and adds the server's
 # process id to DISPLAYS, which the caller ends when it exits.
+# The server keeps running when its last client goes (-noreset): one that
+# resets refuses or drops whoever connects meanwhile, such as the client a
+# test starts right after ending the one before, or while a poll of xdotool
+# has just closed its connection.
 start_display() {
     numbered=$(mktemp)
     size=$1
     shift
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
     xvfb=$!
     DISPLAYS="${DISPLAYS:-} $xvfb"
-    tries=0
-    until grep -q "^[0-9][0-9]*$" "$numbered" 2>/dev/null; do
-        tries=$((tries + 1))
-        if [ $tries -gt 600 ] || ! kill -0 "$xvfb" 2>/dev/null; then
-            echo "FAIL: no virtual display: $(cat "$numbered.log")"
+    # The number comes once the server listens; a client is started only
+    # once the display has answered one.
+    deadline=$(($(date +%s) + 60))
+    until grep -q "^[0-9][0-9]*$" "$numbered" 2>/dev/null &&
+        xdpyinfo -display ":$(cat "$numbered")" >/dev/null 2>&1; do
+        if [ "$(date +%s)" -ge $deadline ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            echo "FAIL: no virtual display answered within 60 s (display \"$(cat "$numbered")\"): $(cat "$numbered.log")"
             rm -f "$numbered" "$numbered.log"
             exit 1
         fi
