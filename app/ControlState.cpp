@@ -5,6 +5,7 @@
 
 CGUIComponent* ModalWindow = nullptr;
 const CGUIComponent* GameWorldWaitBox = nullptr;
+const CGUIComponent* NotRespondingBox = nullptr;
 
 int MoveDestinationX = 0;
 int MoveDestinationY = 0;
@@ -28,6 +29,12 @@ CStopwatch& KeyRepeatStopwatch()
 {
     static CStopwatch Stopwatch(STOPWATCH_MILLISECONDS);
     return Stopwatch;
+}
+
+void ForgetClientBoxes()
+{
+    GameWorldWaitBox = nullptr;
+    NotRespondingBox = nullptr;
 }
 
 CGUIComposite* GetMainWindow()

@@ -17,6 +17,12 @@ extern CGUIComponent* ModalWindow;
 // box, else none; set with every window the control layer opens. Entering the
 // world closes this box and leaves any other one to the player.
 extern const CGUIComponent* GameWorldWaitBox;
+// The modal window when it is the "Game Server not responding" warning, else
+// none; kept like the wait box. A server that answers again closes this
+// warning and leaves any other window to the player.
+extern const CGUIComponent* NotRespondingBox;
+// Forgets both: a new window has taken the modal window's place.
+void ForgetClientBoxes();
 
 // The game screen's root window; none before it exists and when the screen
 // services are not installed.

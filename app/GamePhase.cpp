@@ -58,17 +58,39 @@ void ControlWorldEntered()
     CATCH_WRAP();
 }
 
+namespace
+{
+// Ends the input mode, and with it the open window at the next pass, unless
+// that window is a dialog or menu of the player's: any but Box, the client's
+// own box whose reason has gone.
+void EndInputModeUnlessPlayersWindow(const CGUIComponent* Box)
+{
+    const int State = GetActionState();
+    const bool PlayersWindow = ModalWindow != nullptr && ModalWindow != Box &&
+                               (State == ACTIONSTATE_DIALOG || State == ACTIONSTATE_CONTEXT_MENU);
+    if (!PlayersWindow)
+        SetActionState(ACTIONSTATE_NONE);
+}
+} // namespace
+
 void ResetInputOnWorldEntry()
 {
     try
     {
         // The server's advice, or a dialog it queued during the login, waits
         // for the player; only the login's own wait box has done its work.
-        const int State = GetActionState();
-        const bool PlayersWindow = ModalWindow != nullptr && ModalWindow != GameWorldWaitBox &&
-                                   (State == ACTIONSTATE_DIALOG || State == ACTIONSTATE_CONTEXT_MENU);
-        if (!PlayersWindow)
-            SetActionState(ACTIONSTATE_NONE);
+        EndInputModeUnlessPlayersWindow(GameWorldWaitBox);
+    }
+    CATCH_WRAP();
+}
+
+void ClearNotRespondingWarning()
+{
+    try
+    {
+        // A warning that waited behind the player's window went with the
+        // queue; that window (a text being written, the server's advice) stays.
+        EndInputModeUnlessPlayersWindow(NotRespondingBox);
     }
     CATCH_WRAP();
 }

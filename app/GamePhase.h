@@ -2,10 +2,13 @@
 // the pending state, entering the world brings up the game screen with a
 // fresh world, and leaving it returns to the title screen and the character
 // list. At every world entry (also after a death) the login's wait box closes
-// and a pick mode ends; the next message pass deletes the box.
+// and a pick mode ends; the next message pass deletes the box. A game server
+// that answers again after the "not responding" warning closes the warning the
+// same way.
 #pragma once
 
 void ControlCharacterListReceived();
 void ControlWorldEntered();
 void ResetInputOnWorldEntry();
+void ClearNotRespondingWarning();
 void ControlLeaveGame();

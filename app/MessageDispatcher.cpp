@@ -89,7 +89,7 @@ template <typename T, typename TCall> auto HandOver(intptr_t& Data, TCall Call)
 void Open(CGUIComponent* Window)
 {
     ModalWindow = Window;
-    GameWorldWaitBox = nullptr;
+    ForgetClientBoxes();
 }
 
 void OpenMenu(int Type, intptr_t& Data1)
@@ -353,7 +353,10 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_NOT_RESPONDING:
         if (ServerNotResponding)
+        {
             Open(SERVICE(DialogServices, CreateNotRespondingDialog)());
+            NotRespondingBox = ModalWindow;
+        }
         break;
     case MESSAGE_LOGIN_QUEUE:
         Open(SERVICE(DialogServices, CreateLoginQueueDialog)(TextOf(Data1), static_cast<int>(Data2)));

@@ -113,6 +113,7 @@ TNetControlHooks NetControl()
     // The next message pass deletes a dialog left open.
     Hooks.ResetActionState = [] { SetActionState(ACTIONSTATE_NONE); };
     Hooks.ResetInputOnWorldEntry = ResetInputOnWorldEntry;
+    Hooks.ClearNotRespondingWarning = ClearNotRespondingWarning;
     Hooks.IsGamemaster = [] { return CommandLineHelper::getInstance().hasParameter("gamemaster"); };
     Hooks.FilterLinks = [](char* Text) { FilterLinks(Text); };
     return Hooks;

@@ -288,7 +288,7 @@ void MarkConnectionAlive(int Type)
         if (ServerNotResponding)
         {
             MessageQueue.clearMessages();
-            NetControlHooks.ResetActionState();
+            NetControlHooks.ClearNotRespondingWarning();
             ServerNotResponding = false;
         }
         uint64_t Now = ConnectionCheckClock();

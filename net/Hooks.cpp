@@ -30,7 +30,7 @@ void InstallNetDataFileHooks(TNetDataFileHooks Hooks)
 
 void TNetControlHooks::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(HOOK_COUNT<TNetControlHooks> == 9, "every entry is named below");
+    static_assert(HOOK_COUNT<TNetControlHooks> == 10, "every entry is named below");
     THookList(Missing, "NetControlHooks")
         .check("ProcessMessages", ProcessMessages)
         .check("RecordPacketType", RecordPacketType)
@@ -39,6 +39,7 @@ void TNetControlHooks::listMissing(std::vector<std::string>& Missing) const
         .check("ControlLeaveGame", ControlLeaveGame)
         .check("ResetActionState", ResetActionState)
         .check("ResetInputOnWorldEntry", ResetInputOnWorldEntry)
+        .check("ClearNotRespondingWarning", ClearNotRespondingWarning)
         .check("IsGamemaster", IsGamemaster)
         .check("FilterLinks", FilterLinks);
 }

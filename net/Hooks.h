@@ -28,6 +28,9 @@ struct TNetControlHooks
     // At every world entry: closes the game login's wait box and ends a pick
     // mode; a dialog or menu the player has not closed stays open.
     std::function<void()> ResetInputOnWorldEntry;
+    // The game server answers again: closes the "not responding" warning and
+    // ends a pick mode; a dialog or menu of the player's stays open.
+    std::function<void()> ClearNotRespondingWarning;
     // Whether the client runs with the gamemaster option (sent in the game login).
     std::function<bool()> IsGamemaster;
     // Defuses the web links inside a received text, in place.

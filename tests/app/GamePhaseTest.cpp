@@ -7,6 +7,7 @@
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "net/ItemHandlers.h"
@@ -193,6 +194,36 @@ TEST_F(WorldEntry, PickModeEnds)
     enterWorld();
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(ModalWindow, nullptr);
+}
+
+// The game server answers again: its warning closes and a pick mode ends,
+// but a window of the player's, behind which the warning waited, stays.
+TEST_F(WorldEntry, AnsweringServerClosesOnlyItsWarning)
+{
+    ServerNotResponding = true;
+    MessageQueue.postMessage(MESSAGE_NOT_RESPONDING, 0, 0);
+    HandleMessages();
+    ASSERT_NE(ModalWindow, nullptr);
+    ClearNotRespondingWarning();
+    HandleMessages();
+    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    EXPECT_EQ(CFakeWindow::Deleted, 1);
+
+    queueAdvice();
+    HandleMessages();
+    ASSERT_TRUE(adviceIsOpen());
+    ClearNotRespondingWarning();
+    HandleMessages();
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+    EXPECT_EQ(CFakeWindow::Deleted, 1) << "the advice was closed";
+    SetActionState(ACTIONSTATE_NONE);
+    HandleMessages();
+
+    SetActionState(ACTIONSTATE_USE_WITH);
+    ClearNotRespondingWarning();
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
+    ServerNotResponding = false;
 }
 
 // Entering the world forgets the light of the last game or of the start of the

@@ -112,4 +112,20 @@ TEST(Wiring, WorldEntryKeepsAnOpenBox)
     ModalWindow = nullptr;
     SetActionState(ACTIONSTATE_NONE);
 }
+
+// The first message after the "not responding" warning empties the queue, the
+// warning with it, and leaves a box the player is reading open.
+TEST(Wiring, AnsweringServerKeepsThePlayersBox)
+{
+    InstallWiring();
+    CGUIComposite Box;
+    ModalWindow = &Box;
+    SetActionState(ACTIONSTATE_DIALOG);
+    ServerNotResponding = true;
+    MarkConnectionAlive(100);
+    EXPECT_FALSE(ServerNotResponding);
+    EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+    ModalWindow = nullptr;
+    SetActionState(ACTIONSTATE_NONE);
+}
 } // namespace

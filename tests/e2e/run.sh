@@ -208,25 +208,32 @@ answer_error_box() {
 }
 
 # The game server falls silent: the client warns that it does not respond,
-# gives up with "Connection lost" and is back at the character list.
+# gives up with "Connection lost" and is back at the character list. The
+# client's clock runs twice as fast, so the warning comes within 10 s and the
+# end 30 s later; a client held up for a few seconds by a busy machine still
+# hears the server before it would warn.
 scenario_watch() {
-    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=10
-    # The notice waits behind the advice box, and the client gives up 6 s
-    # after it: the player closes the box before the server falls silent.
-    start --silent-after 5
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=2
+    start
     enter_world
+    # The server falls silent once the player has read its advice; the
+    # dialogs from here on are the watch's.
+    from=$(($(wc -l <"$WORK/client.log") + 1))
+    kill -USR2 "$SERVER"
     await SILENT
-    await_dialog Warning
+    wait_until "the client never warned that the server does not respond" opened_since "$from" Warning 1
     shot not-responding
-    await_dialog "Connection lost"
+    wait_until "the client never opened \"Connection lost\"" opened_since "$from" "Connection lost" 1
     shot connection-lost
     keys Return
-    await_dialog "Select Character" 2
+    wait_until "the client did not return to the character list" opened_since "$from" "Select Character" 1
     shot character-list
-    [ "$(grep -c "^dialog: Warning$" "$WORK/client.log")" -eq 1 ] || fail "not exactly one not-responding notice"
+    opened_since "$from" Warning 2 && fail "not exactly one not-responding notice"
     unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
     stop
 }
+# Whether the client's log, from line FROM on, names the dialog COUNT times or more.
+opened_since() { [ "$(tail -n "+$1" "$WORK/client.log" | grep -c -- "^dialog: $2\$")" -ge "$3" ]; }
 
 # A failure inside the loop ends the client with code 1 and a report in
 # "Error.txt"; the next start offers it and the next login sends it.

@@ -61,6 +61,7 @@ TNetControlHooks QuietNetControlHooks()
     Hooks.ControlLeaveGame = [] { InGame = false; };
     Hooks.ResetActionState = [] {};
     Hooks.ResetInputOnWorldEntry = [] {};
+    Hooks.ClearNotRespondingWarning = [] {};
     Hooks.IsGamemaster = [] { return false; };
     Hooks.FilterLinks = [](char*) {};
     return Hooks;

@@ -488,15 +488,6 @@ def keep_game_alive(conn, xtea, args, player_id, character):
     game = world.Game(conn, xtea, frame_server_packet, lambda: read_client_message(conn, xtea), say, WORLD[0],
                       player_id, character)
     game.after_start = next_hostile(args)
-    if args.silent_after is not None:
-        # A server that stops answering (not even pings) but keeps the connection.
-        def fall_silent():
-            with game.world.lock:
-                game.running = False
-            say("SILENT")
-        timer = threading.Timer(args.silent_after, fall_silent)
-        timer.daemon = True
-        timer.start()
     game.play()
 
 
@@ -589,9 +580,6 @@ def main():
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
-    # For the end-to-end test of the watch on the game server.
-    parser.add_argument("--silent-after", type=float, help="seconds after world entry until the game server "
-                        "stops sending anything")
     # For the end-to-end tests: a world that holds still, and a greeting on demand.
     parser.add_argument("--still", action="store_true",
                         help="the world holds still: no creature walks, no welcome text fades")
@@ -612,6 +600,8 @@ def main():
     key = load_test_key()
     import world
     signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
+    # The end-to-end test of the client's watch on the game server.
+    signal.signal(signal.SIGUSR2, lambda *_: world.Game.silence_current())
     login = listen(args.login_port, "login server")
     game = listen(args.game_port, "game server")
     args.game_port_value = game.getsockname()[1]

@@ -399,6 +399,17 @@ class Game:
                                 pos=(npc.x, npc.y, npc.z)))
         game.say("SERVER STALK %r" % text)
 
+    @classmethod
+    def silence_current(cls):
+        """The running game, if any, stops sending anything (not even answers
+        to pings) but keeps the connection."""
+        game = cls.current
+        if game is None:
+            return
+        with game.world.lock:
+            game.running = False
+        game.say("SILENT")
+
     def play(self):
         writer = threading.Thread(target=self.write_out, daemon=True)
         writer.start()
