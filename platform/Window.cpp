@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -29,7 +30,19 @@ int ReportXError(Display*, XErrorEvent* Error)
     return 0;
 }
 
-// SDL loads Xlib itself when it drives an X display; the handler is set in
+// A display that goes away under the client (the session ended, the X server
+// stopped) ends it at once with code 1. Xlib's own handler would end it
+// through the exit's clean-up, whose first call to the dead display never
+// returns: the client would spin for ever and keep the next start out.
+int ReportLostDisplay(Display*)
+{
+    static const char Text[] = "nemra: the connection to the display was lost\n";
+    const ssize_t Written = write(STDERR_FILENO, Text, sizeof(Text) - 1);
+    static_cast<void>(Written);
+    _exit(1);
+}
+
+// SDL loads Xlib itself when it drives an X display; the handlers are set in
 // that copy.
 void ReportXErrors()
 {
@@ -42,6 +55,9 @@ void ReportXErrors()
     using TSetErrorHandler = XErrorHandler (*)(XErrorHandler);
     if (auto SetErrorHandler = reinterpret_cast<TSetErrorHandler>(dlsym(Xlib, "XSetErrorHandler")))
         SetErrorHandler(ReportXError);
+    using TSetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto SetIOErrorHandler = reinterpret_cast<TSetIOErrorHandler>(dlsym(Xlib, "XSetIOErrorHandler")))
+        SetIOErrorHandler(ReportLostDisplay);
     dlclose(Xlib);
 }
 

@@ -329,6 +329,24 @@ scenario_leftover_box() {
     stop
 }
 
+# The display goes away under a running client (the player's session ended):
+# the client ends at once with code 1 and says why, and the next start, on a
+# new display, opens its window.
+scenario_display_lost() {
+    start
+    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    await_end "$CLIENT" "the client kept running after its display was gone"
+    CLIENT=""
+    [ $CODE -eq 1 ] && grep -q "the connection to the display was lost" "$WORK/client.log" ||
+        fail "the client without a display ended with code $CODE"
+    stop
+    start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
+    export DISPLAY="$NEW_DISPLAY"
+    start
+    grep -q "(Error Code 29)" "$WORK/client.log" && fail "the lost client's lock keeps the next one out"
+    stop
+}
+
 # A web button whose opener fails (it finds no browser, say) tells the player
 # in a box; the opener's own complaints stay off the terminal.
 scenario_web_page() {
@@ -930,7 +948,7 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box web_page chat channels walk container engines hostile refused quests stack together wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost web_page chat channels walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
