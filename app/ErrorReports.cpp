@@ -9,9 +9,12 @@
 #include "foundation/SystemInformation.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Version.h"
+#include "platform/Directories.h"
 #include "render/Surface.h"
 #include "state/Account.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -158,69 +161,263 @@ void WriteErrorReport(std::ostream& Stream, const TMyException& Exception)
     Stream << std::string(64, '-');
 }
 
-void AppendErrorReport(const TMyException& Exception)
+namespace
+{
+// Why a report could not be kept, as the player reads it in the crash box.
+std::string InPlayersWords(int Code)
+{
+    switch (Code)
+    {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EFBIG:
+        return "the error file is as large as the system allows";
+    case EROFS:
+        return "the disk can only be read";
+    case EACCES:
+        return "the client may not write the error file";
+    case EISDIR:
+        return "a folder stands where the error file belongs";
+    case ELOOP:
+    case EPERM:
+    case ENXIO:
+        return "something other than a file of yours stands where the error file belongs";
+    case ENOENT:
+    case ENOTDIR:
+        return "the folder of the error file is missing";
+    default:
+        return std::string("of a system error (") + (Code != 0 ? std::strerror(Code) : "unknown") + ")";
+    }
+}
+
+// What the reports offered in this run were read from.
+enum class TErrorFileRead
+{
+    // Nothing was read: what is there now came later and stays.
+    NOTHING,
+    // The first bytes of the error file, held in Taken, were offered (or, where
+    // no report could be made of them, cannot be offered).
+    READ,
+    // Something that cannot be read at all stands at its name.
+    UNREADABLE,
+};
+TErrorFileRead ErrorFileRead = TErrorFileRead::NOTHING;
+// An error file of any size is opened; only its first part is read at once.
+constexpr int64_t ERROR_FILE_ANY_SIZE = INT64_MAX / 2;
+std::string Taken;
+
+// Drops the record being read unless it never got a title: a record without
+// one is not stored, and the one before it is complete.
+void DropOpenRecord(int State)
+{
+    if (State >= 2)
+        DiscardErrorReport();
+}
+
+// Copies the rest of File, from where it stands, into a fresh file over Path;
+// false with the reason in Failure.
+bool KeepRest(std::FILE* File, const char* Path, std::string& Failure)
+{
+    TSafeFileWriter Writer;
+    if (!Writer.open(Path))
+    {
+        Failure = Writer.failure();
+        return false;
+    }
+    char Block[65536];
+    size_t Count;
+    while ((Count = std::fread(Block, 1, sizeof(Block), File)) > 0)
+        if (!Writer.write(Block, Count))
+        {
+            Failure = Writer.failure();
+            return false;
+        }
+    if (std::ferror(File))
+    {
+        Failure = std::string("cannot read '") + Path + "'";
+        return false;
+    }
+    if (!Writer.commit(0600))
+    {
+        Failure = Writer.failure();
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool AppendErrorReport(const TMyException& Exception, std::string* Why)
 {
     // The player's own file only, never reached through a link; a report that
     // cannot be written is skipped. The file never grows past what is read
-    // back, so the reports already in it are still offered at the next start.
+    // back at once, so the reports already in it are offered at the next start.
     std::ostringstream Report;
     WriteErrorReport(Report, Exception);
+    const std::string Text = Report.str();
+    bool Full = false;
     std::string Failure;
-    if (!AppendToPrivateFile(GetFileName(false, ERROR_FILE), Report.str(), Failure, ERROR_FILE_LIMIT))
-        std::fprintf(stderr, "nemra: the crash report was not kept: %s\n", Failure.c_str());
+    const bool Written = AppendToPrivateFile(
+        GetFileName(false, ERROR_FILE),
+        [&](std::FILE* File)
+        {
+            Full = std::ftell(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
+            return !Full && std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
+        },
+        Failure);
+    if (Written)
+        return true;
+    const int Code = errno;
+    if (Full)
+        Failure = "the error file holds as many reports as it can keep";
+    std::fprintf(stderr, "nemra: the crash report was not kept: %s\n", Failure.c_str());
+    if (Why != nullptr)
+        *Why = Full ? "the error file is full of earlier reports, which you are asked to submit at your next login"
+                    : InPlayersWords(Code);
+    return false;
 }
 
 void ReadErrorFile()
 {
+    ErrorFileRead = TErrorFileRead::NOTHING;
+    Taken.clear();
     const std::string Path = GetFileName(false, ERROR_FILE);
     if (!FileExists(Path.c_str()))
         return;
-    // What cannot be read, or is no file of reports, is left alone.
-    std::string Text;
+    // Only the first part of a larger file is read: reports of a crash storm
+    // or of older clients are offered a part at a time.
+    TPlainFileOpen Opened = TPlainFileOpen::FAILED;
     std::string Failure;
-    if (!ReadPlainFile(Path.c_str(), ERROR_FILE_LIMIT, Text, Failure))
-        return;
-    std::istringstream File(Text);
-    int State = 0;
-    std::string Line;
-    while (std::getline(File, Line))
+    std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
+    if (File == nullptr)
     {
-        if (!Line.empty() && Line.back() == '\r')
+        if (Opened != TPlainFileOpen::MISSING)
+        {
+            ErrorFileRead = TErrorFileRead::UNREADABLE;
+            std::fprintf(stderr, "nemra: no crash report is offered: %s\n", Failure.c_str());
+        }
+        return;
+    }
+    std::string Text(static_cast<size_t>(ERROR_FILE_LIMIT) + 1, '\0');
+    const size_t Count = std::fread(Text.data(), 1, Text.size(), File);
+    const bool ReadFailed = std::ferror(File) != 0;
+    std::fclose(File);
+    if (ReadFailed)
+    {
+        ErrorFileRead = TErrorFileRead::UNREADABLE;
+        std::fprintf(stderr, "nemra: no crash report is offered: cannot read '%s'\n", Path.c_str());
+        return;
+    }
+    Text.resize(Count);
+    const bool Cut = Count > static_cast<size_t>(ERROR_FILE_LIMIT);
+    if (Cut)
+    {
+        // Whole lines only; the rest waits for a later start.
+        Text.resize(static_cast<size_t>(ERROR_FILE_LIMIT));
+        const size_t LastEnd = Text.rfind('\n');
+        if (LastEnd != std::string::npos)
+            Text.resize(LastEnd + 1);
+    }
+    int State = 0;
+    size_t OpenedAt = 0;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        End = End == std::string::npos ? Text.size() : End + 1;
+        std::string Line = Text.substr(Start, End - Start);
+        const size_t LineStart = Start;
+        Start = End;
+        while (!Line.empty() && (Line.back() == '\n' || Line.back() == '\r'))
             Line.pop_back();
-        if (Line.empty())
-            continue;
-        if (Line == "Player Position: [" || Line == "Windows Version: ")
-            Line += " (truncated input line)";
-        if (Line[0] == '-')
+        if (!Line.empty())
         {
-            State = 0;
-        }
-        else if (Line[0] == '+')
-        {
-            if (State != 0)
-                DiscardErrorReport();
-            State = 1;
-        }
-        else if (State == 1)
-        {
-            SetErrorReportTitle(Line.c_str());
-            State = 2;
-        }
-        else if (State == 2)
-        {
-            SetErrorReportDate(Line.c_str());
-            State = 3;
-        }
-        else if (State == 3)
-        {
-            AddErrorReportLine(Line.c_str());
+            if (Line == "Player Position: [" || Line == "Windows Version: ")
+                Line += " (truncated input line)";
+            if (Line[0] == '-')
+            {
+                State = 0;
+            }
+            else if (Line[0] == '+')
+            {
+                DropOpenRecord(State);
+                State = 1;
+                OpenedAt = LineStart;
+            }
+            else if (State == 1)
+            {
+                SetErrorReportTitle(Line.c_str());
+                State = 2;
+            }
+            else if (State == 2)
+            {
+                SetErrorReportDate(Line.c_str());
+                State = 3;
+            }
+            else if (State == 3)
+            {
+                AddErrorReportLine(Line.c_str());
+            }
         }
     }
+    // The record that the cut runs through waits for a later start, unless it
+    // alone fills the part read: it is then offered as far as it was read.
+    if (Cut && State != 0 && Text.find_first_not_of("\r\n") < OpenedAt)
+    {
+        DropOpenRecord(State);
+        Text.resize(OpenedAt);
+    }
+    Taken = Text;
+    ErrorFileRead = TErrorFileRead::READ;
+    if (Cut)
+        std::fprintf(stderr,
+                     "nemra: the error file '%s' holds more than is read at once: the reports in its first part "
+                     "(%d) are offered now, the others it holds at a later start\n",
+                     Path.c_str(), GetNumberOfErrorReports());
 }
 
 void DeleteErrorFile()
 {
-    std::remove(GetFileName(false, ERROR_FILE));
+    const TErrorFileRead Read = ErrorFileRead;
+    const std::string Offered = std::move(Taken);
+    ErrorFileRead = TErrorFileRead::NOTHING;
+    Taken.clear();
+    const std::string Path = GetFileName(false, ERROR_FILE);
+    if (Read == TErrorFileRead::NOTHING)
+        return;
+    if (Read == TErrorFileRead::UNREADABLE)
+    {
+        // Never a folder: only a file, a link or a pipe is removed.
+        Platform::RemoveFile(Path.c_str());
+        return;
+    }
+    // Only what was offered goes; what the file holds beyond it (the rest of a
+    // large file, a report another client added since) stays for a later start.
+    TPlainFileOpen Opened = TPlainFileOpen::FAILED;
+    std::string Failure;
+    std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
+    if (File == nullptr)
+        return;
+    std::string Head(Offered.size(), '\0');
+    const bool Same = std::fread(Head.data(), 1, Head.size(), File) == Head.size() && Head == Offered;
+    bool Done = false;
+    if (!Same)
+    {
+        Failure = "it changed since it was read";
+    }
+    else
+    {
+        const int Next = std::fgetc(File);
+        if (Next == EOF && !std::ferror(File))
+            Done = Platform::RemoveFile(Path.c_str());
+        else if (Next != EOF && std::ungetc(Next, File) != EOF)
+            Done = KeepRest(File, Path.c_str(), Failure);
+        if (!Done && Failure.empty())
+            Failure = std::string("cannot change '") + Path + "'";
+    }
+    std::fclose(File);
+    if (!Done)
+        std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s\n", Failure.c_str());
 }
 
 void ClearErrorReports()

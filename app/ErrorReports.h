@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
-// The most an error file may hold to be read back. Its reports are sent at the
-// next login and the file is removed, so the client leaves only the reports of
-// the few runs before that, each a few KiB at most; a larger file is not one
-// the client wrote.
+// The most of the error file that is read back at once, and the most the
+// client lets it grow to. Its reports are sent at the next login and taken out
+// of the file, so it holds only the reports of the few runs before that, each a
+// few KiB at most; of a larger one (a crash storm, an older client) the reports
+// in its first part are offered, the others at later starts.
 constexpr int64_t ERROR_FILE_LIMIT = 64 * 1024;
 
 class TMyException;
@@ -34,11 +36,15 @@ void ResetPacketTypes();
 void OutputControlErrorInformations(std::ostream& Stream);
 // The whole record of one failure as it is appended to the error file.
 void WriteErrorReport(std::ostream& Stream, const TMyException& Exception);
-// Appends the record to the error file (nothing when it cannot be opened).
-void AppendErrorReport(const TMyException& Exception);
+// Appends the record to the error file whole, or nothing of it: false then,
+// with why in the player's words in Why (where given).
+bool AppendErrorReport(const TMyException& Exception, std::string* Why = nullptr);
 // Loads the reports of earlier runs from the error file.
 void ReadErrorFile();
-// Removes the error file, so that sent or declined reports are not offered again.
+// Takes what ReadErrorFile read out of the error file, so that sent or
+// declined reports are not offered again: the file goes when it holds nothing
+// else, and something at its name that could not be read goes too (a folder
+// stays). What it held beyond, or gained since, stays.
 void DeleteErrorFile();
 
 void ClearErrorReports();

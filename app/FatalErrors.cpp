@@ -3,6 +3,7 @@
 #include "app/ErrorReports.h"
 #include "app/MainFrame.h"
 #include "foundation/Options.h"
+#include "foundation/Paths.h"
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
 #include "platform/Latin1.h"
@@ -50,18 +51,25 @@ void WriteCrashReport(const TMyException& Exception)
     ErrorBoxShown = true;
     // A report can quote server text (a creature's name, say).
     std::fprintf(stderr, "nemra: %s\n", Platform::EscapeForTerminal(Exception.text()).c_str());
+    // The box says whether the report is there to be sent, and if not, why.
+    bool Written = false;
+    std::string Why = "it could not be put together";
+    std::string Where;
     try
     {
-        AppendErrorReport(Exception);
+        Where = GetFileName(false, ERROR_FILE);
+        Written = AppendErrorReport(Exception, &Why);
     }
     catch (...)
     {
-        // The box still tells the player; the report is lost.
     }
-    ShowFatalErrorBox("The Nemra client encountered a critical error and had to be stopped.\r\n\r\nA detailed "
-                      "error report has been written to the error file which\r\nyou are asked to submit at your "
-                      "next login.",
-                      "Nemra Error - Debug Assertion");
+    std::string Text = "The Nemra client encountered a critical error and had to be stopped.\r\n\r\n";
+    if (Written)
+        Text += "A detailed error report has been written to the error file which\r\nyou are asked to submit at "
+                "your next login.";
+    else
+        Text += "No error report could be written to the error file\r\n" + Where + "\r\nbecause " + Why + ".";
+    ShowFatalErrorBox(Text.c_str(), "Nemra Error - Debug Assertion");
 }
 
 void ShowFatalErrorBox(const char* Text, const char* Caption)

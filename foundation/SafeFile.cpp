@@ -146,7 +146,9 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     std::FILE* File = Platform::OpenPrivateFileForAppend(Path);
     if (File == nullptr)
     {
-        Failure = "cannot open " + Quoted(Path) + ": " + Reason(errno);
+        const int Code = errno;
+        Failure = "cannot open " + Quoted(Path) + ": " + Reason(Code);
+        errno = Code;
         return false;
     }
     // Written straight through: a write that fails leaves nothing in a buffer
@@ -155,8 +157,10 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     const long Before = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
     if (Before < 0)
     {
-        Failure = "cannot read " + Quoted(Path) + ": " + Reason(errno);
+        const int Code = errno;
+        Failure = "cannot read " + Quoted(Path) + ": " + Reason(Code);
         std::fclose(File);
+        errno = Code;
         return false;
     }
     errno = 0;
@@ -179,11 +183,14 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
         Platform::TruncateFile(File, Before);
         std::fclose(File);
         Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
+        errno = Code;
         return false;
     }
     if (std::fclose(File) != 0)
     {
-        Failure = "cannot write " + Quoted(Path) + ": " + Reason(errno);
+        const int Code = errno;
+        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
+        errno = Code;
         return false;
     }
     return true;

@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
+
 #include <sys/stat.h>
 
 namespace
@@ -288,5 +291,146 @@ TEST_F(ErrorReportsTest, ReportThatDoesNotFitLeavesTheErrorFileAsItWas)
     EXPECT_EQ(ReadFile(ErrorFile), Held);
     ReadErrorFile();
     EXPECT_EQ(GetNumberOfErrorReports(), 1);
+}
+} // namespace
+
+namespace
+{
+// Report Number of the error file as a crash writes it, about 1 KiB long.
+std::string NumberedReport(int Number, size_t Lines = 8)
+{
+    std::string Text = "\n+" + std::string(63, '-') + "\nDebug Assertion 10.38 Crash.cpp " + std::to_string(Number) +
+                       "\nSat Mar 29 14:05:09 2014\n";
+    for (size_t Line = 0; Line < Lines; ++Line)
+        Text += "Line " + std::string(120, 'x') + "\n";
+    return Text + std::string(64, '-');
+}
+
+// The numbers of the reports read back, in order.
+std::vector<int> OfferedNumbers()
+{
+    std::vector<int> Numbers;
+    for (int Report = 0; Report < GetNumberOfErrorReports(); ++Report)
+    {
+        const std::string Title = GetErrorReportTitle(Report);
+        Numbers.push_back(std::atoi(Title.substr(Title.rfind(' ') + 1).c_str()));
+    }
+    return Numbers;
+}
+
+// An error file larger than is read at once (a crash storm, an older client)
+// is offered a part at a time, in order: what a sent part leaves in the file
+// is exactly the reports not yet offered, until none is left.
+TEST_F(ErrorReportsTest, LargeErrorFileIsOfferedAPartAtATime)
+{
+    std::string Whole;
+    for (int Number = 0; Number < 150; ++Number)
+        Whole += NumberedReport(Number);
+    ASSERT_GT(Whole.size(), 2u * static_cast<size_t>(ERROR_FILE_LIMIT));
+    Write(Whole);
+    std::vector<int> Offered;
+    for (int Start = 0; Start < 10 && std::filesystem::exists(ErrorFile); ++Start)
+    {
+        ClearErrorReports();
+        ReadErrorFile();
+        const std::vector<int> Part = OfferedNumbers();
+        ASSERT_FALSE(Part.empty()) << "start " << Start;
+        Offered.insert(Offered.end(), Part.begin(), Part.end());
+        // The next login sends them and takes them out of the file.
+        ClearErrorReports();
+        DeleteErrorFile();
+        if (std::filesystem::exists(ErrorFile))
+        {
+            std::string Rest;
+            for (int Number = Offered.back() + 1; Number < 150; ++Number)
+                Rest += NumberedReport(Number);
+            // The line end before the first report left stays with the part sent.
+            EXPECT_EQ("\n" + ReadFile(ErrorFile), Rest) << "start " << Start;
+            EXPECT_EQ(ModeOf(ErrorFile), 0600);
+        }
+    }
+    std::vector<int> All(150);
+    for (int Number = 0; Number < 150; ++Number)
+        All[static_cast<size_t>(Number)] = Number;
+    EXPECT_EQ(Offered, All);
+    EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+}
+
+// Only what was offered leaves the file: a report that another client wrote
+// after the start stays for the next one, and the player's Cancel takes away
+// nothing that was not shown.
+TEST_F(ErrorReportsTest, ReportsWrittenAfterTheStartStay)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::string AtStart;
+    } Cases[] = {
+        {"reports offered", NumberedReport(1) + NumberedReport(2)},
+        {"no error file at the start", ""},
+        {"a report cut short at the end", NumberedReport(1) + "\n+" + std::string(63, '-') + "\nDebug Assertion"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::filesystem::remove(ErrorFile);
+        if (!Case.AtStart.empty())
+            Write(Case.AtStart);
+        ClearErrorReports();
+        ReadErrorFile();
+        AppendErrorReport(TMyException(__FILE__, 300, "later failure", "", 0, "", 0, ""));
+        ClearErrorReports();
+        DeleteErrorFile();
+        ReadErrorFile();
+        ASSERT_EQ(GetNumberOfErrorReports(), 1);
+        EXPECT_NE(std::string(GetErrorReportTitle(0)).find("ErrorReportsTest.cpp 300"), std::string::npos);
+        ClearErrorReports();
+        DeleteErrorFile();
+        EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+    }
+}
+
+// A report longer than what is read at once is offered as far as it was
+// read; its rest, no report of its own, goes at the next start, and the
+// report after it is offered whole.
+TEST_F(ErrorReportsTest, ReportLongerThanWhatIsReadIsOfferedInPart)
+{
+    Write(NumberedReport(1, 1000) + NumberedReport(2));
+    ReadErrorFile();
+    EXPECT_EQ(OfferedNumbers(), std::vector<int>{1});
+    EXPECT_EQ(std::string(GetErrorReportLines(0)).size(), 2047u);
+    ClearErrorReports();
+    DeleteErrorFile();
+    ReadErrorFile();
+    EXPECT_EQ(OfferedNumbers(), std::vector<int>{2});
+    ClearErrorReports();
+    DeleteErrorFile();
+    EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+}
+
+// What cannot be read offers nothing and goes at the next login; a folder
+// of that name stays.
+TEST_F(ErrorReportsTest, UnreadableErrorFileGoesButAFolderStays)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::function<void(const std::string&)> Plant;
+        bool Stays;
+    } Cases[] = {
+        {"pipe", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }, false},
+        {"link", [](const std::string& Path) { std::filesystem::create_symlink("/dev/zero", Path); }, false},
+        {"folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }, true},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Case.Plant(ErrorFile);
+        ReadErrorFile();
+        EXPECT_EQ(GetNumberOfErrorReports(), 0);
+        DeleteErrorFile();
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(ErrorFile)), Case.Stays);
+        std::filesystem::remove(ErrorFile);
+    }
 }
 } // namespace

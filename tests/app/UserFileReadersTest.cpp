@@ -204,10 +204,14 @@ std::vector<TReader> Readers()
          }},
         {"error file", [] { return std::string(GetFileName(false, ERROR_FILE)); },
          [] { return Oversized(ErrorReport(), ERROR_FILE_LIMIT, ErrorReport()); },
-         [](TPlanted, const std::string&)
+         [](TPlanted Kind, const std::string&)
          {
              Promptly([] { ReadErrorFile(); });
-             EXPECT_EQ(GetNumberOfErrorReports(), 0);
+             // Of a large error file the reports in its first part are offered.
+             if (Kind == TPlanted::OVERSIZED)
+                 EXPECT_GT(GetNumberOfErrorReports(), 100);
+             else
+                 EXPECT_EQ(GetNumberOfErrorReports(), 0);
          }},
         {"automap file", [] { return std::string(UserDirectory) + "/Automap/" + AutomapName; },
          [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
