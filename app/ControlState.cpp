@@ -2,6 +2,8 @@
 
 #include "app/ScreenServices.h"
 #include "gui/GUI.h"
+#include "gui/InputState.h"
+#include "gui/ModalDialog.h"
 
 CGUIComponent* ModalWindow = nullptr;
 const CGUIComponent* GameWorldWaitBox = nullptr;
@@ -31,12 +33,6 @@ CStopwatch& KeyRepeatStopwatch()
     return Stopwatch;
 }
 
-void ForgetClientBoxes()
-{
-    GameWorldWaitBox = nullptr;
-    NotRespondingBox = nullptr;
-}
-
 CGUIComposite* GetMainWindow()
 {
     return ScreenServices.GetMainWindow ? ScreenServices.GetMainWindow() : nullptr;
@@ -44,8 +40,14 @@ CGUIComposite* GetMainWindow()
 
 void CloseModalWindow()
 {
+    // A dialog that gave way to a box about something it started is back.
+    CGUIComponent* Behind = nullptr;
+    if (auto* Frame = dynamic_cast<CGUIModalDialog*>(ModalWindow))
+        Behind = Frame->takeBehind();
     delete ModalWindow;
-    ModalWindow = nullptr;
-    if (GetMainWindow() != nullptr)
+    ModalWindow = Behind;
+    if (Behind != nullptr)
+        SetActionState(ACTIONSTATE_DIALOG);
+    else if (GetMainWindow() != nullptr)
         ScreenServices.ActivateConsoleInput(true);
 }

@@ -13,23 +13,22 @@ class CGUIComposite;
 
 // The one open dialog, context menu or lens-help pop-up; owned here.
 extern CGUIComponent* ModalWindow;
-// The modal window when it is the game login's "Connecting to the game world"
-// box, else none; set with every window the control layer opens. Entering the
-// world closes this box and leaves any other one to the player.
+// The game login's "Connecting to the game world" box while it lives, else
+// none: the box sets this back to none when it goes, whichever way it is
+// closed. Entering the world closes this box and leaves any other one to the
+// player.
 extern const CGUIComponent* GameWorldWaitBox;
-// The modal window when it is the "Game Server not responding" warning, else
-// none; kept like the wait box. A server that answers again closes this
-// warning and leaves any other window to the player.
+// The "Game Server not responding" warning while it lives, else none; kept
+// like the wait box. A server that answers again closes this warning and
+// leaves any other window to the player.
 extern const CGUIComponent* NotRespondingBox;
-// Forgets both: a new window has taken the modal window's place.
-void ForgetClientBoxes();
 
 // The game screen's root window; none before it exists and when the screen
 // services are not installed.
 CGUIComposite* GetMainWindow();
 
 // Deletes the modal window, sets it to none and gives the console its input
-// back.
+// back; a dialog that the window held behind it is open again instead.
 void CloseModalWindow();
 
 // Where the object of a move-objects dialog goes, and the creature a

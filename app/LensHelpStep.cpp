@@ -19,7 +19,6 @@ void LensHelpStep(int X, int Y)
         LensHelpChanged = false;
         delete ModalWindow;
         ModalWindow = nullptr;
-        ForgetClientBoxes();
         if (Claimed)
         {
             // An id without a help text shows no pop-up.

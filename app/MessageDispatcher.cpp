@@ -89,7 +89,14 @@ template <typename T, typename TCall> auto HandOver(intptr_t& Data, TCall Call)
 void Open(CGUIComponent* Window)
 {
     ModalWindow = Window;
-    ForgetClientBoxes();
+}
+
+// Opens one of the client's own boxes, which Name picks out while it lives.
+void OpenNamed(CGUIModalDialog* Box, const CGUIComponent*& Name)
+{
+    Open(Box);
+    if (Box != nullptr)
+        Box->nameIn(Name);
 }
 
 void OpenMenu(int Type, intptr_t& Data1)
@@ -266,7 +273,8 @@ void TidyUp()
         if (ModalWindow != nullptr && GetActionState() == ACTIONSTATE_NONE)
         {
             CloseModalWindow();
-            SetActionState(ACTIONSTATE_NONE);
+            if (ModalWindow == nullptr)
+                SetActionState(ACTIONSTATE_NONE);
             DrawFrame();
         }
     }
@@ -347,16 +355,13 @@ void ExecuteMessage(TQueuedMessage& Message)
                                                        "Connecting"));
         break;
     case MESSAGE_WAIT_GAMEWORLD:
-        Open(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.",
-                                                       "Connecting"));
-        GameWorldWaitBox = ModalWindow;
+        OpenNamed(SERVICE(DialogServices, CreateWaitDialog)("Connecting to the game world. Please wait.",
+                                                            "Connecting"),
+                  GameWorldWaitBox);
         break;
     case MESSAGE_NOT_RESPONDING:
         if (ServerNotResponding)
-        {
-            Open(SERVICE(DialogServices, CreateNotRespondingDialog)());
-            NotRespondingBox = ModalWindow;
-        }
+            OpenNamed(SERVICE(DialogServices, CreateNotRespondingDialog)(), NotRespondingBox);
         break;
     case MESSAGE_LOGIN_QUEUE:
         Open(SERVICE(DialogServices, CreateLoginQueueDialog)(TextOf(Data1), static_cast<int>(Data2)));

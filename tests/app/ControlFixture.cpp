@@ -159,7 +159,7 @@ void CControlTest::SetUp()
     MessageQueue.clearMessages();
     ActionState = ACTIONSTATE_NONE;
     ModalWindow = nullptr;
-    ForgetClientBoxes();
+    GameWorldWaitBox = NotRespondingBox = nullptr;
     TickCounter = 0;
     HoverStartTick = RepeatStartTick = RepeatCode = 0;
     LastKey = 0;

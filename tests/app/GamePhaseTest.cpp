@@ -2,11 +2,13 @@
 #include "app/ControlState.h"
 #include "app/ErrorReports.h"
 #include "app/FrameDrawing.h"
+#include "app/InputRouting.h"
 #include "app/MessageDispatcher.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "gui/Shortcuts.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
@@ -224,6 +226,84 @@ TEST_F(WorldEntry, AnsweringServerClosesOnlyItsWarning)
     ClearNotRespondingWarning();
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     ServerNotResponding = false;
+}
+
+// The client's own boxes are named only while they live: however a box is
+// closed, nothing is left pointing at it, and a window of the player's that
+// opens afterwards is never taken for it.
+TEST_F(WorldEntry, ClosedClientBoxLeavesNoNameBehind)
+{
+    struct TBox
+    {
+        const char* Name;
+        int Message;
+        const CGUIComponent* const& Named;
+        void (*ReasonGone)();
+    } Boxes[] = {
+        {"wait box", MESSAGE_WAIT_GAMEWORLD, GameWorldWaitBox, ResetInputOnWorldEntry},
+        {"not responding", MESSAGE_NOT_RESPONDING, NotRespondingBox, ClearNotRespondingWarning},
+    };
+    struct TClose
+    {
+        const char* Name;
+        void (*Close)();
+    } Closes[] = {
+        {"the player's Ok",
+         []
+         {
+             SetActionState(ACTIONSTATE_NONE);
+             HandleMessages();
+         }},
+        {"a click ending the lens help",
+         []
+         {
+             SetActionState(ACTIONSTATE_LENS_HELP);
+             HandleLeftButtonUp(10, 10, 0);
+         }},
+        {"the lens help's next pop-up",
+         []
+         {
+             SetActionState(ACTIONSTATE_LENS_HELP);
+             LensHelpID = 0;
+             LensHelpChanged = true;
+             LensHelpStep(10, 10);
+             SetActionState(ACTIONSTATE_NONE);
+         }},
+        {"the window deleted outright",
+         []
+         {
+             delete ModalWindow;
+             ModalWindow = nullptr;
+         }},
+    };
+    const int SavedLensHelpID = LensHelpID;
+    ServerNotResponding = true;
+    for (const TBox& Box : Boxes)
+        for (const TClose& Close : Closes)
+        {
+            SCOPED_TRACE(std::string(Box.Name) + ", " + Close.Name);
+            MessageQueue.postMessage(Box.Message, 0, 0);
+            HandleMessages();
+            ASSERT_NE(ModalWindow, nullptr);
+            EXPECT_EQ(Box.Named, ModalWindow);
+            Close.Close();
+            ASSERT_EQ(ModalWindow, nullptr);
+            EXPECT_EQ(GameWorldWaitBox, nullptr);
+            EXPECT_EQ(NotRespondingBox, nullptr);
+
+            MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
+            HandleMessages();
+            const CGUIComponent* Info = ModalWindow;
+            Box.ReasonGone();
+            HandleMessages();
+            EXPECT_EQ(ModalWindow, Info);
+            EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+            takeLog();
+        }
+    ServerNotResponding = false;
+    LensHelpID = SavedLensHelpID;
 }
 
 // Entering the world forgets the light of the last game or of the start of the

@@ -1,5 +1,6 @@
 #include "app/ControlState.h"
 #include "app/MainFrame.h"
+#include "app/MessageDispatcher.h"
 #include "net/ConnectionState.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -13,6 +14,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -409,6 +413,82 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
                 break;
         }
         EXPECT_EQ(Boxed, Case.Reported);
+    }
+    MessageQueue.clearMessages();
+}
+} // namespace
+
+namespace
+{
+// Whether the stand-in opener of that process id has ended and been collected.
+bool Collected(pid_t Opener)
+{
+    return kill(Opener, 0) != 0 && errno == ESRCH;
+}
+
+// Three clicks on a web button whose opener fails, all before the first
+// failure is known: the player learns of it at once, in one box. A dialog
+// that asked for the page (the "Help" of the graphics options) gives way to
+// the box and is back as it was when the box is closed.
+TEST_F(MainFrame, AFailingWebPageGivesOneBoxAtOnce)
+{
+    TStandInOpener StandIn;
+    for (bool DialogAsked : {true, false})
+    {
+        SCOPED_TRACE(DialogAsked ? "asked by a dialog" : "asked by the title screen");
+        MessageQueue.clearMessages();
+        CGUIComponent* Dialog = nullptr;
+        if (DialogAsked)
+        {
+            Dialog = new CFakeWindow(Log, "Graphics Options", 300, 200);
+            ModalWindow = Dialog;
+            SetActionState(ACTIONSTATE_DIALOG);
+        }
+        takeLog();
+        std::vector<pid_t> Openers;
+        for (int Click = 0; Click < 3; ++Click)
+        {
+            StandIn.write("exit 3");
+            OpenURLHook("https://www.example.org/manual/");
+            Openers.push_back(StandIn.awaitStart());
+            ASSERT_NE(Openers.back(), 0) << "the opener did not start";
+        }
+        // Up to 20 s for the three openers to end and be collected by the frame's timer.
+        for (int Tick = 0; Tick < 200 && !std::all_of(Openers.begin(), Openers.end(), Collected); ++Tick)
+        {
+            Platform::SleepMilliseconds(100);
+            Frame->timer();
+        }
+        ASSERT_TRUE(std::all_of(Openers.begin(), Openers.end(), Collected)) << "the openers were not collected";
+        const std::vector<std::string> Calls = takeLog();
+        const auto Boxes = std::count_if(Calls.begin(), Calls.end(), [](const std::string& Call)
+                                         { return Call.rfind("CreateMessageDialog(\"Web page not opened\"", 0) == 0; });
+        size_t Queued = 0;
+        for (const TQueuedMessage* Message : MessageQueue.m_Queue)
+            Queued += Message->Type == MESSAGE_MESSAGEBOX ? 1 : 0;
+        if (DialogAsked)
+        {
+            EXPECT_EQ(Boxes, 1) << "one box in front of the dialog";
+            EXPECT_EQ(Queued, 0u);
+            ASSERT_NE(ModalWindow, Dialog);
+            EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+            EXPECT_EQ(CFakeWindow::Deleted, 0);
+            // The player's Ok: the dialog is back, untouched.
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+            EXPECT_EQ(ModalWindow, Dialog);
+            EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+            EXPECT_EQ(CFakeWindow::Deleted, 1) << "the box only";
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+            EXPECT_EQ(ModalWindow, nullptr);
+        }
+        else
+        {
+            EXPECT_EQ(Boxes, 0);
+            EXPECT_EQ(Queued, 1u) << "one box waiting for the loop";
+        }
+        CFakeWindow::Deleted = 0;
     }
     MessageQueue.clearMessages();
 }
