@@ -103,6 +103,9 @@ bool IsInTree(CGUIComponent* Root, const CGUIComponent* Wanted)
         return false;
     if (Root == Wanted)
         return true;
+    // Only composites have children; asking an element for them is an error.
+    if (dynamic_cast<CGUIComposite*>(Root) == nullptr)
+        return false;
     for (CGUIComponent* Child = Root->getFirstChild(); Child != nullptr; Child = Child->getNext())
     {
         if (IsInTree(Child, Wanted))
@@ -364,9 +367,11 @@ CConsoleTabContextMenu::CConsoleTabContextMenu(CGUIComponent* Console, int x, in
         CTextBuffer* TextBuffer = _ConsoleWindow->getCurrentTextBuffer();
         ASSERT(TextBuffer!=NULL);
         Buffer = TextBuffer;
-        ShowRequest = !_ConsoleWindow->isServerMessagesShown();
+        // Local Chat and the Server Log have no server-messages switch: the
+        // console is asked only on the tabs that carry one.
         if (!TextBuffer->isDefault() && !TextBuffer->isServerMessages())
         {
+            ShowRequest = !_ConsoleWindow->isServerMessagesShown();
             if (TextBuffer->isChannelOwner() && TextBuffer->isPrivateChatChannel())
             {
                 addEntry(nullptr, EVENT_INVITE_TO_CHAT, "Invite player");

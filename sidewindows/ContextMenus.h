@@ -10,6 +10,7 @@
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
 #include "gui/ContextMenu.h"
+#include "sidewindows/AutomapWindow.h"
 #include "world/Automap.h"
 #include "world/Map.h"
 #include "world/Objects.h"
@@ -51,16 +52,6 @@ extern TContextMenuSends ContextMenuSends;
 // The client's own senders.
 TContextMenuSends NetworkContextMenuSends();
 
-// The record the automap display posts with its menu message, in one block
-// made with new char[] (the menu takes it over).
-struct TAutomapMenuData
-{
-    TCoordinate Coordinate;
-    // An empty mark (x and y 0) when the field has none.
-    TAutomapMark Mark;
-    // The posting window; the menu does not use it.
-    void* Window = nullptr;
-};
 
 // A menu about one creature: the attack, follow, social, party, report and
 // copy entries that the object menu and the battle-list menu share.

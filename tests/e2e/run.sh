@@ -546,6 +546,51 @@ scenario_container() {
     finish
 }
 
+# The console's two fixed tabs (Local Chat, Server Log) and where their menu
+# opens: at the mouse, its first entry "Save Window" just below and right of it.
+FIXED_TABS="60 160"
+TAB_Y=354
+tab_menu_at() { echo "$1 $TAB_Y 90 36"; }
+
+# A right click on either fixed tab opens the tab menu, Escape closes it, and
+# "Save Window" on the Server Log appends the log to its file in the user
+# folder; the client keeps running throughout.
+scenario_tab_menu() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_still_world
+    opened=0
+    for tab in $FIXED_TABS; do
+        menu=$(tab_menu_at "$tab")
+        xdotool mousemove --window "$WINDOW" "$tab" $TAB_Y click 3
+        opened=$((opened + 1))
+        await_dialog "(no caption)" $opened
+        # shellcheck disable=SC2086
+        await_settled $menu
+        shot "menu-$tab"
+        # shellcheck disable=SC2086
+        shown=$(region $menu)
+        keys Escape
+        wait_until "the tab menu stayed open after Escape" last_dialog_is none
+        # shellcheck disable=SC2086
+        await_change "$shown" $menu
+    done
+    set -- $FIXED_TABS
+    xdotool mousemove --window "$WINDOW" "$2" $TAB_Y click 3
+    await_dialog "(no caption)" $((opened + 1))
+    # shellcheck disable=SC2046
+    await_settled $(tab_menu_at "$2")
+    click $(($2 + 20)) $((TAB_Y + 9))
+    wait_until "the Server Log was not saved in the user folder" test -s "$XDG_DATA_HOME/nemra/Server Log.txt"
+    grep -q "^Channel Server Log saved at " "$XDG_DATA_HOME/nemra/Server Log.txt" ||
+        fail "the saved Server Log does not begin with its heading"
+    wait_until "the tab menu stayed open after its entry was chosen" last_dialog_is none
+    shot saved
+    ended "$CLIENT" && fail "the client ended"
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
 # --- engines and a hostile server
 # Waits until the screen stands still: two pictures of it in a row agree,
 # and unlike the still screen named $2 if given. The last one is left in
@@ -948,7 +993,7 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost web_page chat channels walk container engines hostile refused quests stack together wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost web_page chat channels tab_menu walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -41,8 +41,6 @@
 #include <string>
 #include <sys/stat.h>
 
-#include <sys/stat.h>
-
 using namespace ScreenTest;
 
 namespace
@@ -77,6 +75,20 @@ struct TChatLogDirectory
         std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
     char Saved[sizeof(UserDirectory)] = {};
 };
+
+// The saves' reports reach the Server Log while this lives.
+struct TEventMessagesShown
+{
+    TEventMessagesShown() { EventMessages = true; }
+    ~TEventMessagesShown() { EventMessages = Saved; }
+    const bool Saved = EventMessages;
+};
+
+std::string LastServerLogText()
+{
+    const TTextLine* Last = GetServerMessagesTextBuffer()->Last;
+    return Last != nullptr ? Last->Text : "";
+}
 
 void SetGameClock(int Milliseconds)
 {
@@ -196,9 +208,7 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
 {
     const TChatLogDirectory Folder;
     const std::filesystem::path& Directory = Folder.Path;
-
-    const bool SavedEvents = EventMessages;
-    EventMessages = true;
+    const TEventMessagesShown Shown;
     CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
     EXPECT_TRUE(Console->saveCurrentTab());
@@ -238,15 +248,14 @@ TEST_F(ConsoleTest, SavingATabAppendsToItsChatLogInTheUserDirectory)
                         (Directory / "Planted.txt").string() + "': "),
               0u)
         << GetServerMessagesTextBuffer()->Last->Text;
-
-    EventMessages = SavedEvents;
 }
 
 // Saving to a chat log where a pipe, a link to an endless device or a folder
-// stands comes back at once without writing anything.
+// stands comes back at once without writing anything, and the Server Log says so.
 TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
 {
     const TChatLogDirectory Folder;
+    const TEventMessagesShown Shown;
 
     CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     AppendTextLine("hello", 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
@@ -261,6 +270,9 @@ TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
         Plant();
         EXPECT_FALSE(Console->saveCurrentTab());
         EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(Log)));
+        // The Server Log says so where it would have said that the channel was saved.
+        EXPECT_EQ(LastServerLogText().find("Channel Help could not be saved: cannot open '" + Log + "': "), 0u)
+            << LastServerLogText();
         std::filesystem::remove(Log);
     }
 }
@@ -269,18 +281,13 @@ TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
 // so where it would have said that the channel was saved.
 TEST_F(ConsoleTest, FailedChatLogSaveKeepsTheFileAndSaysSo)
 {
-    TTempDirectory Directory;
-    char Saved[sizeof(UserDirectory)];
-    std::memcpy(Saved, UserDirectory, sizeof(Saved));
-    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.Path.c_str());
-    const bool SavedEvents = EventMessages;
-    EventMessages = true;
-    const auto LastReport = [] { return std::string(GetServerMessagesTextBuffer()->Last->Text); };
+    const TChatLogDirectory Folder;
+    const TEventMessagesShown Shown;
 
     CTextBuffer* Help = Console->openChannel(7, "Help", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     for (int i = 0; i < 40; ++i)
         AppendTextLine(std::string(60, 'a' + i % 26).c_str(), 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
-    const std::string Log = Directory / "Help.txt";
+    const std::string Log = GetChatLogFileName("Help");
     ASSERT_TRUE(Console->saveCurrentTab());
     const std::string Held = ReadFile(Log);
 
@@ -289,20 +296,8 @@ TEST_F(ConsoleTest, FailedChatLogSaveKeepsTheFileAndSaysSo)
     WithFileSizeLimit(Held.size() + Held.size() / 2, [&] { Written = Console->saveCurrentTab(); });
     EXPECT_FALSE(Written);
     EXPECT_EQ(ReadFile(Log), Held);
-    EXPECT_EQ(LastReport(),
+    EXPECT_EQ(LastServerLogText(),
               "Channel Help could not be saved: cannot write '" + Log + "': " + std::strerror(EFBIG) + ".");
-
-    // A pipe planted at a log's name is refused at once, and said as well.
-    ASSERT_EQ(mkfifo((Directory / "Piped.txt").c_str(), 0600), 0);
-    Console->openChannel(8, "Piped", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
-    EXPECT_FALSE(Console->saveCurrentTab());
-    EXPECT_EQ(LastReport().find("Channel Piped could not be saved: cannot open '" +
-                                (Directory / "Piped.txt") + "': "),
-              0u)
-        << LastReport();
-
-    EventMessages = SavedEvents;
-    std::memcpy(UserDirectory, Saved, sizeof(Saved));
 }
 
 TEST(ChatInputSyntax, ParseInput)

@@ -1,7 +1,9 @@
 // The nine context menus: which entries each state offers (texts, shortcut
 // labels, ids, separators), what each entry does, and menus whose target
 // has gone by the time an entry is chosen.
+#include "../foundation/FileTestHelpers.h"
 #include "../gui/GuiTestSupport.h"
+#include "../screen/ScreenTestSupport.h"
 
 #include "app/ConsoleMenuTarget.h"
 #include "app/ControlState.h"
@@ -10,11 +12,16 @@
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
+#include "foundation/Paths.h"
 #include "foundation/TextUtils.h"
 #include "gui/EditField.h"
+#include "gui/Frames.h"
 #include "gui/GUIHooks.h"
 #include "gui/InputState.h"
 #include "foundation/Clipboard.h"
+#include "foundation/Clock.h"
+#include "screen/ConsoleTabs.h"
+#include "screen/ConsoleWindow.h"
 #include "screen/TextView.h"
 #include "sidewindows/ContextMenus.h"
 #include "state/Buddies.h"
@@ -29,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -676,6 +685,148 @@ TEST_F(ConsoleMenu, SelectAllAndCopyUseTheViewOfTheSameTab)
     Menu.handleEvent(12345); // other ids are ignored
 }
 
+// The tab menu on the real console, on every kind of tab the player can have.
+class ConsoleTabMenu : public ScreenTest::CScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        CScreenTest::SetUp();
+        enterGame();
+        Console = dynamic_cast<CConsoleWindow*>(main()->getConsole());
+        ASSERT_NE(Console, nullptr);
+        TickCounter = 100; // past the first five seconds: a new tab takes the focus
+        std::memcpy(SavedUserDirectory, UserDirectory, sizeof(UserDirectory));
+        std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Folder.Path.c_str());
+    }
+    void TearDown() override
+    {
+        std::memcpy(UserDirectory, SavedUserDirectory, sizeof(UserDirectory));
+        CScreenTest::TearDown();
+    }
+
+    // Opens the kind of tab and makes it the current one.
+    CTextBuffer* open(const std::string& Kind)
+    {
+        if (Kind == "Local Chat")
+            Console->selectDefaultTab();
+        else if (Kind == "Server Log")
+            Console->selectServerLogTab();
+        else if (Kind == "NPCs")
+            return Console->openChannel(NPC_CHANNEL_ID, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
+        else if (Kind == "public channel")
+            return Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+        else if (Kind == "private conversation")
+            return Console->openChannel(-1, "Terrin", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Terrin");
+        else if (Kind == "own private channel")
+        {
+            CTextBuffer* Buffer =
+                Console->openChannel(12, "Me's Channel", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+            Buffer->setChannelOwner(true);
+            return Buffer;
+        }
+        return Console->getCurrentTextBuffer();
+    }
+
+    // The menu as a player opens it: a right click on the current tab, then
+    // the control layer's step that builds it.
+    std::unique_ptr<CGUIContextMenu> menu()
+    {
+        CConsoleTab* Tab = Console->getTabWindow()->getCurrentTab();
+        EXPECT_NE(Tab, nullptr);
+        Tab->rightClick(1, 1, 0);
+        EXPECT_EQ(takePosted().back().first, MESSAGE_CONSOLE_TAB_MENU);
+        return std::make_unique<CConsoleTabContextMenu>(Console, 30, 354, 1024, 768);
+    }
+
+    // Chooses the entry with that text, as a left release on it does.
+    static void choose(CGUIContextMenu& Menu, const std::string& Text)
+    {
+        for (CGUIComponent* Child = Menu.getFirstChild(); Child != nullptr; Child = Child->getNext())
+        {
+            auto* Entry = dynamic_cast<CGUIContextMenuAction*>(Child);
+            if (Entry != nullptr && Text == Entry->getText())
+            {
+                Entry->leftButtonUp(1, 1, 0);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no entry " << Text << " in " << Describe(&Menu);
+    }
+
+    const TTempDirectory Folder;
+    char SavedUserDirectory[sizeof(UserDirectory)] = {};
+    CConsoleWindow* Console = nullptr;
+};
+
+TEST_F(ConsoleTabMenu, EveryKindOfTabOffersItsEntries)
+{
+    const std::string Closable = "Close; Show server messages; --; Save Window; Clear Window";
+    const struct
+    {
+        const char* Kind;
+        std::string Expected;
+    } Cases[] = {
+        // The two fixed tabs have no server-messages switch and cannot close.
+        {"Local Chat", "Save Window; Clear Window"},
+        {"Server Log", "Save Window; Clear Window"},
+        {"NPCs", Closable},
+        {"public channel", Closable},
+        {"private conversation", Closable},
+        {"own private channel", "Invite player; Exclude player; --; " + Closable},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Kind);
+        open(Case.Kind);
+        EXPECT_EQ(Describe(menu().get()), Case.Expected);
+    }
+}
+
+TEST_F(ConsoleTabMenu, EveryEntryDoesWhatItSays)
+{
+    for (const char* Kind :
+         {"Local Chat", "Server Log", "NPCs", "public channel", "private conversation", "own private channel"})
+    {
+        SCOPED_TRACE(Kind);
+        CTextBuffer* Buffer = open(Kind);
+        const std::string Caption = Console->getTabWindow()->getCurrentTab()->getCaption();
+        AppendTextLine("hello", 0, Buffer, 0, TALK_CHANNEL_MESSAGE, "Terrin");
+
+        // "Save Window" appends the tab to its chat log in the user folder.
+        const std::string Log = GetChatLogFileName(Caption.c_str());
+        choose(*menu(), "Save Window");
+        EXPECT_NE(ReadFile(Log).find("Channel " + Caption + " saved at "), std::string::npos) << Log;
+        EXPECT_NE(ReadFile(Log).find("Terrin: hello"), std::string::npos);
+
+        choose(*menu(), "Clear Window");
+        EXPECT_EQ(Buffer->First, nullptr);
+        EXPECT_EQ(Console->getCurrentTextBuffer(), Buffer);
+        if (Buffer->isDefault() || Buffer->isServerMessages())
+            continue;
+
+        // The switch shows what a choice will do and flips with it.
+        choose(*menu(), "Show server messages");
+        EXPECT_TRUE(Buffer->ShowServerMessages);
+        EXPECT_NE(Describe(menu().get()).find("Hide server messages"), std::string::npos);
+        choose(*menu(), "Hide server messages");
+        EXPECT_FALSE(Buffer->ShowServerMessages);
+
+        if (Buffer->isChannelOwner())
+        {
+            using TPosted = std::vector<std::pair<int, intptr_t>>;
+            choose(*menu(), "Invite player");
+            EXPECT_EQ(takePosted(), (TPosted{{MESSAGE_CHANNEL_INVITE, 0}}));
+            choose(*menu(), "Exclude player");
+            EXPECT_EQ(takePosted(), (TPosted{{MESSAGE_CHANNEL_EXCLUDE, 0}}));
+        }
+
+        choose(*menu(), "Close");
+        EXPECT_EQ(Console->getTabWindow()->findTab(Buffer), nullptr);
+        EXPECT_NE(Console->getCurrentTextBuffer(), Buffer);
+    }
+}
+
 TEST_F(ContextMenus, EditMenuFollowsSelectionReadOnlyAndClipboard)
 {
     struct TCase
@@ -708,6 +859,8 @@ TEST_F(ContextMenus, EditMenuLeavesAFieldThatHasGoneAlone)
 {
     auto* Main = new CGUIComposite();
     auto* Edit = new CGUIEdit(20, false);
+    // The field is found behind other elements of the screen, as the console's input is.
+    Main->appendChild(new CGUIDecorateLine(true));
     Main->appendChild(Edit);
     Edit->setText("some text");
     TScreenServices Screen;
