@@ -21,6 +21,7 @@
 #include "net/ConnectionState.h"
 #include "net/ItemHandlers.h"
 #include "net/ServerDialog.h"
+#include "net/TalkHandlers.h"
 #include "render/Graphics.h"
 #include "screen/GuiEvents.h"
 #include "state/Account.h"
@@ -189,7 +190,9 @@ TOpen ReportStep(int Step)
 {
     return [Step](CDialogHarness& H)
     {
-        // A name is reported once: each opening reports another player.
+        // A name is reported once, and a player waits between reports: each
+        // opening reports another player as if the wait were over.
+        LastReportTime = 0;
         static int Count = 0;
         const std::string Name = "Terrin " + std::to_string(++Count % 1000);
         if (Step == 0)
@@ -222,7 +225,12 @@ void OpenServerDialog(CDialogHarness& H)
 const std::vector<TSweptDialog>& Dialogs()
 {
     static const std::vector<TSweptDialog> List = {
-        {"message", PostedText(MESSAGE_MESSAGEBOX, "Hello")},
+        {"message",
+         [](CDialogHarness& H)
+         {
+             H.postAndPump(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Note"),
+                           reinterpret_cast<intptr_t>(NewMessageText("Hello")));
+         }},
         {"formatted message", Made([] { return DialogFactory::createFormattedMessageDialog("A {b}bold{/b} word",
                                                                                            "Note"); })},
         {"message of the day", Made([] { return DialogFactory::createMessageDialog("Message of the Day", "Hi"); }),

@@ -17,6 +17,7 @@
 #include "net/Network.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
+#include "screen/ConsoleTabs.h"
 #include "screen/ConsoleWindow.h"
 #include "screen/GameScreenServices.h"
 #include "screen/MainWindow.h"
@@ -202,41 +203,57 @@ void CGameWorldSweep::openChannelAndPrivateChat()
 {
     auto* Console = dynamic_cast<CConsoleWindow*>(MainWindow->getConsole());
     ASSERT_NE(Console, nullptr);
-    Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
-    Console->openChannel(-1, "Mira", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Mira");
+    ChatBuffers[0] = Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
+    ChatBuffers[1] = Console->openChannel(-1, "Mira", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Mira");
 }
 
 std::vector<TWorldState> CGameWorldSweep::states()
 {
+    auto InGame = [] { return MainWindow != nullptr && MainWindow->getDialogWindow() != nullptr; };
+    auto Shown = [](int Identifier)
+    {
+        CSidePanelColumn* Column = MainWindow != nullptr ? MainWindow->getDialogWindow() : nullptr;
+        return Column != nullptr && Column->hasContentWindow(Identifier) != nullptr;
+    };
     return {
-        {"title screen", [this] { restart(); }},
+        {"title screen", [this] { restart(); }, [] { return MainWindow != nullptr && ModalWindow == nullptr; }},
         {"character list",
          [this]
          {
              restart();
              MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
              settle();
-         }},
-        {"in the game", [this] { enterWorld(); }},
+         },
+         [] { return ModalWindow != nullptr; }},
+        {"in the game", [this] { enterWorld(); }, InGame},
         {"a dialog open",
          [this]
          {
              enterWorld();
              MessageQueue.postMessage(MESSAGE_OPTIONS, 0, 0);
              settle();
-         }},
+         },
+         [InGame] { return InGame() && ModalWindow != nullptr; }},
         {"a container and a trade open",
          [this]
          {
              enterWorld();
              openContainer();
              openTrade();
-         }},
+         },
+         [Shown] { return Shown(CONTAINER_WINDOW) && Shown(TRADE_WINDOW); }},
         {"a channel and a private conversation open",
          [this]
          {
              enterWorld();
              openChannelAndPrivateChat();
+         },
+         [this]
+         {
+             auto* Console = dynamic_cast<CConsoleWindow*>(MainWindow->getConsole());
+             return Console != nullptr && ChatBuffers[0] != nullptr && ChatBuffers[1] != nullptr &&
+                    Console->getTabWindow()->findTab(ChatBuffers[0]) != nullptr &&
+                    Console->getTabWindow()->findTab(ChatBuffers[1]) != nullptr;
          }},
     };
 }

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+class CTextBuffer;
+
 namespace SweepTest
 {
 struct TWorldState
 {
     const char* Name;
     std::function<void()> Enter;
+    // Whether the state is there once entered.
+    std::function<bool()> Reached;
 };
 
 class CGameWorldSweep : public ScreenTest::CScreenTest
@@ -39,6 +43,9 @@ public:
     void settle();
     // Empties the queue, the senders' buffer and the action state.
     void tidy();
+
+    // The buffers of the channel and the private conversation opened last.
+    CTextBuffer* ChatBuffers[2] = {};
 
 protected:
     void SetUp() override;

@@ -68,9 +68,9 @@ TEST_F(KeySweep, EveryKeyInEveryStateLeavesTheClientRunning)
         {
             SCOPED_TRACE(Key.Name);
             const std::string Entered = InputSweep::Attempt(State.Enter);
-            if (!Entered.empty())
+            if (!Entered.empty() || !State.Reached())
             {
-                ADD_FAILURE() << "entering the state: " << Entered;
+                ADD_FAILURE() << "the state was not reached " << Entered;
                 tidy();
                 continue;
             }
