@@ -88,19 +88,8 @@ template <typename T> char* Block(const T& Record)
 // The world, account and lists the dialogs read, as a player in the game has them.
 void PrepareWorld()
 {
-    if (ObjectProperties == nullptr)
-        LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
-    LoadSpriteFile((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.spr").c_str());
-    TAccountManager& Account = TAccountManager::getInstance();
-    Account.Characters.clear();
-    Account.ActiveCharacter = -1;
-    Account.addCharacter("Tester", "Zorlan", 0, THostData());
-    Account.addCharacter("Tester Two", "Zorlan", 0, THostData());
-    TBuddyManager& Buddies = TBuddyManager::getInstance();
-    Buddies.clear();
-    TBuddyData& Buddy = Buddies.addBuddy(BUDDY);
-    Buddy.Name = "Mira";
-    Buddy.Icon = 3;
+    InputSweep::LoadGeneratedObjects();
+    InputSweep::PrepareAccount(BUDDY);
     ClearQuestLines();
     AddQuestLine("Rats", 12, false);
     AddQuestLine("Dragons", 40, true);

@@ -1,7 +1,8 @@
 // What the sweeps of the dialogs, side windows and keys share: the visible
 // leaves of a component tree, where they are on the screen, and the mouse as
 // the frame window gives it to the control layer (moves, presses, releases,
-// drags), and the dispatcher's step that opens the dialogs an input leads to.
+// drags), the dispatcher's step that opens the dialogs an input leads to, and
+// the generated objects and the account that the swept windows show.
 #pragma once
 
 #include "app/ControlState.h"
@@ -12,6 +13,10 @@
 #include "foundation/MessageQueue.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "render/Graphics.h"
+#include "state/Account.h"
+#include "state/Buddies.h"
+#include "world/Objects.h"
 
 #include <exception>
 #include <functional>
@@ -150,6 +155,30 @@ inline std::string Attempt(const std::function<void()>& Do)
     {
         return std::string("an exception: ") + Error.what();
     }
+}
+
+// The generated object types with their sprites, as the client loads them.
+inline void LoadGeneratedObjects()
+{
+    if (ObjectProperties == nullptr)
+        LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
+    LoadSpriteFile((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.spr").c_str());
+}
+
+// The account with its two characters and one VIP entry, "Mira", online.
+inline void PrepareAccount(uint32_t Buddy)
+{
+    TAccountManager& Account = TAccountManager::getInstance();
+    Account.Characters.clear();
+    Account.ActiveCharacter = -1;
+    Account.addCharacter("Tester", "Zorlan", 0, THostData());
+    Account.addCharacter("Tester Two", "Zorlan", 0, THostData());
+    TBuddyManager& Buddies = TBuddyManager::getInstance();
+    Buddies.clear();
+    TBuddyData& Entry = Buddies.addBuddy(Buddy);
+    Entry.Name = "Mira";
+    Entry.Icon = 3;
+    Entry.BuddyState = BUDDYSTATE_ONLINE;
 }
 
 // The dispatcher's step for what an input posted: the dialogs it leads to

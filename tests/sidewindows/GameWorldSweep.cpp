@@ -84,23 +84,13 @@ void CGameWorldSweep::SetUp()
     CScreenTest::SetUp();
     RenderTest::ReleaseSurface();
     ASSERT_TRUE(RenderTest::UseSurface(NewSweepSurface, nullptr, 800, 600));
-    // The generated object types with their sprites, as the client loads them.
-    LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
-    LoadSpriteFile((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.spr").c_str());
+    InputSweep::LoadGeneratedObjects();
     ResetMemoryCache();
     InstallSideWindowServices(SideWindowFactoryServices());
     InstallDialogServices(DialogFactoryServices());
     PlayerIsPremium = false;
     PremiumUntil = 0;
-    TAccountManager& Account = TAccountManager::getInstance();
-    Account.Characters.clear();
-    Account.addCharacter("Tester", "Zorlan", 0, THostData());
-    Account.addCharacter("Tester Two", "Zorlan", 0, THostData());
-    TBuddyManager& Buddies = TBuddyManager::getInstance();
-    Buddies.clear();
-    TBuddyData& Buddy = Buddies.addBuddy(BUDDY);
-    Buddy.Name = "Mira";
-    Buddy.BuddyState = BUDDYSTATE_ONLINE;
+    InputSweep::PrepareAccount(BUDDY);
 }
 
 void CGameWorldSweep::TearDown()
