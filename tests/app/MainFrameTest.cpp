@@ -13,6 +13,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -393,21 +395,24 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
         StandIn.write(Case.Exit);
         MessageQueue.clearMessages();
         OpenURLHook("https://www.example.org/account/");
-        // Up to 20 s for the stand-in to end; a box comes at the tick after it.
-        bool Boxed = false;
-        for (int Tick = 0; Tick < 200 && !Boxed; ++Tick)
+        const pid_t Opener = StandIn.awaitStart();
+        ASSERT_GT(Opener, 0) << "the stand-in never started";
+        // Up to 20 s until the frame's timer has reaped the stand-in; its box
+        // comes at that tick.
+        bool Reaped = false;
+        for (int Tick = 0; Tick < 200 && !Reaped; ++Tick)
         {
             Platform::SleepMilliseconds(100);
             Frame->timer();
-            for (const auto& Message : MessageQueue.m_Queue)
-                Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
-                                  std::string(reinterpret_cast<const char*>(Message->Data1)) ==
-                                      "Web page not opened" &&
-                                  std::string(reinterpret_cast<const char*>(Message->Data2))
-                                          .find("https://www.example.org/account/") != std::string::npos);
-            if (!Case.Reported && Tick == 20)
-                break;
+            Reaped = kill(Opener, 0) != 0 && errno == ESRCH;
         }
+        ASSERT_TRUE(Reaped) << "the frame's timer never collected the stand-in";
+        bool Boxed = false;
+        for (const auto& Message : MessageQueue.m_Queue)
+            Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
+                              std::string(reinterpret_cast<const char*>(Message->Data1)) == "Web page not opened" &&
+                              std::string(reinterpret_cast<const char*>(Message->Data2))
+                                      .find("https://www.example.org/account/") != std::string::npos);
         EXPECT_EQ(Boxed, Case.Reported);
     }
     MessageQueue.clearMessages();
