@@ -47,6 +47,9 @@ PYTHON=$(python3 -c "import sys; print(sys.executable)")
 serve() {
     port=$1 data=$2
     shift 2
+    # Emptied here: the background start opens the log only when it gets to
+    # run, and until then an earlier server's READY line would pass for its.
+    : >"$WORK/server.log"
     "$PYTHON" -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
         >"$WORK/server.log" 2>&1 &
     SERVER=$!

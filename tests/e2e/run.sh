@@ -53,6 +53,9 @@ start() {
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
     # Every client started from here on logs in at this server.
     [ "$PORT" != 0 ] || export NEMRA_TEST_LOGIN_PORT="$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")"
+    # Emptied before the start, as the server's: an earlier client's lines
+    # are not this one's.
+    : >"$WORK/client.log"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
