@@ -60,8 +60,10 @@ server_ready() {
     grep -q READY "$WORK/server.log" 2>/dev/null
 }
 
-# Waits up to 120 s for the client's window and sets WINDOW.
-await_window() { wait_up_to 120 "the client opened no window" client_window; }
+# A client's window takes up to 120 s to open on a busy machine.
+WINDOW_WAIT=120
+# Waits for the client's window and sets WINDOW.
+await_window() { wait_up_to $WINDOW_WAIT "the client opened no window" client_window; }
 client_window() {
     ended "$CLIENT" && fail "the client ended before it opened its window"
     WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]
