@@ -25,7 +25,10 @@ int LockDescriptor = -1;
 
 // A process forked from the client (the system's message box runs in one)
 // would share the lock and keep it after the client is gone: every new start
-// would then be refused until that box is closed. The copy goes at once.
+// would then be refused until that box is closed. The copy goes in the fork
+// handler, before fork returns in the child; only a start in the instant
+// between the fork and that handler is refused, while the client is still
+// there or has just been killed, which is harmless.
 void DropInheritedLock()
 {
     if (LockDescriptor >= 0)

@@ -381,6 +381,12 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
     MessageQueue.clearMessages();
 }
 
+// Whether the stand-in opener of that process id has ended and been collected.
+bool Collected(pid_t Opener)
+{
+    return kill(Opener, 0) != 0 && errno == ESRCH;
+}
+
 // A browser that gives up after it was started (xdg-open finds none, say)
 // gets the same box from the frame's timer, which never waits for it.
 TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
@@ -397,33 +403,27 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
         StandIn.write(Case.Exit);
         MessageQueue.clearMessages();
         OpenURLHook("https://www.example.org/account/");
-        // Up to 20 s for the stand-in to end; a box comes at the tick after it.
-        bool Boxed = false;
-        for (int Tick = 0; Tick < 200 && !Boxed; ++Tick)
+        const pid_t Opener = StandIn.awaitStart();
+        ASSERT_GT(Opener, 0) << "the stand-in never started";
+        // Up to 20 s until the frame's timer has reaped the stand-in; its box
+        // comes at that tick.
+        bool Reaped = false;
+        for (int Tick = 0; Tick < 200 && !Reaped; ++Tick)
         {
             Platform::SleepMilliseconds(100);
             Frame->timer();
-            for (const auto& Message : MessageQueue.m_Queue)
-                Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
-                                  std::string(reinterpret_cast<const char*>(Message->Data1)) ==
-                                      "Web page not opened" &&
-                                  std::string(reinterpret_cast<const char*>(Message->Data2))
-                                          .find("https://www.example.org/account/") != std::string::npos);
-            if (!Case.Reported && Tick == 20)
-                break;
+            Reaped = Collected(Opener);
         }
+        ASSERT_TRUE(Reaped) << "the frame's timer never collected the stand-in";
+        bool Boxed = false;
+        for (const auto& Message : MessageQueue.m_Queue)
+            Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
+                              std::string(reinterpret_cast<const char*>(Message->Data1)) == "Web page not opened" &&
+                              std::string(reinterpret_cast<const char*>(Message->Data2))
+                                      .find("https://www.example.org/account/") != std::string::npos);
         EXPECT_EQ(Boxed, Case.Reported);
     }
     MessageQueue.clearMessages();
-}
-} // namespace
-
-namespace
-{
-// Whether the stand-in opener of that process id has ended and been collected.
-bool Collected(pid_t Opener)
-{
-    return kill(Opener, 0) != 0 && errno == ESRCH;
 }
 
 // Three clicks on a web button whose opener fails, all before the first

@@ -47,6 +47,9 @@ PYTHON=$(python3 -c "import sys; print(sys.executable)")
 serve() {
     port=$1 data=$2
     shift 2
+    # Emptied here: the background start opens the log only when it gets to
+    # run, and until then an earlier server's READY line would pass for its.
+    : >"$WORK/server.log"
     "$PYTHON" -u "$TESTSERVER" --serve-forever --login-port "$port" --game-port 0 --data-dir "$data" "$@" \
         >"$WORK/server.log" 2>&1 &
     SERVER=$!
@@ -57,8 +60,10 @@ server_ready() {
     grep -q READY "$WORK/server.log" 2>/dev/null
 }
 
-# Waits up to 120 s for the client's window and sets WINDOW.
-await_window() { wait_up_to 120 "the client opened no window" client_window; }
+# A client's window takes up to 120 s to open on a busy machine.
+WINDOW_WAIT=120
+# Waits for the client's window and sets WINDOW.
+await_window() { wait_up_to $WINDOW_WAIT "the client opened no window" client_window; }
 client_window() {
     ended "$CLIENT" && fail "the client ended before it opened its window"
     WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]

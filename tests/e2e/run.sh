@@ -53,6 +53,9 @@ start() {
     serve "$PORT" "$(dirname "$NEMRA")" "$@"
     # Every client started from here on logs in at this server.
     [ "$PORT" != 0 ] || export NEMRA_TEST_LOGIN_PORT="$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")"
+    # Emptied before the start, as the server's: an earlier client's lines
+    # are not this one's.
+    : >"$WORK/client.log"
     "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
@@ -277,7 +280,7 @@ scenario_instance() {
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
-    wait_until "the game master's client opened no window" has_window "$GAMEMASTER"
+    wait_up_to $WINDOW_WAIT "the game master's client opened no window" has_window "$GAMEMASTER"
     shot gamemaster
     kill -KILL "$GAMEMASTER"
     # An engine this display cannot run (engine 2 takes Mesa for software)
@@ -319,7 +322,7 @@ scenario_leftover_box() {
     CLIENT=""
     "$NEMRA" >"$WORK/next.log" 2>&1 &
     CLIENT=$!
-    wait_until "the next client opened no window" eval \
+    wait_up_to $WINDOW_WAIT "the next client opened no window" eval \
         'has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"'
     shot next-client
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
@@ -937,7 +940,7 @@ scenario_together() {
     SECOND=$!
     # stop ends it with the server.
     SERVER="$SERVER $SECOND"
-    wait_until "the game master's client opened no window" find_second_window
+    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
     eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
     second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
         second xdotool windowfocus --sync "$SECOND_WINDOW"

@@ -271,24 +271,39 @@ TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
         const pid_t Shown = fork();
         if (Shown == 0)
         {
-            // The box: open until the test lets it go.
+            // The box: fork has returned here, so its copy of the lock is
+            // already gone; it says so, then stays open until the test lets
+            // it go.
+            const char Byte = Platform::HoldsSingleInstanceLock() ? 'h' : 'y';
+            if (write(Ready[1], &Byte, 1) != 1)
+                _exit(2);
             close(Ready[1]);
-            char Byte;
-            while (read(Box[0], &Byte, 1) < 0 && errno == EINTR)
+            char Ignored;
+            while (read(Box[0], &Ignored, 1) < 0 && errno == EINTR)
             {
             }
             _exit(0);
         }
-        const char Byte = Shown > 0 ? 'y' : 'n';
-        if (write(Ready[1], &Byte, 1) != 1)
-            _exit(2);
+        if (Shown < 0)
+        {
+            const char Byte = 'n';
+            if (write(Ready[1], &Byte, 1) != 1)
+                _exit(2);
+        }
+        close(Ready[1]);
         pause();
         _exit(0);
     }
     close(Ready[1]);
     close(Box[0]);
+    // The box is up and has dropped its copy: 'h' if it kept it, 'n' if it
+    // never started, nothing if the client failed.
     char Byte = 0;
-    EXPECT_EQ(read(Ready[0], &Byte, 1), 1);
+    ssize_t Read = 0;
+    while ((Read = read(Ready[0], &Byte, 1)) < 0 && errno == EINTR)
+    {
+    }
+    EXPECT_EQ(Read, 1);
     EXPECT_EQ(Byte, 'y');
     const std::string Path = Directory + "/nemra-client.lock";
     EXPECT_EQ(Platform::LockFile(Path), Platform::LOCK_HELD);

@@ -163,7 +163,9 @@ class Connection:
         self.sock = sock
         self.name = name
         self.buffer = b""
-        sock.settimeout(10)
+        # A client on a busy machine (a test build under load) may take many
+        # seconds to answer; the end-to-end tests wait up to a minute for it.
+        sock.settimeout(60)
 
     def read_exact(self, n):
         while len(self.buffer) < n:
