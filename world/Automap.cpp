@@ -99,9 +99,14 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
 // Save problems that found no console, kept for the player's exit.
 std::vector<std::string> UnreportedFileProblems;
 
-// Tells the player about a file problem in the server-messages console.
+int PlaceInBlock(int x, int y)
+{
+    return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
+}
+} // namespace
+
 // Problems of saving go to standard error when there is no console, and are
-// kept so that the exit can still tell the player: the explored map would
+// kept so that the exit can still tell the player: what was not saved would
 // otherwise be lost without a word.
 void ReportFileProblem(const char* Format, const std::string& FileName, bool Always)
 {
@@ -115,12 +120,6 @@ void ReportFileProblem(const char* Format, const std::string& FileName, bool Alw
             UnreportedFileProblems.emplace_back(Text);
     }
 }
-
-int PlaceInBlock(int x, int y)
-{
-    return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
-}
-} // namespace
 
 std::vector<std::string> TakeUnreportedFileProblems()
 {
