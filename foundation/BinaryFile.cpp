@@ -41,12 +41,7 @@ void TBinaryFileReader::open(const char* FileName, int64_t Limit)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
-    TPlainFileOpen Result;
-    std::string Failure;
-    std::FILE* Opened = OpenPlainFile(FileName, Limit, Result, Failure);
-    if (Opened == nullptr)
-        ThrowWithReason(__LINE__, "failed to open file", "", 0, Failure.c_str());
-    use(Opened, FileName);
+    use(OpenPlainFileOrThrow(FileName, Limit), FileName);
 }
 
 void TBinaryFileReader::use(std::FILE* Opened, const char* FileName)
