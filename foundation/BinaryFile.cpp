@@ -34,6 +34,8 @@ void TBinaryFileReader::open(const char* FileName)
     std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    // Our buffer takes the small reads, and long runs go straight to the caller.
+    std::setvbuf(Opened, nullptr, _IONBF, 0);
     use(Opened, FileName);
 }
 
@@ -46,7 +48,6 @@ void TBinaryFileReader::open(const char* FileName, int64_t Limit)
 
 void TBinaryFileReader::use(std::FILE* Opened, const char* FileName)
 {
-    std::setvbuf(Opened, nullptr, _IONBF, 0);
     File = Opened;
     Filename = FileName;
     BufferStart = 0;

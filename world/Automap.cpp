@@ -83,13 +83,17 @@ void DropDeletedMarks(TAutomapBlock& Block)
     Block.MarkCount = Kept;
 }
 
-void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
+// Without Fields the colours and waypoints are left to a caller that fills them all.
+void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
 {
     Block.bx = bx;
     Block.by = by;
     Block.bz = bz;
-    std::memset(Block.Colors, 0, sizeof(Block.Colors));
-    std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
+    if (Fields)
+    {
+        std::memset(Block.Colors, 0, sizeof(Block.Colors));
+        std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
+    }
     Block.Dirty = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
         Block.Marks.at(i) = TAutomapMark();
@@ -361,9 +365,12 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
     try
     {
         TAutomapBlock& Block = AutomapCache[Position];
-        ResetSlot(Block, bx, by, bz);
         const std::string FileName = GetAutomapFileName(bx, by, bz);
-        if (!FileExists(FileName.c_str()))
+        // A stored block's fields all come from its file (one that fails to
+        // read is reset whole below); only a block without one starts unexplored.
+        const bool Stored = FileExists(FileName.c_str());
+        ResetSlot(Block, bx, by, bz, !Stored);
+        if (!Stored)
             return;
 
         TBinaryFileReader Reader;
