@@ -104,13 +104,15 @@ void ControlInit(bool Gamemaster)
 
 namespace
 {
-// The console is gone at exit: a save that failed there is told on standard
-// error and, for the explored map, in a box; the previous files stay.
-void ReportExitSaveProblems(bool OptionsSaved)
+void TellOptionsNotSaved()
 {
-    if (!OptionsSaved)
-        std::fprintf(stderr, "nemra: the options could not be saved to %s; the previous file is kept\n",
-                     GetFileName(false, CFG_FILE));
+    ReportFileProblem("Could not save file '%s'!", GetFileName(false, CFG_FILE), true);
+}
+
+// The console is gone at exit: a save that failed there is told on standard
+// error and in a box; the previous files stay.
+void ReportExitSaveProblems()
+{
     std::string Text;
     for (const std::string& Problem : TakeUnreportedFileProblems())
         Text += (Text.empty() ? "" : "\n") + Problem;
@@ -138,13 +140,16 @@ void ControlExit()
             GetSurface()->exit();
         DeleteSurface();
         FreeMessageOfTheDay();
+        // A failure is told once the console is gone, so that it reaches the box.
         const bool OptionsSaved = SaveConfiguration();
         ExitTalk();
+        if (!OptionsSaved)
+            TellOptionsNotSaved();
         StatusExit();
         ResetMarket();
         ExitMap();
         ExitObjects();
-        ReportExitSaveProblems(OptionsSaved);
+        ReportExitSaveProblems();
         delete[] ClipboardText;
         ClipboardText = nullptr;
         ClipboardTextSize = 0;
@@ -159,6 +164,14 @@ void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)
     CursorKind = CURSOR_ARROW;
     ReloginPending = false;
     ResetPacketTypes();
+}
+
+bool SaveOptions()
+{
+    if (SaveConfiguration())
+        return true;
+    TellOptionsNotSaved();
+    return false;
 }
 
 bool LoadOptions()

@@ -1,10 +1,10 @@
 #include "app/GamePhase.h"
 
+#include "app/Control.h"
 #include "app/ControlState.h"
 #include "app/ErrorReports.h"
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
-#include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
@@ -117,7 +117,7 @@ void ControlLeaveGame()
                 CloseModalWindow();
             SetActionState(ACTIONSTATE_NONE);
         }
-        SaveConfiguration();
+        SaveOptions();
         if (!ReloginPending)
             MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
     }

@@ -1,8 +1,8 @@
 #include "dialogs/HotkeyOptions.h"
 
+#include "app/Control.h"
 #include "app/ControlState.h"
 #include "dialogs/DialogFactory.h"
-#include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -317,7 +317,7 @@ void CHotkeyOptionsDialog::handleEvent(int Event)
         CloseDialog();
         // The options menu, queued to come back, writes the file when it is confirmed.
         if (MessageQueue.isEmpty() || MessageQueue.peekMessage()->Type != MESSAGE_OPTIONS)
-            SaveConfiguration();
+            SaveOptions();
         break;
     case DIALOG_EVENT_CANCEL:
         CloseDialog();

@@ -1,8 +1,8 @@
 #include "dialogs/OptionsMenu.h"
 
+#include "app/Control.h"
 #include "app/ControlState.h"
 #include "dialogs/DialogFactory.h"
-#include "foundation/Configuration.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "gui/CheckBox.h"
@@ -110,7 +110,7 @@ void COptionsMenu::handleEvent(int Event)
     {
     case 1:
     case 2:
-        SaveConfiguration();
+        SaveOptions();
         break;
     case EVENT_GET_PREMIUM:
         TPremiumManager::getInstance().openPremiumWebPage(PREMIUM_SOURCE_DIALOG);

@@ -34,6 +34,8 @@ void TBinaryFileReader::open(const char* FileName)
     std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
+    // Our buffer takes the small reads, and long runs go straight to the caller.
+    std::setvbuf(Opened, nullptr, _IONBF, 0);
     use(Opened, FileName);
 }
 
@@ -41,17 +43,11 @@ void TBinaryFileReader::open(const char* FileName, int64_t Limit)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
-    TPlainFileOpen Result;
-    std::string Failure;
-    std::FILE* Opened = OpenPlainFile(FileName, Limit, Result, Failure);
-    if (Opened == nullptr)
-        ThrowWithReason(__LINE__, "failed to open file", "", 0, Failure.c_str());
-    use(Opened, FileName);
+    use(OpenPlainFileOrThrow(FileName, Limit), FileName);
 }
 
 void TBinaryFileReader::use(std::FILE* Opened, const char* FileName)
 {
-    std::setvbuf(Opened, nullptr, _IONBF, 0);
     File = Opened;
     Filename = FileName;
     BufferStart = 0;

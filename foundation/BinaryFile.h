@@ -35,7 +35,8 @@ public:
 
 private:
     // The object-type and index loaders read byte by byte: the bytes come
-    // from a buffer of our own, the stream below it unbuffered.
+    // from a buffer of our own. Below it the stream of a plain open is
+    // unbuffered; that of a limited open reads in large blocks of its own.
     static constexpr int READ_BUFFER_SIZE = 4096;
     // Moves on past the buffered bytes and reads the next ones; false at the end.
     bool refill();

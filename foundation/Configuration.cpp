@@ -11,9 +11,11 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 #include "foundation/Version.h"
+#include "platform/Directories.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -57,21 +59,45 @@ namespace
 // Largest width or height in pixels that a stored window or mode may have.
 constexpr int MAX_PIXELS = 16384;
 
-// Set when the file could not be read; the next save keeps a copy of it first.
+// Set when the file could not be read; the next save sets it aside first.
 bool ConfigurationDamaged = false;
 
 
 // Copies the configuration file From to To through a temporary file of its
 // own, so that a planted link at To is replaced instead of followed. Only what
-// can be a configuration file is read (see ReadPlainFile); Result tells why not.
-bool CopyConfigurationFile(const char* From, const char* To, TPlainFileOpen& Result)
+// can be a configuration file is read (see ReadPlainFile).
+bool CopyConfigurationFile(const char* From, const char* To)
 {
     std::string Text;
     std::string Failure;
-    if (!ReadPlainFile(From, CONFIGURATION_FILE_LIMIT, Text, Failure, &Result))
+    if (!ReadPlainFile(From, CONFIGURATION_FILE_LIMIT, Text, Failure))
         return false;
     TSafeFileWriter Writer;
     return Writer.open(To) && Writer.write(Text) && Writer.commit();
+}
+
+// Moves what stands at Live and could not be read out of the save's way, whole
+// and unread, to the name of its own that the player finds it under. A file or
+// a folder may hold the player's options; a link, a pipe or a device holds
+// nothing of theirs and is simply replaced by the save. False when it stays.
+bool SetDamagedFileAside(const std::string& Live)
+{
+    std::error_code Error;
+    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
+    if (Kind == std::filesystem::file_type::none)
+        return false;
+    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
+        return true;
+    const std::string Aside = Live + DAMAGED_CONFIGURATION_SUFFIX;
+    // An older damaged file gives way to the newer one (also to a folder,
+    // which cannot be moved over it); an older folder stays.
+    const std::filesystem::file_type Older = std::filesystem::symlink_status(Aside, Error).type();
+    if (Older != std::filesystem::file_type::not_found && Older != std::filesystem::file_type::directory)
+        Platform::RemoveFile(Aside.c_str());
+    if (Platform::RenameFile(Live.c_str(), Aside.c_str()) != Platform::TRenameResult::DONE)
+        return false;
+    Platform::SyncDirectoryOf(Aside.c_str());
+    return true;
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -140,12 +166,15 @@ int InRangeOr(int Value, int Minimum, int Maximum, int Default)
     return In(Value, Minimum, Maximum) ? Value : Default;
 }
 
-void ReadEntry(TScriptReader& Script, const char* Key, int& Version)
+void ReadEntry(TScriptReader& Script, const char* Key, int& Version, bool& VersionRead)
 {
     auto Is = [Key](const char* Name) { return std::strcmp(Key, Name) == 0; };
 
     if (Is("version"))
+    {
         Version = Script.readNumber();
+        VersionRead = true;
+    }
     else if (Is("testserver") || Is("loginmessages") || Is("shownewhints"))
         Script.readIdentifier();
     else if (Is("serveraddress"))
@@ -622,6 +651,7 @@ void SetDefaultOptions()
 bool LoadConfiguration(int& Version)
 {
     SetDefaultOptions();
+    ConfigurationDamaged = false;
     std::string Path = GetFileName(false, CFG_FILE);
     if (!FileExists(Path.c_str()))
     {
@@ -632,6 +662,7 @@ bool LoadConfiguration(int& Version)
 
     TScriptReader Script;
     bool Read = true;
+    bool VersionRead = false;
     try
     {
         Script.open(Path.c_str(), CONFIGURATION_FILE_LIMIT);
@@ -645,7 +676,7 @@ bool LoadConfiguration(int& Version)
             char Key[20];
             CopyText(Key, Script.getIdentifier(), sizeof(Key));
             Script.readSymbol('=');
-            ReadEntry(Script, Key, Version);
+            ReadEntry(Script, Key, Version, VersionRead);
         }
     }
     catch (const TMyException&)
@@ -666,12 +697,11 @@ bool LoadConfiguration(int& Version)
         return false;
     }
 
-    // Files of old clients are kept for the data export.
-    if (Version <= 961)
-    {
-        TPlainFileOpen Ignored;
-        CopyConfigurationFile(Path.c_str(), GetFileName(true, CFG_FILE), Ignored);
-    }
+    // Files of old clients are kept for the data export. Only a file that
+    // names its version is one: an empty or version-less file never takes
+    // the place of the old client's options.
+    if (VersionRead && Version <= 961)
+        CopyConfigurationFile(Path.c_str(), GetFileName(true, CFG_FILE));
     ConfigurationLoaded = true;
     return true;
 }
@@ -684,17 +714,9 @@ bool SaveConfiguration()
     try
     {
         std::string Live = GetFileName(false, CFG_FILE);
-        std::string Backup = GetFileName(true, CFG_FILE);
-        // What could not be read is kept before it is replaced.
-        if (ConfigurationDamaged && FileExists(Live.c_str()))
-        {
-            // A link, a pipe or a folder holds nothing of the player's to keep;
-            // a file too large to be ours is kept where it is.
-            TPlainFileOpen Result;
-            if (!CopyConfigurationFile(Live.c_str(), Backup.c_str(), Result) &&
-                Result != TPlainFileOpen::NOT_A_FILE && Result != TPlainFileOpen::MISSING)
-                return false;
-        }
+        // What could not be read goes aside before it is replaced.
+        if (ConfigurationDamaged && !SetDamagedFileAside(Live))
+            return false;
         ConfigurationDamaged = false;
 
         TScriptWriter Writer;

@@ -47,9 +47,9 @@ __attribute__((format(printf, 1, 2))) const char* BuildPath(const char* Format, 
     return Buffer;
 }
 
-// The client's own entries in the user-data directory: no chat log lands on one.
-const char* const OWN_USER_FILES[] = {"Error.txt", "Nemra.cfg", "Nemra.cfg.bak",
-                                      "Nemra.exp", "Automap",   "Common"};
+// The client's own files in the user-data directory that a chat log could
+// land on: a chat log's name always ends in ".txt", so only these.
+const char* const OWN_USER_FILES[] = {"Error.txt"};
 
 bool SameNameIgnoringCase(const std::string& Name, const char* Other)
 {

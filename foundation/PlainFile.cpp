@@ -1,5 +1,7 @@
 #include "foundation/PlainFile.h"
 
+#include "foundation/Exception.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -26,6 +28,16 @@ std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result
     std::FILE* File = Platform::OpenPlainFileForReading(Path, Limit, Result);
     if (File == nullptr)
         Failure = Describe(Path, Result, Limit, errno);
+    return File;
+}
+
+std::FILE* OpenPlainFileOrThrow(const char* Path, int64_t Limit)
+{
+    TPlainFileOpen Result;
+    std::string Failure;
+    std::FILE* File = OpenPlainFile(Path, Limit, Result, Failure);
+    if (File == nullptr)
+        throw TMyException(__FILE__, __LINE__, "failed to open file", "", 0, "", 0, Failure.c_str());
     return File;
 }
 

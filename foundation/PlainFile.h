@@ -16,6 +16,10 @@ using Platform::TPlainFileOpen;
 // with the reason, naming the file, in Failure.
 std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result, std::string& Failure);
 
+// Opens Path as OpenPlainFile does, for the readers of the player's files:
+// a refusal throws "failed to open file" with the reason.
+std::FILE* OpenPlainFileOrThrow(const char* Path, int64_t Limit);
+
 // Reads the whole plain file at Path of at most Limit bytes into Content.
 // False when it is missing, refused or cannot be read, with the reason in
 // Failure and, where asked for, the kind of refusal in Result.

@@ -46,12 +46,7 @@ void TScriptReader::open(const char* FileName, int64_t Limit)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", Filename.c_str());
-    TPlainFileOpen Result;
-    std::string Failure;
-    std::FILE* Opened = OpenPlainFile(FileName, Limit, Result, Failure);
-    if (Opened == nullptr)
-        ThrowWithReason(__LINE__, "failed to open file", Failure.c_str());
-    File = Opened;
+    File = OpenPlainFileOrThrow(FileName, Limit);
     Filename = FileName;
     Line = 1;
 }

@@ -9,11 +9,16 @@ namespace Platform
 {
 namespace
 {
+// The stream reads the file in blocks of this size into Buffer: without a
+// buffer of its own such a stream asks the system for every single byte.
+constexpr size_t READ_BLOCK = 262144;
+
 struct TLimitedFile
 {
     int Descriptor;
     int64_t Limit;
     int64_t Position;
+    char Buffer[READ_BLOCK];
 };
 
 ssize_t ReadLimited(void* Cookie, char* Buffer, size_t Size)
@@ -108,7 +113,11 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         return nullptr;
     }
     // Reads of a plain file never wait, with O_NONBLOCK or without.
-    TLimitedFile* Cookie = new TLimitedFile{Descriptor, Limit, 0};
+    // The buffer is left as it comes: the stream fills it before it hands out any of it.
+    TLimitedFile* Cookie = new TLimitedFile;
+    Cookie->Descriptor = Descriptor;
+    Cookie->Limit = Limit;
+    Cookie->Position = 0;
     std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
     if (File == nullptr)
     {
@@ -118,6 +127,7 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         errno = Failure;
         return nullptr;
     }
+    std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
     Result = TPlainFileOpen::OPENED;
     return File;
 }

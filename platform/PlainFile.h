@@ -23,7 +23,7 @@ enum class TPlainFileOpen
 
 // Opens Path for reading when it is a plain file of at most Limit bytes; it is
 // never reached through a symbolic link and never waited on (a pipe is refused
-// at once). The stream yields at most Limit bytes: a file that grows past them
+// at once). The stream reads in large blocks and yields at most Limit bytes: a file that grows past them
 // while it is read fails to read (errno EFBIG) instead of ending early.
 // nullptr when refused, with the reason in Result.
 std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result);

@@ -83,13 +83,17 @@ void DropDeletedMarks(TAutomapBlock& Block)
     Block.MarkCount = Kept;
 }
 
-void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
+// Without Fields the colours and waypoints are left to a caller that fills them all.
+void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
 {
     Block.bx = bx;
     Block.by = by;
     Block.bz = bz;
-    std::memset(Block.Colors, 0, sizeof(Block.Colors));
-    std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
+    if (Fields)
+    {
+        std::memset(Block.Colors, 0, sizeof(Block.Colors));
+        std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
+    }
     Block.Dirty = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
         Block.Marks.at(i) = TAutomapMark();
@@ -99,9 +103,14 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz)
 // Save problems that found no console, kept for the player's exit.
 std::vector<std::string> UnreportedFileProblems;
 
-// Tells the player about a file problem in the server-messages console.
+int PlaceInBlock(int x, int y)
+{
+    return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
+}
+} // namespace
+
 // Problems of saving go to standard error when there is no console, and are
-// kept so that the exit can still tell the player: the explored map would
+// kept so that the exit can still tell the player: what was not saved would
 // otherwise be lost without a word.
 void ReportFileProblem(const char* Format, const std::string& FileName, bool Always)
 {
@@ -115,12 +124,6 @@ void ReportFileProblem(const char* Format, const std::string& FileName, bool Alw
             UnreportedFileProblems.emplace_back(Text);
     }
 }
-
-int PlaceInBlock(int x, int y)
-{
-    return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
-}
-} // namespace
 
 std::vector<std::string> TakeUnreportedFileProblems()
 {
@@ -362,9 +365,12 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
     try
     {
         TAutomapBlock& Block = AutomapCache[Position];
-        ResetSlot(Block, bx, by, bz);
         const std::string FileName = GetAutomapFileName(bx, by, bz);
-        if (!FileExists(FileName.c_str()))
+        // A stored block's fields all come from its file (one that fails to
+        // read is reset whole below); only a block without one starts unexplored.
+        const bool Stored = FileExists(FileName.c_str());
+        ResetSlot(Block, bx, by, bz, !Stored);
+        if (!Stored)
             return;
 
         TBinaryFileReader Reader;

@@ -75,6 +75,11 @@ void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, 
 // Writes every changed block of the cache to its file; false when one could
 // not be written (it stays changed, and the problem has been reported).
 bool SaveAutomap();
+// Tells the player about a problem with one of the client's files (Format
+// holds one %s for its name) in the server-messages console. With Always, a
+// problem that no console takes goes to standard error and is kept for the
+// exit to tell (the explored map's and the options' failed saves).
+void ReportFileProblem(const char* Format, const std::string& FileName, bool Always);
 // The save problems that no console took (at exit, when the console is gone),
 // in order; the list is empty afterwards.
 std::vector<std::string> TakeUnreportedFileProblems();

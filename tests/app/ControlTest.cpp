@@ -66,8 +66,8 @@ TEST_F(Control, StartUpAndShutDown)
     EXPECT_TRUE(std::filesystem::exists(GetFileName(false, CFG_FILE)));
 }
 
-// Saves that fail on the way down are told: the options on standard error,
-// the explored map in a box (on standard error here, without a display).
+// Saves that fail on the way down are told alike, the options' and the
+// explored map's, in one box (on standard error here, without a display).
 TEST_F(Control, ShutDownTellsOfFailedSaves)
 {
     useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
@@ -91,8 +91,9 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
         unsetenv("SDL_VIDEODRIVER");
     std::filesystem::rename(Folder / "away", Folder / "nemra");
 
-    EXPECT_NE(Told.find("nemra: the options could not be saved"), std::string::npos) << Told;
-    EXPECT_NE(Told.find("Error: Could not save file '" + Map + "'!"), std::string::npos) << Told;
+    const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) +
+                            "'!\nCould not save file '" + Map + "'!\n";
+    EXPECT_NE(Told.find(Box), std::string::npos) << Told;
 }
 
 // A missing data file ends the start-up with its program error, after

@@ -3,6 +3,9 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "tests/support/TestHooks.h"
+#include "world/Automap.h"
+#include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -83,4 +87,41 @@ TEST_F(LoadOptionsTest, ReadableFileQueuesNothing)
     EXPECT_TRUE(LoadOptions());
     EXPECT_EQ(Engine, 1);
     EXPECT_TRUE(MessageQueue.isEmpty());
+}
+
+// A save of the options that fails (here the user-data folder is gone for the
+// moment, as a read-only one refuses the new file) is told as the explored
+// map's: in the console while there is one, else on standard error and in the
+// box at exit. The file stays as it was.
+TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
+{
+    Write("Version = 1038\r\nEngine = 1\r\n");
+    ASSERT_TRUE(LoadOptions());
+    static std::vector<std::string> Console;
+    Console.clear();
+    TWorldHooks Hooks = QuietWorldHooks();
+    Hooks.AppendServerMessage = [](const char* Text)
+    {
+        Console.emplace_back(Text);
+        return true;
+    };
+    InstallWorldHooks(Hooks);
+    const std::string Told = "Could not save file '" + Live + "'!";
+
+    std::filesystem::rename(Folder / "nemra", Folder / "away");
+    EXPECT_FALSE(SaveOptions());
+    EXPECT_EQ(Console, std::vector<std::string>{Told});
+    EXPECT_TRUE(TakeUnreportedFileProblems().empty());
+
+    InstallWorldHooks(QuietWorldHooks());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveOptions());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), Told + "\n");
+    EXPECT_EQ(TakeUnreportedFileProblems(), std::vector<std::string>{Told});
+
+    std::filesystem::rename(Folder / "away", Folder / "nemra");
+    EXPECT_EQ(ReadAll(Live), "Version = 1038\r\nEngine = 1\r\n");
+    EXPECT_TRUE(SaveOptions());
+    EXPECT_TRUE(TakeUnreportedFileProblems().empty());
+    EXPECT_EQ(Console.size(), 1u);
 }

@@ -153,7 +153,7 @@ std::vector<TReader> Readers()
              EXPECT_FALSE(Loaded);
              EXPECT_EQ(ConsoleHeight, 0);
          }},
-        {"configuration kept as its backup before a save",
+        {"configuration set aside before a save",
          [] { return std::string(GetFileName(false, CFG_FILE)); },
          [] { return Oversized("ConsoleHeight = 123\r\n", CONFIGURATION_FILE_LIMIT, "# a comment\r\n"); },
          [](TPlanted Kind, const std::string& Path)
@@ -171,24 +171,19 @@ std::vector<TReader> Readers()
                                            Saved = SaveConfiguration();
                                        });
                  });
-             const std::string Backup = GetFileName(true, CFG_FILE);
-             EXPECT_FALSE(fs::exists(Backup)) << "nothing of the planted thing is copied";
-             if (Kind == TPlanted::PIPE || Kind == TPlanted::LINK_TO_ZERO)
-             {
-                 // Nothing of the player's was there: the options take its place.
-                 EXPECT_TRUE(Saved);
-                 ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
-                 EXPECT_TRUE(Holds(ReadFile(Path), "Version = "));
-             }
+             EXPECT_FALSE(fs::exists(GetFileName(true, CFG_FILE))) << "nothing of the planted thing is copied";
+             // The options take the name's place either way.
+             EXPECT_TRUE(Saved);
+             ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
+             EXPECT_TRUE(Holds(ReadFile(Path), "Version = "));
+             const std::string Aside = Path + ".damaged";
+             if (Kind == TPlanted::FOLDER)
+                 EXPECT_TRUE(fs::is_directory(fs::symlink_status(Aside))) << "the folder is kept aside";
+             else if (Kind == TPlanted::OVERSIZED)
+                 EXPECT_EQ(fs::file_size(Aside), static_cast<uintmax_t>(CONFIGURATION_FILE_LIMIT + 1));
              else
-             {
-                 // A folder cannot be replaced, and a large file is kept as it was.
-                 EXPECT_FALSE(Saved);
-                 if (Kind == TPlanted::FOLDER)
-                     EXPECT_TRUE(fs::is_directory(fs::symlink_status(Path)));
-                 else
-                     EXPECT_EQ(fs::file_size(Path), static_cast<uintmax_t>(CONFIGURATION_FILE_LIMIT + 1));
-             }
+                 // Nothing of the player's was there.
+                 EXPECT_FALSE(fs::exists(fs::symlink_status(Aside)));
          }},
         {"configuration backup in the export", [] { return std::string(GetFileName(true, CFG_FILE)); },
          [] { return Oversized("Version = 900\r\n", CONFIGURATION_FILE_LIMIT, "# a comment\r\n"); },

@@ -136,44 +136,92 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
 {
     TTempDirectory Folder;
     std::string Name = Folder / "long.bin";
+    constexpr int SIZE = 140000;
     std::string Content;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < SIZE; ++i)
         Content += static_cast<char>((i * 7 + i / 256) & 255);
     WriteFile(Name, Content);
     auto At = [&](int Position) { return static_cast<uint8_t>(Content[static_cast<size_t>(Position)]); };
-    TBinaryFileReader Reader;
-    Reader.open(Name.c_str());
-    // Runs of every length from every kind of place: small ones, ones across
-    // an edge, long ones straight into the target, after seeks backwards and on.
-    struct TStep
+    // The plain open, and the limited open of the player's files, whose stream
+    // reads in blocks of its own (64 KiB) below the reader's buffer.
+    for (bool Limited : {false, true})
     {
-        int Seek; // -1: read on from where the last step ended
-        int Count;
-    };
-    const TStep Steps[] = {{-1, 1},    {-1, 4094}, {-1, 3},     {-1, 5000}, {10, 6},     {4090, 12},
-                           {-1, 9000}, {100, 1},   {19990, 10}, {4096, 0},  {8191, 4097}};
-    std::vector<uint8_t> Block(10000);
-    int Position = 0;
-    for (const TStep& Step : Steps)
-    {
-        if (Step.Seek >= 0)
+        SCOPED_TRACE(Limited ? "limited open" : "plain open");
+        TBinaryFileReader Reader;
+        if (Limited)
+            Reader.open(Name.c_str(), SIZE);
+        else
+            Reader.open(Name.c_str());
+        // Runs of every length from every kind of place: small ones, ones across
+        // an edge of either buffer, long ones straight into the target, after
+        // seeks backwards and on, up to the file's end.
+        struct TStep
         {
-            Reader.seek(Step.Seek);
-            Position = Step.Seek;
+            int Seek; // -1: read on from where the last step ended
+            int Count;
+        };
+        const TStep Steps[] = {{-1, 1},      {-1, 4094},   {-1, 3},      {-1, 5000},  {10, 6},
+                               {4090, 12},   {-1, 9000},   {100, 1},     {19990, 10}, {4096, 0},
+                               {8191, 4097}, {65530, 12},  {-1, 70000},  {65535, 1},  {60000, 4097},
+                               {131000, 8000}, {139990, 10}};
+        std::vector<uint8_t> Block(70000);
+        int Position = 0;
+        for (const TStep& Step : Steps)
+        {
+            if (Step.Seek >= 0)
+            {
+                Reader.seek(Step.Seek);
+                Position = Step.Seek;
+            }
+            ASSERT_EQ(Reader.getPosition(), Position);
+            Reader.readBytes(Block.data(), Step.Count);
+            for (int i = 0; i < Step.Count; ++i)
+                ASSERT_EQ(Block[static_cast<size_t>(i)], At(Position + i)) << Position << "+" << i;
+            Position += Step.Count;
+            ASSERT_EQ(Reader.getPosition(), Position);
+            if (Position < SIZE)
+                EXPECT_EQ(Reader.readByte(), At(Position++));
         }
-        ASSERT_EQ(Reader.getPosition(), Position);
-        Reader.readBytes(Block.data(), Step.Count);
-        for (int i = 0; i < Step.Count; ++i)
-            ASSERT_EQ(Block[static_cast<size_t>(i)], At(Position + i)) << Position << "+" << i;
-        Position += Step.Count;
-        ASSERT_EQ(Reader.getPosition(), Position);
-        if (Position < 20000)
-            EXPECT_EQ(Reader.readByte(), At(Position++));
+        Reader.seek(SIZE - 1);
+        EXPECT_FALSE(Reader.eof());
+        EXPECT_EQ(Reader.readByte(), At(SIZE - 1));
+        EXPECT_TRUE(Reader.eof());
+        EXPECT_TRUE(
+            Holds(ExceptionText([&] { Reader.readBytes(Block.data(), 5000); }), "out of data (Count = 5000)"));
     }
-    Reader.seek(19999);
-    EXPECT_FALSE(Reader.eof());
-    EXPECT_EQ(Reader.readByte(), At(19999));
-    EXPECT_TRUE(Reader.eof());
-    EXPECT_TRUE(
-        Holds(ExceptionText([&] { Reader.readBytes(Block.data(), 5000); }), "out of data (Count = 5000)"));
+}
+
+// A player's file that grows while it is read is read on up to its limit; past
+// the limit the read fails instead of handing out what lies beyond it.
+TEST(BinaryFileReader, AFileGrowingPastTheLimitFailsToReadOn)
+{
+    struct
+    {
+        int64_t Limit;
+        bool Reads;
+    } Cases[] = {{150000, false}, {200000, true}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Limit);
+        TTempDirectory Folder;
+        std::string Name = Folder / "growing.bin";
+        WriteFile(Name, std::string(100000, 'a'));
+        TBinaryFileReader Reader;
+        Reader.open(Name.c_str(), Case.Limit);
+        std::vector<uint8_t> Block(80000);
+        Reader.readBytes(Block.data(), 70000);
+        {
+            std::ofstream Out(Name, std::ios::binary | std::ios::app);
+            Out << std::string(100000, 'b');
+        }
+        const std::string Text = ExceptionText([&] { Reader.readBytes(Block.data(), 80000); });
+        if (Case.Reads)
+        {
+            EXPECT_EQ(Text, "<no exception>");
+            EXPECT_EQ(Block[29999], 'a');
+            EXPECT_EQ(Block[30000], 'b');
+        }
+        else
+            EXPECT_TRUE(Holds(Text, "out of data (Count = 80000)")) << Text;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -179,6 +180,7 @@ protected:
         ConfigurationLoaded = true;
         Live = GetFileName(false, CFG_FILE);
         Backup = GetFileName(true, CFG_FILE);
+        Damaged = Live + ".damaged";
     }
 
     // Loads a file of the given text; Version starts at 0 as the start-up does.
@@ -195,6 +197,7 @@ protected:
     TTempDirectory Folder;
     std::string Live;
     std::string Backup;
+    std::string Damaged;
 };
 
 const char* const DEFAULT_FILE = "# Nemra - graphical Multi-User-Dungeon\r\n"
@@ -480,57 +483,131 @@ TEST_F(ConfigurationTest, OutOfRangeNumbersGiveDefaults)
     EXPECT_EQ(ConfineFramerate, 201);
 }
 
-TEST_F(ConfigurationTest, OldFilesAreKeptAsBackup)
+// The backup keeps an old client's options for the data export: only a file
+// that names an old version goes there, and a file that could not be read is
+// kept under its own name, through the load and the save that follows it.
+TEST_F(ConfigurationTest, OnlyOldFilesBecomeTheBackup)
 {
-    int Version = 0;
-    EXPECT_TRUE(Load("# Nemra\r\n# DO NOT EDIT\r\nVersion = 1038\r\n", &Version));
-    EXPECT_EQ(Version, 1038);
-    EXPECT_FALSE(FileExists(Backup.c_str()));
-    EXPECT_TRUE(Load("Version = 961\r\n", &Version));
-    EXPECT_EQ(Version, 961);
-    EXPECT_EQ(ReadFile(Backup), "Version = 961\r\n");
-    EXPECT_TRUE(Load("Levels = no\r\n", &Version));
-    EXPECT_EQ(Version, 0);
-    EXPECT_EQ(ReadFile(Backup), "Levels = no\r\n");
+    const std::string GoodBackup = "Version = 900\r\nEngine = 1\r\n";
+    struct
+    {
+        const char* What;
+        std::string File;
+        bool Loads;
+        bool BecomesBackup;
+    } Cases[] = {
+        {"0-byte", "", true, false},
+        {"version-less", "Levels = no\r\n", true, false},
+        {"damaged", "Version = 900\r\nLevels = no\r\nGarbage", false, false},
+        {"old version", "Version = 961\r\nLevels = no\r\n", true, true},
+        {"current version", "# Nemra\r\n# DO NOT EDIT\r\nVersion = 1038\r\n", true, false},
+    };
+    for (const auto& Case : Cases)
+        for (bool HadBackup : {false, true})
+        {
+            const std::string Name = std::string(Case.What) + (HadBackup ? ", good backup" : ", no backup");
+            std::filesystem::remove(Backup);
+            std::filesystem::remove(Damaged);
+            if (HadBackup)
+                WriteFile(Backup, GoodBackup);
+            EXPECT_EQ(Load(Case.File), Case.Loads) << Name;
+            EXPECT_TRUE(SaveConfiguration()) << Name;
+
+            if (Case.BecomesBackup)
+                EXPECT_EQ(ReadFile(Backup), Case.File) << Name;
+            else if (HadBackup)
+                EXPECT_EQ(ReadFile(Backup), GoodBackup) << Name;
+            else
+                EXPECT_FALSE(std::filesystem::exists(Backup)) << Name;
+            if (Case.Loads)
+                EXPECT_FALSE(std::filesystem::exists(Damaged)) << Name;
+            else
+                EXPECT_EQ(ReadFile(Damaged), Case.File) << Name;
+            EXPECT_TRUE(Holds(ReadFile(Live), "Version = 1038\r\n")) << Name;
+        }
 }
 
-TEST_F(ConfigurationTest, DamagedFileIsKeptBeforeTheNextSave)
+TEST_F(ConfigurationTest, DamagedFileIsSetAsideBeforeTheNextSave)
 {
-    const std::string Damaged = "Version = 1040\r\nLevels = no\r\nHotkey = (1,\"x\"\r\nGarbage";
+    const std::string Text = "Version = 1040\r\nLevels = no\r\nHotkey = (1,\"x\"\r\nGarbage";
     int Version = 0;
-    EXPECT_FALSE(Load(Damaged, &Version));
+    EXPECT_FALSE(Load(Text, &Version));
     EXPECT_EQ(Version, 1040);
     EXPECT_TRUE(Levels);
     EXPECT_EQ(HotkeyText[1][0], 0);
-    EXPECT_EQ(ReadFile(Live), Damaged);
+    EXPECT_EQ(ReadFile(Live), Text);
+    EXPECT_FALSE(FileExists(Damaged.c_str()));
+
+    EXPECT_TRUE(SaveConfiguration());
+    EXPECT_EQ(ReadFile(Damaged), Text);
+    EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
     EXPECT_FALSE(FileExists(Backup.c_str()));
 
-    SaveConfiguration();
-    EXPECT_EQ(ReadFile(Backup), Damaged);
+    // Only the first save after the failed load sets the file aside.
+    WriteFile(Damaged, "older");
+    EXPECT_TRUE(SaveConfiguration());
+    EXPECT_EQ(ReadFile(Damaged), "older");
     EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
+}
 
-    // Only the first save after the failed load makes the backup.
-    WriteFile(Backup, "older");
-    SaveConfiguration();
-    EXPECT_EQ(ReadFile(Backup), "older");
+// A file too large to be read and a folder at the file's name fail every load
+// until they are out of the way: the next save moves them aside unread (over
+// an older damaged file) and writes the options, and the next start reads them.
+TEST_F(ConfigurationTest, UnreadableThingsAreSetAsideAndTheOptionsSaved)
+{
+    const std::string Oversized = "Levels = no\r\n" + std::string(CONFIGURATION_FILE_LIMIT, '#');
+    struct
+    {
+        const char* What;
+        std::function<void()> Plant;
+        std::function<bool()> KeptAside;
+    } Cases[] = {
+        {"oversized file", [&] { WriteFile(Live, Oversized); },
+         [&] { return ReadFile(Damaged) == Oversized; }},
+        {"folder",
+         [&]
+         {
+             std::filesystem::create_directory(Live);
+             WriteFile(Live + "/inside", "mine");
+         },
+         [&] { return ReadFile(Damaged + "/inside") == "mine"; }},
+    };
+    for (const auto& Case : Cases)
+    {
+        std::filesystem::remove_all(Live);
+        std::filesystem::remove_all(Damaged);
+        WriteFile(Damaged, "an older damaged file");
+        Case.Plant();
+        int Version = 0;
+        EXPECT_FALSE(LoadConfiguration(Version)) << Case.What;
+        EXPECT_TRUE(Levels) << Case.What << ": nothing of it is read";
+        Levels = false;
+        EXPECT_TRUE(SaveConfiguration()) << Case.What;
+        EXPECT_TRUE(Case.KeptAside()) << Case.What;
+        ASSERT_TRUE(std::filesystem::is_regular_file(Live)) << Case.What;
+        EXPECT_TRUE(Holds(ReadFile(Live), "Levels = no\r\n")) << Case.What;
+        EXPECT_TRUE(LoadConfiguration(Version)) << Case.What;
+        EXPECT_FALSE(Levels) << Case.What;
+    }
 }
 
 TEST_F(ConfigurationTest, PlantedLinksDoNotRedirectTheSaves)
 {
-    // Links at the old fixed temporary name and at the backup would send the
-    // configuration elsewhere if the saves followed them.
+    // Links at the old fixed temporary name, at the backup and at the damaged
+    // name would send the configuration elsewhere if the saves followed them.
     const std::string Elsewhere = Folder / "elsewhere";
     WriteFile(Elsewhere, "keep");
     std::filesystem::create_symlink(Elsewhere, Live + ".tmp");
     std::filesystem::create_symlink(Elsewhere, Backup);
-    const std::string Damaged = "Levels = no\r\nGarbage";
-    EXPECT_FALSE(Load(Damaged));
+    std::filesystem::create_symlink(Elsewhere, Damaged);
+    const std::string DamagedFile = "Levels = no\r\nGarbage";
+    EXPECT_FALSE(Load(DamagedFile));
     SaveConfiguration();
     EXPECT_EQ(ReadFile(Elsewhere), "keep");
-    EXPECT_FALSE(std::filesystem::is_symlink(Backup));
-    EXPECT_EQ(ReadFile(Backup), Damaged);
+    EXPECT_FALSE(std::filesystem::is_symlink(Damaged));
+    EXPECT_EQ(ReadFile(Damaged), DamagedFile);
     EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
-    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 3) << "live file, backup and the planted link";
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 4) << "live file, damaged file and the planted links";
 }
 
 TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
@@ -544,14 +621,14 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
     EXPECT_FALSE(SaveConfiguration()) << "the failure is told to the caller";
     std::filesystem::rename(Folder / "xdg/away", Folder / "xdg/nemra");
     EXPECT_EQ(ReadFile(Live), Old);
-    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "the live file and its backup";
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 1) << "the live file alone";
 
     // The disk runs full in the middle of the file.
     bool Saved = true;
     WithFileSizeLimit(300, [&] { Saved = SaveConfiguration(); });
     EXPECT_FALSE(Saved);
     EXPECT_EQ(ReadFile(Live), Old);
-    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 2) << "no temporary file is left behind";
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 1) << "no temporary file is left behind";
 
     EXPECT_TRUE(SaveConfiguration());
     EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes"));
