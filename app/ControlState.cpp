@@ -6,6 +6,7 @@
 CGUIComponent* ModalWindow = nullptr;
 const CGUIComponent* GameWorldWaitBox = nullptr;
 const CGUIComponent* NotRespondingBox = nullptr;
+const CGUIComponent* ExitDialogBox = nullptr;
 
 int MoveDestinationX = 0;
 int MoveDestinationY = 0;
@@ -35,6 +36,7 @@ void ForgetClientBoxes()
 {
     GameWorldWaitBox = nullptr;
     NotRespondingBox = nullptr;
+    ExitDialogBox = nullptr;
 }
 
 CGUIComposite* GetMainWindow()

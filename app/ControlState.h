@@ -21,7 +21,10 @@ extern const CGUIComponent* GameWorldWaitBox;
 // none; kept like the wait box. A server that answers again closes this
 // warning and leaves any other window to the player.
 extern const CGUIComponent* NotRespondingBox;
-// Forgets both: a new window has taken the modal window's place.
+// The modal window when it is the exit dialog, else none; kept like the
+// wait box. A close request while it is open has its answer coming.
+extern const CGUIComponent* ExitDialogBox;
+// Forgets them all: a new window has taken the modal window's place.
 void ForgetClientBoxes();
 
 // The game screen's root window; none before it exists and when the screen

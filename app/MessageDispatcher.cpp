@@ -366,6 +366,7 @@ void ExecuteMessage(TQueuedMessage& Message)
         break;
     case MESSAGE_EXIT_DIALOG:
         Open(SERVICE(DialogServices, CreateExitDialog)());
+        ExitDialogBox = ModalWindow;
         break;
     case MESSAGE_ENTER_GAME:
         Open(SERVICE(DialogServices, CreateEnterGameDialog)());
