@@ -17,32 +17,28 @@ constexpr int END_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
 // Set by the signal handler, on whatever thread the signal arrives; taken by
 // the main loop.
 std::atomic<bool> EndSignalled{false};
-std::atomic<bool> LoopRunning{false};
+std::atomic<bool> LoopEnded{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler may only touch lock-free flags");
 
 extern "C" void NoteEndSignal(int Signal)
 {
-    if (LoopRunning.load())
+    // One that comes during the start-up waits for the loop.
+    if (!LoopEnded.load())
     {
         EndSignalled.store(true);
         return;
     }
-    // No loop to hand it to: the signal does what it would have done.
+    // No loop to hand it to any more: the signal does what it would have done.
     std::signal(Signal, SIG_DFL);
     std::raise(Signal);
 }
 
-// Marks the loop as running while it runs; a signal left over from an
-// earlier loop is forgotten.
+// Marks the loop as ended once it has.
 class TLoopRun
 {
 public:
-    TLoopRun()
-    {
-        EndSignalled.store(false);
-        LoopRunning.store(true);
-    }
-    ~TLoopRun() { LoopRunning.store(false); }
+    TLoopRun() { LoopEnded.store(false); }
+    ~TLoopRun() { LoopEnded.store(true); }
     TLoopRun(const TLoopRun&) = delete;
     TLoopRun& operator=(const TLoopRun&) = delete;
 };
@@ -50,6 +46,7 @@ public:
 
 void CatchEndSignals()
 {
+    LoopEnded.store(false);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction Action
     {

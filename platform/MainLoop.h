@@ -28,9 +28,9 @@ private:
 
 // From here on SIGHUP (the terminal closed), SIGTERM (the system ends the
 // session) and SIGINT (Ctrl+C at the terminal) end the client: while the main
-// loop runs, each reaches the frame window as an end request at the next
-// pass; before and after the loop each ends the process as it would without
-// the client's handler. SDL's own handlers, which would make them a close
+// loop runs (or from its first pass, when it came during the start-up), each
+// reaches the frame window as an end request; once the loop has ended each
+// ends the process as it would without the client's handler. SDL's own handlers, which would make them a close
 // request that waits for an answer, stay off. Call it before SDL starts.
 void CatchEndSignals();
 

@@ -132,25 +132,30 @@ TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
         const std::vector<std::string> Expected = {"pace", "idle", "pace", "end"};
         EXPECT_EQ(Expected, Frame.Calls) << strsignal(Signal);
     }
-    // A signal of an earlier loop is not handed to the next one.
+    // One that came during the start-up, before the loop, ends it at its first pass.
+    Platform::CatchEndSignals();
+    std::raise(SIGTERM);
     TRecordingFrame Frame;
-    Frame.Idles = 1;
     Platform::TInputTranslator Translator;
     Platform::RunMainLoop(Frame, Translator, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"pace", "idle"}), Frame.Calls);
+    EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     ForgetEndSignals();
 }
 
-// Before and after the loop nothing would take the request: each signal ends
+// Once the loop has ended nothing would take the request: each signal ends
 // the process as it would without the client's handler.
-TEST(MainLoop, OutsideTheLoopAnEndSignalEndsTheProcessAsBefore)
+TEST(MainLoop, AfterTheLoopAnEndSignalEndsTheProcessAsBefore)
 {
     for (int Signal : END_SIGNALS)
     {
         EXPECT_EXIT(
             {
                 Platform::CatchEndSignals();
+                TRecordingFrame Frame;
+                Frame.Open = false;
+                Platform::TInputTranslator Translator;
+                Platform::RunMainLoop(Frame, Translator, nullptr);
                 std::raise(Signal);
                 std::_Exit(0);
             },
