@@ -174,7 +174,9 @@ int RunClient(const std::string& CommandLine)
 {
     // Before anything else: a processor fault from here on ends in a crash
     // report, and the machine's description is ready for the login and for
-    // such a report.
+    // such a report. The system's signals to end are the client's own before
+    // SDL could take them.
+    Platform::CatchEndSignals();
     InstallWin32ExceptionTranslator();
     SystemInformation.collect();
     bool Started = false;

@@ -23,6 +23,7 @@
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "gui/TutorialHints.h"
+#include "net/ClientMessages.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
@@ -45,6 +46,11 @@
 
 namespace
 {
+// Set once the exit has saved the options and the explored map.
+bool ExitSaved = false;
+// Nobody may be there to close a box at exit.
+bool ExitUnattended = false;
+
 void ResetTutorialHighlights()
 {
     AutomapHighlightEnd = 0;
@@ -59,6 +65,8 @@ void ControlInit(bool Gamemaster)
 {
     try
     {
+        ExitSaved = false;
+        ExitUnattended = false;
         try
         {
             delete[] ClipboardText;
@@ -110,16 +118,63 @@ void TellOptionsNotSaved()
 }
 
 // The console is gone at exit: a save that failed there is told on standard
-// error and in a box; the previous files stay.
+// error and in a box (unless nobody is there); the previous files stay.
 void ReportExitSaveProblems()
 {
     std::string Text;
     for (const std::string& Problem : TakeUnreportedFileProblems())
         Text += (Text.empty() ? "" : "\n") + Problem;
-    if (!Text.empty())
+    if (!Text.empty() && !ExitUnattended)
         Platform::ShowMessageBox("Error", Text.c_str(), true);
 }
+
+// The character leaves the game properly; a connection that fails on the
+// way is closed by the end of the client all the same.
+void LogOutOfRunningGame()
+{
+    try
+    {
+        if (ConnectionState == GAME_RUNNING)
+            SendQuitGame();
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "nemra: the logout could not be sent\n");
+    }
+}
 } // namespace
+
+void PrepareUnattendedExit()
+{
+    ExitUnattended = true;
+    LogOutOfRunningGame();
+}
+
+void SaveOnLostDisplay()
+{
+    if (ExitSaved)
+        return;
+    LogOutOfRunningGame();
+    try
+    {
+        if (!SaveConfiguration())
+            TellOptionsNotSaved();
+    }
+    catch (...)
+    {
+        TellOptionsNotSaved();
+    }
+    try
+    {
+        // The console that was told of a failure will never be seen.
+        if (!SaveAutomap())
+            std::fprintf(stderr, "nemra: the explored map could not be saved completely\n");
+    }
+    catch (...)
+    {
+        std::fprintf(stderr, "nemra: the explored map could not be saved\n");
+    }
+}
 
 void ControlExit()
 {
@@ -148,6 +203,7 @@ void ControlExit()
         StatusExit();
         ResetMarket();
         ExitMap();
+        ExitSaved = true;
         ExitObjects();
         ReportExitSaveProblems();
         delete[] ClipboardText;

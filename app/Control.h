@@ -10,6 +10,16 @@
 void ControlInit(bool Gamemaster);
 // Takes every module down; also after a start-up that failed half-way.
 void ControlExit();
+// The client ends without the player's answer (a signal from the system):
+// the character leaves the game properly where the game server still
+// listens, and the exit tells what it could not save on standard error only,
+// without a box that nobody may be there to close.
+void PrepareUnattendedExit();
+// The display has gone under the running client: the character leaves the
+// game, and the options and the explored map are saved, through files and
+// the game server only. Failures are told on standard error; nothing is
+// done once the exit has saved both.
+void SaveOnLostDisplay();
 // The frame window exists: its handle for the display mode and its hooks.
 void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks);
 

@@ -8,6 +8,7 @@
 CGUIComponent* ModalWindow = nullptr;
 const CGUIComponent* GameWorldWaitBox = nullptr;
 const CGUIComponent* NotRespondingBox = nullptr;
+const CGUIComponent* ExitDialogBox = nullptr;
 
 int MoveDestinationX = 0;
 int MoveDestinationY = 0;

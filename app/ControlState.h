@@ -22,6 +22,9 @@ extern const CGUIComponent* GameWorldWaitBox;
 // like the wait box. A server that answers again closes this warning and
 // leaves any other window to the player.
 extern const CGUIComponent* NotRespondingBox;
+// The exit dialog while it lives, else none; kept like the wait box. A close
+// request while it is open has its answer coming.
+extern const CGUIComponent* ExitDialogBox;
 
 // The game screen's root window; none before it exists and when the screen
 // services are not installed.

@@ -341,17 +341,39 @@ void HandleKey(int Key)
     }
 }
 
+namespace
+{
+// A close request that came while a dialog was open in the game.
+bool CloseRequestKept = false;
+} // namespace
+
 bool HandleCloseRequest()
 {
+    CloseRequestKept = false;
     if (ConnectionState != GAME_RUNNING)
         return true;
+    // The player may be writing into the open dialog: it stays, and the
+    // question comes once it is closed, rather than the request being lost.
+    if (ModalWindow != nullptr)
+    {
+        CloseRequestKept = ModalWindow != ExitDialogBox;
+        return false;
+    }
     // A second request before the next frame finds the warning still queued:
     // the player gets one box.
     const bool Queued = std::any_of(MessageQueue.m_Queue.begin(), MessageQueue.m_Queue.end(),
                                     [](const TQueuedMessage* Message) { return Message->Type == MESSAGE_EXIT_DIALOG; });
-    if (ModalWindow == nullptr && !Queued)
+    if (!Queued)
         MessageQueue.postMessage(MESSAGE_EXIT_DIALOG, 0, 0);
     return false;
+}
+
+bool TakeDueCloseRequest()
+{
+    if (!CloseRequestKept || ModalWindow != nullptr)
+        return false;
+    CloseRequestKept = false;
+    return true;
 }
 
 void OnLinkWarning()

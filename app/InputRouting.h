@@ -17,7 +17,11 @@ void HandleMouseWheel(int X, int Y, int Code);
 // Key is an internal key code; the message pass repeats held arrow keys here.
 void HandleKey(int Key);
 // Whether the frame window may close now; in the game the exit dialog decides.
+// A request made while another dialog is open in the game is kept until no
+// dialog is open any more.
 bool HandleCloseRequest();
+// True once, when a kept close request is due: the frame then asks again.
+bool TakeDueCloseRequest();
 // The link filter's warning: ends any mouse state and asks the player.
 void OnLinkWarning();
 

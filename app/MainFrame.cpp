@@ -353,6 +353,15 @@ void CMainFrame::displayChanged(int Width, int Height)
 
 void CMainFrame::closeRequested() { close(); }
 
+void CMainFrame::endRequested()
+{
+    // The system ends the session: whatever dialog is open, nobody may be
+    // there to answer it or a question; the exit saves as on "Exit".
+    PrepareUnattendedExit();
+    ForcedClose = true;
+    close();
+}
+
 void CMainFrame::pace()
 {
     try
@@ -376,7 +385,7 @@ void CMainFrame::timer()
 
 void CMainFrame::idle()
 {
-    if (ClosePosted)
+    if (ClosePosted || TakeDueCloseRequest())
     {
         ClosePosted = false;
         close();

@@ -57,6 +57,7 @@ public:
     void resized(int Width, int Height, bool Minimised) override;
     void displayChanged(int Width, int Height) override;
     void closeRequested() override;
+    void endRequested() override;
     void pace() override;
     void timer() override;
     void idle() override;

@@ -370,7 +370,7 @@ void ExecuteMessage(TQueuedMessage& Message)
         OpenYesNo(GUI_EVENT_LOGOUT, "Are you sure you want to leave Nemra?", "Warning");
         break;
     case MESSAGE_EXIT_DIALOG:
-        Open(SERVICE(DialogServices, CreateExitDialog)());
+        OpenNamed(SERVICE(DialogServices, CreateExitDialog)(), ExitDialogBox);
         break;
     case MESSAGE_ENTER_GAME:
         Open(SERVICE(DialogServices, CreateEnterGameDialog)());

@@ -2,6 +2,7 @@
 
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
+#include "app/Control.h"
 #include "app/DialogServices.h"
 #include "app/ErrorReports.h"
 #include "app/GamePhase.h"
@@ -24,6 +25,7 @@
 #include "net/ItemHandlers.h"
 #include "net/ServerDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Window.h"
 #include "render/Graphics.h"
 #include "render/OwnMessageBox.h"
 #include "screen/GameScreenServices.h"
@@ -191,6 +193,8 @@ void InstallWiring()
     InstallScreenServices(GameScreenServices());
     InstallMainWindowHooks(MainWindowOfTheFrame());
     InstallSideWindowServices(SideWindows());
+    // A display that goes away keeps the options and the explored map.
+    Platform::InstallDisplayHooks(Platform::TDisplayHooks{SaveOnLostDisplay});
 }
 
 std::vector<std::string> ListMissingHooks()
@@ -209,6 +213,7 @@ std::vector<std::string> ListMissingHooks()
     ScreenServices.listMissing(Missing);
     MainWindowHooks.listMissing(Missing);
     SideWindowServices.listMissing(Missing);
+    Platform::DisplayHooks.listMissing(Missing);
     return Missing;
 }
 

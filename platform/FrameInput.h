@@ -1,7 +1,7 @@
 // What the main loop hands to the client's frame window: key presses and
 // releases as the client's key codes, typed characters, mouse buttons with
 // their double clicks, wheel deltas, focus and size changes, the close
-// request, the 100 ms tick and the idle step. The frame window in the
+// and end requests, the 100 ms tick and the idle step. The frame window in the
 // application shell implements it; tests record the calls.
 #pragma once
 
@@ -40,8 +40,11 @@ public:
     virtual void resized(int Width, int Height, bool Minimised) = 0;
     // The desktop's resolution changed.
     virtual void displayChanged(int Width, int Height) = 0;
-    // The window manager's close button or a termination signal.
+    // The window manager's close button: the player may be asked first.
     virtual void closeRequested() = 0;
+    // The system or the terminal ends the client (a signal): it closes
+    // without asking, for nobody may be there to answer.
+    virtual void endRequested() = 0;
     // Waits until the next frame is due. It opens every loop pass, before the
     // input is read, so what the player typed during the wait is in the very
     // next frame.

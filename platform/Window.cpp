@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace Platform
 {
@@ -30,16 +31,11 @@ int ReportXError(Display*, XErrorEvent* Error)
     return 0;
 }
 
-// A display that goes away under the client (the session ended, the X server
-// stopped) ends it at once with code 1. Xlib's own handler would end it
-// through the exit's clean-up, whose first call to the dead display never
-// returns: the client would spin for ever and keep the next start out.
+TDisplayHooks InstalledDisplayHooks;
+
 int ReportLostDisplay(Display*)
 {
-    static const char Text[] = "nemra: the connection to the display was lost\n";
-    const ssize_t Written = write(STDERR_FILENO, Text, sizeof(Text) - 1);
-    static_cast<void>(Written);
-    _exit(1);
+    EndWithLostDisplay();
 }
 
 // SDL loads Xlib itself when it drives an X display; the handlers are set in
@@ -66,6 +62,44 @@ TVideoMode ModeOf(const SDL_DisplayMode& Mode)
     return TVideoMode{Mode.w, Mode.h, BitsOf(Mode.format), Mode.refresh_rate};
 }
 } // namespace
+
+const TDisplayHooks& DisplayHooks = InstalledDisplayHooks;
+
+void InstallDisplayHooks(TDisplayHooks Hooks)
+{
+    InstalledDisplayHooks = std::move(Hooks);
+}
+
+void TDisplayHooks::listMissing(std::vector<std::string>& Missing) const
+{
+    static_assert(sizeof(TDisplayHooks) == sizeof(std::function<void()>), "every entry is named below");
+    if (!SaveBeforeLostDisplayEnds)
+        Missing.emplace_back("DisplayHooks.SaveBeforeLostDisplayEnds");
+}
+
+// A display that goes away under the client (the session ended, the X server
+// stopped) ends it at once with code 1. Xlib's own handler would end it
+// through the exit's clean-up, whose first call to the dead display never
+// returns: the client would spin for ever and keep the next start out. What
+// the player changed since the last save is kept first.
+void EndWithLostDisplay()
+{
+    static const char Text[] = "nemra: the connection to the display was lost\n";
+    const ssize_t Written = write(STDERR_FILENO, Text, sizeof(Text) - 1);
+    static_cast<void>(Written);
+    try
+    {
+        if (DisplayHooks.SaveBeforeLostDisplayEnds)
+            DisplayHooks.SaveBeforeLostDisplayEnds();
+    }
+    catch (...)
+    {
+        static const char Failed[] = "nemra: saving after the loss of the display failed\n";
+        const ssize_t Told = write(STDERR_FILENO, Failed, sizeof(Failed) - 1);
+        static_cast<void>(Told);
+    }
+    _exit(1);
+}
 
 TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool OpenGL, bool Hidden)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,23 @@ public:
     TVideoMode Current{1024, 768, 32, 60};
     bool DisplayChanged = false;
 };
+
+// What the client keeps when its display goes away under it (the desktop
+// session ended): installed by the program's wiring; unset, nothing is kept.
+struct TDisplayHooks
+{
+    // Saves what the player would lose: files and the game server only,
+    // never the display. Runs inside Xlib's handler for the lost connection,
+    // right before the client ends.
+    std::function<void()> SaveBeforeLostDisplayEnds;
+
+    void listMissing(std::vector<std::string>& Missing) const;
+};
+extern const TDisplayHooks& DisplayHooks;
+void InstallDisplayHooks(TDisplayHooks Hooks);
+
+// The display has gone: says so on standard error, runs the save hook (its
+// failures caught) and ends the client with code 1 at once, without the
+// exit's clean-up, whose first call to the dead display would never return.
+[[noreturn]] void EndWithLostDisplay();
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
 #include "foundation/Paths.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +44,26 @@ protected:
     {
         ProvidePaths("");
         std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Directory.c_str());
+    }
+
+    // Takes the control layer down while the user-data folder is gone for
+    // the moment, without a display: what it told on standard error (a box
+    // among it, as "Error: " and its text).
+    std::string exitWithoutUserData()
+    {
+        std::filesystem::rename(Folder / "nemra", Folder / "away");
+        const char* Driver = std::getenv("SDL_VIDEODRIVER");
+        const std::string SavedDriver = Driver != nullptr ? Driver : "";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        testing::internal::CaptureStderr();
+        ControlExit();
+        const std::string Told = testing::internal::GetCapturedStderr();
+        if (Driver != nullptr)
+            setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        std::filesystem::rename(Folder / "away", Folder / "nemra");
+        return Told;
     }
 
     std::filesystem::path Folder;
@@ -77,23 +100,58 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     Block.Dirty = true;
     const std::string Map = GetAutomapFileName(2, 2, 7);
 
-    // The user-data folder is gone for the moment.
-    std::filesystem::rename(Folder / "nemra", Folder / "away");
-    const char* Driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string SavedDriver = Driver != nullptr ? Driver : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    testing::internal::CaptureStderr();
-    ControlExit();
-    const std::string Told = testing::internal::GetCapturedStderr();
-    if (Driver != nullptr)
-        setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
-    std::filesystem::rename(Folder / "away", Folder / "nemra");
-
+    const std::string Told = exitWithoutUserData();
     const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) +
-                            "'!\nCould not save file '" + Map + "'!\n";
+                            "'!
+Could not save file '" + Map + "'!
+";
     EXPECT_NE(Told.find(Box), std::string::npos) << Told;
+}
+
+// When the system ends the client nobody may be there to close a box: the
+// explored map that could not be saved is told on standard error only.
+TEST_F(Control, AnUnattendedShutDownShowsNoBox)
+{
+    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+    ControlInit(false);
+    TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
+    Block.Colors[0] = 1;
+    Block.Dirty = true;
+    const std::string Map = GetAutomapFileName(2, 2, 7);
+    PrepareUnattendedExit();
+    const std::string Told = exitWithoutUserData();
+    EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;
+    EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
+}
+
+// A display that goes away under the running client: the options changed
+// since the last save and the explored map are written at once; after the
+// exit has saved both, nothing is written again.
+TEST_F(Control, ALostDisplaySavesTheOptionsAndTheExploredMap)
+{
+    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+    ControlInit(false);
+    ChaseMode = 1;
+    TAutomapBlock& Block = GetAutomapBlock(3, 4, 7);
+    Block.Colors[5] = 9;
+    Block.Dirty = true;
+    const std::string Options = GetFileName(false, CFG_FILE);
+    const std::string Map = GetAutomapFileName(3, 4, 7);
+
+    SaveOnLostDisplay();
+    std::ifstream Saved(Options);
+    const std::string Text((std::istreambuf_iterator<char>(Saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Text.find("ChaseMode = 1"), std::string::npos) << Text;
+    ASSERT_TRUE(std::filesystem::exists(Map));
+    EXPECT_FALSE(Block.Dirty);
+
+    ChaseMode = 0;
+    ControlExit();
+    std::filesystem::remove(Options);
+    std::filesystem::remove(Map);
+    SaveOnLostDisplay();
+    EXPECT_FALSE(std::filesystem::exists(Options));
+    EXPECT_FALSE(std::filesystem::exists(Map));
 }
 
 // A missing data file ends the start-up with its program error, after

@@ -331,6 +331,45 @@ TEST_F(InputRouting, CloseRequest)
     ModalWindow = new CFakeWindow(Log, "modal", 10, 10);
     EXPECT_FALSE(HandleCloseRequest());
     EXPECT_TRUE(MessageQueue.isEmpty());
+    CloseModalWindow();
+    EXPECT_TRUE(TakeDueCloseRequest());
+}
+
+// A close request while the player has another dialog open in the game is
+// kept, not dropped: it is due once no dialog is open, and then asks. One
+// made while the exit dialog itself is open has its answer coming.
+TEST_F(InputRouting, CloseRequestWithADialogOpenIsKeptUntilItCloses)
+{
+    ConnectionState = GAME_RUNNING;
+    EXPECT_FALSE(TakeDueCloseRequest());
+    ModalWindow = new CFakeWindow(Log, "options", 10, 10);
+    EXPECT_FALSE(HandleCloseRequest());
+    EXPECT_TRUE(MessageQueue.isEmpty());
+    EXPECT_FALSE(TakeDueCloseRequest());
+    CloseModalWindow();
+    EXPECT_TRUE(TakeDueCloseRequest());
+    EXPECT_FALSE(TakeDueCloseRequest());
+
+    // The frame asks again: now the exit dialog is queued.
+    EXPECT_FALSE(HandleCloseRequest());
+    ASSERT_FALSE(MessageQueue.isEmpty());
+    EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXIT_DIALOG);
+    MessageQueue.clearMessages();
+
+    ModalWindow = new CFakeWindow(Log, "exit", 10, 10);
+    ExitDialogBox = ModalWindow;
+    EXPECT_FALSE(HandleCloseRequest());
+    CloseModalWindow();
+    EXPECT_FALSE(TakeDueCloseRequest());
+    ExitDialogBox = nullptr;
+
+    // Out of the game the window closes at once; nothing stays kept.
+    ModalWindow = new CFakeWindow(Log, "text", 10, 10);
+    EXPECT_FALSE(HandleCloseRequest());
+    ConnectionState = OFFLINE;
+    EXPECT_TRUE(HandleCloseRequest());
+    CloseModalWindow();
+    EXPECT_FALSE(TakeDueCloseRequest());
 }
 
 TEST_F(InputRouting, MissingModalWindowIsAnAssertion)

@@ -361,6 +361,67 @@ TEST_F(MainFrame, CaptionAndCloseRequests)
     EXPECT_FALSE(Frame->isOpen());
 }
 
+// The close button while the player has a dialog open in the game: the
+// dialog stays (the player may be writing in it) and the exit dialog opens
+// once it is closed.
+TEST_F(MainFrame, ACloseWithADialogOpenAsksOnceTheDialogIsClosed)
+{
+    Frame->create(Host);
+    ConnectionState = GAME_RUNNING;
+    ModalWindow = new CFakeWindow(Log, "options", 100, 50);
+    ActionState = ACTIONSTATE_DIALOG;
+    send({WindowEvent(SDL_WINDOWEVENT_CLOSE)});
+    Frame->idle();
+    auto Asked = [this]
+    {
+        const std::vector<std::string> Calls = takeLog();
+        return std::count(Calls.begin(), Calls.end(), "CreateExitDialog()");
+    };
+    EXPECT_EQ(Asked(), 0);
+    CloseModalWindow();
+    SetActionState(ACTIONSTATE_NONE);
+    Frame->idle();
+    EXPECT_EQ(Asked(), 1);
+    EXPECT_TRUE(Frame->isOpen());
+    Frame->idle();
+    EXPECT_EQ(Asked(), 0);
+}
+
+// The system ends the client: it closes at once, in the game too and over
+// any dialog, without asking.
+TEST_F(MainFrame, AnEndRequestClosesWithoutAsking)
+{
+    struct TCase
+    {
+        const char* Name;
+        int State;
+        bool Dialog;
+    };
+    const TCase Cases[] = {
+        {"title screen", OFFLINE, false},
+        {"game", GAME_RUNNING, false},
+        {"game with a dialog", GAME_RUNNING, true},
+    };
+    for (const TCase& Case : Cases)
+    {
+        ForcedClose = false;
+        Frame = std::make_unique<CMainFrame>(false, false);
+        Frame->create(Host);
+        ConnectionState = Case.State;
+        if (Case.Dialog)
+        {
+            ModalWindow = new CFakeWindow(Log, "text", 100, 50);
+            ActionState = ACTIONSTATE_DIALOG;
+        }
+        Frame->endRequested();
+        EXPECT_FALSE(Frame->isOpen()) << Case.Name;
+        const std::vector<std::string> Calls = takeLog();
+        EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "CreateExitDialog()"), 0) << Case.Name;
+        EXPECT_TRUE(MessageQueue.isEmpty()) << Case.Name;
+        CloseModalWindow();
+    }
+}
+
 // A browser that cannot be started is reported to the player in a box with
 // the address; an address that is no web page is refused quietly.
 TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)

@@ -9,6 +9,7 @@
 #include "gui/InputState.h"
 #include "net/Communication.h"
 #include "net/Hooks.h"
+#include "platform/Window.h"
 #include "sidewindows/ContentWindowFactory.h"
 #include "state/Premium.h"
 #include "world/WorldHooks.h"
@@ -35,9 +36,11 @@ TEST(Wiring, NamesEveryEmptyHook)
     DataFiles.ValidateDataFile = nullptr;
     InstallNetDataFileHooks(DataFiles);
     InstallWorldHooks(TWorldHooks());
+    Platform::InstallDisplayHooks({});
     EXPECT_EQ(ListMissingHooks(), (std::vector<std::string>{"WorldHooks.ShowStatusMessage",
                                                             "WorldHooks.AppendServerMessage",
-                                                            "NetDataFileHooks.ValidateDataFile"}));
+                                                            "NetDataFileHooks.ValidateDataFile",
+                                                            "DisplayHooks.SaveBeforeLostDisplayEnds"}));
 }
 
 // Every layer is assembled: no hook is left a stand-in, and the window hooks

@@ -332,22 +332,134 @@ scenario_leftover_box() {
     stop
 }
 
+# --- a session that ends without the player's "Exit"
+# The client ends otherwise than by "Exit" while the player stands in the
+# world; what a normal exit keeps is on disk all the same: the chase mode the
+# player turned on (an option) and the ground walked into view (the explored
+# map of the ground floor: blocks of 256 x 256 fields, a byte of colour per
+# field, 0 where nothing was seen).
+CHASE_BUTTON="581 201"
+OPTIONS_BUTTON="535 329"
+
+# Logs in to a still world, turns the chase mode on and walks five fields
+# south from the start (1024, 1024), which brings the rows down to 1036 into
+# view; none of it is on disk yet.
+play_a_while() {
+    # The exit code counts: leaks of the system's libraries are not the client's.
+    export NEMRA_TEST_DIALOGS=1 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+    start --still
+    enter_world
+    # shellcheck disable=SC2086
+    click $CHASE_BUTTON
+    await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"
+    for step in 1 2 3 4 5; do
+        keys Down
+        await_count "CLIENT CGOSOUTH" $step
+    done
+    await_settled $MAP_VIEW
+    shot walked
+    ! kept_on_disk || fail "the option and the explored map were saved before the end"
+}
+# Whether the option and the walked ground are saved.
+kept_on_disk() {
+    tr -d '\r' 2>/dev/null <"$XDG_DATA_HOME/nemra/Nemra.cfg" | grep -qx "ChaseMode = 1" &&
+        [ "$(colour_of 1024 1035)" -gt 0 ]
+}
+# The saved colour of a field of the ground floor, 0 when it is unknown.
+colour_of() {
+    map="$XDG_DATA_HOME/nemra/Automap/$(printf '%03d%03d07.map' $(($1 / 256)) $(($2 / 256)))"
+    colour=$(od -An -tu1 -j $((($1 % 256) * 256 + $2 % 256)) -N1 "$map" 2>/dev/null | tr -d ' ')
+    echo "${colour:-0}"
+}
+# Checks after the end: the option and the walked ground were kept (and a
+# field never seen is still unknown); the character left the game properly
+# when the client was to log out.
+check_kept() {
+    kept_on_disk || fail "the option or the explored map was lost: $(ls -l "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/nemra/Automap" 2>&1)"
+    [ "$(colour_of 1024 1045)" -eq 0 ] || fail "a field never seen is on the explored map"
+    [ "${1:-}" != logout ] || grep -q "^CLIENT CQUITGAME" "$WORK/server.log" ||
+        fail "the character did not log out"
+    unset NEMRA_TEST_DIALOGS
+}
+# Opens the options (the button box's last button) over the game screen.
+open_options() {
+    # shellcheck disable=SC2086
+    click $OPTIONS_BUTTON
+    await_dialog Options
+    shot options
+}
+
 # The display goes away under a running client (the player's session ended):
-# the client ends at once with code 1 and says why, and the next start, on a
-# new display, opens its window.
+# the client ends at once with code 1 and says why, keeping what a normal
+# exit keeps, and the next start, on a new display, opens its window.
 scenario_display_lost() {
-    start
+    play_a_while
     for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
     await_end "$CLIENT" "the client kept running after its display was gone"
     CLIENT=""
     [ $CODE -eq 1 ] && grep -q "the connection to the display was lost" "$WORK/client.log" ||
         fail "the client without a display ended with code $CODE"
+    check_kept logout
     stop
     start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
     export DISPLAY="$NEW_DISPLAY"
     start
     grep -q "(Error Code 29)" "$WORK/client.log" && fail "the lost client's lock keeps the next one out"
     stop
+}
+
+# A signal from the terminal or the system ends the client within seconds,
+# with nobody asked, as a forced close: code 0, what the exit keeps is kept
+# and the character logged out.
+end_by_signal() {
+    kill -"$1" "$CLIENT"
+    wait_up_to 30 "the client kept running after SIG$1" ended "$CLIENT"
+    await_end "$CLIENT" "the client did not end"
+    CLIENT=""
+    [ $CODE -eq 0 ] || fail "the client ended by SIG$1 with code $CODE"
+    grep -q "^dialog: Warning$" "$WORK/client.log" && fail "the client asked whether to exit"
+    check_kept logout
+    finish
+}
+# The terminal that started the client closes.
+scenario_hangup() {
+    play_a_while
+    end_by_signal HUP
+}
+# The system ends the session, also while the options are open.
+scenario_terminate() {
+    play_a_while
+    end_by_signal TERM
+}
+scenario_terminate_dialog() {
+    play_a_while
+    open_options
+    end_by_signal TERM
+}
+
+framed() { wmctrl -l 2>/dev/null | grep -q "^$(printf '0x%08x' "$WINDOW") "; }
+# The window's close button while the options are open: they stay, and the
+# exit question comes once they are closed; "Exit" keeps what it keeps.
+scenario_close_dialog() {
+    play_a_while
+    open_options
+    # The close button is the window manager's, which frames the window now.
+    openbox >"$WORK/wm.log" 2>&1 &
+    SERVER="$SERVER $!"
+    wait_until "the window manager did not frame the client's window" framed
+    wmctrl -i -c "$WINDOW"
+    shot closed-over-options
+    last_dialog_is Options || fail "the close request closed the options"
+    keys Escape
+    await_dialog Warning
+    shot exit-question
+    # The client may be gone before the key is released.
+    xdotool key --window "$WINDOW" e 2>/dev/null || true
+    await_end "$CLIENT" "the client did not end on \"Exit\""
+    CLIENT=""
+    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+    check_kept
+    finish
 }
 
 # A web button whose opener fails (it finds no browser, say) tells the player
@@ -687,8 +799,8 @@ scenario_hostile() {
     keys Up
     await "CLIENT CGONORTH"
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
-    # The player closes the window and takes "Exit" in the warning.
-    kill -TERM "$CLIENT"
+    # The player closes the window (Alt+F4) and takes "Exit" in the warning.
+    keys alt+F4
     await_dialog Warning
     shot exit-warning
     # The client may be gone before the key is released.
@@ -996,7 +1108,7 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost web_page chat channels tab_menu walk container engines hostile refused quests stack together wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page chat channels tab_menu walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -17,6 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,11 +66,18 @@ public:
         Calls.push_back("close");
         Open = false;
     }
+    void endRequested() override
+    {
+        Calls.push_back("end");
+        Open = false;
+    }
     void pace() override { Calls.push_back("pace"); }
     void timer() override {}
     void idle() override
     {
         Calls.push_back("idle");
+        if (SignalAtFirstIdle != 0 && Idles == 0)
+            std::raise(SignalAtFirstIdle);
         Open = ++Idles < 2;
     }
     bool isOpen() const override { return Open; }
@@ -75,6 +85,8 @@ public:
     std::vector<std::string> Calls;
     int Idles = 0;
     bool Open = true;
+    // A signal the process gets during the first idle step.
+    int SignalAtFirstIdle = 0;
 };
 
 // Each pass waits for its frame first and only then reads the input, so a key
@@ -93,6 +105,91 @@ TEST(MainLoop, EachPassPacesBeforeItReadsTheInput)
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
     const std::vector<std::string> Expected = {"pace", "char a", "idle", "pace", "idle"};
     EXPECT_EQ(Expected, Frame.Calls);
+}
+
+const int END_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
+
+void ForgetEndSignals()
+{
+    for (int Signal : END_SIGNALS)
+        std::signal(Signal, SIG_DFL);
+}
+
+// The terminal or the system ending the client reaches the frame as an end
+// request at the next pass, not as a close request that would wait for the
+// player's answer; SDL makes none of them its quit event.
+TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
+{
+    Platform::CatchEndSignals();
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    for (int Signal : END_SIGNALS)
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        TRecordingFrame Frame;
+        Frame.SignalAtFirstIdle = Signal;
+        Platform::TInputTranslator Translator;
+        Platform::RunMainLoop(Frame, Translator, nullptr);
+        const std::vector<std::string> Expected = {"pace", "idle", "pace", "end"};
+        EXPECT_EQ(Expected, Frame.Calls) << strsignal(Signal);
+    }
+    // One that came during the start-up, before the loop, ends it at its first pass.
+    Platform::CatchEndSignals();
+    std::raise(SIGTERM);
+    TRecordingFrame Frame;
+    Platform::TInputTranslator Translator;
+    Platform::RunMainLoop(Frame, Translator, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    ForgetEndSignals();
+}
+
+// Once the loop has ended nothing would take the request: each signal ends
+// the process as it would without the client's handler.
+TEST(MainLoop, AfterTheLoopAnEndSignalEndsTheProcessAsBefore)
+{
+    for (int Signal : END_SIGNALS)
+    {
+        EXPECT_EXIT(
+            {
+                Platform::CatchEndSignals();
+                TRecordingFrame Frame;
+                Frame.Open = false;
+                Platform::TInputTranslator Translator;
+                Platform::RunMainLoop(Frame, Translator, nullptr);
+                std::raise(Signal);
+                std::_Exit(0);
+            },
+            testing::KilledBySignal(Signal), "")
+            << strsignal(Signal);
+    }
+}
+
+// A lost display ends the client with code 1 and the line that says why,
+// after the save hook ran; a hook that fails or is missing changes nothing
+// of that.
+TEST(Window, ALostDisplaySavesThroughTheHookAndEndsWithCode1)
+{
+    const std::string Marker = testing::TempDir() + "nemra-lost-display-" + std::to_string(getpid());
+    std::remove(Marker.c_str());
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Save;
+        const char* Told;
+    };
+    const std::string Lost = "nemra: the connection to the display was lost\n";
+    const TCase Cases[] = {
+        {"saves", [&Marker] { std::fclose(std::fopen(Marker.c_str(), "w")); }, ""},
+        {"fails", [] { throw std::runtime_error("disk gone"); }, "nemra: saving after the loss of the display failed\n"},
+        {"unset", nullptr, ""},
+    };
+    for (const TCase& Case : Cases)
+    {
+        Platform::InstallDisplayHooks(Platform::TDisplayHooks{Case.Save});
+        EXPECT_EXIT(Platform::EndWithLostDisplay(), testing::ExitedWithCode(1), Lost + Case.Told) << Case.Name;
+    }
+    Platform::InstallDisplayHooks({});
+    EXPECT_EQ(0, std::remove(Marker.c_str())) << "the save hook did not run before the end";
 }
 
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)
