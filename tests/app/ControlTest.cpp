@@ -102,9 +102,7 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
 
     const std::string Told = exitWithoutUserData();
     const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) +
-                            "'!
-Could not save file '" + Map + "'!
-";
+                            "'!\nCould not save file '" + Map + "'!\n";
     EXPECT_NE(Told.find(Box), std::string::npos) << Told;
 }
 
