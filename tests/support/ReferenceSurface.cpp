@@ -5,6 +5,7 @@
 #include "foundation/Stopwatch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace
@@ -65,17 +66,23 @@ void CReferenceSurface::fill(TPlane& Target, int Left, int Top, int Right, int B
     Top = std::max(Top, 0);
     Right = std::min(Right, Target.StoreWidth);
     Bottom = std::min(Bottom, Target.StoreHeight);
-    for (int y = Top; y < Bottom; ++y)
+    if (Left >= Right || Top >= Bottom)
+        return;
+    // The first row pixel by pixel, the others as copies of it: whole-surface
+    // clears come with every stretched sprite.
+    const auto RowStart = [&](int y)
+    { return Target.Pixels.data() + (static_cast<size_t>(y) * Target.StoreWidth + Left) * 4; };
+    uint8_t* First = RowStart(Top);
+    for (int x = 0; x < Right - Left; ++x)
     {
-        uint8_t* Row = Target.Pixels.data() + (static_cast<size_t>(y) * Target.StoreWidth) * 4;
-        for (int x = Left; x < Right; ++x)
-        {
-            Row[4 * x] = static_cast<uint8_t>(R);
-            Row[4 * x + 1] = static_cast<uint8_t>(G);
-            Row[4 * x + 2] = static_cast<uint8_t>(B);
-            Row[4 * x + 3] = static_cast<uint8_t>(A);
-        }
+        First[4 * x] = static_cast<uint8_t>(R);
+        First[4 * x + 1] = static_cast<uint8_t>(G);
+        First[4 * x + 2] = static_cast<uint8_t>(B);
+        First[4 * x + 3] = static_cast<uint8_t>(A);
     }
+    const size_t RowBytes = static_cast<size_t>(Right - Left) * 4;
+    for (int y = Top + 1; y < Bottom; ++y)
+        std::memcpy(RowStart(y), First, RowBytes);
 }
 
 void CReferenceSurface::clear(int Surface, int R, int G, int B, int A)
@@ -167,31 +174,36 @@ void CReferenceSurface::copyOpaque(int ToSurface, const TBoundRect& To, int From
                                    const TBoundRect& From)
 {
     TPlane& Target = plane(ToSurface);
-    TPlane& Source = plane(FromSurface);
-    // The source may be the target: read from a copy.
+    const TPlane& Source = plane(FromSurface);
+    // The part of the rectangle that lies inside both planes.
+    const int DX = From.left - To.left;
+    const int DY = From.top - To.top;
+    const int Left = std::max({To.left, 0, -DX});
+    const int Right = std::min({To.right, Target.StoreWidth, Source.StoreWidth - DX});
+    const int Top = std::max({To.top, 0, -DY});
+    const int Bottom = std::min({To.bottom, Target.StoreHeight, Source.StoreHeight - DY});
+    if (Left >= Right || Top >= Bottom)
+        return;
+    const size_t RowBytes = static_cast<size_t>(Right - Left) * 4;
+    // The source may be the target: read its rows from a copy.
     std::vector<uint8_t> Copy;
-    const std::vector<uint8_t>* SourcePixels = &Source.Pixels;
     if (ToSurface == FromSurface)
     {
-        Copy = Source.Pixels;
-        SourcePixels = &Copy;
+        Copy.resize(RowBytes * static_cast<size_t>(Bottom - Top));
+        for (int y = Top; y < Bottom; ++y)
+            std::memcpy(Copy.data() + RowBytes * static_cast<size_t>(y - Top),
+                        Source.Pixels.data() + (static_cast<size_t>(y + DY) * Source.StoreWidth + Left + DX) * 4,
+                        RowBytes);
     }
-    for (int y = To.top; y < To.bottom; ++y)
+    for (int y = Top; y < Bottom; ++y)
     {
-        int SourceY = From.top + (y - To.top);
-        if (y < 0 || y >= Target.StoreHeight || SourceY < 0 || SourceY >= Source.StoreHeight)
-            continue;
-        for (int x = To.left; x < To.right; ++x)
-        {
-            int SourceX = From.left + (x - To.left);
-            if (x < 0 || x >= Target.StoreWidth || SourceX < 0 || SourceX >= Source.StoreWidth)
-                continue;
-            const uint8_t* S =
-                SourcePixels->data() + (static_cast<size_t>(SourceY) * Source.StoreWidth + SourceX) * 4;
-            if (S[3] == 0)
-                continue;
-            std::copy_n(S, 4, Target.Pixels.data() + (static_cast<size_t>(y) * Target.StoreWidth + x) * 4);
-        }
+        const uint8_t* S =
+            Copy.empty() ? Source.Pixels.data() + (static_cast<size_t>(y + DY) * Source.StoreWidth + Left + DX) * 4
+                         : Copy.data() + RowBytes * static_cast<size_t>(y - Top);
+        uint8_t* T = Target.Pixels.data() + (static_cast<size_t>(y) * Target.StoreWidth + Left) * 4;
+        for (int x = Left; x < Right; ++x, S += 4, T += 4)
+            if (S[3] != 0)
+                std::memcpy(T, S, 4);
     }
 }
 
