@@ -49,6 +49,17 @@ protected:
     // Takes the control layer down while the user-data folder is gone for
     // the moment, without a display: what it told on standard error (a box
     // among it, as "Error: " and its text).
+    // Starts the client's modules with one explored block not yet saved; gives its file name.
+    std::string startWithUnsavedMap()
+    {
+        useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+        ControlInit(false);
+        TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
+        Block.Colors[0] = 1;
+        Block.Dirty = true;
+        return GetAutomapFileName(2, 2, 7);
+    }
+
     std::string exitWithoutUserData()
     {
         std::filesystem::rename(Folder / "nemra", Folder / "away");
@@ -93,12 +104,7 @@ TEST_F(Control, StartUpAndShutDown)
 // explored map's, in one box (on standard error here, without a display).
 TEST_F(Control, ShutDownTellsOfFailedSaves)
 {
-    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
-    ControlInit(false);
-    TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
-    Block.Colors[0] = 1;
-    Block.Dirty = true;
-    const std::string Map = GetAutomapFileName(2, 2, 7);
+    const std::string Map = startWithUnsavedMap();
 
     const std::string Told = exitWithoutUserData();
     const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) +
@@ -110,12 +116,7 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
 // explored map that could not be saved is told on standard error only.
 TEST_F(Control, AnUnattendedShutDownShowsNoBox)
 {
-    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
-    ControlInit(false);
-    TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
-    Block.Colors[0] = 1;
-    Block.Dirty = true;
-    const std::string Map = GetAutomapFileName(2, 2, 7);
+    const std::string Map = startWithUnsavedMap();
     PrepareUnattendedExit();
     const std::string Told = exitWithoutUserData();
     EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;

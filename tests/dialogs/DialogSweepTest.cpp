@@ -5,6 +5,7 @@
 // opens a further dialog is executed too, and the dialog still open is drawn,
 // as the next frame does. None of it may raise the client's exception.
 #include "tests/dialogs/DialogHarness.h"
+#include "tests/dialogs/DialogOpeners.h"
 #include "tests/gui/InputSweep.h"
 
 #include "app/ControlState.h"
@@ -46,7 +47,6 @@ using DialogTest::CDialogHarness;
 
 namespace
 {
-constexpr int GOLD_COIN = 116;
 constexpr int LETTER = 125;
 constexpr int SWORD = 127;
 constexpr uint32_t BUDDY = 4711;
@@ -116,27 +116,6 @@ void ForgetWorld()
     FreeSpriteFile();
 }
 
-void OpenMoveObjects(CDialogHarness& H)
-{
-    TObject Coins;
-    InitObject(Coins, 40, GOLD_COIN);
-    SetDraggedObject(Coins, 2, 32100, 32200, 7);
-    MoveDestinationX = 65535;
-    MoveDestinationY = 65;
-    MoveDestinationZ = 3;
-    H.postAndPump(MESSAGE_MOVE_OBJECTS);
-}
-
-void OpenEditText(CDialogHarness& H)
-{
-    TEditTextRecord Record;
-    Record.EditID = 77;
-    Record.ObjectType = LETTER;
-    Record.MaxLength = 100;
-    Record.Text.reset(NewMessageText("Hi"));
-    H.open(DialogFactory::createEditTextDialog(Record));
-}
-
 void OpenOutfits(CDialogHarness& H)
 {
     const int32_t Record[] = {7, 78, 69, 58, 76, 3, 6, 2, 1, 7, 3, 10, 1, 6};
@@ -147,18 +126,6 @@ void OpenOutfits(CDialogHarness& H)
     std::strcpy(Names + 30, "Scholar");
     std::strcpy(Names + 60, "Brown Horse");
     H.postAndPump(MESSAGE_SELECT_OUTFIT, reinterpret_cast<intptr_t>(Copy), reinterpret_cast<intptr_t>(Names));
-}
-
-void OpenChannels(CDialogHarness& H)
-{
-    const int32_t IDs[4] = {3, 2, 7, 0xFFFF};
-    auto* Copy = new char[sizeof(IDs)];
-    std::memcpy(Copy, IDs, sizeof(IDs));
-    auto* Names = new char[90]();
-    std::strcpy(Names, "Trade");
-    std::strcpy(Names + 30, "Help");
-    std::strcpy(Names + 60, "My Channel");
-    H.postAndPump(MESSAGE_CHANNEL_LIST, reinterpret_cast<intptr_t>(Copy), reinterpret_cast<intptr_t>(Names));
 }
 
 void OpenAutomapMark(CDialogHarness& H, bool Existing)
@@ -236,15 +203,15 @@ const std::vector<TSweptDialog>& Dialogs()
         {"confirm link copy", Posted(MESSAGE_CONFIRM_LINK_COPY)},
         {"info", Posted(MESSAGE_INFO)},
         {"export successful", Posted(MESSAGE_EXPORT_SUCCESSFUL)},
-        {"move objects", OpenMoveObjects},
+        {"move objects", DialogTest::OpenMoveObjects},
         {"enter game", Posted(MESSAGE_ENTER_GAME), OFFLINE},
         {"select character", Posted(MESSAGE_SELECT_CHARACTER, 300), OFFLINE},
         {"select character in the game", Posted(MESSAGE_SELECT_CHARACTER, 300)},
-        {"edit text", OpenEditText},
+        {"edit text", [](CDialogHarness& H) { DialogTest::OpenEditText(H, LETTER); }},
         {"edit list", Made([] { return DialogFactory::createEditListDialog(1, 77, "Alice\nBob"); })},
         {"select outfit", OpenOutfits},
         {"bug report", Posted(MESSAGE_BUGREPORT)},
-        {"channels", OpenChannels},
+        {"channels", DialogTest::OpenChannelList},
         {"channel invitation", Posted(MESSAGE_CHANNEL_INVITE)},
         {"channel exclusion", Posted(MESSAGE_CHANNEL_EXCLUDE)},
         {"ignore list", Posted(MESSAGE_IGNORE_LIST)},

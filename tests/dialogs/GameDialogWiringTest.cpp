@@ -2,6 +2,7 @@
 // dialogs: each input of each factory's frame and what follows it, and the
 // quest log and quest line replacing each other through the queue.
 #include "tests/dialogs/DialogHarness.h"
+#include "tests/dialogs/DialogOpeners.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -32,7 +33,6 @@ using DialogTest::TWiringRow;
 
 namespace
 {
-constexpr int GOLD_COIN = 116;
 constexpr int LETTER = 125;
 constexpr int SWORD = 127;
 constexpr uint32_t BUDDY = 305419896;
@@ -50,27 +50,16 @@ void FreeTypes(CDialogHarness&)
     DeleteObjectTypes();
 }
 
-void OpenMoveObjects(CDialogHarness& H)
+void OpenMovedCoins(CDialogHarness& H)
 {
     LoadTypes();
-    TObject Coins;
-    InitObject(Coins, 40, GOLD_COIN);
-    SetDraggedObject(Coins, 2, 32100, 32200, 7);
-    MoveDestinationX = 65535;
-    MoveDestinationY = 65;
-    MoveDestinationZ = 3;
-    H.postAndPump(MESSAGE_MOVE_OBJECTS);
+    DialogTest::OpenMoveObjects(H);
 }
 
-void OpenEditText(CDialogHarness& H, int Type)
+void OpenWritable(CDialogHarness& H, int Type)
 {
     LoadTypes();
-    TEditTextRecord Record;
-    Record.EditID = 77;
-    Record.ObjectType = static_cast<uint16_t>(Type);
-    Record.MaxLength = 100;
-    Record.Text.reset(NewMessageText("Hi"));
-    H.open(DialogFactory::createEditTextDialog(Record));
+    DialogTest::OpenEditText(H, Type);
 }
 
 void OpenOutfits(CDialogHarness& H)
@@ -88,15 +77,7 @@ void OpenOutfits(CDialogHarness& H)
 // Channel 7, the own channel and the NPCs; Line selects one of them (-1 none).
 void OpenChannels(CDialogHarness& H, int Line, const char* Name = "")
 {
-    // The count, then the ids.
-    const int32_t IDs[4] = {3, 2, 7, 0xFFFF};
-    auto* Block = new char[sizeof(IDs)];
-    std::memcpy(Block, IDs, sizeof(IDs));
-    auto* Names = new char[90]();
-    std::strcpy(Names, "Trade");
-    std::strcpy(Names + 30, "Help");
-    std::strcpy(Names + 60, "My Channel");
-    H.postAndPump(MESSAGE_CHANNEL_LIST, reinterpret_cast<intptr_t>(Block), reinterpret_cast<intptr_t>(Names));
+    DialogTest::OpenChannelList(H);
     auto* Body = H.body<CChannelDialog>();
     ASSERT_NE(Body, nullptr);
     if (Line >= 0)
@@ -162,7 +143,7 @@ const DialogTest::TWiringRows GameRows(
     "game",
     {
         {"move objects: Ok",
-         OpenMoveObjects,
+         OpenMovedCoins,
          "Ok",
          "body 1",
          ACTIONSTATE_NONE,
@@ -171,7 +152,7 @@ const DialogTest::TWiringRows GameRows(
          {MOVE_SENT},
          FreeTypes},
         {"move objects: Enter",
-         OpenMoveObjects,
+         OpenMovedCoins,
          "Enter",
          "body 1",
          ACTIONSTATE_NONE,
@@ -180,7 +161,7 @@ const DialogTest::TWiringRows GameRows(
          {MOVE_SENT},
          FreeTypes},
         {"move objects: Escape",
-         OpenMoveObjects,
+         OpenMovedCoins,
          "Escape",
          "body 2",
          ACTIONSTATE_NONE,
@@ -189,7 +170,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"edit text: Ok",
-         [](CDialogHarness& H) { OpenEditText(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
          "Ok",
          "body 1",
          ACTIONSTATE_NONE,
@@ -198,7 +179,7 @@ const DialogTest::TWiringRows GameRows(
          {R"({"type":"CEDITTEXT","ObjectNumber":77,"Text":"Hi"})"},
          FreeTypes},
         {"edit text: Enter",
-         [](CDialogHarness& H) { OpenEditText(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
          "Enter",
          "body key",
          ACTIONSTATE_DIALOG,
@@ -207,7 +188,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"edit text: Escape",
-         [](CDialogHarness& H) { OpenEditText(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
          "Escape",
          "frame 2",
          ACTIONSTATE_NONE,
@@ -216,7 +197,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"show text: Ok",
-         [](CDialogHarness& H) { OpenEditText(H, SWORD); },
+         [](CDialogHarness& H) { OpenWritable(H, SWORD); },
          "Ok",
          "body 2",
          ACTIONSTATE_NONE,
@@ -225,7 +206,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"show text: Escape",
-         [](CDialogHarness& H) { OpenEditText(H, SWORD); },
+         [](CDialogHarness& H) { OpenWritable(H, SWORD); },
          "Escape",
          "frame 2",
          ACTIONSTATE_NONE,
