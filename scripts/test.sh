@@ -15,5 +15,7 @@ cmake --build build-test -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
-ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 600
+# A test counts as hung after 20 minutes: the input sweeps take up to 6 of
+# them on 2 cores shared with other work.
+ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
 sh scripts/fuzz-smoke.sh build-test
