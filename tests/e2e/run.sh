@@ -76,6 +76,18 @@ map_grey() {
         echo 0
 }
 
+# Takes "Exit" in the exit warning (its screenshot named $1) and waits for the
+# client to end with code 0.
+take_exit() {
+    await_dialog Warning
+    shot "$1"
+    # The client may be gone before the key is released.
+    xdotool key --window "$WINDOW" e 2>/dev/null || true
+    await_end "$CLIENT" "the client did not end on \"Exit\""
+    CLIENT=""
+    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+}
+
 # Logs in as tester/secret, takes the first character and walks one step.
 scenario_login() {
     # What interrupted saves of an earlier run left goes at start-up; other files stay.
@@ -451,13 +463,7 @@ scenario_close_dialog() {
     shot closed-over-options
     last_dialog_is Options || fail "the close request closed the options"
     keys Escape
-    await_dialog Warning
-    shot exit-question
-    # The client may be gone before the key is released.
-    xdotool key --window "$WINDOW" e 2>/dev/null || true
-    await_end "$CLIENT" "the client did not end on \"Exit\""
-    CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+    take_exit exit-question
     check_kept
     finish
 }
@@ -801,13 +807,7 @@ scenario_hostile() {
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     # The player closes the window (Alt+F4) and takes "Exit" in the warning.
     keys alt+F4
-    await_dialog Warning
-    shot exit-warning
-    # The client may be gone before the key is released.
-    xdotool key --window "$WINDOW" e 2>/dev/null || true
-    await_end "$CLIENT" "the client did not end"
-    CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+    take_exit exit-warning
     [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
     # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
     tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
