@@ -3,6 +3,7 @@
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
 #include "app/Control.h"
+#include "app/ControlState.h"
 #include "app/DialogServices.h"
 #include "app/ErrorReports.h"
 #include "app/GamePhase.h"
@@ -73,6 +74,27 @@ TMainWindowHooks MainWindowOfTheFrame()
     Hooks.OpenURL = OpenURLHook;
     Hooks.SetCaption = SetCaptionHook;
     Hooks.CopyTaintedClipboardText = [] { CopyTaintedClipboardText(); };
+    return Hooks;
+}
+
+// A problem with the player's files is told where the player looks: in the
+// Server Log while the game screen shows it, else in a box as soon as no
+// dialog is open. Without a main window (at the start, or on the way out) no
+// box could open: the problem is kept for the exit's box.
+TWorldHooks WorldTellingThePlayer()
+{
+    TWorldHooks Hooks = GameStateWorldHooks();
+    Hooks.AppendServerMessage = [AppendToServerLog = Hooks.AppendServerMessage](const char* Text)
+    {
+        if (ScreenServices.IsGameScreenShown && ScreenServices.IsGameScreenShown())
+            return AppendToServerLog(Text);
+        if (GetMainWindow() == nullptr)
+            return false;
+        std::fprintf(stderr, "nemra: %s\n", Text);
+        MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
+                                 reinterpret_cast<intptr_t>(NewMessageText(Text)));
+        return true;
+    };
     return Hooks;
 }
 
@@ -174,7 +196,7 @@ void InstallWiring()
 {
     NotBuiltYet.clear();
     InstallConfigurationHooks(GameStateConfigurationHooks());
-    InstallWorldHooks(GameStateWorldHooks());
+    InstallWorldHooks(WorldTellingThePlayer());
     InstallGameStateMessageReleases();
     InstallEditRecordRelease();
     InstallServerDialogRelease();

@@ -5,6 +5,7 @@
 #include "platform/Directories.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -29,53 +30,75 @@ TBinaryFileReader::~TBinaryFileReader()
 
 void TBinaryFileReader::open(const char* FileName)
 {
-    if (File != nullptr)
+    if (File.isOpen())
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
-    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
-    if (Opened == nullptr)
+    if (!File.open(FileName))
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
-    // Our buffer takes the small reads, and long runs go straight to the caller.
-    std::setvbuf(Opened, nullptr, _IONBF, 0);
-    use(Opened, FileName);
-}
-
-void TBinaryFileReader::open(const char* FileName, int64_t Limit)
-{
-    if (File != nullptr)
-        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
-    use(OpenPlainFileOrThrow(FileName, Limit), FileName);
-}
-
-void TBinaryFileReader::use(std::FILE* Opened, const char* FileName)
-{
-    File = Opened;
     Filename = FileName;
     BufferStart = 0;
     BufferLength = BufferPosition = 0;
 }
 
-void TBinaryFileReader::close()
+void TBinaryFileReader::open(const char* FileName, int64_t Limit)
 {
-    if (File != nullptr)
+    if (!openIfPresent(FileName, Limit))
+        ThrowWithReason(__LINE__, "failed to open file", "", 0,
+                        DescribePlainFileRefusal(FileName, TPlainFileOpen::MISSING, Limit, ENOENT).c_str());
+}
+
+bool TBinaryFileReader::openIfPresent(const char* FileName, int64_t Limit)
+{
+    if (File.isOpen())
+        ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
+    TPlainFileOpen Result;
+    errno = 0;
+    if (!File.openPlain(FileName, Limit, Result))
     {
-        std::fclose(File);
-        File = nullptr;
+        if (Result == TPlainFileOpen::MISSING)
+            return false;
+        ThrowWithReason(__LINE__, "failed to open file", "", 0,
+                        DescribePlainFileRefusal(FileName, Result, Limit, errno).c_str());
     }
+    Filename = FileName;
     BufferStart = 0;
     BufferLength = BufferPosition = 0;
+    return true;
+}
+
+void TBinaryFileReader::close()
+{
+    File.close();
+    BufferStart = 0;
+    BufferLength = BufferPosition = 0;
+}
+
+void TBinaryFileReader::checkOpen() const
+{
+    if (!File.isOpen())
+        ThrowMessage(__FILE__, __LINE__, "no file open");
+}
+
+void TBinaryFileReader::throwReadFailure(int Line, const char* Name, int Value) const
+{
+    // errno says why: a failing disk, or a file that grew past its limit.
+    ThrowWithReason(Line, "failed to read file", Name, Value, (Filename + ": " + std::strerror(errno)).c_str());
 }
 
 bool TBinaryFileReader::refill()
 {
     BufferStart += BufferLength;
     BufferPosition = 0;
-    BufferLength = static_cast<int>(std::fread(ReadBuffer, 1, READ_BUFFER_SIZE, File));
+    BufferLength = 0;
+    const int64_t Read = File.read(ReadBuffer, READ_BUFFER_SIZE);
+    if (Read < 0)
+        throwReadFailure(__LINE__, "", 0);
+    BufferLength = static_cast<int>(Read);
     return BufferLength > 0;
 }
 
 void TBinaryFileReader::seek(int Offset)
 {
-    CheckOpen(File);
+    checkOpen();
     if (Offset < 0)
         ThrowWithReason(__LINE__, "negative offset", "Offset", Offset, Filename.c_str());
     // A place among the buffered bytes needs no reading.
@@ -84,7 +107,7 @@ void TBinaryFileReader::seek(int Offset)
         BufferPosition = static_cast<int>(Offset - BufferStart);
         return;
     }
-    if (std::fseek(File, Offset, SEEK_SET) != 0)
+    if (File.seek(Offset, SEEK_SET) < 0)
         ThrowWithReason(__LINE__, "out of data", "Offset", Offset, Filename.c_str());
     BufferStart = Offset;
     BufferLength = BufferPosition = 0;
@@ -92,19 +115,25 @@ void TBinaryFileReader::seek(int Offset)
 
 int TBinaryFileReader::getPosition()
 {
-    CheckOpen(File);
+    checkOpen();
     return static_cast<int>(BufferStart + BufferPosition);
+}
+
+int64_t TBinaryFileReader::getSize()
+{
+    checkOpen();
+    return File.size();
 }
 
 bool TBinaryFileReader::eof()
 {
-    CheckOpen(File);
+    checkOpen();
     return BufferPosition == BufferLength && !refill();
 }
 
 uint8_t TBinaryFileReader::readByte()
 {
-    CheckOpen(File);
+    checkOpen();
     if (BufferPosition == BufferLength && !refill())
         ThrowWithReason(__LINE__, "out of data", "", 0, Filename.c_str());
     return ReadBuffer[BufferPosition++];
@@ -114,7 +143,7 @@ uint16_t TBinaryFileReader::readWord()
 {
     try
     {
-        CheckOpen(File);
+        checkOpen();
         uint16_t Low = readByte();
         uint16_t High = readByte();
         return static_cast<uint16_t>(Low | (High << 8));
@@ -126,7 +155,7 @@ uint32_t TBinaryFileReader::readQuad()
 {
     try
     {
-        CheckOpen(File);
+        checkOpen();
         uint32_t Value = 0;
         for (int i = 0; i < 4; ++i)
             Value |= static_cast<uint32_t>(readByte()) << (8 * i);
@@ -139,7 +168,7 @@ char* TBinaryFileReader::readString()
 {
     try
     {
-        CheckOpen(File);
+        checkOpen();
         int Length = readWord();
         char* Text = new char[static_cast<size_t>(Length) + 1];
         try
@@ -160,7 +189,7 @@ char* TBinaryFileReader::readString()
 void TBinaryFileReader::readBytes(uint8_t* Buffer, int Count)
 {
     ASSERT1(Count>=0, Count);
-    CheckOpen(File);
+    checkOpen();
     if (Buffer == nullptr)
         ThrowMessage(__FILE__, __LINE__, "Buffer==NULL");
     const int Wanted = Count;
@@ -168,15 +197,22 @@ void TBinaryFileReader::readBytes(uint8_t* Buffer, int Count)
     {
         if (BufferPosition == BufferLength)
         {
-            // A long run goes straight into the caller's memory.
+            // A long run goes straight into the caller's memory, and the
+            // bytes after it into our buffer in the same call.
             if (Count >= READ_BUFFER_SIZE)
             {
                 BufferStart += BufferLength;
                 BufferLength = BufferPosition = 0;
-                const size_t Read = std::fread(Buffer, 1, static_cast<size_t>(Count), File);
-                BufferStart += static_cast<long>(Read);
-                if (Read != static_cast<size_t>(Count))
+                const int64_t Read = File.read(Buffer, static_cast<size_t>(Count), ReadBuffer, READ_BUFFER_SIZE);
+                if (Read < 0)
+                    throwReadFailure(__LINE__, "Count", Wanted);
+                if (Read < Count)
+                {
+                    BufferStart += static_cast<long>(Read);
                     ThrowWithReason(__LINE__, "out of data", "Count", Wanted, Filename.c_str());
+                }
+                BufferStart += Count;
+                BufferLength = static_cast<int>(Read - Count);
                 return;
             }
             if (!refill())

@@ -3,6 +3,8 @@
 // through these two classes. Every failure names the file.
 #pragma once
 
+#include "platform/PlainFile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -19,9 +21,14 @@ public:
     // Opens a file of the player's own (see OpenPlainFile): a link, a pipe, a
     // folder or a file of more than Limit bytes fails like a missing file.
     void open(const char* FileName, int64_t Limit);
+    // As open(FileName, Limit), but false when there is nothing at FileName.
+    bool openIfPresent(const char* FileName, int64_t Limit);
     void close();
+    bool isOpen() const { return File.isOpen(); }
     void seek(int Offset);
     int getPosition();
+    // The size of the file in bytes when it was opened.
+    int64_t getSize();
     bool eof();
     uint8_t readByte();
     uint16_t readWord();
@@ -30,18 +37,19 @@ public:
     char* readString();
     void readBytes(uint8_t* Buffer, int Count);
 
-    std::FILE* File = nullptr;
     std::string Filename;
 
 private:
     // The object-type and index loaders read byte by byte: the bytes come
-    // from a buffer of our own. Below it the stream of a plain open is
-    // unbuffered; that of a limited open reads in large blocks of its own.
+    // from a buffer of our own, and runs longer than it go from the file
+    // straight into the caller's memory.
     static constexpr int READ_BUFFER_SIZE = 4096;
     // Moves on past the buffered bytes and reads the next ones; false at the end.
     bool refill();
-    void use(std::FILE* Opened, const char* FileName);
+    void checkOpen() const;
+    [[noreturn]] void throwReadFailure(int Line, const char* Name, int Value) const;
 
+    Platform::TReadOnlyFile File;
     uint8_t ReadBuffer[READ_BUFFER_SIZE];
     long BufferStart = 0; // the file position of ReadBuffer[0]
     int BufferLength = 0;

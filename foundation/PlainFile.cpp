@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace
-{
-std::string Describe(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
+std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
 {
     std::string Text = std::string("cannot read '") + (Path != nullptr ? Path : "") + "': ";
     switch (Result)
@@ -20,14 +18,13 @@ std::string Describe(const char* Path, TPlainFileOpen Result, int64_t Limit, int
         return Text + (Code != 0 ? std::strerror(Code) : "unknown reason");
     }
 }
-} // namespace
 
 std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result, std::string& Failure)
 {
     errno = 0;
     std::FILE* File = Platform::OpenPlainFileForReading(Path, Limit, Result);
     if (File == nullptr)
-        Failure = Describe(Path, Result, Limit, errno);
+        Failure = DescribePlainFileRefusal(Path, Result, Limit, errno);
     return File;
 }
 
@@ -64,7 +61,7 @@ bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::s
     Opened = Code == EFBIG ? TPlainFileOpen::TOO_LARGE : TPlainFileOpen::FAILED;
     if (Result != nullptr)
         *Result = Opened;
-    Failure = Describe(Path, Opened, Limit, Code);
+    Failure = DescribePlainFileRefusal(Path, Opened, Limit, Code);
     Content.clear();
     return false;
 }

@@ -12,6 +12,9 @@
 
 using Platform::TPlainFileOpen;
 
+// Why Path was refused as Result says, naming the file; Code is the errno of a failure.
+std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code);
+
 // Opens Path as Platform::OpenPlainFileForReading does; on refusal nullptr
 // with the reason, naming the file, in Failure.
 std::FILE* OpenPlainFile(const char* Path, int64_t Limit, TPlainFileOpen& Result, std::string& Failure);

@@ -1,8 +1,10 @@
 #include "platform/PlainFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace Platform
@@ -15,84 +17,85 @@ constexpr size_t READ_BLOCK = 262144;
 
 struct TLimitedFile
 {
-    int Descriptor;
-    int64_t Limit;
-    int64_t Position;
+    TReadOnlyFile File;
     char Buffer[READ_BLOCK];
 };
 
 ssize_t ReadLimited(void* Cookie, char* Buffer, size_t Size)
 {
-    TLimitedFile& File = *static_cast<TLimitedFile*>(Cookie);
-    // One byte beyond the limit is asked for, so that a file that grew past
-    // it is told apart from one that ends there.
-    const int64_t Room = File.Limit - File.Position + 1;
-    if (Room <= 0)
-    {
-        errno = EFBIG;
-        return -1;
-    }
-    if (static_cast<uint64_t>(Room) < Size)
-        Size = static_cast<size_t>(Room);
-    ssize_t Read;
-    do
-        Read = read(File.Descriptor, Buffer, Size);
-    while (Read < 0 && errno == EINTR);
-    if (Read < 0)
-        return -1;
-    if (File.Position + Read > File.Limit)
-    {
-        File.Position = File.Limit + 1;
-        errno = EFBIG;
-        return -1;
-    }
-    File.Position += Read;
-    return Read;
+    return static_cast<ssize_t>(static_cast<TLimitedFile*>(Cookie)->File.read(Buffer, Size));
 }
 
 int SeekLimited(void* Cookie, off64_t* Offset, int Whence)
 {
-    TLimitedFile& File = *static_cast<TLimitedFile*>(Cookie);
-    off64_t Reached = lseek64(File.Descriptor, *Offset, Whence);
+    int64_t Reached = static_cast<TLimitedFile*>(Cookie)->File.seek(*Offset, Whence);
     if (Reached < 0)
         return -1;
-    File.Position = Reached;
     *Offset = Reached;
     return 0;
 }
 
 int CloseLimited(void* Cookie)
 {
-    TLimitedFile* File = static_cast<TLimitedFile*>(Cookie);
-    int Result = close(File->Descriptor);
-    delete File;
-    return Result;
+    delete static_cast<TLimitedFile*>(Cookie);
+    return 0;
 }
 } // namespace
 
-std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result)
+TReadOnlyFile::~TReadOnlyFile()
 {
-    Result = TPlainFileOpen::FAILED;
-    if (Path == nullptr || Limit < 0)
+    close();
+}
+
+bool TReadOnlyFile::open(const char* Path)
+{
+    close();
+    if (Path == nullptr)
     {
         errno = EINVAL;
-        return nullptr;
+        return false;
+    }
+    const int Opened = ::open(Path, O_RDONLY | O_CLOEXEC);
+    struct stat Info
+    {
+    };
+    if (Opened < 0 || fstat(Opened, &Info) != 0)
+    {
+        const int Failure = errno;
+        if (Opened >= 0)
+            ::close(Opened);
+        errno = Failure;
+        return false;
+    }
+    Descriptor = Opened;
+    OpenedSize = Info.st_size;
+    return true;
+}
+
+bool TReadOnlyFile::openPlain(const char* Path, int64_t MostBytes, TPlainFileOpen& Result)
+{
+    close();
+    Result = TPlainFileOpen::FAILED;
+    if (Path == nullptr || MostBytes < 0)
+    {
+        errno = EINVAL;
+        return false;
     }
     // Without waiting: opening a pipe for reading would wait for a writer.
     // O_NOCTTY: a terminal opened here must not become the client's.
-    int Descriptor = open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (Descriptor < 0)
+    const int Opened = ::open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (Opened < 0)
     {
         Result = errno == ENOENT ? TPlainFileOpen::MISSING
                  : errno == ELOOP ? TPlainFileOpen::NOT_A_FILE
                                   : TPlainFileOpen::FAILED;
-        return nullptr;
+        return false;
     }
     struct stat Info
     {
     };
     int Failure = 0;
-    if (fstat(Descriptor, &Info) != 0)
+    if (fstat(Opened, &Info) != 0)
     {
         Failure = errno;
     }
@@ -101,34 +104,117 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         Result = TPlainFileOpen::NOT_A_FILE;
         Failure = EINVAL;
     }
-    else if (Info.st_size > Limit)
+    else if (Info.st_size > MostBytes)
     {
         Result = TPlainFileOpen::TOO_LARGE;
         Failure = EFBIG;
     }
     if (Failure != 0)
     {
-        close(Descriptor);
+        ::close(Opened);
         errno = Failure;
-        return nullptr;
+        return false;
     }
     // Reads of a plain file never wait, with O_NONBLOCK or without.
+    Descriptor = Opened;
+    Limit = MostBytes;
+    OpenedSize = Info.st_size;
+    Result = TPlainFileOpen::OPENED;
+    return true;
+}
+
+void TReadOnlyFile::close()
+{
+    if (Descriptor >= 0)
+        ::close(Descriptor);
+    Descriptor = -1;
+    Limit = INT64_MAX;
+    Position = 0;
+    OpenedSize = 0;
+}
+
+int64_t TReadOnlyFile::read(void* Buffer, size_t Size, void* Ahead, size_t AheadSize)
+{
+    if (Descriptor < 0)
+    {
+        errno = EBADF;
+        return -1;
+    }
+    if (Ahead == nullptr)
+        AheadSize = 0;
+    // One byte beyond the limit is asked for, so that a file that grew past
+    // it is told apart from one that ends there.
+    if (Limit != INT64_MAX)
+    {
+        const int64_t Room = Limit - Position + 1;
+        if (Room <= 0)
+        {
+            errno = EFBIG;
+            return -1;
+        }
+        if (static_cast<uint64_t>(Room) < Size)
+            Size = static_cast<size_t>(Room);
+        AheadSize = std::min(AheadSize, static_cast<size_t>(Room) - Size);
+    }
+    char* Into = static_cast<char*>(Buffer);
+    size_t Done = 0;
+    while (Done < Size)
+    {
+        iovec Parts[2] = {{Into + Done, Size - Done}, {Ahead, AheadSize}};
+        const ssize_t Read = ::readv(Descriptor, Parts, AheadSize > 0 ? 2 : 1);
+        if (Read < 0 && errno == EINTR)
+            continue;
+        if (Read < 0)
+            return -1;
+        if (Read == 0)
+            break;
+        Done += static_cast<size_t>(Read);
+    }
+    if (Limit != INT64_MAX && Position + static_cast<int64_t>(Done) > Limit)
+    {
+        Position = Limit + 1;
+        errno = EFBIG;
+        return -1;
+    }
+    Position += static_cast<int64_t>(Done);
+    return static_cast<int64_t>(Done);
+}
+
+int64_t TReadOnlyFile::seek(int64_t Offset, int Whence)
+{
+    if (Descriptor < 0)
+    {
+        errno = EBADF;
+        return -1;
+    }
+    const off64_t Reached = lseek64(Descriptor, Offset, Whence);
+    if (Reached < 0)
+        return -1;
+    Position = Reached;
+    return Reached;
+}
+
+std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result)
+{
     // The buffer is left as it comes: the stream fills it before it hands out any of it.
     TLimitedFile* Cookie = new TLimitedFile;
-    Cookie->Descriptor = Descriptor;
-    Cookie->Limit = Limit;
-    Cookie->Position = 0;
-    std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
-    if (File == nullptr)
+    if (!Cookie->File.openPlain(Path, Limit, Result))
     {
-        Failure = errno;
-        close(Descriptor);
+        const int Failure = errno;
         delete Cookie;
         errno = Failure;
         return nullptr;
     }
+    std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
+    if (File == nullptr)
+    {
+        const int Failure = errno;
+        delete Cookie;
+        Result = TPlainFileOpen::FAILED;
+        errno = Failure;
+        return nullptr;
+    }
     std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
-    Result = TPlainFileOpen::OPENED;
     return File;
 }
 } // namespace Platform

@@ -27,4 +27,42 @@ enum class TPlainFileOpen
 // while it is read fails to read (errno EFBIG) instead of ending early.
 // nullptr when refused, with the reason in Result.
 std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result);
+
+// A file open for reading by its descriptor, for readers with a buffer of
+// their own: every read goes from the system straight into the caller's
+// memory, with no stream buffer between.
+class TReadOnlyFile
+{
+public:
+    TReadOnlyFile() = default;
+    TReadOnlyFile(const TReadOnlyFile&) = delete;
+    TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
+    ~TReadOnlyFile();
+
+    // Opens whatever can be opened at Path. False with errno on failure.
+    bool open(const char* Path);
+    // Opens Path only on the terms of OpenPlainFileForReading (Result says
+    // why not); reads then yield at most Limit bytes.
+    bool openPlain(const char* Path, int64_t Limit, TPlainFileOpen& Result);
+    bool isOpen() const { return Descriptor >= 0; }
+    void close();
+
+    // Reads Size bytes into Buffer, fewer only where the file ends, and in
+    // the same calls what follows, up to AheadSize bytes, into Ahead. The
+    // count of all bytes read: 0 at the file's end, -1 with errno on failure,
+    // EFBIG when the file turns out to hold more than its limit (it grew
+    // while it was read).
+    int64_t read(void* Buffer, size_t Size, void* Ahead = nullptr, size_t AheadSize = 0);
+    // Moves to Offset from SEEK_SET, SEEK_CUR or SEEK_END; the new position,
+    // or -1 with errno.
+    int64_t seek(int64_t Offset, int Whence);
+    // The file's size when it was opened.
+    int64_t size() const { return OpenedSize; }
+
+private:
+    int Descriptor = -1;
+    int64_t Limit = INT64_MAX;
+    int64_t Position = 0;
+    int64_t OpenedSize = 0;
+};
 } // namespace Platform

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
@@ -366,19 +365,18 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
     {
         TAutomapBlock& Block = AutomapCache[Position];
         const std::string FileName = GetAutomapFileName(bx, by, bz);
-        // A stored block's fields all come from its file (one that fails to
-        // read is reset whole below); only a block without one starts unexplored.
-        const bool Stored = FileExists(FileName.c_str());
-        ResetSlot(Block, bx, by, bz, !Stored);
-        if (!Stored)
-            return;
-
         TBinaryFileReader Reader;
         bool Corrupted = false;
         try
         {
-            // A link, a pipe, a folder or a larger file counts as damaged.
-            Reader.open(FileName.c_str(), AUTOMAP_FILE_LIMIT);
+            // Only a block without a file starts unexplored. A link, a pipe,
+            // a folder or a larger file counts as damaged.
+            const bool Stored = Reader.openIfPresent(FileName.c_str(), AUTOMAP_FILE_LIMIT);
+            // A stored block's fields all come from its file (one that fails
+            // to read is reset whole below).
+            ResetSlot(Block, bx, by, bz, !Stored);
+            if (!Stored)
+                return;
             Reader.readBytes(Block.Colors, AUTOMAP_FIELDS);
             Reader.readBytes(Block.Waypoints, AUTOMAP_FIELDS);
             int MarkCount = 0;
@@ -390,9 +388,8 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
                 ThrowMessage(__FILE__, __LINE__, "impossible automap mark count");
             if (MarkCount > 0)
             {
-                std::error_code Error;
-                int64_t Size = static_cast<int64_t>(std::filesystem::file_size(FileName, Error));
-                if (Error || MarkCount > (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES)
+                const int64_t Size = Reader.getSize();
+                if (MarkCount > (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES)
                     ThrowMessage(__FILE__, __LINE__, "automap file too short for its marks");
                 // One allocation for all marks instead of one per ten.
                 Block.Marks.at(MarkCount - 1);

@@ -1,9 +1,11 @@
 #include "client/Wiring.h"
 
 #include "app/ControlState.h"
+#include "app/ScreenServices.h"
 #include "foundation/ByteBuffer.h"
 #include "foundation/ConfigurationHooks.h"
 #include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
@@ -94,6 +96,49 @@ TEST(Wiring, ConfigurationAndWorldReachTheGameState)
     ConfigurationHooks.ClearIgnoreList();
     EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
     EXPECT_FALSE(WorldHooks.AppendServerMessage("no console before the chat model starts"));
+}
+
+// A failed save of the player's files is told where the player looks: a box
+// on the title screen (nobody sees the Server Log there), the Server Log in
+// game, and nothing yet without a main window: the exit's box tells it then.
+TEST(Wiring, FileProblemsAreToldWhereThePlayerLooks)
+{
+    InstallWiring();
+    const TScreenServices Installed = ScreenServices;
+    CGUIComposite Main;
+    struct
+    {
+        const char* State;
+        bool HasMainWindow, GameScreenShown;
+        bool Told, Boxed;
+    } Cases[] = {
+        {"title screen", true, false, true, true},
+        {"game screen without the chat model", true, true, false, false},
+        {"no main window", false, false, false, false},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.State);
+        TScreenServices Screen = Installed;
+        Screen.GetMainWindow = [&]() -> CGUIComposite* { return Case.HasMainWindow ? &Main : nullptr; };
+        Screen.IsGameScreenShown = [&] { return Case.GameScreenShown; };
+        InstallScreenServices(Screen);
+        MessageQueue.clearMessages();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(WorldHooks.AppendServerMessage("Could not save file 'Nemra.cfg'!"), Case.Told);
+        const std::string Printed = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(MessageQueue.m_Queue.size(), Case.Boxed ? 1u : 0u);
+        if (Case.Boxed)
+        {
+            const TQueuedMessage& Box = *MessageQueue.m_Queue.front();
+            EXPECT_EQ(Box.Type, MESSAGE_MESSAGEBOX);
+            EXPECT_STREQ(reinterpret_cast<const char*>(Box.Data1), "Error");
+            EXPECT_STREQ(reinterpret_cast<const char*>(Box.Data2), "Could not save file 'Nemra.cfg'!");
+            EXPECT_EQ(Printed, "nemra: Could not save file 'Nemra.cfg'!\n");
+        }
+    }
+    MessageQueue.clearMessages();
+    InstallScreenServices(Installed);
 }
 
 // The game server's world entry ends a pick mode, but a box the player has

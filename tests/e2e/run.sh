@@ -491,6 +491,29 @@ scenario_web_page() {
     stop
 }
 
+# A save of the options that fails on the title screen (the user folder is
+# gone for the moment) is told in a box: the Server Log is not on screen there.
+scenario_options_unsaved() {
+    export NEMRA_TEST_DIALOGS=1
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
+    # "Options", the fourth button of the title screen's box.
+    click 78 $((HEIGHT - 116))
+    await_dialog Options
+    keys Return
+    await_dialog Error
+    sleep 1
+    shot options-not-saved
+    grep -q "^nemra: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+        fail "no line saying the options were not saved"
+    keys Return
+    wait_until "the box did not close" last_dialog_is none
+    mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
 # --- chat, channels, walking and containers
 # Regions of the 600 x 450 game screen (x y width height): the middle of the
 # map view (where boxes open), the whole map view, the console's tab row and
@@ -1108,7 +1131,7 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page chat channels tab_menu walk container engines hostile refused quests stack together wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -195,11 +198,17 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
 // the limit the read fails instead of handing out what lies beyond it.
 TEST(BinaryFileReader, AFileGrowingPastTheLimitFailsToReadOn)
 {
+    const std::string TooLarge = "failed to read file";
     struct
     {
         int64_t Limit;
-        bool Reads;
-    } Cases[] = {{150000, false}, {200000, true}};
+        std::string LongRead, NextByte; // a part of the failure, or "" when it reads
+    } Cases[] = {
+        {120000, TooLarge + " (Count = 80000)", TooLarge},
+        // The run ends at the limit itself; the bytes read along after it show the growth.
+        {150000, TooLarge + " (Count = 80000)", TooLarge},
+        {200000, "", ""},
+    };
     for (const auto& Case : Cases)
     {
         SCOPED_TRACE(Case.Limit);
@@ -214,14 +223,23 @@ TEST(BinaryFileReader, AFileGrowingPastTheLimitFailsToReadOn)
             std::ofstream Out(Name, std::ios::binary | std::ios::app);
             Out << std::string(100000, 'b');
         }
-        const std::string Text = ExceptionText([&] { Reader.readBytes(Block.data(), 80000); });
-        if (Case.Reads)
+        const std::string LongRead = ExceptionText([&] { Reader.readBytes(Block.data(), 80000); });
+        if (Case.LongRead.empty())
         {
-            EXPECT_EQ(Text, "<no exception>");
+            EXPECT_EQ(LongRead, "<no exception>");
             EXPECT_EQ(Block[29999], 'a');
             EXPECT_EQ(Block[30000], 'b');
         }
         else
-            EXPECT_TRUE(Holds(Text, "out of data (Count = 80000)")) << Text;
+        {
+            EXPECT_TRUE(Holds(LongRead, Case.LongRead)) << LongRead;
+            EXPECT_TRUE(Holds(LongRead, Name + ": " + std::strerror(EFBIG))) << LongRead;
+        }
+        const std::string NextByte = ExceptionText([&] { Reader.readByte(); });
+        if (Case.NextByte.empty())
+            EXPECT_EQ(NextByte, "<no exception>");
+        else
+            EXPECT_TRUE(Holds(NextByte, Case.NextByte + ", reason:\n" + Name + ": " + std::strerror(EFBIG)))
+                << NextByte;
     }
 }
