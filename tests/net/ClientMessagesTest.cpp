@@ -25,6 +25,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace NetTest;
@@ -635,12 +636,10 @@ protected:
     {
         InitNetwork(TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
         TakeMessages();
-        OwnTypes = ObjectProperties == nullptr;
-        if (OwnTypes)
-        {
-            ObjectProperties = new TCheckedVector<TObjectType>(100, 200);
-            ObjectProperties->at(FIXED).Flags.set(UNMOVABLE);
-        }
+        // The rows need FIXED unmovable and MOVABLE not, whatever types a
+        // suite before left loaded.
+        SavedTypes = std::exchange(ObjectProperties, new TCheckedVector<TObjectType>(100, 200));
+        ObjectProperties->at(FIXED).Flags.set(UNMOVABLE);
         ResetCombat();
         QueueSteps({});
     }
@@ -649,18 +648,14 @@ protected:
         Disconnect(true);
         SetConnectionState(OFFLINE);
         TakeMessages();
-        if (OwnTypes)
-        {
-            delete ObjectProperties;
-            ObjectProperties = nullptr;
-        }
+        delete std::exchange(ObjectProperties, SavedTypes);
         ResetClientRequests();
         QueueSteps({});
     }
 
     std::vector<uint8_t> readPacket() { return ReadClientPacket(Peer); }
 
-    bool OwnTypes = false;
+    TCheckedVector<TObjectType>* SavedTypes = nullptr;
     TLoopback Peer;
 };
 

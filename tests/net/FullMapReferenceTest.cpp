@@ -4,6 +4,7 @@
 // table, the automap and the run of empty fields must come out the same, and
 // a map that fails must fail in both.
 #include "MapMessageBuilder.h"
+#include "NetTestSupport.h"
 #include "net/MapHandlers.h"
 #include "net/Network.h"
 #include "net/ObjectDescriptions.h"
@@ -259,15 +260,11 @@ private:
 class FullMapReference : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (ObjectProperties == nullptr)
-            LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
-    }
+    static void SetUpTestSuite() { NetTest::LoadBuiltObjectTypes(); }
+    static void TearDownTestSuite() { DeleteObjectTypes(); }
 
     void SetUp() override
     {
-        SetUpTestSuite();
         Beat = 50;
         SpeedA = 857.36;
         SpeedB = 261.29;

@@ -111,17 +111,13 @@ struct TChannelPost
 class GameSession : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (ObjectProperties == nullptr)
-            LoadObjectTypes(ObjectFile().c_str());
-    }
+    static void SetUpTestSuite() { LoadBuiltObjectTypes(); }
+    static void TearDownTestSuite() { DeleteObjectTypes(); }
 
     static std::string ObjectFile() { return std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat"; }
 
     void SetUp() override
     {
-        SetUpTestSuite();
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
         InstallGameStateHooks();

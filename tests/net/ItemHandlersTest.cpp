@@ -190,10 +190,7 @@ using TPostedMessage = std::unique_ptr<TQueuedMessage, TReleaseMessage>;
 class ItemHandlers : public ::testing::Test
 {
 public:
-    static void SetUpTestSuite()
-    {
-        LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
-    }
+    static void SetUpTestSuite() { LoadBuiltObjectTypes(); }
     static void TearDownTestSuite() { DeleteObjectTypes(); }
 
     void SetUp() override

@@ -36,11 +36,6 @@ constexpr uint32_t HERO = 0x10000001;
 constexpr uint32_t RAT = 0x40000001;
 constexpr int PX = 1000, PY = 1000;
 
-std::string SmallTypeFile()
-{
-    return std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat";
-}
-
 // Grass on the player's floor, the player on its field, a rat two fields east.
 TField StandardField(int rx, int ry, int rz, int PlayerFloor)
 {
@@ -83,13 +78,11 @@ int FilledFields(int rz)
 class MapHandlers : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { LoadObjectTypes(SmallTypeFile().c_str()); }
+    static void SetUpTestSuite() { LoadBuiltObjectTypes(); }
     static void TearDownTestSuite() { DeleteObjectTypes(); }
 
     void SetUp() override
     {
-        if (ObjectProperties == nullptr)
-            LoadObjectTypes(SmallTypeFile().c_str());
         ClearCreatures();
         ClearMap();
         PlayerID = HERO;

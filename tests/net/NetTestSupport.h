@@ -8,6 +8,7 @@
 #include "net/Network.h"
 #include "net/ClientMessages.h"
 #include "net/XTEA.h"
+#include "world/Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,15 @@ inline std::vector<TPosted> TakeMessages()
         Result.push_back(Posted);
     }
     return Result;
+}
+
+// Loads the object types of the data files built with the client. A suite
+// that loads them unloads them after its last case (DeleteObjectTypes in its
+// TearDownTestSuite), so the suite after it finds the tables as a fresh
+// client would: empty.
+inline void LoadBuiltObjectTypes()
+{
+    LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
 }
 
 inline bool HasBox(const std::vector<TPosted>& Messages, const std::string& Caption)

@@ -109,15 +109,11 @@ inline std::vector<TCatalogueEntry> TestServerCatalogue(const char* Script = "se
 class TTalkFixture : public ::testing::Test
 {
 public:
-    static void SetUpTestSuite()
-    {
-        if (ObjectProperties == nullptr)
-            LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
-    }
+    static void SetUpTestSuite() { NetTest::LoadBuiltObjectTypes(); }
+    static void TearDownTestSuite() { DeleteObjectTypes(); }
 
     void SetUp() override
     {
-        SetUpTestSuite();
         InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
         InstallGameStateHooks();
         ActionResets = 0;
