@@ -45,8 +45,10 @@ protected:
     {
         FrameClockHook = FakeClock;
         FrameSleepHook = FakeSleep;
-        // Far beyond the real clock, which the frame-rate measurement may have seen.
-        FakeNow = 1000000000000000ull;
+        // The clock only moves on, as the real one does: the frame-rate
+        // measurement outlives surfaces and may have seen the real clock or
+        // an earlier case's.
+        FakeNow = std::max<uint64_t>(FakeNow, 1000000000000000ull) + 10000000;
         Surface.init();
         TDisplayMode Mode{640, 480, 32, 60};
         Surface.changeMode(nullptr, WINDOWED_MODE, &Mode, false);
