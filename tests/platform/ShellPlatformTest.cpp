@@ -7,6 +7,7 @@
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "tests/support/EndSignals.h"
 #include "tests/support/StandInOpener.h"
 
 #include <SDL2/SDL.h>
@@ -107,19 +108,15 @@ TEST(MainLoop, EachPassPacesBeforeItReadsTheInput)
     EXPECT_EQ(Expected, Frame.Calls);
 }
 
-const int END_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
-
-void ForgetEndSignals()
-{
-    for (int Signal : END_SIGNALS)
-        std::signal(Signal, SIG_DFL);
-}
+const auto& END_SIGNALS = TKeptEndSignals::SIGNALS;
 
 // The terminal or the system ending the client reaches the frame as an end
 // request at the next pass, not as a close request that would wait for the
 // player's answer; SDL makes none of them its quit event.
 TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
 {
+    // The test program's own dispositions come back however the test ends.
+    TKeptEndSignals Kept;
     Platform::CatchEndSignals();
     ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
     for (int Signal : END_SIGNALS)
@@ -140,7 +137,6 @@ TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
     Platform::RunMainLoop(Frame, Translator, nullptr);
     EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    ForgetEndSignals();
 }
 
 // Once the loop has ended nothing would take the request: each signal ends
@@ -162,6 +158,18 @@ TEST(MainLoop, AfterTheLoopAnEndSignalEndsTheProcessAsBefore)
             testing::KilledBySignal(Signal), "")
             << strsignal(Signal);
     }
+}
+
+// A test that opens SDL's event queue (every window does) leaves SIGINT and
+// SIGTERM to the test program: as SDL's quit event, which no test reads, they
+// would not end it, and Ctrl+C or a time limit would leave it running.
+TEST(MainLoop, TestProgramsKeepTheirEndSignalsWhileSDLRuns)
+{
+    TKeptEndSignals Kept;
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_EVENTS));
+    const std::vector<std::string> Taken = Kept.changed();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    EXPECT_EQ(std::vector<std::string>{}, Taken);
 }
 
 // A lost display ends the client with code 1 and the line that says why,

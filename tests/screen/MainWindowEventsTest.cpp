@@ -36,6 +36,7 @@ protected:
     {
         ClearCreatures();
         PlayerID = 0;
+        BugReportsAllowed = false;
         CScreenTest::TearDown();
     }
 };

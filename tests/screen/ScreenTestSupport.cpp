@@ -7,6 +7,7 @@
 #include "foundation/Options.h"
 #include "gui/Buttons.h"
 #include "gui/InputState.h"
+#include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
 #include "net/Network.h"
@@ -133,6 +134,8 @@ void CScreenTest::SetUp()
     FullscreenMode = TDisplayMode{1024, 768, 32, 60};
     ViewMode = WINDOWED_MODE;
     SendWriter.Position = 0;
+    // A request a case left unanswered would keep the next one from being sent.
+    ResetClientRequests();
     // The console shows the chat model's two standing buffers.
     InitTalk();
 
@@ -212,6 +215,9 @@ void CScreenTest::TearDown()
     InstallSideWindowServices({});
     MessageQueue.clearMessages();
     ConnectionState = OFFLINE;
+    ReloginPending = false;
+    ResetClientRequests();
+    SendWriter.Position = 0;
     ActionState = ACTIONSTATE_NONE;
     OpenDialogCount = 0;
     Log.clear();

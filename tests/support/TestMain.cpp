@@ -1,9 +1,14 @@
 // The main of every test program: each test starts from the quiet wiring,
-// whatever the test before it installed.
+// whatever the test before it installed, and leaves the signals that end the
+// program as it found them.
+#include "tests/support/EndSignals.h"
 #include "tests/support/TestHooks.h"
 
+#include <SDL2/SDL.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -11,11 +16,31 @@ class TQuietWiring : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo&) override { InstallQuietHooks(); }
 };
+
+// A test that installs handlers for them fails, and the program gets its own
+// back, so Ctrl+C and a time limit still end it during the tests after.
+class TEndSignalCheck : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override { Kept.emplace(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const std::string& Name : Kept->changed())
+            ADD_FAILURE() << "the test left a handler of its own for " << Name;
+        Kept.reset();
+    }
+
+    std::optional<TKeptEndSignals> Kept;
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // SDL would make SIGINT and SIGTERM a quit event while a test has a window
+    // or the event queue open, and no test reads that event: the program
+    // would run on. The client installs its own handlers before SDL starts.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     testing::InitGoogleMock(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new TQuietWiring);
+    testing::UnitTest::GetInstance()->listeners().Append(new TEndSignalCheck);
     return RUN_ALL_TESTS();
 }
