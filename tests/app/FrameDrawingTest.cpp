@@ -104,7 +104,7 @@ TEST(OwnCursor, AtTheTopLeftCornerIsDrawnClipped)
 {
     GuiTest::CScreenshots Screenshots(128, 96);
     if (!Screenshots.ready())
-        GTEST_SKIP() << Screenshots.whyNot();
+        FAIL() << Screenshots.whyNot();
     // A cursor picture is at most 32 pixels square: the one at the corner
     // covers less than EDGE pixels, and the one INSIDE lies wholly in view and
     // clear of that square.

@@ -50,7 +50,7 @@ TEST(DialogScreenshot, ServerDialogAndBoxes)
 {
     CScreenshots Shots(480, 320);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     TModalDialogData* Data = new TModalDialogData(
         1, "The Ferryman", "Where do you want to travel?\nThe crossing costs 20 gold.",
         {{"Travel", 1}, {"Cancel", 2}, {"Prices", 3}}, {{"Port Helm", 10}, {"Northreach", 11}, {"Saltmarsh", 12}},
@@ -71,7 +71,7 @@ TEST(DialogScreenshot, ServerDialogWithATextTallerThanTheWindow)
     // choices and the buttons stay inside.
     CScreenshots Shots(550, 450);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     const int SavedWidth = ViewWidth;
     const int SavedHeight = ViewHeight;
     ViewWidth = Shots.width();

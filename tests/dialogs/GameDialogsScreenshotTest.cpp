@@ -47,7 +47,7 @@ TEST(GameDialogsScreenshot, SelectOutfit)
 {
     CScreenshots Shots(WIDTH, HEIGHT);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     // A knight with two of its three add-ons, a scholar and one mount.
     const int32_t Record[] = {7, 78, 69, 58, 76, 3, 6, 2, 1, 7, 3, 10, 1, 6};
     char Names[3 * 30] = {};
@@ -61,7 +61,7 @@ TEST(GameDialogsScreenshot, IgnoreList)
 {
     CScreenshots Shots(WIDTH, HEIGHT);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     ClearIgnoreList();
     ClearWhiteList();
     IgnorePlayer("Spammer", true);

@@ -21,6 +21,7 @@
 #include "platform/Window.h"
 #include "render/Surface.h"
 #include "render/SurfaceDX.h"
+#include "tests/support/MachineNeeds.h"
 
 #include <SDL2/SDL.h>
 
@@ -258,8 +259,8 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
     Platform::Direct3D9Controls().SoftwareDevice = true;
     Platform::TSDLWindowHost Window("engines", 640, 480, false, true);
     setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
-    if (Window.getSDLWindow() == nullptr)
-        GTEST_SKIP() << "no window here";
+    // A plain off-screen window needs no OpenGL: every machine opens one.
+    ASSERT_NE(nullptr, Window.getSDLWindow()) << Window.getFailure();
     std::string Why;
     ASSERT_TRUE(RenderTest::UseEngine(ENGINE_DIRECTX5, &Window, 640, 480, Why)) << Why;
     struct TLeave
@@ -278,8 +279,8 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
         CAdvancedGraphicsOptionsDialog Dialog(nullptr, FrameHooks.OpenURL);
         Dialog.getFramerate()->getSlider()->setValue(90);
         Dialog.handleEvent(801);
-        if (CurrentEngine != ENGINE_DIRECTX9)
-            GTEST_SKIP() << "DirectX9 cannot start here";
+        // On SDL's software renderer, which every machine has.
+        ASSERT_EQ(ENGINE_DIRECTX9, CurrentEngine);
         EXPECT_EQ(ENGINE_DIRECTX9, Engine);
         EXPECT_EQ(90, GetSurface()->getFrameRateLimit());
         Dialog.handleEvent(800);
@@ -289,8 +290,8 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
         Dialog.handleEvent(802);
         EXPECT_EQ(ENGINE_OPENGL, CurrentEngine);
         TDisplayMode Mode{640, 480, 32, 60};
-        if (!GetSurface()->changeMode(&Window, WINDOWED_MODE, &Mode, false))
-            GTEST_SKIP() << "OpenGL cannot start here";
+        REQUIRE_OFFSCREEN_OPENGL(GetSurface()->changeMode(&Window, WINDOWED_MODE, &Mode, false),
+                                 "the OpenGL engine refused the off-screen window");
         EXPECT_NE(0u, SDL_GetWindowFlags(Window.getSDLWindow()) & SDL_WINDOW_OPENGL);
         Dialog.handleEvent(800);
         EXPECT_EQ(ENGINE_DIRECTX5, CurrentEngine);

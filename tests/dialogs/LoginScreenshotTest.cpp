@@ -32,7 +32,7 @@ TEST(LoginScreenshot, EnterGame)
 {
     CScreenshots Shots(320, 200);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
     auto* Body = static_cast<CEnterGameDialog*>(Frame->getDialog());
     Body->getAccountEdit()->setText("tester");
@@ -44,7 +44,7 @@ TEST(LoginScreenshot, LoginQueue)
 {
     CScreenshots Shots(360, 180);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createLoginQueueDialog(
         "Too many players online.\nYou are at place 12 in the queue.", 40));
     auto* Body = static_cast<CLoginQueueWaitDialog*>(Frame->getDialog());
@@ -57,7 +57,7 @@ TEST(LoginScreenshot, CharacterList)
 {
     CScreenshots Shots(400, 440);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     TAccountManager& Account = TAccountManager::getInstance();
     Account.addCharacter("Tester", "Zorlan", 0, THostData());
     Account.addCharacter("Early Bird", "Dawnmere", 1, THostData());

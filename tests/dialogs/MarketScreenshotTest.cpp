@@ -35,7 +35,7 @@ TEST(DialogScreenshot, MarketOffers)
 {
     CScreenshots Shots(640, 480);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     ResetMarket();
     MarketBalance = 1234567;
     AddMarketDepotItem(SWORD, 4);

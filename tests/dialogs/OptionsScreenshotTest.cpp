@@ -30,7 +30,7 @@ TEST(OptionsScreenshot, OptionDialogs)
 {
     CScreenshots Shots(640, 480);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     // The graphics options read the display modes when they are built.
     ASSERT_TRUE(RenderTest::UseSurface([]() -> CSurface* { return new CReferenceSurface(640, 480); }, nullptr));
     SetHotkey(0, "exura", true, 0, 0, 0);

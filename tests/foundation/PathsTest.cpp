@@ -286,8 +286,10 @@ TEST_F(PathsTest, ReplaceWithBackupRefusedLeavesBothFiles)
 
 namespace
 {
-// A folder on another file system than the test's temporary folder: the
-// shared-memory tmpfs, which every user may write to.
+// A folder on another file system than the test's temporary folder: first
+// the shared-memory tmpfs, which every user may write to, else the user's
+// runtime folder or the other temporary folders; an empty path when all of
+// them share the temporary folder's file system (TMPDIR on /dev/shm, say).
 class TOtherFileSystemFolder
 {
 public:
@@ -295,12 +297,25 @@ public:
     {
         struct stat Here
         {
-        }, There{};
-        if (stat(Beside.c_str(), &Here) != 0 || stat("/dev/shm", &There) != 0 || Here.st_dev == There.st_dev)
+        };
+        if (stat(Beside.c_str(), &Here) != 0)
             return;
-        char Pattern[] = "/dev/shm/nemra-test-XXXXXX";
-        if (mkdtemp(Pattern) != nullptr)
-            Path = Pattern;
+        const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+        for (const char* Candidate : {"/dev/shm", Runtime, "/var/tmp", "/tmp"})
+        {
+            struct stat There
+            {
+            };
+            if (Candidate == nullptr || Candidate[0] != '/' || stat(Candidate, &There) != 0 ||
+                There.st_dev == Here.st_dev)
+                continue;
+            std::string Pattern = std::string(Candidate) + "/nemra-test-XXXXXX";
+            if (mkdtemp(Pattern.data()) != nullptr)
+            {
+                Path = Pattern;
+                return;
+            }
+        }
     }
     ~TOtherFileSystemFolder()
     {
@@ -337,8 +352,10 @@ TEST_F(PathsTest, ReplaceWithBackupKeepsTheMode)
 TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
 {
     TOtherFileSystemFolder Program(Folder.Path);
-    if (Program.Path.empty())
-        GTEST_SKIP() << "no second file system (/dev/shm) beside " << Folder.Path;
+    ASSERT_FALSE(Program.Path.empty())
+        << "needs a writable folder on another file system than " << Folder.Path
+        << ": /dev/shm (the tmpfs of every Linux system), XDG_RUNTIME_DIR, /var/tmp and /tmp all share it or "
+           "refuse a folder; mount a tmpfs on /dev/shm or set TMPDIR to a folder on another file system";
     std::strcpy(ProgramDirectory, Program.Path.c_str());
     std::string Live = GetFileName(false, DAT_FILE);
     std::string Twin = GetFileName(true, DAT_FILE);

@@ -546,7 +546,7 @@ TEST_F(Gallery, SkinsLookTheSameOnEveryEngine)
 {
     CScreenshots Shots;
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     shoot(Shots, "skins", SkinSheet);
     shoot(Shots, "skins-assembled", Assembled);
 }
@@ -555,7 +555,7 @@ TEST_F(Gallery, WidgetsLookTheSameOnEveryEngine)
 {
     CScreenshots Shots;
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     CWidgetGallery Widgets;
     shoot(Shots, "widgets", [&Widgets] { Widgets.draw(SCREEN_SURFACE, 0, 0); });
 }
@@ -564,7 +564,7 @@ TEST_F(Gallery, TextsListsAndMenusLookTheSameOnEveryEngine)
 {
     CScreenshots Shots;
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     CTextGallery Texts;
     // The creature is drawn scaled, where the engines may pick neighbouring
     // texels at the edges of the stretched rows and columns.
@@ -576,7 +576,7 @@ TEST_F(Gallery, TitleScreen)
 {
     CScreenshots Shots;
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     auto* Box = new CGUIComposite;
     Box->setSize(86, 170);
     const char* Captions[] = {"Enter Game", "Get VIP", "Access Account", "Options", "Info", "Exit Game"};

@@ -7,11 +7,11 @@
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,8 +91,7 @@ protected:
     {
         CGuiTest::SetUp();
         std::string File = std::string(NEMRA_BINARY_DIR) + "/data/Nemra.pic";
-        if (!std::filesystem::exists(File))
-            GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+        REQUIRE_NEED(TestNeeds::DataFiles());
         LoadPictureFile(File.c_str());
     }
     void TearDown() override

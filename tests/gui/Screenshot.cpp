@@ -11,13 +11,14 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 #include "world/Objects.h"
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 using namespace RenderTest;
 
@@ -30,6 +31,15 @@ int ReferenceWidth = 640, ReferenceHeight = 480;
 CSurface* NewSizedReference()
 {
     return NewReferenceFor(ENGINE_OPENGL, ReferenceWidth, ReferenceHeight);
+}
+
+// In the window that OpenGL draws into, every engine starts and draws: one
+// that does not is the client's fault, not the machine's.
+void ExpectDrawn(const std::string& Name, const std::vector<TShot>& Shots)
+{
+    for (size_t Index = 0; Index < Shots.size(); ++Index)
+        if (!Shots[Index].Drawn)
+            ADD_FAILURE() << Name << ": " << SHOT_NAMES[Index] << " drew nothing: " << Shots[Index].Why;
 }
 } // namespace
 
@@ -45,12 +55,9 @@ struct CScreenshots::TEngines
 CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height), Engines(new TEngines)
 {
     std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
-    if (!std::filesystem::exists(Directory + "/Nemra.pic") ||
-        !std::filesystem::exists(Directory + "/Nemra.spr"))
-    {
-        WhyNot = "the data files are not generated yet (target nemra_data)";
+    WhyNot = TestNeeds::DataFiles();
+    if (!WhyNot.empty())
         return;
-    }
     // Engine 1 needs OpenGL: every engine draws into one off-screen window.
     if (const char* Old = std::getenv("SDL_VIDEODRIVER"))
     {
@@ -68,7 +75,7 @@ CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height)
     Engines->Window = std::make_unique<Platform::TSDLWindowHost>("screenshots", Width, Height, true, true);
     if (Engines->Window->getSDLWindow() == nullptr)
     {
-        WhyNot = std::string("no off-screen window: ") + SDL_GetError();
+        WhyNot = TestNeeds::WhyNoOffscreenOpenGL(Engines->Window->getFailure());
         return;
     }
     LoadObjectTypes((Directory + "/Nemra.dat").c_str());
@@ -170,6 +177,7 @@ std::vector<TShot> CScreenshots::take(const std::string& Name, const std::functi
             Shot.Difference = ComparePictures(Shot.Rgba, Shots[0].Rgba, Width, 0);
     }
     leave();
+    ExpectDrawn(Name, Shots);
     return Shots;
 }
 
@@ -200,6 +208,8 @@ std::vector<std::vector<TShot>> CScreenshots::takeSeries(
         }
     }
     leave();
+    for (size_t Scene = 0; Scene < Scenes.size(); ++Scene)
+        ExpectDrawn(Scenes[Scene].first, Result[Scene]);
     return Result;
 }
 

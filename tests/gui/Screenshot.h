@@ -28,7 +28,7 @@ inline constexpr const char* SHOT_NAMES[4] = {"reference", "directx5", "opengl",
 
 struct TShot
 {
-    bool Drawn = false; // false when the engine is missing here (Why says why)
+    bool Drawn = false; // false when the engine did not draw (Why says why): a test failure
     std::string Why;
     std::vector<uint8_t> Rgba; // Width x Height, alpha 255
     // Against the reference frame (empty for the reference itself).
@@ -46,14 +46,16 @@ public:
     CScreenshots& operator=(const CScreenshots&) = delete;
 
     // False when the data files are not generated or no off-screen window
-    // can be opened; the caller skips then (whyNot says why).
+    // can be opened; the caller fails then with whyNot, which names what is
+    // missing (tests/support/MachineNeeds.h).
     bool ready() const { return Ready; }
     const std::string& whyNot() const { return WhyNot; }
     int width() const { return Width; }
     int height() const { return Height; }
 
     // Draws Scene on every surface after clearing the screen to Background,
-    // writes the PNGs and compares each engine's frame with the reference.
+    // writes the PNGs and compares each engine's frame with the reference; a
+    // surface that draws nothing fails the test.
     // Shots[0] is the reference, Shots[1..3] engines 0 to 2.
     std::vector<TShot> take(const std::string& Name, const std::function<void()>& Scene,
                             const uint8_t Background[3] = nullptr);

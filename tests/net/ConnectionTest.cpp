@@ -33,6 +33,7 @@ class Connection : public ::testing::Test
 protected:
     void SetUp() override
     {
+        REQUIRE_NEED(TestNeeds::Loopback());
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         SetConnectionState(OFFLINE);
         TAccountManager::getInstance().setLogin("tester");

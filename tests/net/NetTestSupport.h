@@ -9,6 +9,7 @@
 #include "net/ClientMessages.h"
 #include "net/XTEA.h"
 #include "world/Objects.h"
+#include "tests/support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,9 @@ class TLoopback
 public:
     TLoopback()
     {
+        // A machine without it says so before the failures that follow.
+        if (const std::string Missing = TestNeeds::Loopback(); !Missing.empty())
+            ADD_FAILURE() << Missing;
         Listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in Address{};
         Address.sin_family = AF_INET;
@@ -233,6 +237,9 @@ class TTestServer
 public:
     explicit TTestServer(const std::vector<std::string>& Arguments)
     {
+        for (const std::string& Missing : {TestNeeds::Program("python3", "python3"), TestNeeds::Loopback()})
+            if (!Missing.empty())
+                ADD_FAILURE() << Missing;
         int ToChild[2], FromChild[2];
         if (::pipe(ToChild) != 0 || ::pipe(FromChild) != 0)
             return;

@@ -10,6 +10,7 @@
 #include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceGL.h"
 #include "world/Objects.h"
@@ -170,6 +171,9 @@ std::vector<uint8_t> Opaque(std::vector<uint8_t> Rgba)
     return Rgba;
 }
 
+// What the engine's refusal of its window tells.
+const char* const NO_MODE = "the OpenGL engine refused the off-screen window";
+
 class GLScene : public ::testing::Test
 {
 protected:
@@ -179,8 +183,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         Driver = std::make_unique<TDriverMemory>();
         Window = std::make_unique<Platform::TSDLWindowHost>("scene", 640, 480, true, true);
-        if (Window->getSDLWindow() == nullptr)
-            GTEST_SKIP() << "no off-screen OpenGL window: " << SDL_GetError();
+        REQUIRE_OFFSCREEN_OPENGL(Window->getSDLWindow() != nullptr, Window->getFailure());
         LoadTestGraphics();
         MakeTestWorld();
         SavedAntialiasing = Antialiasing;
@@ -223,8 +226,7 @@ protected:
 TEST_F(GLScene, ExactDrawingMatchesTheReference)
 {
     std::vector<uint8_t> OnGL, OnReference;
-    if (!Render(DrawExactScene, OnGL, OnReference, "exact"))
-        GTEST_SKIP() << "OpenGL is not usable off screen here";
+    REQUIRE_OFFSCREEN_OPENGL(Render(DrawExactScene, OnGL, OnReference, "exact"), NO_MODE);
     TComparison Result = Compare(OnGL, OnReference, 0);
     EXPECT_EQ(0, Result.Differing) << "largest difference " << Result.Largest;
 }
@@ -236,8 +238,8 @@ TEST_F(GLScene, FilteredDrawingIsCloseToTheReference)
         SCOPED_TRACE(Smooth ? "bilinear" : "nearest");
         Antialiasing = Smooth;
         std::vector<uint8_t> OnGL, OnReference;
-        if (!Render(DrawFilteredScene, OnGL, OnReference, Smooth ? "filtered" : "nearest"))
-            GTEST_SKIP() << "OpenGL is not usable off screen here";
+        REQUIRE_OFFSCREEN_OPENGL(Render(DrawFilteredScene, OnGL, OnReference, Smooth ? "filtered" : "nearest"),
+                                 NO_MODE);
         // The driver rounds its filter and shading a unit either way.
         TComparison Result = Compare(OnGL, OnReference, 3);
         EXPECT_LE(Result.Differing, 640 * 480 / 1000) << "largest difference " << Result.Largest;
@@ -246,8 +248,7 @@ TEST_F(GLScene, FilteredDrawingIsCloseToTheReference)
 
 TEST_F(GLScene, UploadIntoTheCurrentTargetIsKept)
 {
-    if (!UseSurface(CreateSurfaceGL, Window.get()))
-        GTEST_SKIP() << "OpenGL is not usable off screen here";
+    REQUIRE_OFFSCREEN_OPENGL(UseSurface(CreateSurfaceGL, Window.get()), NO_MODE);
     CSurface* S = GetSurface();
     S->fillRect(TEMP_SURFACE, 0, 0, 64, 64, 10, 20, 30, 255);
     std::vector<uint8_t> Red(32 * 32 * 3);
@@ -264,8 +265,7 @@ TEST_F(GLScene, UploadIntoTheCurrentTargetIsKept)
 
 TEST_F(GLScene, ContextStateAndQueries)
 {
-    if (!UseSurface(CreateSurfaceGL, Window.get()))
-        GTEST_SKIP() << "OpenGL is not usable off screen here";
+    REQUIRE_OFFSCREEN_OPENGL(UseSurface(CreateSurfaceGL, Window.get()), NO_MODE);
     CSurface* S = GetSurface();
     EXPECT_TRUE(S->checkContentLost(0));
     EXPECT_FALSE(S->checkContentLost(0));
@@ -296,8 +296,7 @@ TEST_F(GLScene, ContextStateAndQueries)
 
 TEST_F(GLScene, OnlyDrawingReachesTheTextures)
 {
-    if (!UseSurface(CreateSurfaceGL, Window.get()))
-        GTEST_SKIP() << "OpenGL is not usable off screen here";
+    REQUIRE_OFFSCREEN_OPENGL(UseSurface(CreateSurfaceGL, Window.get()), NO_MODE);
     CSurface* S = GetSurface();
     auto First = [](const std::vector<uint8_t>& View) { return std::vector<int>{View[0], View[1], View[2]}; };
     S->fillRect(TEMP_SURFACE, 0, 0, 480, 352, 200, 0, 0, 255);

@@ -4,13 +4,13 @@
 #include "GraphicsFixture.h"
 
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,9 +27,7 @@ CSurface* NewReference()
 TEST(MadeData, FilesDecodeAndFontsMeasure)
 {
     std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
-    if (!std::filesystem::exists(Directory + "/Nemra.spr") ||
-        !std::filesystem::exists(Directory + "/Nemra.pic"))
-        GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+    REQUIRE_NEED(TestNeeds::DataFiles());
     LoadSpriteFile((Directory + "/Nemra.spr").c_str());
     LoadPictureFile((Directory + "/Nemra.pic").c_str());
     ASSERT_GT(NumberOfSprites, 100);
@@ -122,8 +120,7 @@ TEST(MadeData, FilesDecodeAndFontsMeasure)
 TEST(MadeData, MapTextsAreRimmedAndCountDigitsSolid)
 {
     std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";
-    if (!std::filesystem::exists(Directory + "/Nemra.pic"))
-        GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+    REQUIRE_NEED(TestNeeds::DataFiles());
     LoadPictureFile((Directory + "/Nemra.pic").c_str());
     InitMemoryCache();
     InitFonts();

@@ -2,11 +2,11 @@
 // under the other, on a box that grows with it.
 #include "render/Graphics.h"
 #include "render/OwnMessageBox.h"
+#include "tests/support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -22,8 +22,7 @@ int InkPixels(const TBoxPicture& Box)
 TEST(OwnMessageBox, TextInTheClientsFontGrowsTheBox)
 {
     const std::string Pictures = std::string(NEMRA_BINARY_DIR) + "/data/Nemra.pic";
-    if (!std::filesystem::exists(Pictures))
-        GTEST_SKIP() << "the data files are not generated yet (target nemra_data)";
+    REQUIRE_NEED(TestNeeds::DataFiles());
     LoadPictureFile(Pictures.c_str());
     InitMemoryCache();
     InitFonts();

@@ -13,6 +13,7 @@
 #include "platform/GLHost.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceDX9.h"
 
@@ -91,8 +92,7 @@ protected:
         // The dummy driver has no accelerated renderer: the probe's answer is known.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         Window = std::make_unique<Platform::TSDLWindowHost>("engine 2", 640, 480, false, true);
-        if (Window->getSDLWindow() == nullptr)
-            GTEST_SKIP() << "no SDL window: " << SDL_GetError();
+        ASSERT_NE(nullptr, Window->getSDLWindow()) << Window->getFailure();
         LoadTestGraphics();
         MakeTestWorld();
     }
@@ -330,8 +330,7 @@ TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
 TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlaceOnTheAcceleratedRenderer)
 {
     TDriverMemory Driver;
-    if (!StartAccelerated())
-        GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
+    REQUIRE_OFFSCREEN_OPENGL(StartAccelerated(), SDL_GetError());
     ResetMemoryCache();
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
     ExpectWhiteLightAtTheEdgesChangesNothing(EngineDX9());
@@ -666,8 +665,7 @@ TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
     Window.reset();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Window = std::make_unique<Platform::TSDLWindowHost>("engine 2 on the CPU", 640, 480, false, true);
-    if (!Platform::GL::CreateContext(Window.get(), 32))
-        GTEST_SKIP() << "no OpenGL off screen: " << SDL_GetError();
+    REQUIRE_OFFSCREEN_OPENGL(Platform::GL::CreateContext(Window.get(), 32), SDL_GetError());
     const bool OnTheCPU = Platform::GL::IsGenericRenderer();
     Platform::GL::DeleteContext();
     if (!OnTheCPU)
@@ -722,8 +720,7 @@ TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
 TEST_F(SurfaceDX9Test, AcceleratedRendererDrawsTheSameScene)
 {
     TDriverMemory Driver;
-    if (!StartAccelerated())
-        GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
+    REQUIRE_OFFSCREEN_OPENGL(StartAccelerated(), SDL_GetError());
     std::vector<uint8_t> OnEngine = Scene(CreateSurfaceDX9, DrawExactScene, "exact-directx9-opengl");
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
     std::vector<uint8_t> OnReference = Scene(NewReference, DrawExactScene, "exact-reference-dx9-opengl");

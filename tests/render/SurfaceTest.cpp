@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/GLHost.h"
 #include "platform/Window.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 
 #include <SDL2/SDL.h>
@@ -110,12 +111,10 @@ TEST(EngineChoice, SoftwareOpenGLIsPassedOverButCanBeChosen)
     // A plain window, as the client's own starts: the probes make it one that
     // OpenGL can draw into.
     Platform::TSDLWindowHost Window("probe", 320, 240, false, true);
-    if (Window.getSDLWindow() == nullptr)
-        GTEST_SKIP() << "no off-screen OpenGL window";
+    REQUIRE_OFFSCREEN_OPENGL(Window.getSDLWindow() != nullptr, Window.getFailure());
     bool HasFormat = false;
     bool Generic = IsOpenGLFormatGeneric(&Window, HasFormat);
-    if (!HasFormat)
-        GTEST_SKIP() << "no OpenGL context off screen";
+    REQUIRE_OFFSCREEN_OPENGL(HasFormat, "no OpenGL context on the window");
     int SavedEngine = Engine;
     CommandLineEngine = -1;
     Engine = -1;
@@ -148,8 +147,7 @@ TEST(OpenGLWindow, APlainWindowIsMadeAnewWhereItStood)
         Host.setCaption("Zorlan");
         Host.setMinimumClientSize(160, 120);
         Host.setClientSize(300, 180);
-        if (!Host.makeOpenGLCapable())
-            GTEST_SKIP() << "no off-screen OpenGL: " << SDL_GetError();
+        REQUIRE_OFFSCREEN_OPENGL(Host.makeOpenGLCapable(), SDL_GetError());
         SDL_Window* Made = Host.getSDLWindow();
         ASSERT_NE(nullptr, Made);
         const Uint32 Flags = SDL_GetWindowFlags(Made);

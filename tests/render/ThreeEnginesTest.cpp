@@ -17,6 +17,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ protected:
         Platform::Direct3D9Controls().SoftwareDevice = true;
         SavedAntialiasing = Antialiasing;
         Window = std::make_unique<Platform::TSDLWindowHost>("three engines", 640, 480, true, true);
-        if (Window->getSDLWindow() == nullptr)
-            GTEST_SKIP() << "no off-screen window: " << SDL_GetError();
+        REQUIRE_OFFSCREEN_OPENGL(Window->getSDLWindow() != nullptr, Window->getFailure());
         LoadTestGraphics();
         MakeTestWorld();
     }

@@ -24,7 +24,7 @@ TEST(ScreenScreenshot, FilledConsole)
 {
     CScreenshots Shots(640, 240);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     InitTalk();
     const bool SavedCooldownBar = CooldownBar;
     const bool SavedTimeStamps = TimeStamps;

@@ -16,6 +16,7 @@
 #include "platform/DirectDraw.h"
 #include "platform/Window.h"
 #include "render/Graphics.h"
+#include "tests/support/MachineNeeds.h"
 #include "tests/support/ReferenceSurface.h"
 #include "state/Bubbles.h"
 #include "world/Effects.h"
@@ -158,8 +159,7 @@ protected:
         SavedAntialiasing = Antialiasing;
         Antialiasing = false;
         Window = std::make_unique<Platform::TSDLWindowHost>("game view", 640, 480, true, true);
-        if (Window->getSDLWindow() == nullptr)
-            GTEST_SKIP() << "no off-screen window: " << SDL_GetError();
+        REQUIRE_OFFSCREEN_OPENGL(Window->getSDLWindow() != nullptr, Window->getFailure());
         CMapViewTest::SetUp();
         BuildScene();
         FakeNow += 150; // the missiles are under way

@@ -36,7 +36,7 @@ TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
 {
     CScreenshots Shots(800, 600);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     CMainWindow Root(800, 600);
     ExpectEnginesAgree(Shots.take("title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); }));
     // Later frames show the picture an engine kept from an earlier one.
@@ -54,7 +54,7 @@ TEST(ScreenScreenshot, GameScreenLayoutWithStandIns)
 {
     CScreenshots Shots(800, 600);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     std::vector<std::string> NotBuilt;
     InstallSideWindowServices(PlaceholderSideWindowServices(NotBuilt));
     OpenDialogCount = 0;

@@ -139,7 +139,7 @@ TEST_P(CButtonTooltips, ShowWholeAtTheRightEdge)
     const int Height = GetParam().second;
     CScreenshots Shots(Width, Height);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     CreateMainWindow(Width, Height);
     MainWindow->switchScreen(true);
 

@@ -184,7 +184,7 @@ TEST(SideWindowsScreenshot, RightColumn)
 {
     GuiTest::CScreenshots Shots(800, 600);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     InstallSideWindowServices(SideWindowFactoryServices());
     OpenDialogCount = 0;
     PlayerIsPremium = false;

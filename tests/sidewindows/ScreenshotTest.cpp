@@ -61,7 +61,7 @@ TEST(SideWindowScreenshot, StatusGroupInTwoColumns)
 {
     CScreenshots Shots(2 * 176 + 8, 600);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
 
     ClearCreatures();
     TCreature* Player = NewCreature(0, PLAYER);
@@ -139,7 +139,7 @@ TEST(SideWindowScreenshot, SmallInventoryTextsStandOnPlainGround)
 {
     CScreenshots Shots(176, 64);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     const auto& Look = SkinProperties.SmallInventoryWindow;
     const int Width = Shots.width();
     const uint8_t Magenta[3] = {255, 0, 255};

@@ -77,7 +77,7 @@ TEST(SideWindowScreenshot, TradeWindowsAndMenusOnTheGameScreen)
 {
     CScreenshots Shots(800, 600);
     if (!Shots.ready())
-        GTEST_SKIP() << Shots.whyNot();
+        FAIL() << Shots.whyNot();
     InstallSideWindowServices(SideWindowFactoryServices());
     OpenDialogCount = 0;
     InitTalk();
