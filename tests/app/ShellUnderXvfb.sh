@@ -7,9 +7,8 @@
 # Usage: ShellUnderXvfb.sh path/to/nemra
 set -eu
 NEMRA=$(realpath "$1")
-for tool in Xvfb xdotool xwininfo; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
-done
+. "$(dirname "$0")/../support/needs.sh"
+need_display_tools xdotool:xdotool xwininfo:x11-utils
 
 WORK=$(mktemp -d)
 FIRST=""

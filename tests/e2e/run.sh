@@ -15,9 +15,14 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
 . "$HERE/../support/free-display.sh"
-for tool in Xvfb xdotool xwininfo xprop import python3 openbox wmctrl; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/deps.sh installs it)"; exit 1; }
-done
+. "$HERE/../support/needs.sh"
+need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils import:imagemagick convert:imagemagick \
+    python3:python3 openbox:openbox wmctrl:wmctrl
+# ImageMagick reads its format names through the locale: in a Turkish one it
+# takes "info:" for a file name, writes the answer there and prints nothing.
+# The screen is measured in the C locale; the client keeps the player's.
+import() { LC_ALL=C command import "$@"; }
+convert() { LC_ALL=C command convert "$@"; }
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""

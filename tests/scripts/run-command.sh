@@ -13,6 +13,9 @@ fail() {
     echo "FAIL: $*"
     exit 1
 }
+. "$SOURCE/tests/support/needs.sh"
+# The run command's build is a GCC one.
+need_tools gcc:gcc g++:g++ ninja:ninja-build python3:python3
 
 # Every command of the "all" target of the build in $1 holds the client and its
 # data files and nothing a player never uses.

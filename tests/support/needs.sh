@@ -1,0 +1,14 @@
+# What the shell tests need of the machine. Sourced, not run:
+# need_tools TOOL:PACKAGE... ends the test (code 1) with one line for the
+# first tool that is not on the PATH, naming the Debian package that
+# provides it; a test never passes for want of a tool.
+need_tools() {
+    for need in "$@"; do
+        command -v "${need%%:*}" >/dev/null 2>&1 || {
+            echo "FAIL: ${need%%:*} is missing: the package ${need#*:} provides it (scripts/deps.sh installs it)"
+            exit 1
+        }
+    done
+}
+# The tools of a test on a virtual display (tests/support/free-display.sh).
+need_display_tools() { need_tools Xvfb:xvfb xdpyinfo:x11-utils "$@"; }
