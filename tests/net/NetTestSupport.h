@@ -237,9 +237,13 @@ class TTestServer
 public:
     explicit TTestServer(const std::vector<std::string>& Arguments)
     {
+        // Without them no server starts: said at once, not after a minute's wait.
         for (const std::string& Missing : {TestNeeds::Program("python3", "python3"), TestNeeds::Loopback()})
             if (!Missing.empty())
+            {
                 ADD_FAILURE() << Missing;
+                return;
+            }
         int ToChild[2], FromChild[2];
         if (::pipe(ToChild) != 0 || ::pipe(FromChild) != 0)
             return;

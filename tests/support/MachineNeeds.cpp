@@ -112,8 +112,9 @@ std::string Loopback()
                 close(Descriptor);
         if (Error == 0)
             return "";
-        return std::string("needs TCP on the loopback network (127.0.0.1), which answers: ") + std::strerror(Error) +
-               "; its interface is down (in a network namespace of its own?): `ip link set lo up` brings it up";
+        return std::string("needs TCP on the loopback network (127.0.0.1), where a connection fails: ") +
+               std::strerror(Error) + "; is its interface down (a network namespace of its own)? "
+                                      "`ip link set lo up` brings it up";
     }();
     return Missing;
 }
