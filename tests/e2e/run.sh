@@ -1071,8 +1071,9 @@ scenario_together() {
 
     start_display 1024x768x24
     SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/data-second"
-    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
+    # As the README starts the second player: the same user, a folder of its own.
+    mkdir -p "$WORK/second-player"
+    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "$WORK/second-player" >"$WORK/second.log" 2>&1 &
     SECOND=$!
     # stop ends it with the server.
     SERVER="$SERVER $SECOND"
@@ -1128,6 +1129,15 @@ scenario_together() {
     await "LEFT Tester Two"
     wait_until "the VIP is not shown offline again" eval '[ "$(region $VIP_ENTRY)" = "$offline" ]'
     shot left
+    # Its options go to its own folder and leave the first player's as they
+    # were (a save puts a new file in place).
+    first_options=$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)
+    kill -TERM "$SECOND"
+    await_end "$SECOND" "the second client kept running after SIGTERM"
+    [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
+    [ -s "$WORK/second-player/Nemra.cfg" ] || fail "the second client saved no options in its own folder"
+    [ "$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)" = "$first_options" ] ||
+        fail "the second client changed the first one's options"
     unset NEMRA_TEST_DIALOGS
     finish
 }
