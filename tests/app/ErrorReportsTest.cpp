@@ -488,7 +488,8 @@ void LetTheOtherClientAppend()
             OtherClient.Status = Status;
             return;
         }
-        ASSERT_LT(Platform::MonotonicMilliseconds(), Deadline) << "the other client never opened the error file";
+        ASSERT_LT(Platform::MonotonicMilliseconds(), Deadline)
+            << "the other client never opened the error file";
         Platform::SleepMilliseconds(1);
     }
 }
@@ -533,7 +534,9 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
                 std::_Exit(2);
             // However slow the machine, it waits for the lock.
             ErrorFileAppendWait = 600000;
-            std::_Exit(AppendErrorReport(TMyException(__FILE__, 300, "other client", "", 0, "", 0, "")) ? 0 : 1);
+            const bool Written =
+                AppendErrorReport(TMyException(__FILE__, 300, "other client", "", 0, "", 0, ""));
+            std::_Exit(Written ? 0 : 1);
         }
         close(Pipe[0]);
         OtherClient = {Process, Pipe[1], -1};
@@ -544,7 +547,8 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
         close(Pipe[1]);
         if (OtherClient.Status == -1)
             ASSERT_EQ(waitpid(Process, &OtherClient.Status, 0), Process);
-        EXPECT_TRUE(WIFEXITED(OtherClient.Status) && WEXITSTATUS(OtherClient.Status) == 0) << OtherClient.Status;
+        EXPECT_TRUE(WIFEXITED(OtherClient.Status) && WEXITSTATUS(OtherClient.Status) == 0)
+            << OtherClient.Status;
 
         // The reports sent are gone; the others stay, each whole.
         ReadErrorFile();
@@ -572,17 +576,20 @@ TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
         // The reports offered at the next start.
         std::vector<int> Later;
     } Cases[] = {
-        {"a crash report", false,
+        {"a crash report",
+         false,
          [] { EXPECT_TRUE(AppendErrorReport(TMyException(__FILE__, 300, "failure", "", 0, "", 0, ""))); },
          {1, 2, 300}},
-        {"the reading at the start", false,
+        {"the reading at the start",
+         false,
          []
          {
              ReadErrorFile();
              EXPECT_EQ(GetNumberOfErrorReports(), 0);
          },
          {1, 2}},
-        {"the taking out", true,
+        {"the taking out",
+         true,
          []
          {
              ClearErrorReports();
