@@ -107,6 +107,12 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
             errno = Code;
             return TFileLockResult::FAILED;
         }
+        // A file replaced again and again still costs no more than the wait.
+        if (MonotonicMilliseconds() >= Deadline)
+        {
+            errno = EWOULDBLOCK;
+            return TFileLockResult::TIMED_OUT;
+        }
     }
 }
 } // namespace Platform
