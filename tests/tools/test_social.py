@@ -146,6 +146,16 @@ class PrivateChannels(Players):
                 self.assertEqual(self.world.private_channels, {})
                 self.assertNotIn(10, self.two.channels)
 
+    def test_only_participants_talk_in_a_private_channel(self):
+        third = self.enter("Third")
+        self.open_and_invite()
+        self.request(self.two, "CJOINCHANNEL", ChannelID=10)
+        self.sent(self.two)
+        self.sent(self.tester)
+        self.request(third, "CTALK", Mode=7, ChannelID=10, Text="let me in")
+        self.assertEqual(self.sent(third), [info(social.NOT_POSSIBLE)])
+        self.assertEqual(self.sent(self.tester) + self.sent(self.two), [])
+
     def test_refused_channel_requests_are_told(self):
         cases = [
             ("CINVITETOCHANNEL", {"Name": "Tester Two"}, False, "You have no private chat channel."),
@@ -204,6 +214,20 @@ class Parties(Players):
         third.leave()
         self.assertEqual(self.world.parties[0].leader, self.tester)
         self.assertEqual(self.flags(), [[social.LEADER, social.MEMBER], [social.LEADER, social.MEMBER]])
+
+    def test_an_invitation_taken_ends_the_others_and_a_leader_who_leaves_takes_them_along(self):
+        third = self.enter("Third")
+        self.request(self.tester, "CINVITETOPARTY", CharacterID=self.two.player.id)
+        self.request(third, "CINVITETOPARTY", CharacterID=self.two.player.id)
+        self.request(self.two, "CJOINPARTY", CharacterID=self.tester.player.id)
+        # Third's party held only that invitation.
+        self.assertEqual(len(self.world.parties), 1)
+        self.assertEqual(self.two.party_flags[third.player.id], social.NO_PARTY)
+        self.request(self.tester, "CINVITETOPARTY", CharacterID=third.player.id)
+        self.request(self.tester, "CLEAVEPARTY")
+        self.assertEqual(self.world.parties, [])
+        self.assertEqual(third.party_flags[self.two.player.id], social.NO_PARTY)
+        self.assertIn(info("The party has been dissolved."), self.sent(self.two))
 
     def test_a_revoked_invitation_can_no_longer_be_taken(self):
         self.request(self.tester, "CINVITETOPARTY", CharacterID=self.two.player.id)

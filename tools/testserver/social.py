@@ -163,6 +163,15 @@ class Social:
         self.channels.add(channel.id)
         self.send(channel.describe(own=channel.owner is self))
 
+    def may_talk_in(self, channel_id):
+        """Only its participants talk in a private chat channel; anyone else
+        is told no."""
+        channel = self.world.private_channels.get(channel_id)
+        if channel is not None and self not in channel.participants:
+            self.info(NOT_POSSIBLE)
+            return False
+        return True
+
     def leave_private_channel(self, channel_id):
         channel = self.world.private_channels.get(channel_id)
         if channel is None or self not in channel.participants:
@@ -236,6 +245,9 @@ class Social:
         parties = self.world.parties
         for viewer in self.world.sessions:
             for target in self.world.sessions:
+                # A player the client does not know yet is described with its flag.
+                if target is not viewer and target.player.id not in viewer.known:
+                    continue
                 flag = party_flag(viewer, target, parties)
                 if viewer.party_flags.get(target.player.id, NO_PARTY) != flag:
                     viewer.party_flags[target.player.id] = flag
@@ -271,9 +283,13 @@ class Social:
             return self.info("%s has not invited you." % other.player.name)
         if self.party() is not None:
             return self.info("You are already in a party.")
-        party.invited.remove(self)
         party.tell("%s has joined the party." % self.player.name)
         party.members.append(self)
+        # The other invitations end with this one taken.
+        for invitation in list(self.world.parties):
+            if self in invitation.invited:
+                invitation.invited.remove(self)
+                self.end_party_if_empty(invitation)
         self.info("You have joined %s's party." % other.player.name)
         self.say("SERVER %s joined the party of %s" % (self.player.name, other.player.name))
         self.party_changed()
@@ -306,8 +322,8 @@ class Social:
 
     def leave_party(self, quiet=False):
         """The player leaves the party (also when logging out): a leader
-        passes the lead to the first member, and a party with nobody left
-        in it or invited ends."""
+        passes the lead to the first member and takes its invitations along,
+        and a party with nobody left in it or invited ends."""
         for party in self.world.parties:
             if self in party.invited:
                 party.invited.remove(self)
@@ -318,6 +334,7 @@ class Social:
         else:
             if party.leader is self:
                 party.leader = party.members.pop(0) if party.members else None
+                party.invited = []
             else:
                 party.members.remove(self)
             if not quiet:

@@ -597,7 +597,7 @@ class Game(social.Social):
         elif mode in (1, 2, 3):
             w.to_viewers(p.x, p.y, p.z, talk.talk(mode, text, speaker=p.name, level=8, statement=statement,
                                                    pos=(p.x, p.y, p.z)))
-        elif mode == 7:
+        elif mode == 7 and self.may_talk_in(m["ChannelID"]):
             for session in w.sessions:
                 if session is self or m["ChannelID"] in session.channels:
                     session.send(talk.talk(7, text, speaker=p.name, level=8, statement=statement,
