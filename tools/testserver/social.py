@@ -110,12 +110,11 @@ class Social:
 
     # ------------------------------------------------------------ private messages
 
-    def private_message(self, addressee, text):
+    def private_message(self, addressee, text, statement):
         other = self.reachable(addressee)
         if other is None:
             return
-        other.send(talk.talk(PRIVATE_FROM, text, speaker=self.player.name, level=PLAYER_LEVEL,
-                             statement=self.next_statement()))
+        other.send(talk.talk(PRIVATE_FROM, text, speaker=self.player.name, level=PLAYER_LEVEL, statement=statement))
         self.say("SERVER private message from %s to %s" % (self.player.name, other.player.name))
 
     def open_private_conversation(self, name):

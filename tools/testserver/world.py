@@ -593,7 +593,7 @@ class Game(social.Social):
         mode, text = m["Mode"], m["Text"]
         statement = self.next_statement()
         if mode == social.PRIVATE_TO:
-            self.private_message(m["Addressee"], text)
+            self.private_message(m["Addressee"], text, statement)
         elif mode in (1, 2, 3):
             w.to_viewers(p.x, p.y, p.z, talk.talk(mode, text, speaker=p.name, level=8, statement=statement,
                                                    pos=(p.x, p.y, p.z)))
