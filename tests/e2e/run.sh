@@ -1069,28 +1069,7 @@ scenario_together() {
     await_settled $MAP_VIEW
     view=$(region $MAP_VIEW)
 
-    start_display 1024x768x24
-    SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/data-second"
-    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
-    SECOND=$!
-    # stop ends it with the server.
-    SERVER="$SERVER $SECOND"
-    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
-    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
-    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
-        second xdotool windowfocus --sync "$SECOND_WINDOW"
-    wait_until "no title screen in the second client" second_dialog_is none
-    second enter_game
-    await_second_dialog "Enter Game"
-    second type_account
-    second keys Return
-    await_second_dialog "Message of the Day"
-    second keys Return
-    await_second_dialog "Select Character"
-    second keys Down Return
-    await "ENTERED Tester Two"
-    second close_advice "$WORK/second.log" advice-second
+    second_player_enters
     await_change "$view" $MAP_VIEW
     wait_until "the VIP is not shown online" eval '[ "$(region $VIP_ENTRY)" != "$offline" ]'
     shot arrived
