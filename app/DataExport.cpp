@@ -112,5 +112,11 @@ void ExportData()
         PostExportFailure(Problems);
         return;
     }
+    // Blocks that could not be read export as unexplored; the box that says
+    // so follows the success dialog, before whatever the player had open.
+    const std::string Lines = Problems.take();
+    if (!Lines.empty())
+        MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
+                                      reinterpret_cast<intptr_t>(NewMessageText(Lines.c_str())));
     MessageQueue.postMessageFirst(MESSAGE_EXPORT_SUCCESSFUL, 0, 0);
 }

@@ -135,6 +135,8 @@ TEST(FileProblems, OneExportShowsOneBox)
             }
         }
 
+        // The options menu that the export was started from follows it.
+        MessageQueue.postMessage(MESSAGE_OPTIONS, 0, 0);
         testing::internal::CaptureStderr();
         if (Case.DiskFull)
             WithFileSizeLimit(100000, [] { ExportData(); });
@@ -145,6 +147,8 @@ TEST(FileProblems, OneExportShowsOneBox)
         bool Succeeded = false;
         const std::vector<TBox> Boxes = Queued(Succeeded);
         EXPECT_EQ(Succeeded, Case.Succeeded);
+        EXPECT_EQ(MessageQueue.m_Queue.front()->Type, Succeeded ? MESSAGE_EXPORT_SUCCESSFUL : MESSAGE_MESSAGEBOX);
+        EXPECT_EQ(MessageQueue.m_Queue.back()->Type, MESSAGE_OPTIONS) << "the box comes before the menu";
         ASSERT_EQ(Boxes.size(), Case.Caption != nullptr ? 1u : 0u);
         // The blocks are saved in the cache's order, not in the order they changed.
         std::sort(Problems.begin(), Problems.end());
