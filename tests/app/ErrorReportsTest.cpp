@@ -238,7 +238,6 @@ TEST_F(ErrorReportsTest, ExportFailsWhenTheAutomapCannotBeSaved)
     EXPECT_EQ(Text.rfind("{\"configbackup\":\"second\\n\"}\n", 0), 0u);
     EXPECT_TRUE(Holds(Text, "\"colordata\""));
     InitAutomap();
-    TakeUnreportedFileProblems();
 }
 
 // A link planted at the export's name is replaced, never followed.

@@ -515,6 +515,38 @@ scenario_options_unsaved() {
     stop
 }
 
+# What an export on the title screen runs into comes in one box: here two
+# block files of the explored map that cannot be read. They stay as they are.
+scenario_export_damaged() {
+    export NEMRA_TEST_DIALOGS=1
+    maps="$WORK/data-$SCENARIO/nemra/Automap"
+    mkdir -p "$maps"
+    printf 'damaged' >"$maps/12812707.map"
+    printf 'damaged' >"$maps/12812807.map"
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    click 78 $((HEIGHT - 116))
+    await_dialog Options
+    # "Export", the sixth button of the menu, left of the middle.
+    click $((WIDTH / 2 - 132)) $((HEIGHT / 2 + 59))
+    await_dialog "Export Data"
+    keys Return
+    await_dialog "Export successful"
+    keys Return
+    await_dialog Error
+    sleep 1
+    shot one-box
+    [ "$(grep -c "^nemra: Map file '.*/Automap/12812[78]07\.map' was corrupted!$" "$WORK/client.log")" -eq 2 ] ||
+        fail "the two damaged block files were not named"
+    keys Return
+    await_dialog Options 2
+    [ "$(grep -c "^dialog: Error$" "$WORK/client.log")" -eq 1 ] || fail "more than one box for the export"
+    [ "$(cat "$maps/12812707.map" "$maps/12812807.map")" = "damageddamaged" ] ||
+        fail "a damaged block file was changed"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
 # --- chat, channels, walking and containers
 # Regions of the 600 x 450 game screen (x y width height): the middle of the
 # map view (where boxes open), the whole map view, the console's tab row and
@@ -1270,7 +1302,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
