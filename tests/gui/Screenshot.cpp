@@ -45,7 +45,6 @@ void ExpectDrawn(const std::string& Name, const std::vector<TShot>& Shots)
 
 struct CScreenshots::TEngines
 {
-    std::unique_ptr<TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
     std::string SavedVideoDriver;
@@ -65,7 +64,6 @@ CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height)
         Engines->SavedVideoDriver = Old;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Engines->Driver = std::make_unique<TDriverMemory>();
     Platform::ResetDirect3D9Controls();
     Platform::ResetDirectDrawControls();
     // Engine 2 on SDL's software renderer, for repeatable pixels.
@@ -95,7 +93,6 @@ CScreenshots::~CScreenshots()
 {
     leave();
     Engines->Window.reset();
-    Engines->Driver.reset();
     Antialiasing = Engines->SavedAntialiasing;
     ForgetEngineWindow();
     FreePictureFile();

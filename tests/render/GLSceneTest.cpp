@@ -181,7 +181,6 @@ protected:
     {
         // CTest runs with the dummy video driver; OpenGL needs Mesa's EGL off screen.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Driver = std::make_unique<TDriverMemory>();
         Window = std::make_unique<Platform::TSDLWindowHost>("scene", 640, 480, true, true);
         REQUIRE_OFFSCREEN_OPENGL(Window->getSDLWindow() != nullptr, Window->getFailure());
         LoadTestGraphics();
@@ -195,7 +194,6 @@ protected:
         ReleaseSurface();
         FreeTestWorld();
         Window.reset();
-        Driver.reset();
     }
 
     // Draws Scene on the OpenGL engine and on the reference surface.
@@ -217,7 +215,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
 };

@@ -329,7 +329,6 @@ TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
 
 TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlaceOnTheAcceleratedRenderer)
 {
-    TDriverMemory Driver;
     REQUIRE_OFFSCREEN_OPENGL(StartAccelerated(), SDL_GetError());
     ResetMemoryCache();
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());
@@ -660,7 +659,6 @@ TEST_F(SurfaceDX9Test, ProbeAndEngineChoice)
 TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
 {
     using namespace Platform;
-    TDriverMemory Driver;
     ReleaseSurface();
     Window.reset();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -719,7 +717,6 @@ TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
 
 TEST_F(SurfaceDX9Test, AcceleratedRendererDrawsTheSameScene)
 {
-    TDriverMemory Driver;
     REQUIRE_OFFSCREEN_OPENGL(StartAccelerated(), SDL_GetError());
     std::vector<uint8_t> OnEngine = Scene(CreateSurfaceDX9, DrawExactScene, "exact-directx9-opengl");
     ASSERT_STRNE("software", EngineDX9()->getDevice()->getRendererName());

@@ -30,7 +30,7 @@ bool HasVideoDriver(const char* Name)
 }
 
 // Loads a library to see that it and what it needs are there. It stays
-// loaded: an unloaded Mesa leaves memory that the leak check would report.
+// loaded, as the leak-checked build keeps every library to the end.
 bool Loads(const char* Name, std::string& Why)
 {
     if (dlopen(Name, RTLD_LAZY | RTLD_LOCAL) != nullptr)
