@@ -16,8 +16,8 @@ TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/drive.sh"
 . "$HERE/../support/free-display.sh"
 . "$HERE/../support/needs.sh"
-need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils import:imagemagick convert:imagemagick \
-    python3:python3 openbox:openbox wmctrl:wmctrl
+need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xlsfonts:x11-utils import:imagemagick \
+    convert:imagemagick python3:python3 openbox:openbox wmctrl:wmctrl
 # ImageMagick reads its format names through the locale: in a Turkish one it
 # takes "info:" for a file name, writes the answer there and prints nothing.
 # The screen is measured in the C locale; the client keeps the player's.
@@ -30,6 +30,7 @@ trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -
 
 start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
 export DISPLAY="$NEW_DISPLAY"
+[ -n "${E2E_XVFB_FONTS:-}" ] || need_box_fonts "$DISPLAY"
 
 fail() {
     echo "FAIL: $*"

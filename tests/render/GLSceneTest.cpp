@@ -235,8 +235,8 @@ TEST_F(GLScene, FilteredDrawingIsCloseToTheReference)
         SCOPED_TRACE(Smooth ? "bilinear" : "nearest");
         Antialiasing = Smooth;
         std::vector<uint8_t> OnGL, OnReference;
-        REQUIRE_OFFSCREEN_OPENGL(Render(DrawFilteredScene, OnGL, OnReference, Smooth ? "filtered" : "nearest"),
-                                 NO_MODE);
+        REQUIRE_OFFSCREEN_OPENGL(
+            Render(DrawFilteredScene, OnGL, OnReference, Smooth ? "filtered" : "nearest"), NO_MODE);
         // The driver rounds its filter and shading a unit either way.
         TComparison Result = Compare(OnGL, OnReference, 3);
         EXPECT_LE(Result.Differing, 640 * 480 / 1000) << "largest difference " << Result.Largest;

@@ -58,17 +58,18 @@ std::string WhyNoOffscreenOpenGL(const std::string& Error)
     }
     // Mesa's drivers lie in the "dri" folder beside its EGL library.
     char Directory[PATH_MAX] = {};
-    const std::string Driver = std::string(dlinfo(Mesa, RTLD_DI_ORIGIN, Directory) == 0 ? Directory : ".") +
-                               "/dri/swrast_dri.so";
+    const std::string Driver =
+        std::string(dlinfo(Mesa, RTLD_DI_ORIGIN, Directory) == 0 ? Directory : ".") + "/dri/swrast_dri.so";
     if (!Loads(Driver.c_str(), Why))
-        return Failed + "Mesa's CPU driver is missing (" + Why + "); the package libgl1-mesa-dri provides it" +
-               INSTALL;
+        return Failed + "Mesa's CPU driver is missing (" + Why +
+               "); the package libgl1-mesa-dri provides it" + INSTALL;
     // Settings that send EGL or Mesa elsewhere than the CPU driver.
-    for (const char* Name : {"__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS", "EGL_PLATFORM",
-                             "LIBGL_DRIVERS_PATH", "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER",
-                             "SDL_VIDEO_EGL_DRIVER", "SDL_VIDEO_GL_DRIVER"})
+    for (const char* Name :
+         {"__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS", "EGL_PLATFORM", "LIBGL_DRIVERS_PATH",
+          "MESA_LOADER_DRIVER_OVERRIDE", "GALLIUM_DRIVER", "SDL_VIDEO_EGL_DRIVER", "SDL_VIDEO_GL_DRIVER"})
         if (const char* Value = std::getenv(Name))
-            return Failed + "the setting " + Name + "=" + Value + " steers OpenGL away from Mesa's EGL; unset it";
+            return Failed + "the setting " + Name + "=" + Value +
+                   " steers OpenGL away from Mesa's EGL; unset it";
     return Failed + "this machine has SDL's offscreen driver, libEGL, Mesa's EGL and its CPU driver, so the "
                     "fault is the client's";
 }
@@ -78,7 +79,8 @@ std::string DataFiles()
     const std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data/";
     for (const char* Name : {"Nemra.dat", "Nemra.spr", "Nemra.pic"})
         if (!std::filesystem::exists(Directory + Name))
-            return Directory + Name + " is missing: the data files are not generated (build the target nemra_data)";
+            return Directory + Name +
+                   " is missing: the data files are not generated (build the target nemra_data)";
     return "";
 }
 
@@ -93,8 +95,9 @@ std::string Loopback()
         Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t Length = sizeof(Address);
         int Error = 0;
-        if (Listener < 0 || Client < 0 || bind(Listener, reinterpret_cast<sockaddr*>(&Address), Length) != 0 ||
-            listen(Listener, 1) != 0 || getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
+        if (Listener < 0 || Client < 0 ||
+            bind(Listener, reinterpret_cast<sockaddr*>(&Address), Length) != 0 || listen(Listener, 1) != 0 ||
+            getsockname(Listener, reinterpret_cast<sockaddr*>(&Address), &Length) != 0)
             Error = errno;
         else if (connect(Client, reinterpret_cast<sockaddr*>(&Address), Length) != 0 && errno != EINPROGRESS)
             Error = errno;
@@ -113,8 +116,9 @@ std::string Loopback()
         if (Error == 0)
             return "";
         return std::string("needs TCP on the loopback network (127.0.0.1), where a connection fails: ") +
-               std::strerror(Error) + "; is its interface down (a network namespace of its own)? "
-                                      "`ip link set lo up` brings it up";
+               std::strerror(Error) +
+               "; is its interface down (a network namespace of its own)? "
+               "`ip link set lo up` brings it up";
     }();
     return Missing;
 }

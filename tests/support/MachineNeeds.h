@@ -30,19 +30,19 @@ std::string Program(const char* Name, const char* Package);
 
 // Ends the test (or its SetUp) with a failure when the need is not met:
 // REQUIRE_NEED(TestNeeds::Loopback()).
-#define REQUIRE_NEED(Missing)                                                                              \
-    do                                                                                                     \
-    {                                                                                                      \
-        const std::string NeedsMissing_ = (Missing);                                                       \
-        if (!NeedsMissing_.empty())                                                                        \
-            GTEST_FAIL() << NeedsMissing_;                                                                 \
+#define REQUIRE_NEED(Missing)                                                                                \
+    do                                                                                                       \
+    {                                                                                                        \
+        const std::string NeedsMissing_ = (Missing);                                                         \
+        if (!NeedsMissing_.empty())                                                                          \
+            GTEST_FAIL() << NeedsMissing_;                                                                   \
     } while (false)
 
 // Ends the test (or its SetUp) with a failure naming why off-screen OpenGL is
 // not there, unless Condition holds. Error is what the client's code said.
-#define REQUIRE_OFFSCREEN_OPENGL(Condition, Error)                                                        \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (!(Condition))                                                                                  \
-            GTEST_FAIL() << TestNeeds::WhyNoOffscreenOpenGL(Error);                                        \
+#define REQUIRE_OFFSCREEN_OPENGL(Condition, Error)                                                           \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(Condition))                                                                                    \
+            GTEST_FAIL() << TestNeeds::WhyNoOffscreenOpenGL(Error);                                          \
     } while (false)

@@ -12,3 +12,13 @@ need_tools() {
 }
 # The tools of a test on a virtual display (tests/support/free-display.sh).
 need_display_tools() { need_tools Xvfb:xvfb xdpyinfo:x11-utils "$@"; }
+# The client's error box is the system's (SDL's) where the display has a
+# 12-point medium X core font, else the client's own; a display without one
+# would test only the second.
+need_box_fonts() {
+    xlsfonts -display "$1" -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null | grep -q '^-' || {
+        echo "FAIL: the display $1 has no 12-point medium X font for the system's message box:" \
+            "the package xfonts-base provides one (scripts/deps.sh installs it)"
+        exit 1
+    }
+}

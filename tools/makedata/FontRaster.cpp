@@ -41,7 +41,8 @@ bool TTrueTypeFont::load(const std::string& Path)
     std::ifstream File(Path, std::ios::binary);
     if (!File)
     {
-        std::fprintf(stderr, "makedata: cannot read the font %s (the package fonts-dejavu-core provides it)\n",
+        std::fprintf(stderr,
+                     "makedata: cannot read the font %s (the package fonts-dejavu-core provides it)\n",
                      Path.c_str());
         return false;
     }
