@@ -6,6 +6,10 @@
 # resets refuses or drops whoever connects meanwhile, such as the client a
 # test starts right after ending the one before, or while a poll of xdotool
 # has just closed its connection.
+# The clients of such a test run on that display, whatever video driver or
+# Wayland display the session it was started from names (SDL_VIDEODRIVER=wayland
+# in a desktop's profile would leave them without a window).
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 start_display() {
     numbered=$(mktemp)
     size=$1
