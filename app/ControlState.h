@@ -20,8 +20,7 @@ class CGUIComposite;
 using TModalWindowId = uint64_t;
 
 // The window in front, none when no modal window is open. A window put here
-// directly (the lens help's pop-ups, the tests) gets its identity when it is
-// first asked for.
+// directly gets its identity when it is first asked for.
 extern CGUIComponent* ModalWindow;
 
 // Opens Window (none opens nothing, and answers 0) in front: a window open
