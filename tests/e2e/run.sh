@@ -30,6 +30,7 @@ fail() {
     echo "FAIL: $*"
     shot failure
     for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
+    sh "$HERE/../../scripts/system-versions.sh"
     exit 1
 }
 
@@ -1176,7 +1177,156 @@ scenario_together() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together wm}
+# The second player of a scenario: a game master's client on a display of its
+# own logs in with the account's second character, "Tester Two", and reads the
+# server's advice; "second COMMAND..." then drives it.
+second_player_enters() {
+    start_display 1024x768x24
+    SECOND_DISPLAY=$NEW_DISPLAY
+    mkdir -p "$WORK/data-second"
+    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    # stop ends it with the server.
+    SERVER="$SERVER $SECOND"
+    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
+    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
+    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
+        second xdotool windowfocus --sync "$SECOND_WINDOW"
+    wait_until "no title screen in the second client" second_dialog_is none
+    second enter_game
+    await_second_dialog "Enter Game"
+    second type_account
+    second keys Return
+    await_second_dialog "Message of the Day"
+    second keys Return
+    await_second_dialog "Select Character"
+    second keys Down Return
+    await "ENTERED Tester Two"
+    second close_advice "$WORK/second.log" advice-second
+}
+
+# How many pixels of a region have the colour of a private message (cyan),
+# and of the server's information texts in the middle of the screen (green).
+cyan_pixels() { pixels_where "r < 0.5 && g > 0.9 && b > 0.9" "$@"; }
+info_pixels() { pixels_where "r < 0.3 && g > 0.9 && b < 0.3" "$@"; }
+# Whether the map view shows none of the server's texts, or one.
+no_info() { [ "$(info_pixels $MAP_VIEW)" -lt 20 ]; }
+shows_info() { [ "$(info_pixels $MAP_VIEW)" -ge 20 ]; }
+# Waits until neither player's map view shows a text of the server (a text
+# stays a few seconds), so that the next one is the answer to what follows.
+no_info_on_both() {
+    wait_until "a text of the server stayed on Tester's screen" no_info
+    second wait_until "a text of the server stayed on Tester Two's screen" no_info
+}
+
+# Two players in one still world: Tester Two's private message reaches Tester,
+# in Local Chat and in the middle of the screen; one to a character that is
+# not logged in is answered with the server's text on Tester Two's screen.
+# Tester invites Tester Two to a party, which it joins; a trade with it is
+# refused; Tester's own private chat channel opens, and Tester Two, invited,
+# joins it. Each answer shows as a text on the screen of the player it is for.
+scenario_social() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    await_settled $MAP_VIEW
+    view=$(region $MAP_VIEW)
+    second_player_enters
+    await_change "$view" $MAP_VIEW
+    await_settled $CONSOLE_TEXT
+    text=$(region $CONSOLE_TEXT)
+    [ "$(cyan_pixels $CONSOLE_TEXT)" -lt 20 ] || fail "Local Chat shows a private message before one was sent"
+
+    second typed "*Tester* hello from two"
+    second keys Return
+    await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Tester', 'Text': 'hello from two'}"
+    await "SERVER private message from Tester Two to Tester"
+    await_change "$text" $CONSOLE_TEXT
+    await_settled $CONSOLE_TEXT
+    shot private-message
+    [ "$(cyan_pixels $CONSOLE_TEXT)" -ge 20 ] || fail "the private message is not in Local Chat"
+
+    # The input line now starts with "*Tester* " for the next message to Tester.
+    second keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    no_info_on_both
+    second typed "*Lost World* are you there"
+    second keys Return
+    await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Lost World', 'Text': 'are you there'}"
+    second wait_until "Tester Two was not told that Lost World is not online" shows_info
+    second shot not-online
+
+    # Tester Two stands west of Tester: Tester invites it to a party from the
+    # menu on it, and it joins from its own menu on Tester, east of it. Each
+    # sees the other's text, and the party's marks show beside the names.
+    no_info_on_both
+    xdotool mousemove --window "$WINDOW" 184 152 click 3
+    wait_until "no menu opened on Tester Two" last_dialog_is "(no caption)"
+    shot menu
+    click 233 333
+    await "CLIENT CINVITETOPARTY {'CharacterID': 268435458}"
+    await "SERVER Tester invited Tester Two to the party"
+    wait_until "Tester was not told that Tester Two is invited" shows_info
+    second wait_until "Tester Two was not shown the invitation" shows_info
+    second shot invited
+    no_info_on_both
+    second xdotool mousemove --window "$SECOND_WINDOW" 238 152 click 3
+    wait_until "no menu opened on Tester" second_dialog_is "(no caption)"
+    second shot join-menu
+    second click 301 333
+    await "CLIENT CJOINPARTY {'CharacterID': 268435457}"
+    await "SERVER Tester Two joined the party of Tester"
+    wait_until "Tester was not told that Tester Two joined" shows_info
+    second wait_until "Tester Two was not told that it joined" shows_info
+    shot joined
+
+    # A trade with Tester Two is refused with a text on Tester's screen: the
+    # backpack's "Trade with ...", then Tester Two as the partner.
+    no_info_on_both
+    xdotool mousemove --window "$WINDOW" 523 186 click 3
+    wait_until "no menu opened on the backpack" last_dialog_is "(no caption)"
+    click 436 245
+    click 184 152
+    await "CLIENT CTRADEOBJECT"
+    await "SERVER refused a trade of Tester with Tester Two"
+    wait_until "Tester was not told that the trade is refused" shows_info
+    shot trade-refused
+
+    # Tester opens a private chat channel of its own from the channel list and
+    # invites Tester Two, who joins it from its own list.
+    tabs=$(region $TAB_ROW)
+    keys ctrl+o
+    await_dialog "New Channel"
+    # The third line: "Private Chat Channel".
+    click 253 180
+    click 327 332
+    await "CLIENT COPENOWNCHANNEL"
+    await "SERVER Tester opened private channel 10"
+    await_change "$tabs" $TAB_ROW
+    no_info_on_both
+    typed "#i Tester Two"
+    keys Return
+    await "CLIENT CINVITETOCHANNEL {'Name': 'Tester Two'}"
+    wait_until "Tester was not told that Tester Two is invited to the channel" shows_info
+    second wait_until "Tester Two was not shown the invitation to the channel" shows_info
+    second shot channel-invitation
+    await_settled $CONSOLE_TEXT
+    text=$(region $CONSOLE_TEXT) tabs=$(second region $TAB_ROW)
+    second keys ctrl+o
+    await_second_dialog "New Channel"
+    # The third line now: "Tester's Channel".
+    second click 253 180
+    second click 327 332
+    await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
+    second await_change "$tabs" $TAB_ROW
+    second await_settled $TAB_ROW
+    second shot channel-joined
+    await_change "$text" $CONSOLE_TEXT
+    shot channel-entered
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
