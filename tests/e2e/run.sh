@@ -560,6 +560,38 @@ scenario_options_unsaved() {
     stop
 }
 
+# What an export on the title screen runs into comes in one box: here two
+# block files of the explored map that cannot be read. They stay as they are.
+scenario_export_damaged() {
+    export NEMRA_TEST_DIALOGS=1
+    maps="$WORK/data-$SCENARIO/nemra/Automap"
+    mkdir -p "$maps"
+    printf 'damaged' >"$maps/12812707.map"
+    printf 'damaged' >"$maps/12812807.map"
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    click 78 $((HEIGHT - 116))
+    await_dialog Options
+    # "Export", the sixth button of the menu, left of the middle.
+    click $((WIDTH / 2 - 132)) $((HEIGHT / 2 + 59))
+    await_dialog "Export Data"
+    keys Return
+    await_dialog "Export successful"
+    keys Return
+    await_dialog Error
+    sleep 1
+    shot one-box
+    [ "$(grep -c "^nemra: Map file '.*/Automap/12812[78]07\.map' was corrupted!$" "$WORK/client.log")" -eq 2 ] ||
+        fail "the two damaged block files were not named"
+    keys Return
+    await_dialog Options 2
+    [ "$(grep -c "^dialog: Error$" "$WORK/client.log")" -eq 1 ] || fail "more than one box for the export"
+    [ "$(cat "$maps/12812707.map" "$maps/12812807.map")" = "damageddamaged" ] ||
+        fail "a damaged block file was changed"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
 # --- chat, channels, walking and containers
 # Regions of the 600 x 450 game screen (x y width height): the middle of the
 # map view (where boxes open), the whole map view, the console's tab row and
@@ -1114,28 +1146,7 @@ scenario_together() {
     await_settled $MAP_VIEW
     view=$(region $MAP_VIEW)
 
-    start_display 1024x768x24
-    SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/data-second"
-    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
-    SECOND=$!
-    # stop ends it with the server.
-    SERVER="$SERVER $SECOND"
-    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
-    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
-    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
-        second xdotool windowfocus --sync "$SECOND_WINDOW"
-    wait_until "no title screen in the second client" second_dialog_is none
-    second enter_game
-    await_second_dialog "Enter Game"
-    second type_account
-    second keys Return
-    await_second_dialog "Message of the Day"
-    second keys Return
-    await_second_dialog "Select Character"
-    second keys Down Return
-    await "ENTERED Tester Two"
-    second close_advice "$WORK/second.log" advice-second
+    second_player_enters
     await_change "$view" $MAP_VIEW
     wait_until "the VIP is not shown online" eval '[ "$(region $VIP_ENTRY)" != "$offline" ]'
     shot arrived
@@ -1173,18 +1184,28 @@ scenario_together() {
     await "LEFT Tester Two"
     wait_until "the VIP is not shown offline again" eval '[ "$(region $VIP_ENTRY)" = "$offline" ]'
     shot left
+    # Its options go to its own folder and leave the first player's as they
+    # were (a save puts a new file in place).
+    first_options=$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)
+    kill -TERM "$SECOND"
+    await_end "$SECOND" "the second client kept running after SIGTERM"
+    [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
+    [ -s "$WORK/second-player/Nemra.cfg" ] || fail "the second client saved no options in its own folder"
+    [ "$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)" = "$first_options" ] ||
+        fail "the second client changed the first one's options"
     unset NEMRA_TEST_DIALOGS
     finish
 }
 
 # The second player of a scenario: a game master's client on a display of its
 # own logs in with the account's second character, "Tester Two", and reads the
-# server's advice; "second COMMAND..." then drives it.
+# server's advice; "second COMMAND..." then drives it. It starts as the README
+# starts it: the same user, with a user-data folder of its own.
 second_player_enters() {
     start_display 1024x768x24
     SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/data-second"
-    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
+    mkdir -p "$WORK/second-player"
+    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "$WORK/second-player" >"$WORK/second.log" 2>&1 &
     SECOND=$!
     # stop ends it with the server.
     SERVER="$SERVER $SECOND"
@@ -1326,7 +1347,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
