@@ -186,11 +186,8 @@ void ControlExit()
         if (ScreenServices.DeleteMainWindow)
             ScreenServices.DeleteMainWindow();
         if (ModalWindow != nullptr)
-        {
-            delete ModalWindow;
             SetActionState(ACTIONSTATE_NONE);
-        }
-        ModalWindow = nullptr;
+        CloseAllModalWindows();
         ExitNetwork();
         ExitSkins();
         ExitGraphics();

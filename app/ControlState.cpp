@@ -3,12 +3,84 @@
 #include "app/ScreenServices.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
-#include "gui/ModalDialog.h"
+
+#include <algorithm>
+#include <vector>
 
 CGUIComponent* ModalWindow = nullptr;
-const CGUIComponent* GameWorldWaitBox = nullptr;
-const CGUIComponent* NotRespondingBox = nullptr;
-const CGUIComponent* ExitDialogBox = nullptr;
+TModalWindowId GameWorldWaitBox = 0;
+TModalWindowId NotRespondingBox = 0;
+TModalWindowId ExitDialogBox = 0;
+
+namespace
+{
+struct TModalEntry
+{
+    CGUIComponent* Window = nullptr;
+    TModalWindowId Id = 0;
+};
+
+TModalWindowId LastModalWindowId = 0;
+// The window in front with its identity, while it is still ModalWindow.
+TModalEntry Front;
+// The windows waiting behind the one in front, the next to come back last.
+std::vector<TModalEntry> Waiting;
+
+const TModalEntry& FrontEntry()
+{
+    if (Front.Window != ModalWindow)
+        Front = {ModalWindow, ModalWindow != nullptr ? ++LastModalWindowId : 0};
+    return Front;
+}
+
+// Deletes the window in front; the place is empty afterwards.
+void DeleteFront()
+{
+    CGUIComponent* Window = ModalWindow;
+    ModalWindow = nullptr;
+    Front = {};
+    delete Window;
+}
+} // namespace
+
+TModalWindowId OpenModalWindow(CGUIComponent* Window)
+{
+    if (Window == nullptr)
+        return 0;
+    if (ModalWindow != nullptr)
+        Waiting.push_back(FrontEntry());
+    ModalWindow = Window;
+    Front = {Window, ++LastModalWindowId};
+    return Front.Id;
+}
+
+TModalWindowId GetModalWindowId()
+{
+    return FrontEntry().Id;
+}
+
+bool IsModalWindowOpen(TModalWindowId Id)
+{
+    return Id != 0 && (FrontEntry().Id == Id || std::any_of(Waiting.begin(), Waiting.end(),
+                                                              [Id](const TModalEntry& Entry) { return Entry.Id == Id; }));
+}
+
+void ReplaceModalWindow(CGUIComponent* Window)
+{
+    DeleteFront();
+    ModalWindow = Window;
+}
+
+void CloseAllModalWindows()
+{
+    DeleteFront();
+    while (!Waiting.empty())
+    {
+        CGUIComponent* Window = Waiting.back().Window;
+        Waiting.pop_back();
+        delete Window;
+    }
+}
 
 int MoveDestinationX = 0;
 int MoveDestinationY = 0;
@@ -41,14 +113,15 @@ CGUIComposite* GetMainWindow()
 
 void CloseModalWindow()
 {
-    // A dialog that gave way to a box about something it started is back.
-    CGUIComponent* Behind = nullptr;
-    if (auto* Frame = dynamic_cast<CGUIModalDialog*>(ModalWindow))
-        Behind = Frame->takeBehind();
-    delete ModalWindow;
-    ModalWindow = Behind;
-    if (Behind != nullptr)
+    DeleteFront();
+    if (!Waiting.empty())
+    {
+        // A dialog that gave way to a box is back as it was.
+        Front = Waiting.back();
+        Waiting.pop_back();
+        ModalWindow = Front.Window;
         SetActionState(ACTIONSTATE_DIALOG);
+    }
     else if (GetMainWindow() != nullptr)
         ScreenServices.ActivateConsoleInput(true);
 }

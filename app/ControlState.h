@@ -11,27 +11,46 @@
 class CGUIComponent;
 class CGUIComposite;
 
-// The one open dialog, context menu or lens-help pop-up; owned here.
+// The modal windows: the one open dialog, context menu or lens-help pop-up
+// in front, which gets the input, and the dialogs that gave way to a box and
+// wait behind it. The control layer owns them all; each has an identity of
+// its own, a number no later window gets again, so that a box of the
+// control layer's is found by it and by nothing else (not by its caption),
+// and an identity kept after its window has gone names no window at all.
+using TModalWindowId = uint64_t;
+
+// The window in front, none when no modal window is open. A window put here
+// directly gets its identity when it is first asked for.
 extern CGUIComponent* ModalWindow;
-// The game login's "Connecting to the game world" box while it lives, else
-// none: the box sets this back to none when it goes, whichever way it is
-// closed. Entering the world closes this box and leaves any other one to the
-// player.
-extern const CGUIComponent* GameWorldWaitBox;
-// The "Game Server not responding" warning while it lives, else none; kept
-// like the wait box. A server that answers again closes this warning and
-// leaves any other window to the player.
-extern const CGUIComponent* NotRespondingBox;
-// The exit dialog while it lives, else none; kept like the wait box. A close
-// request while it is open has its answer coming.
-extern const CGUIComponent* ExitDialogBox;
+
+// Opens Window (none opens nothing, and answers 0) in front: a window open
+// before waits behind it until it is closed. Answers its identity.
+TModalWindowId OpenModalWindow(CGUIComponent* Window);
+// The identity of the window in front; 0 when none is open.
+TModalWindowId GetModalWindowId();
+// Whether the window of that identity is open, in front or waiting behind.
+bool IsModalWindowOpen(TModalWindowId Id);
+// Deletes the window in front and puts Window (none: nothing) in its place;
+// the windows behind stay where they are. For the lens help's pop-ups.
+void ReplaceModalWindow(CGUIComponent* Window);
+// Deletes every modal window, the waiting ones too.
+void CloseAllModalWindows();
+
+// The game login's "Connecting to the game world" box. Entering the world
+// closes this box and leaves any other one to the player.
+extern TModalWindowId GameWorldWaitBox;
+// The "Game Server not responding" warning. A server that answers again
+// closes this warning and leaves any other window to the player.
+extern TModalWindowId NotRespondingBox;
+// The exit dialog. A close request while it is open has its answer coming.
+extern TModalWindowId ExitDialogBox;
 
 // The game screen's root window; none before it exists and when the screen
 // services are not installed.
 CGUIComposite* GetMainWindow();
 
-// Deletes the modal window, sets it to none and gives the console its input
-// back; a dialog that the window held behind it is open again instead.
+// Deletes the window in front; the dialog that waited behind it is in front
+// again, or, when none waited, the console has its input back.
 void CloseModalWindow();
 
 // Where the object of a move-objects dialog goes, and the creature a

@@ -63,10 +63,10 @@ namespace
 // Ends the input mode, and with it the open window at the next pass, unless
 // that window is a dialog or menu of the player's: any but Box, the client's
 // own box whose reason has gone.
-void EndInputModeUnlessPlayersWindow(const CGUIComponent* Box)
+void EndInputModeUnlessPlayersWindow(TModalWindowId Box)
 {
     const int State = GetActionState();
-    const bool PlayersWindow = ModalWindow != nullptr && ModalWindow != Box &&
+    const bool PlayersWindow = ModalWindow != nullptr && GetModalWindowId() != Box &&
                                (State == ACTIONSTATE_DIALOG || State == ACTIONSTATE_CONTEXT_MENU);
     if (!PlayersWindow)
         SetActionState(ACTIONSTATE_NONE);

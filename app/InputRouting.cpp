@@ -70,8 +70,7 @@ void StartRepeat()
 
 void EndLensHelp()
 {
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    ReplaceModalWindow(nullptr);
     SetActionState(ACTIONSTATE_NONE);
 }
 
@@ -356,7 +355,7 @@ bool HandleCloseRequest()
     // question comes once it is closed, rather than the request being lost.
     if (ModalWindow != nullptr)
     {
-        CloseRequestKept = ModalWindow != ExitDialogBox;
+        CloseRequestKept = GetModalWindowId() != ExitDialogBox;
         return false;
     }
     // A second request before the next frame finds the warning still queued:

@@ -17,14 +17,9 @@ void LensHelpStep(int X, int Y)
     if (LensHelpChanged || Claimed != (ModalWindow != nullptr))
     {
         LensHelpChanged = false;
-        delete ModalWindow;
-        ModalWindow = nullptr;
-        if (Claimed)
-        {
-            // An id without a help text shows no pop-up.
-            if (const char* Text = GetLensHelpText())
-                ModalWindow = new CLenshelpWindow(Text);
-        }
+        // An id without a help text shows no pop-up.
+        const char* Text = Claimed ? GetLensHelpText() : nullptr;
+        ReplaceModalWindow(Text != nullptr ? new CLenshelpWindow(Text) : nullptr);
     }
     if (auto* Popup = dynamic_cast<CLenshelpWindow*>(ModalWindow))
         Popup->place(Main->getWidth(), Main->getHeight());

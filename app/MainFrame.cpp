@@ -10,6 +10,7 @@
 #include "app/InputRouting.h"
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
+#include "app/WebPageNotice.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -431,55 +432,6 @@ void SetViewModeHook(int Mode)
     CATCH_WRAP1(ViewMode);
 }
 
-namespace
-{
-constexpr const char* WEB_PAGE_NOT_OPENED = "Web page not opened";
-// The dialog that was open when the player last asked for a web page (its
-// "Help", say), and the box about such a page shown in front of it, each
-// while it lives.
-const CGUIComponent* WebPageAsker = nullptr;
-const CGUIComponent* WebPageBox = nullptr;
-
-bool ShowsWebPageBox(const CGUIComponent* Window)
-{
-    if (Window != nullptr && Window == WebPageBox)
-        return true;
-    const auto* Frame = dynamic_cast<const CGUIModalDialog*>(Window);
-    return Frame != nullptr && std::strcmp(Frame->getCaption(), WEB_PAGE_NOT_OPENED) == 0;
-}
-
-// No browser could be started, or it gave up: the player is told, with the
-// address to open by hand, at once even while the dialog that asked for it is
-// open; it gives way to the box until the player closes the box. One box at a
-// time: pages that fail while one is open or waits add none.
-void TellWebPageNotOpened(const std::string& Address)
-{
-    if (ShowsWebPageBox(ModalWindow))
-        return;
-    for (const TQueuedMessage* Message : MessageQueue.m_Queue)
-        if (Message->Type == MESSAGE_MESSAGEBOX && Message->Data1 != 0 &&
-            std::strcmp(reinterpret_cast<const char*>(Message->Data1), WEB_PAGE_NOT_OPENED) == 0)
-            return;
-    std::string Text = "Nemra could not start a web browser (xdg-open) for the page\n";
-    Text += Address.substr(0, 200);
-    Text += "\n\nPlease open it in your web browser.";
-    if (WebPageAsker != nullptr && ModalWindow == WebPageAsker && GetActionState() == ACTIONSTATE_DIALOG)
-    {
-        if (CGUIModalDialog* Box = SERVICE(DialogServices, CreateMessageDialog)(WEB_PAGE_NOT_OPENED, Text.c_str()))
-        {
-            Box->holdBehind(ModalWindow);
-            ModalWindow = Box;
-            Box->nameIn(WebPageBox);
-            if (CGUIComposite* Main = GetMainWindow())
-                CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
-            return;
-        }
-    }
-    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>(WEB_PAGE_NOT_OPENED),
-                             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
-}
-} // namespace
-
 void OpenURLHook(const char* Address)
 {
     if (ViewMode == FULLSCREEN_MODE)
@@ -489,11 +441,12 @@ void OpenURLHook(const char* Address)
         std::fprintf(stderr, "nemra: the web address was not opened\n");
         return;
     }
-    if (auto* Dialog = dynamic_cast<CGUIModalDialog*>(ModalWindow);
-        Dialog != nullptr && GetActionState() == ACTIONSTATE_DIALOG)
-        Dialog->nameIn(WebPageAsker);
+    NoteWebPageAsker();
     if (!Platform::OpenWebAddress(Address))
+    {
+        std::fprintf(stderr, "nemra: the web page was not opened: xdg-open could not be started\n");
         TellWebPageNotOpened(Address);
+    }
 }
 
 void WatchWebOpeners()

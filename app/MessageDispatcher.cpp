@@ -10,6 +10,7 @@
 #include "app/InputRouting.h"
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
+#include "app/WebPageNotice.h"
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
@@ -88,15 +89,13 @@ template <typename T, typename TCall> auto HandOver(intptr_t& Data, TCall Call)
 
 void Open(CGUIComponent* Window)
 {
-    ModalWindow = Window;
+    OpenModalWindow(Window);
 }
 
-// Opens one of the client's own boxes, which Name picks out while it lives.
-void OpenNamed(CGUIModalDialog* Box, const CGUIComponent*& Name)
+// Opens one of the client's own boxes, which Name picks out by its identity.
+void OpenNamed(CGUIModalDialog* Box, TModalWindowId& Name)
 {
-    Open(Box);
-    if (Box != nullptr)
-        Box->nameIn(Name);
+    Name = OpenModalWindow(Box);
 }
 
 void OpenMenu(int Type, intptr_t& Data1)
@@ -314,24 +313,20 @@ bool RunMessage(std::unique_ptr<TQueuedMessage> Message)
     if (Type == MESSAGE_WAIT_DISCONNECT && ConnectionState != OFFLINE)
         return true;
     if (ModalWindow != nullptr)
-    {
-        if (Type < MESSAGE_OBJECT_MENU)
-        {
-            CGUIComposite* Main = GetMainWindow();
-            if (Main != nullptr)
-                CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
-            SetActionState(ACTIONSTATE_DIALOG);
-        }
-        else
-        {
-            SetActionState(ACTIONSTATE_CONTEXT_MENU);
-        }
-        if (GetMainWindow() != nullptr)
-            SERVICE(ScreenServices, ActivateConsoleInput)(false);
-    }
+        PresentModalWindow(Type < MESSAGE_OBJECT_MENU);
     return false;
 }
 } // namespace
+
+void PresentModalWindow(bool Dialog)
+{
+    CGUIComposite* Main = GetMainWindow();
+    if (Dialog && Main != nullptr)
+        CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
+    SetActionState(Dialog ? ACTIONSTATE_DIALOG : ACTIONSTATE_CONTEXT_MENU);
+    if (Main != nullptr)
+        SERVICE(ScreenServices, ActivateConsoleInput)(false);
+}
 
 bool WaitsForGameScreen(int Type)
 {
@@ -718,6 +713,7 @@ void HandleMessages()
     try
     {
         TidyUp();
+        ShowWebPageNotOpened();
         RepeatHeldArrowKey();
         while (MayExecute() && !MessageQueue.isEmpty())
         {

@@ -8,7 +8,12 @@ struct TQueuedMessage;
 // The type executed last.
 extern int LastMessageType;
 
-// One pass: tidies up a finished modal window, repeats a held arrow key,
+// Gives the window just opened in front the input, the console none: a
+// dialog centred on the main window, a context menu where it opened.
+void PresentModalWindow(bool Dialog);
+
+// One pass: tidies up a finished modal window, opens the box about a web
+// page that did not open where it may open now, repeats a held arrow key,
 // executes queued messages until a window is open, the main window holds the
 // mouse capture or nothing runnable is left, walks on, and draws a frame.
 void HandleMessages();

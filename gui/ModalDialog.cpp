@@ -71,34 +71,6 @@ CGUIModalDialog::CGUIModalDialog(const char* _Caption, CGUIComponent* _Dialog)
     setCancelButton("Cancel", this, DIALOG_EVENT_CANCEL);
 }
 
-CGUIModalDialog::~CGUIModalDialog()
-{
-    for (const CGUIComponent** Name : Names)
-        if (*Name == this)
-            *Name = nullptr;
-    delete Behind;
-}
-
-void CGUIModalDialog::nameIn(const CGUIComponent*& Name)
-{
-    Name = this;
-    if (std::find(Names.begin(), Names.end(), &Name) == Names.end())
-        Names.push_back(&Name);
-}
-
-void CGUIModalDialog::holdBehind(CGUIComponent* Window)
-{
-    delete Behind;
-    Behind = Window;
-}
-
-CGUIComponent* CGUIModalDialog::takeBehind()
-{
-    CGUIComponent* Window = Behind;
-    Behind = nullptr;
-    return Window;
-}
-
 bool CGUIModalDialog::isTarget(const TGUIEvent& Event, CGUIComponent* Component, int Id)
 {
     return Event.Target == Component && Event.Event == Id;

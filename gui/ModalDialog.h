@@ -8,8 +8,6 @@
 
 #include "gui/GUI.h"
 
-#include <vector>
-
 class CGUIDecorateLine;
 class CGUITextButton;
 class CGUITextRectangle;
@@ -43,18 +41,6 @@ public:
     // also when it refuses the caption (it then deletes it before throwing).
     // Starts with "Ok" (frame 1) and "Cancel" (frame 2).
     CGUIModalDialog(const char* _Caption, CGUIComponent* _Dialog);
-    // Sets the names of the frame to none and deletes the window behind it.
-    ~CGUIModalDialog() override;
-
-    // Sets Name (a pointer that picks out one of the control layer's own
-    // boxes) to this frame; when the frame goes, however it is closed, the
-    // pointer goes back to none unless it names another frame by then.
-    void nameIn(const CGUIComponent*& Name);
-
-    // The window that gave way to this frame (a box about something it
-    // started), owned by the frame until taken back when the player closes it.
-    void holdBehind(CGUIComponent* Window);
-    CGUIComponent* takeBehind();
 
     // Each setter replaces its button; Text null removes it (it must exist).
     // An Ok button makes Enter fire (Target, Event), or the frame's 1 when
@@ -107,8 +93,6 @@ private:
                        int Event, const char* Missing);
 
     CGUIComponent* Dialog = nullptr;
-    std::vector<const CGUIComponent**> Names;
-    CGUIComponent* Behind = nullptr;
     CGUITextButton* OkButton = nullptr;
     CGUITextButton* CancelButton = nullptr;
     CGUITextButton* ThirdButton = nullptr;

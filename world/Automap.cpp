@@ -81,6 +81,11 @@ void DropDeletedMarks(TAutomapBlock& Block)
     Block.MarkCount = Kept;
 }
 
+bool IsUnsaved(const TAutomapBlock& Block)
+{
+    return Block.bx != -1 && Block.Dirty;
+}
+
 // Without Fields the colours and waypoints are left to a caller that fills them all.
 void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
 {
@@ -141,6 +146,16 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
             Position = AutomapCacheTail;
             ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
             SaveAutomapBlock(Position);
+            // A block that could not be saved keeps what the player explored
+            // for the next save: the least recently used saved block makes
+            // room instead. Only when none is saved does the oldest go, its
+            // loss told by the failed save.
+            for (int Candidate = Position; Candidate != -1 && IsUnsaved(AutomapCache[Position]);
+                 Candidate = AutomapCache[Candidate].Previous)
+            {
+                if (!IsUnsaved(AutomapCache[Candidate]))
+                    Position = Candidate;
+            }
             LoadAutomapBlock(Position, bx, by, bz);
         }
         if (Position != AutomapCacheHead)

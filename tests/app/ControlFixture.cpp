@@ -159,7 +159,7 @@ void CControlTest::SetUp()
     MessageQueue.clearMessages();
     ActionState = ACTIONSTATE_NONE;
     ModalWindow = nullptr;
-    GameWorldWaitBox = NotRespondingBox = nullptr;
+    GameWorldWaitBox = NotRespondingBox = 0;
     TickCounter = 0;
     HoverStartTick = RepeatStartTick = RepeatCode = 0;
     LastKey = 0;
@@ -374,8 +374,7 @@ void CControlTest::SetUp()
 void CControlTest::TearDown()
 {
     MessageQueue.clearMessages();
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     delete Main;
     Main = nullptr;
     InstallDialogServices(TDialogServices());

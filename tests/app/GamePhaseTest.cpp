@@ -228,16 +228,16 @@ TEST_F(WorldEntry, AnsweringServerClosesOnlyItsWarning)
     ServerNotResponding = false;
 }
 
-// The client's own boxes are named only while they live: however a box is
-// closed, nothing is left pointing at it, and a window of the player's that
-// opens afterwards is never taken for it.
+// The client's own boxes are found by their identity only while they live:
+// however a box is closed, its identity names no window afterwards, and a
+// window of the player's that opens afterwards is never taken for it.
 TEST_F(WorldEntry, ClosedClientBoxLeavesNoNameBehind)
 {
     struct TBox
     {
         const char* Name;
         int Message;
-        const CGUIComponent* const& Named;
+        const TModalWindowId& Named;
         void (*ReasonGone)();
     } Boxes[] = {
         {"wait box", MESSAGE_WAIT_GAMEWORLD, GameWorldWaitBox, ResetInputOnWorldEntry},
@@ -285,11 +285,11 @@ TEST_F(WorldEntry, ClosedClientBoxLeavesNoNameBehind)
             MessageQueue.postMessage(Box.Message, 0, 0);
             HandleMessages();
             ASSERT_NE(ModalWindow, nullptr);
-            EXPECT_EQ(Box.Named, ModalWindow);
+            EXPECT_EQ(Box.Named, GetModalWindowId());
             Close.Close();
             ASSERT_EQ(ModalWindow, nullptr);
-            EXPECT_EQ(GameWorldWaitBox, nullptr);
-            EXPECT_EQ(NotRespondingBox, nullptr);
+            EXPECT_FALSE(IsModalWindowOpen(GameWorldWaitBox));
+            EXPECT_FALSE(IsModalWindowOpen(NotRespondingBox));
 
             MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
             HandleMessages();

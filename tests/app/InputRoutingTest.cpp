@@ -356,12 +356,11 @@ TEST_F(InputRouting, CloseRequestWithADialogOpenIsKeptUntilItCloses)
     EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_EXIT_DIALOG);
     MessageQueue.clearMessages();
 
-    ModalWindow = new CFakeWindow(Log, "exit", 10, 10);
-    ExitDialogBox = ModalWindow;
+    ExitDialogBox = OpenModalWindow(new CFakeWindow(Log, "exit", 10, 10));
     EXPECT_FALSE(HandleCloseRequest());
     CloseModalWindow();
     EXPECT_FALSE(TakeDueCloseRequest());
-    ExitDialogBox = nullptr;
+    ExitDialogBox = 0;
 
     // Out of the game the window closes at once; nothing stays kept.
     ModalWindow = new CFakeWindow(Log, "text", 10, 10);

@@ -1,4 +1,5 @@
 #include "app/ControlState.h"
+#include "app/InputRouting.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
 #include "net/ConnectionState.h"
@@ -422,24 +423,82 @@ TEST_F(MainFrame, AnEndRequestClosesWithoutAsking)
     }
 }
 
+// The boxes about web pages the message passes opened so far, each as the
+// text it shows.
+std::vector<std::string> WebPageBoxes(const std::vector<std::string>& Calls)
+{
+    std::vector<std::string> Boxes;
+    for (const std::string& Call : Calls)
+        if (Call.rfind("CreateMessageDialog(\"Web page not opened\"", 0) == 0)
+            Boxes.push_back(Call);
+    return Boxes;
+}
+
 // A browser that cannot be started is reported to the player in a box with
-// the address; an address that is no web page is refused quietly.
+// the address, once the input that asked for it is through: in front of a
+// dialog that stays open, after one that closes with the same key, and
+// never in place of closing it. An address that is no web page is refused
+// quietly.
 TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
 {
-    const char* Saved = std::getenv("PATH");
-    const std::string Path = Saved != nullptr ? Saved : "";
+    // No xdg-open to be found, until the end of the test however it ends.
+    struct TSavedPath
+    {
+        std::string Path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+        ~TSavedPath() { setenv("PATH", Path.c_str(), 1); }
+    } SavedPath;
     setenv("PATH", "/nonexistent", 1);
-    MessageQueue.clearMessages();
-    OpenURLHook("file:///etc/passwd");
-    EXPECT_TRUE(MessageQueue.isEmpty());
-    OpenURLHook("https://www.example.org/account/");
-    setenv("PATH", Path.c_str(), 1);
-    ASSERT_FALSE(MessageQueue.isEmpty());
-    const TQueuedMessage* Box = MessageQueue.peekMessage();
-    EXPECT_EQ(Box->Type, MESSAGE_MESSAGEBOX);
-    EXPECT_NE(std::string(reinterpret_cast<const char*>(Box->Data2)).find("https://www.example.org/account/"),
-              std::string::npos);
-    MessageQueue.clearMessages();
+    enum TAsker
+    {
+        TITLE_SCREEN,
+        DIALOG_STAYS,
+        DIALOG_CLOSES,
+    };
+    for (TAsker Asker : {TITLE_SCREEN, DIALOG_STAYS, DIALOG_CLOSES})
+    {
+        SCOPED_TRACE(Asker == TITLE_SCREEN ? "title screen" : Asker == DIALOG_STAYS ? "dialog stays" : "dialog closes");
+        CFakeWindow::Deleted = 0;
+        auto Ask = [Asker]
+        {
+            OpenURLHook("file:///etc/passwd");
+            OpenURLHook("https://www.example.org/account/");
+            if (Asker == DIALOG_CLOSES)
+                SetActionState(ACTIONSTATE_NONE);
+        };
+        CFakeWindow* Dialog = nullptr;
+        if (Asker == TITLE_SCREEN)
+            Ask();
+        else
+        {
+            Dialog = new CFakeWindow(Log, "Help", 200, 150);
+            OpenModalWindow(Dialog);
+            SetActionState(ACTIONSTATE_DIALOG);
+            Dialog->After = Ask;
+            HandleKey(KEY_RETURN);
+        }
+        HandleMessages();
+        HandleMessages();
+        const std::vector<std::string> Boxes = WebPageBoxes(takeLog());
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_NE(Boxes[0].find("https://www.example.org/account/"), std::string::npos);
+        ASSERT_NE(ModalWindow, nullptr);
+        EXPECT_NE(ModalWindow, Dialog);
+        EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+        EXPECT_EQ(CFakeWindow::Deleted, Asker == DIALOG_CLOSES ? 1 : 0);
+        EXPECT_TRUE(MessageQueue.isEmpty());
+        // The player's Ok on the box: the dialog that stayed is back, the
+        // one that closed stays closed.
+        SetActionState(ACTIONSTATE_NONE);
+        HandleMessages();
+        EXPECT_EQ(ModalWindow, Asker == DIALOG_STAYS ? Dialog : nullptr);
+        if (Asker == DIALOG_STAYS)
+        {
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+        }
+        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_TRUE(WebPageBoxes(takeLog()).empty()) << "no second box";
+    }
 }
 
 // Whether the stand-in opener of that process id has ended and been collected.
@@ -467,7 +526,7 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
         const pid_t Opener = StandIn.awaitStart();
         ASSERT_GT(Opener, 0) << "the stand-in never started";
         // Up to 20 s until the frame's timer has reaped the stand-in; its box
-        // comes at that tick.
+        // comes at the next message pass.
         bool Reaped = false;
         for (int Tick = 0; Tick < 200 && !Reaped; ++Tick)
         {
@@ -476,13 +535,17 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
             Reaped = Collected(Opener);
         }
         ASSERT_TRUE(Reaped) << "the frame's timer never collected the stand-in";
-        bool Boxed = false;
-        for (const auto& Message : MessageQueue.m_Queue)
-            Boxed = Boxed || (Message->Type == MESSAGE_MESSAGEBOX &&
-                              std::string(reinterpret_cast<const char*>(Message->Data1)) == "Web page not opened" &&
-                              std::string(reinterpret_cast<const char*>(Message->Data2))
-                                      .find("https://www.example.org/account/") != std::string::npos);
-        EXPECT_EQ(Boxed, Case.Reported);
+        takeLog();
+        HandleMessages();
+        const std::vector<std::string> Boxes = WebPageBoxes(takeLog());
+        ASSERT_EQ(Boxes.size(), Case.Reported ? 1u : 0u);
+        if (Case.Reported)
+        {
+            EXPECT_NE(Boxes[0].find("https://www.example.org/account/"), std::string::npos);
+            SetActionState(ACTIONSTATE_NONE);
+            HandleMessages();
+        }
+        EXPECT_EQ(ModalWindow, nullptr);
     }
     MessageQueue.clearMessages();
 }
@@ -521,34 +584,27 @@ TEST_F(MainFrame, AFailingWebPageGivesOneBoxAtOnce)
             Frame->timer();
         }
         ASSERT_TRUE(std::all_of(Openers.begin(), Openers.end(), Collected)) << "the openers were not collected";
-        const std::vector<std::string> Calls = takeLog();
-        const auto Boxes = std::count_if(Calls.begin(), Calls.end(), [](const std::string& Call)
-                                         { return Call.rfind("CreateMessageDialog(\"Web page not opened\"", 0) == 0; });
-        size_t Queued = 0;
-        for (const TQueuedMessage* Message : MessageQueue.m_Queue)
-            Queued += Message->Type == MESSAGE_MESSAGEBOX ? 1 : 0;
+        HandleMessages();
+        HandleMessages();
+        EXPECT_EQ(WebPageBoxes(takeLog()).size(), 1u) << "one box, at once";
+        EXPECT_TRUE(MessageQueue.isEmpty());
+        ASSERT_NE(ModalWindow, nullptr);
+        ASSERT_NE(ModalWindow, Dialog);
+        EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+        EXPECT_EQ(CFakeWindow::Deleted, 0);
+        // The player's Ok: the dialog is back, untouched.
+        SetActionState(ACTIONSTATE_NONE);
+        HandleMessages();
+        EXPECT_EQ(ModalWindow, Dialog);
+        EXPECT_EQ(CFakeWindow::Deleted, 1) << "the box only";
         if (DialogAsked)
         {
-            EXPECT_EQ(Boxes, 1) << "one box in front of the dialog";
-            EXPECT_EQ(Queued, 0u);
-            ASSERT_NE(ModalWindow, Dialog);
             EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-            EXPECT_EQ(CFakeWindow::Deleted, 0);
-            // The player's Ok: the dialog is back, untouched.
-            SetActionState(ACTIONSTATE_NONE);
-            HandleMessages();
-            EXPECT_EQ(ModalWindow, Dialog);
-            EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-            EXPECT_EQ(CFakeWindow::Deleted, 1) << "the box only";
             SetActionState(ACTIONSTATE_NONE);
             HandleMessages();
             EXPECT_EQ(ModalWindow, nullptr);
         }
-        else
-        {
-            EXPECT_EQ(Boxes, 0);
-            EXPECT_EQ(Queued, 1u) << "one box waiting for the loop";
-        }
+        EXPECT_TRUE(WebPageBoxes(takeLog()).empty()) << "no box after the one";
         CFakeWindow::Deleted = 0;
     }
     MessageQueue.clearMessages();

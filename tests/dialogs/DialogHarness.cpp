@@ -140,8 +140,7 @@ void CDialogHarness::SetUp()
 
 void CDialogHarness::TearDown()
 {
-    if (ModalWindow != nullptr)
-        CloseModalWindow();
+    CloseAllModalWindows();
     ActionState = ACTIONSTATE_NONE;
     MessageQueue.clearMessages();
     Disconnect(true);

@@ -63,7 +63,8 @@ start() {
     # Emptied before the start, as the server's: an earlier client's lines
     # are not this one's.
     : >"$WORK/client.log"
-    "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
+    # CLIENT_PATH, when set, is the client's own PATH.
+    ${CLIENT_PATH:+env PATH="$CLIENT_PATH"} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
@@ -495,6 +496,50 @@ scenario_web_page() {
     keys Return
     wait_until "the box did not close" last_dialog_is none
     unset NEMRA_TEST_DIALOGS
+    stop
+}
+
+# Where no opener is installed, "Manual" and "FAQ" of the help menu (the
+# button box's sixth button) each tell the player in one box with the page's
+# address; the menu closes with the click and stays closed once the box is.
+HELP_BUTTON="557 329"
+scenario_help_no_opener() {
+    # The client's PATH holds what the client itself may start (the
+    # sanitizers' symbolizer), and no xdg-open.
+    mkdir -p "$WORK/no-opener"
+    for tool in llvm-symbolizer; do
+        found=$(command -v "$tool") && ln -sf "$found" "$WORK/no-opener/$tool"
+    done
+    export NEMRA_TEST_DIALOGS=1 CLIENT_PATH="$WORK/no-opener"
+    start
+    enter_world
+    for entry in "4 Manual subtopic=manual" "5 FAQ /faq"; do
+        set -- $entry
+        from=$(($(wc -l <"$WORK/client.log") + 1))
+        # shellcheck disable=SC2086
+        click $HELP_BUTTON
+        wait_until "the help menu did not open" last_dialog_is Help
+        shot "help-menu-$2"
+        # The row's button: the 226 x 185 menu sits centred in a frame 18
+        # pixels in from the left and 32 from the top, its rows 33 apart.
+        click $(((WIDTH - 262) / 2 + 58)) $(((HEIGHT - 277) / 2 + 42 + $1 * 33))
+        wait_until "no box said that the $2 page was not opened" last_dialog_is "Web page not opened"
+        tail -n "+$from" "$WORK/client.log" | grep "^dialog text: " | grep -q -- "$3" ||
+            fail "the box does not name the $2 page"
+        sleep 1
+        shot "$2-not-opened"
+        keys Return
+        wait_until "the box about the $2 page did not close" last_dialog_is none
+        # A menu coming back shows in the log within a frame-timer tick.
+        sleep 1
+        shot "$2-box-closed"
+        last_dialog_is none || fail "\"$(grep "^dialog: " "$WORK/client.log" | tail -1)\" came back after the box"
+        ! opened_since "$from" "Web page not opened" 2 || fail "more than one box for the $2 page"
+        ! opened_since "$from" Help 2 || fail "the help menu opened again after $2"
+    done
+    [ "$(grep -c "^nemra: the web page was not opened: xdg-open could not be started" "$WORK/client.log")" -eq 2 ] ||
+        fail "not one line for each page saying why it was not opened"
+    unset NEMRA_TEST_DIALOGS CLIENT_PATH
     stop
 }
 
@@ -1308,7 +1353,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -615,6 +615,51 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     EXPECT_EQ(ReadFile(Name).at(0), 9);
 }
 
+// A block whose save fails on the way out of the cache stays in it with what
+// was explored, while saved blocks make room; once every block is unsaved the
+// oldest goes, and its loss was told.
+TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
+{
+    for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        GetAutomapBlock(b, 0, 7);
+    // Block 0 holds what the player explored and becomes the oldest.
+    GetAutomapBlock(0, 0, 7).Colors[5] = 33;
+    GetAutomapBlock(0, 0, 7).Dirty = true;
+    for (int b = AUTOMAP_BLOCKS - 1; b > 0; --b)
+        GetAutomapBlock(b, 0, 7);
+    fs::remove_all(Root / "Automap");
+    std::ofstream(Root / "Automap").close();
+
+    GetAutomapBlock(50, 0, 7);
+    ASSERT_FALSE(ConsoleLines.empty());
+    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(0, 0, 7) + "'!");
+    std::vector<int> Order;
+    for (int p = AutomapCacheHead; p != -1; p = AutomapCache[p].Next)
+        Order.push_back(AutomapCache[p].bx);
+    EXPECT_EQ(Order, (std::vector<int>{50, 1, 2, 3, 4, 5, 6, 7, 8, 0}))
+        << "block 9, the oldest saved one, made room; block 0 stays";
+
+    // Once the folder is back, the block reaches its file.
+    fs::remove(Root / "Automap");
+    fs::create_directory(Root / "Automap");
+    EXPECT_TRUE(SaveAutomap());
+    InitAutomap();
+    EXPECT_EQ(GetAutomapBlock(0, 0, 7).Colors[5], 33);
+
+    // With every block unsaved the oldest one goes.
+    for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        GetAutomapBlock(b, 1, 7).Dirty = true;
+    fs::remove_all(Root / "Automap");
+    std::ofstream(Root / "Automap").close();
+    ConsoleLines.clear();
+    GetAutomapBlock(60, 1, 7);
+    ASSERT_FALSE(ConsoleLines.empty());
+    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(0, 1, 7) + "'!");
+    EXPECT_EQ(AutomapCache[AutomapCacheHead].bx, 60);
+    EXPECT_EQ(AutomapCache[AutomapCacheTail].bx, 1);
+    fs::remove(Root / "Automap");
+}
+
 TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
 {
     TAutomapBlock& Block = GetAutomapBlock(4, 4, 7);
