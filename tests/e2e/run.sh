@@ -18,11 +18,11 @@ TESTSERVER="$HERE/../../tools/testserver/testserver.py"
 . "$HERE/../support/needs.sh"
 need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xlsfonts:x11-utils import:imagemagick \
     convert:imagemagick python3:python3 openbox:openbox wmctrl:wmctrl
-# ImageMagick reads its format names through the locale: in a Turkish one it
-# takes "info:" for a file name, writes the answer there and prints nothing.
-# The screen is measured in the C locale; the client keeps the player's.
-import() { LC_ALL=C command import "$@"; }
-convert() { LC_ALL=C command convert "$@"; }
+# The checks read text and the screen in the C locale, whatever the
+# developer's is: in a Turkish one grep's [a-z] leaves out "i", and
+# ImageMagick takes "info:" for a file name, writes its answer there and
+# prints nothing.
+export LC_ALL=C.UTF-8
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
