@@ -2,6 +2,7 @@
 
 #include "platform/EndSignals.h"
 #include "platform/Latin1.h"
+#include "platform/LeakCheck.h"
 
 #include <SDL2/SDL.h>
 
@@ -102,6 +103,7 @@ bool ShowPictureBox(const char* Caption, const uint32_t* Pixels, int Width, int 
     }
     if (Picture != nullptr)
         SDL_FreeSurface(Picture);
+    KeepLoadedLibrariesForLeakCheck();
     if (Window != nullptr)
         SDL_DestroyWindow(Window);
     if (Started)

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Latin1.h"
+#include "platform/LeakCheck.h"
 
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
@@ -141,6 +142,7 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
 
 TSDLWindowHost::~TSDLWindowHost()
 {
+    KeepLoadedLibrariesForLeakCheck();
     if (Window != nullptr)
         SDL_DestroyWindow(Window);
     if (StartedVideo)
@@ -339,6 +341,7 @@ bool TSDLWindowHost::makeOpenGLCapable()
     SDL_SetWindowMinimumSize(Made, MinimumWidth, MinimumHeight);
     // The old window goes first: it gives back the display mode and the
     // keyboard, which the new one then takes.
+    KeepLoadedLibrariesForLeakCheck();
     SDL_DestroyWindow(Window);
     Window = Made;
     if ((Flags & SDL_WINDOW_FULLSCREEN) != 0)

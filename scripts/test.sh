@@ -4,6 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
+sh scripts/system-versions.sh
 sh scripts/check-includes.sh
 JOBS=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
@@ -11,7 +12,9 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
 cmake --build build-test -j "$JOBS"
 # The leak checker's walk over dynamically loaded libraries' thread storage
 # can crash at exit after Mesa's drivers were loaded; those blocks hold no
-# pointers of ours, so it is not tracked.
+# pointers of ours, so it is not tracked. The libraries themselves stay loaded
+# to the end in this build (platform/LeakCheck.h), so what they hold is told
+# under their names and the suppressions can match them.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"

@@ -254,7 +254,6 @@ TEST_F(COptionsDialogTest, EngineSwitchInAWindow)
     // An off-screen window of the kind the screenshots draw in.
     std::string SavedDriver = std::getenv("SDL_VIDEODRIVER") != nullptr ? std::getenv("SDL_VIDEODRIVER") : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    RenderTest::TDriverMemory Driver;
     Platform::Direct3D9Controls().SoftwareDevice = true;
     Platform::TSDLWindowHost Window("engines", 640, 480, false, true);
     setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);

@@ -30,6 +30,7 @@ fail() {
     echo "FAIL: $*"
     shot failure
     for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
+    sh "$HERE/../../scripts/system-versions.sh"
     exit 1
 }
 

@@ -35,7 +35,6 @@ CSurface* NewSizedReference()
 
 struct CScreenshots::TEngines
 {
-    std::unique_ptr<TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
     std::string SavedVideoDriver;
@@ -58,7 +57,6 @@ CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height)
         Engines->SavedVideoDriver = Old;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Engines->Driver = std::make_unique<TDriverMemory>();
     Platform::ResetDirect3D9Controls();
     Platform::ResetDirectDrawControls();
     // Engine 2 on SDL's software renderer, for repeatable pixels.
@@ -88,7 +86,6 @@ CScreenshots::~CScreenshots()
 {
     leave();
     Engines->Window.reset();
-    Engines->Driver.reset();
     Antialiasing = Engines->SavedAntialiasing;
     ForgetEngineWindow();
     FreePictureFile();

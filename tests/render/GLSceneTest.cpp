@@ -177,7 +177,6 @@ protected:
     {
         // CTest runs with the dummy video driver; OpenGL needs Mesa's EGL off screen.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Driver = std::make_unique<TDriverMemory>();
         Window = std::make_unique<Platform::TSDLWindowHost>("scene", 640, 480, true, true);
         if (Window->getSDLWindow() == nullptr)
             GTEST_SKIP() << "no off-screen OpenGL window: " << SDL_GetError();
@@ -192,7 +191,6 @@ protected:
         ReleaseSurface();
         FreeTestWorld();
         Window.reset();
-        Driver.reset();
     }
 
     // Draws Scene on the OpenGL engine and on the reference surface.
@@ -214,7 +212,6 @@ protected:
         return true;
     }
 
-    std::unique_ptr<TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
 };

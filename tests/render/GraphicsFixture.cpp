@@ -4,44 +4,10 @@
 #include "render/Graphics.h"
 #include "world/Objects.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <climits>
 #include <string>
 
 namespace RenderTest
 {
-namespace
-{
-// Opens Name and marks it never to be unloaded; the handle is kept on purpose.
-void* Pin(const char* Name)
-{
-    return dlopen(Name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-}
-} // namespace
-
-// SDL unloads the EGL library when its video part stops, and EGL unloads
-// Mesa's driver with it. What the driver keeps to the end of the process is
-// then held only by globals that are gone, on whichever of the driver's
-// threads made it, and LeakSanitizer reports it from an unknown module. Kept
-// loaded, the driver's globals hold it as they do in any long-running client.
-TDriverMemory::TDriverMemory()
-{
-    static const bool Pinned = []
-    {
-        void* Vendor = Pin("libEGL_mesa.so.0");
-        char Directory[PATH_MAX] = {};
-        if (Vendor == nullptr || dlinfo(Vendor, RTLD_DI_ORIGIN, Directory) != 0)
-            return false;
-        // The software driver lies in the vendor library's "dri" folder.
-        return Pin((std::string(Directory) + "/dri/swrast_dri.so").c_str()) != nullptr;
-    }();
-    (void)Pinned;
-}
-
-TDriverMemory::~TDriverMemory() = default;
-
 namespace
 {
 const uint8_t MAGENTA[3] = {255, 0, 255};

@@ -30,17 +30,4 @@ void ReleaseSurface();
 // Object types 100..104 and outfits 1..2 (see the .cpp for what each holds).
 void MakeTestWorld();
 void FreeTestWorld();
-
-// Keeps Mesa's EGL vendor library and its software driver loaded for the rest
-// of the process, so the memory they keep to its end stays reachable from
-// their globals and is not reported as a leak. Made before an off-screen
-// OpenGL window.
-class TDriverMemory
-{
-public:
-    TDriverMemory();
-    ~TDriverMemory();
-    TDriverMemory(const TDriverMemory&) = delete;
-    TDriverMemory& operator=(const TDriverMemory&) = delete;
-};
 } // namespace RenderTest

@@ -329,7 +329,6 @@ TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlace)
 
 TEST_F(SurfaceDX9Test, LightQuadsPastTheViewsEdgeLeaveItsRowsInPlaceOnTheAcceleratedRenderer)
 {
-    TDriverMemory Driver;
     if (!StartAccelerated())
         GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
     ResetMemoryCache();
@@ -661,7 +660,6 @@ TEST_F(SurfaceDX9Test, ProbeAndEngineChoice)
 TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
 {
     using namespace Platform;
-    TDriverMemory Driver;
     ReleaseSurface();
     Window.reset();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -721,7 +719,6 @@ TEST_F(SurfaceDX9Test, HardwareDeviceIsRefusedOnTheCPUDriverOfOpenGL)
 
 TEST_F(SurfaceDX9Test, AcceleratedRendererDrawsTheSameScene)
 {
-    TDriverMemory Driver;
     if (!StartAccelerated())
         GTEST_SKIP() << "no OpenGL renderer off screen: " << SDL_GetError();
     std::vector<uint8_t> OnEngine = Scene(CreateSurfaceDX9, DrawExactScene, "exact-directx9-opengl");

@@ -106,7 +106,6 @@ TEST(EngineChoice, FollowsCommandLineConfigurationAndProbes)
 TEST(EngineChoice, SoftwareOpenGLIsPassedOverButCanBeChosen)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TDriverMemory Driver;
     // A plain window, as the client's own starts: the probes make it one that
     // OpenGL can draw into.
     Platform::TSDLWindowHost Window("probe", 320, 240, false, true);
@@ -139,7 +138,6 @@ TEST(OpenGLWindow, APlainWindowIsMadeAnewWhereItStood)
     const char* Before = std::getenv("SDL_VIDEODRIVER");
     const std::string Saved = Before != nullptr ? Before : "";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    TDriverMemory Driver;
     {
         Platform::TSDLWindowHost Host("plain", 320, 200, false, true);
         SDL_Window* Plain = Host.getSDLWindow();

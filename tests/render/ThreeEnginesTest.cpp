@@ -62,7 +62,6 @@ protected:
     {
         // Engine 1 needs OpenGL: every engine draws into one off-screen window.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Driver = std::make_unique<TDriverMemory>();
         Platform::ResetDirect3D9Controls();
         Platform::ResetDirectDrawControls();
         // Engine 2 on SDL's software renderer, for repeatable pixels.
@@ -81,7 +80,6 @@ protected:
         ReleaseSurface();
         FreeTestWorld();
         Window.reset();
-        Driver.reset();
         Antialiasing = SavedAntialiasing;
         ForgetEngineWindow();
     }
@@ -158,7 +156,6 @@ protected:
                                        << " first at " << Result.FirstX << "," << Result.FirstY;
     }
 
-    std::unique_ptr<TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
     int Current = -1;

@@ -151,7 +151,6 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Driver = std::make_unique<RenderTest::TDriverMemory>();
         Platform::ResetDirect3D9Controls();
         Platform::ResetDirectDrawControls();
         Platform::Direct3D9Controls().SoftwareDevice = true;
@@ -173,7 +172,6 @@ protected:
         leave();
         CMapViewTest::TearDown();
         Window.reset();
-        Driver.reset();
         Antialiasing = SavedAntialiasing;
         RenderTest::ForgetEngineWindow();
     }
@@ -217,7 +215,6 @@ protected:
         return draw(Night, "reference-" + Name);
     }
 
-    std::unique_ptr<RenderTest::TDriverMemory> Driver;
     std::unique_ptr<Platform::TSDLWindowHost> Window;
     bool SavedAntialiasing = true;
 };

@@ -1,6 +1,7 @@
 // The main of every test program: each test starts from the quiet wiring,
 // whatever the test before it installed, and leaves the signals that end the
 // program as it found them.
+#include "platform/LeakCheck.h"
 #include "tests/support/EndSignals.h"
 #include "tests/support/TestHooks.h"
 
@@ -31,6 +32,14 @@ class TEndSignalCheck : public testing::EmptyTestEventListener
 
     std::optional<TKeptEndSignals> Kept;
 };
+
+// What a test loaded (a display driver, the desktop bus) stays loaded to the
+// end of the program, so the leak check there finds the blocks those
+// libraries hold through their globals or under their names.
+class TKeptLibraries : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo&) override { Platform::KeepLoadedLibrariesForLeakCheck(); }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -42,5 +51,6 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new TQuietWiring);
     testing::UnitTest::GetInstance()->listeners().Append(new TEndSignalCheck);
+    testing::UnitTest::GetInstance()->listeners().Append(new TKeptLibraries);
     return RUN_ALL_TESTS();
 }
