@@ -49,6 +49,8 @@ extern "C" void NoteEndSignal(int)
     if (TForkWatch* Watch = Watched.load())
     {
         Watch->Ending.store(true);
+        // Between SDL's wait for it and the guard's end the process is gone
+        // and its id free, for far too short a time to be given out again.
         const pid_t Child = Watch->Child.load();
         if (Child > 0)
             kill(Child, SIGKILL);

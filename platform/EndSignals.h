@@ -7,8 +7,9 @@
 // - once the loop has ended the exit goes on and finishes its saves, and the
 //   client ends as it would have without the signal;
 // - a box of the system's that is open (the one of a start that failed, the
-//   crash box, the exit's) closes as if answered, and after one of them no
-//   such box opens any more: nobody may be there to answer it.
+//   crash box, the exit's) closes as if answered, its text left on standard
+//   error, and after one of them no such box opens any more: nobody may be
+//   there to answer it.
 #pragma once
 
 namespace Platform

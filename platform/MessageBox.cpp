@@ -43,12 +43,14 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
     // Once the client is told to end, nobody may be there to answer a box.
     if (HaveDisplay && !EndSignalCame())
     {
-        // SDL shows the box in a process of its own and waits for it.
+        // SDL shows the box in a process of its own and waits for it. One
+        // that an end signal closed leaves its text on standard error (SDL
+        // may call it answered).
         TForkEndsWithClient BoxEndsWithClient;
-        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0)
+        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0 && !EndSignalCame())
             return;
     }
-    // A box that an end signal closed is not drawn again.
+    // Nor is it drawn again.
     if (HaveDisplay && Fallback != nullptr && !EndSignalCame())
     {
         std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());

@@ -534,8 +534,9 @@ scenario_box_signal() {
     keys alt+F4
     end_box_by_signal "$CLIENT" Error HUP 0 save-failed
     CLIENT=""
-    grep -q "^nemra: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
-        fail "no line saying the options were not saved"
+    # The box's text stays on the terminal.
+    grep -q "^Error: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+        fail "the box's text was lost with the box"
     mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     stop
     export NEMRA_TEST_CRASH=fault
