@@ -470,6 +470,7 @@ end_box_by_signal() {
     await_end "$1" "the client with the box \"$2\" kept running after SIG$3"
     [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" ended by SIG$3 with code $CODE"
     wait_until "the box \"$2\" stayed on the screen after SIG$3" box_gone
+    shot "$5-gone"
     for pid in $forked; do
         wait_until "the box's process $pid outlived the client ended by SIG$3" gone "$pid"
     done
@@ -496,6 +497,9 @@ scenario_exit_signal() {
             kill -"$signal" "$CLIENT"
             await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
             CLIENT=""
+            # A window hidden between the key's press and its release leaves
+            # the key held down on the display, repeating into the next client.
+            xdotool keyup e
             [ $CODE -eq 0 ] || fail "the client ended by SIG$signal after \"Exit\" with code $CODE"
             check_kept logout
             left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
