@@ -139,6 +139,8 @@ TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
     Platform::RunMainLoop(Frame, Translator, nullptr);
     EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    // The tests after this one start without the signal.
+    Platform::CatchEndSignals();
 }
 
 // Once the loop has ended the exit is under way: a signal lets it finish
