@@ -2,6 +2,7 @@
 
 #include "app/ControlState.h"
 #include "app/ErrorReports.h"
+#include "app/FileProblems.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
 #include "app/InputRouting.h"
@@ -118,7 +119,9 @@ namespace
 {
 void TellOptionsNotSaved()
 {
-    ReportFileProblem("Could not save file '%s'!", GetFileName(false, CFG_FILE), true);
+    char Text[256];
+    FormatText(Text, sizeof(Text), "Could not save file '%s'!", GetFileName(false, CFG_FILE));
+    TellFileProblem(Text, true);
 }
 
 // The console is gone at exit: a save that failed there is told on standard

@@ -26,6 +26,6 @@ void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks);
 // Reads the options; a file that cannot be read leaves the defaults and queues
 // a box that tells the player so. Answers whether the file was read.
 bool LoadOptions();
-// Saves the options; a save that fails is told the way a failed save of the
-// explored map is (see ReportFileProblem). Answers whether they were saved.
+// Saves the options; a save that fails is told as the explored map's are (see
+// TellFileProblem). Answers whether they were saved.
 bool SaveOptions();

@@ -1,5 +1,7 @@
 #include "app/DataExport.h"
 
+#include "app/FileProblems.h"
+
 #include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/Json.h"
@@ -7,7 +9,6 @@
 #include "foundation/Paths.h"
 #include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
-#include "foundation/TextUtils.h"
 #include "world/Automap.h"
 
 #include <cstdio>
@@ -53,26 +54,31 @@ void ExportAutomap(TSafeFileWriter& File, bool& Written)
     }
 }
 
-void PostExportFailure()
+// The box of a failed export; below it the problems with the explored map's
+// files that the export ran into (each of them would have a box of its own).
+void PostExportFailure(TGatheredFileProblems& Problems)
 {
-    char Text[256];
-    FormatText(Text, sizeof(Text), "%s",
-               "The file to export your data could not be saved.\nPlease make sure you have writing "
-               "permission for the\ndirectory where your nemra configuration is saved.");
+    std::string Text = "The file to export your data could not be saved.\nPlease make sure you have writing "
+                       "permission for the\ndirectory where your nemra configuration is saved.";
+    const std::string Lines = Problems.take();
+    if (!Lines.empty())
+        Text += "\n\n" + Lines;
     MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Export Data"),
-                                  reinterpret_cast<intptr_t>(NewMessageText(Text)));
+                                  reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
 }
 } // namespace
 
 void ExportData()
 {
+    // A full disk fails the save of every changed block: one box tells them all.
+    TGatheredFileProblems Problems;
     // Written beside the old export and put in its place only when complete:
     // a full disk or a planted link never costs the player the last good one.
     TSafeFileWriter File;
     if (!File.open(GetFileName(false, EXPORT_FILE)))
     {
         std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
-        PostExportFailure();
+        PostExportFailure(Problems);
         return;
     }
     bool Written = true;
@@ -82,7 +88,7 @@ void ExportData()
         if (!ExportConfigurationBackup(File, Written, Failure))
         {
             std::fprintf(stderr, "nemra: %s\n", Failure.c_str());
-            PostExportFailure();
+            PostExportFailure(Problems);
             return;
         }
     }
@@ -103,8 +109,14 @@ void ExportData()
     {
         if (!File.failure().empty())
             std::fprintf(stderr, "nemra: %s\n", File.failure().c_str());
-        PostExportFailure();
+        PostExportFailure(Problems);
         return;
     }
+    // Blocks that could not be read export as unexplored; the box that says
+    // so follows the success dialog, before whatever the player had open.
+    const std::string Lines = Problems.take();
+    if (!Lines.empty())
+        MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
+                                      reinterpret_cast<intptr_t>(NewMessageText(Lines.c_str())));
     MessageQueue.postMessageFirst(MESSAGE_EXPORT_SUCCESSFUL, 0, 0);
 }

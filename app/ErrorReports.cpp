@@ -10,6 +10,7 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Version.h"
 #include "platform/Directories.h"
+#include "platform/FileLock.h"
 #include "render/Surface.h"
 #include "state/Account.h"
 
@@ -21,6 +22,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+int ErrorFileAppendWait = 5000;
+int ErrorFileTakeOutWait = 1000;
+void (*ErrorFileTakeOutPause)() = nullptr;
 
 namespace
 {
@@ -215,6 +220,23 @@ void DropOpenRecord(int State)
         DiscardErrorReport();
 }
 
+void PauseBeforeTakingOut()
+{
+    if (ErrorFileTakeOutPause != nullptr)
+        ErrorFileTakeOutPause();
+}
+
+// Locks the error file at Path against the other clients of the player for
+// one read or one taking out; false, with Why told in the log, when another
+// one kept it for the whole wait.
+bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, const char* Why)
+{
+    if (Lock.lock(Path, ErrorFileTakeOutWait, false) != Platform::TFileLockResult::TIMED_OUT)
+        return true;
+    std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path, Why);
+    return false;
+}
+
 // Copies the rest of File, from where it stands, into a fresh file over Path;
 // false with the reason in Failure.
 bool KeepRest(std::FILE* File, const char* Path, std::string& Failure)
@@ -238,6 +260,7 @@ bool KeepRest(std::FILE* File, const char* Path, std::string& Failure)
         Failure = std::string("cannot read '") + Path + "'";
         return false;
     }
+    PauseBeforeTakingOut();
     if (!Writer.commit(0600))
     {
         Failure = Writer.failure();
@@ -255,10 +278,20 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
     std::ostringstream Report;
     WriteErrorReport(Report, Exception);
     const std::string Text = Report.str();
+    const std::string Path = GetFileName(false, ERROR_FILE);
+    // Another client of the player may be taking sent reports out of the file;
+    // it must not replace the file under this report. One that never lets go
+    // costs a bounded wait, and the report is added all the same.
+    Platform::TFileLock Lock;
+    if (Lock.lock(Path.c_str(), ErrorFileAppendWait, true) == Platform::TFileLockResult::TIMED_OUT)
+        std::fprintf(stderr,
+                     "nemra: another client of yours kept the error file busy for %d ms; the crash report is "
+                     "added without waiting longer\n",
+                     ErrorFileAppendWait);
     bool Full = false;
     std::string Failure;
     const bool Written = AppendToPrivateFile(
-        GetFileName(false, ERROR_FILE),
+        Path.c_str(),
         [&](std::FILE* File)
         {
             Full = std::ftell(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
@@ -283,6 +316,11 @@ void ReadErrorFile()
     Taken.clear();
     const std::string Path = GetFileName(false, ERROR_FILE);
     if (!FileExists(Path.c_str()))
+        return;
+    // Never half a report that another client is adding: what is offered is
+    // what is taken out of the file later.
+    Platform::TFileLock Lock;
+    if (!LockForTakingOut(Lock, Path.c_str(), "its reports are offered at a later start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
@@ -393,6 +431,10 @@ void DeleteErrorFile()
     }
     // Only what was offered goes; what the file holds beyond it (the rest of a
     // large file, a report another client added since) stays for a later start.
+    // No other client adds a report between the check and the replacement.
+    Platform::TFileLock Lock;
+    if (!LockForTakingOut(Lock, Path.c_str(), "it keeps the reports offered from it"))
+        return;
     TPlainFileOpen Opened = TPlainFileOpen::FAILED;
     std::string Failure;
     std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
@@ -409,7 +451,10 @@ void DeleteErrorFile()
     {
         const int Next = std::fgetc(File);
         if (Next == EOF && !std::ferror(File))
+        {
+            PauseBeforeTakingOut();
             Done = Platform::RemoveFile(Path.c_str());
+        }
         else if (Next != EOF && std::ungetc(Next, File) != EOF)
             Done = KeepRest(File, Path.c_str(), Failure);
         if (!Done && Failure.empty())
@@ -417,7 +462,8 @@ void DeleteErrorFile()
     }
     std::fclose(File);
     if (!Done)
-        std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s\n", Failure.c_str());
+        std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s\n",
+                     Failure.c_str());
 }
 
 void ClearErrorReports()
@@ -463,8 +509,8 @@ void SetErrorReportComment(const char* Comment)
     ASSERT(Comment != NULL);
     const int Last = LastTitled();
     if (Last >= 0)
-        std::snprintf(Reports[static_cast<size_t>(Last)].Comment, sizeof(TErrorReport::Comment), "Comment: %s",
-                      Comment);
+        std::snprintf(Reports[static_cast<size_t>(Last)].Comment, sizeof(TErrorReport::Comment),
+                      "Comment: %s", Comment);
 }
 
 void DiscardErrorReport()

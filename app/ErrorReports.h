@@ -17,6 +17,16 @@ constexpr int64_t ERROR_FILE_LIMIT = 64 * 1024;
 
 class TMyException;
 
+// How long, in milliseconds, a client waits for another one of the same
+// player that works on the error file. A crash report waits longer and is
+// then added all the same; reading and taking reports out stall the screen
+// and can as well wait for a later start. Tests change them.
+extern int ErrorFileAppendWait;
+extern int ErrorFileTakeOutWait;
+// Called while reports are taken out of the error file, after what it holds
+// was checked and just before it is removed or replaced; tests pause there.
+extern void (*ErrorFileTakeOutPause)();
+
 struct TErrorReport
 {
     // A record is in use when its title is not empty.
@@ -37,14 +47,16 @@ void OutputControlErrorInformations(std::ostream& Stream);
 // The whole record of one failure as it is appended to the error file.
 void WriteErrorReport(std::ostream& Stream, const TMyException& Exception);
 // Appends the record to the error file whole, or nothing of it: false then,
-// with why in the player's words in Why (where given).
+// with why in the player's words in Why (where given). Another client that
+// takes reports out of the file meanwhile is waited for.
 bool AppendErrorReport(const TMyException& Exception, std::string* Why = nullptr);
 // Loads the reports of earlier runs from the error file.
 void ReadErrorFile();
 // Takes what ReadErrorFile read out of the error file, so that sent or
 // declined reports are not offered again: the file goes when it holds nothing
 // else, and something at its name that could not be read goes too (a folder
-// stays). What it held beyond, or gained since, stays.
+// stays). What it held beyond, or gained since, stays: another client adds
+// no report while this one checks and replaces the file.
 void DeleteErrorFile();
 
 void ClearErrorReports();

@@ -6,6 +6,7 @@
 #include "app/ControlState.h"
 #include "app/DialogServices.h"
 #include "app/ErrorReports.h"
+#include "app/FileProblems.h"
 #include "app/GamePhase.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
@@ -39,7 +40,6 @@
 #include "world/Objects.h"
 #include "world/WorldHooks.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -77,24 +77,11 @@ TMainWindowHooks MainWindowOfTheFrame()
     return Hooks;
 }
 
-// A problem with the player's files is told where the player looks: in the
-// Server Log while the game screen shows it, else in a box as soon as no
-// dialog is open. Without a main window (at the start, or on the way out) no
-// box could open: the problem is kept for the exit's box.
-TWorldHooks WorldTellingThePlayer()
+// The game state's status line; the control layer tells of file problems.
+TWorldHooks WorldOfTheGame()
 {
     TWorldHooks Hooks = GameStateWorldHooks();
-    Hooks.AppendServerMessage = [AppendToServerLog = Hooks.AppendServerMessage](const char* Text)
-    {
-        if (ScreenServices.IsGameScreenShown && ScreenServices.IsGameScreenShown())
-            return AppendToServerLog(Text);
-        if (GetMainWindow() == nullptr)
-            return false;
-        std::fprintf(stderr, "nemra: %s\n", Text);
-        MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
-                                 reinterpret_cast<intptr_t>(NewMessageText(Text)));
-        return true;
-    };
+    Hooks.TellFileProblem = TellFileProblem;
     return Hooks;
 }
 
@@ -196,7 +183,7 @@ void InstallWiring()
 {
     NotBuiltYet.clear();
     InstallConfigurationHooks(GameStateConfigurationHooks());
-    InstallWorldHooks(WorldTellingThePlayer());
+    InstallWorldHooks(WorldOfTheGame());
     InstallGameStateMessageReleases();
     InstallEditRecordRelease();
     InstallServerDialogRelease();

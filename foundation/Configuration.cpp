@@ -11,11 +11,9 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 #include "foundation/Version.h"
-#include "platform/Directories.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -74,30 +72,6 @@ bool CopyConfigurationFile(const char* From, const char* To)
         return false;
     TSafeFileWriter Writer;
     return Writer.open(To) && Writer.write(Text) && Writer.commit();
-}
-
-// Moves what stands at Live and could not be read out of the save's way, whole
-// and unread, to the name of its own that the player finds it under. A file or
-// a folder may hold the player's options; a link, a pipe or a device holds
-// nothing of theirs and is simply replaced by the save. False when it stays.
-bool SetDamagedFileAside(const std::string& Live)
-{
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
-    if (Kind == std::filesystem::file_type::none)
-        return false;
-    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
-        return true;
-    const std::string Aside = Live + DAMAGED_CONFIGURATION_SUFFIX;
-    // An older damaged file gives way to the newer one (also to a folder,
-    // which cannot be moved over it); an older folder stays.
-    const std::filesystem::file_type Older = std::filesystem::symlink_status(Aside, Error).type();
-    if (Older != std::filesystem::file_type::not_found && Older != std::filesystem::file_type::directory)
-        Platform::RemoveFile(Aside.c_str());
-    if (Platform::RenameFile(Live.c_str(), Aside.c_str()) != Platform::TRenameResult::DONE)
-        return false;
-    Platform::SyncDirectoryOf(Aside.c_str());
-    return true;
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -715,7 +689,7 @@ bool SaveConfiguration()
     {
         std::string Live = GetFileName(false, CFG_FILE);
         // What could not be read goes aside before it is replaced.
-        if (ConfigurationDamaged && !SetDamagedFileAside(Live))
+        if (ConfigurationDamaged && !SetDamagedFileAside(Live.c_str()))
             return false;
         ConfigurationDamaged = false;
 

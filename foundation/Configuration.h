@@ -14,10 +14,6 @@ constexpr int64_t CONFIGURATION_FILE_LIMIT = 1 << 20;
 // so a run that stopped early never overwrites the file with defaults.
 extern bool ConfigurationLoaded;
 
-// Appended to the configuration file's name, the name under which a file (or
-// folder) that could not be loaded is kept: "Nemra.cfg.damaged".
-constexpr const char* DAMAGED_CONFIGURATION_SUFFIX = ".damaged";
-
 void SetDefaultOptions();
 // Applies the defaults and reads the file. True when it was read or does not
 // exist; false when it could not be read (every option is then at its
@@ -26,7 +22,6 @@ void SetDefaultOptions();
 bool LoadConfiguration(int& Version);
 // Writes the whole file anew through a temporary file, so that a failed save
 // leaves the previous file as it was. A file that could not be loaded is first
-// moved, unread, to its damaged name (replacing an older one there); a link, a
-// pipe or a device at the name holds nothing to keep and is replaced. False
+// set aside, unread, as "Nemra.cfg.damaged" (see SetDamagedFileAside). False
 // when the save failed (nothing to save is no failure).
 bool SaveConfiguration();

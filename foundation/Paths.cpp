@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 char ProgramDirectory[PATH_LENGTH];
@@ -155,6 +156,26 @@ bool PutTemporaryInPlace(const char* Temporary, const char* Target)
 void DiscardTemporary(const char* Temporary)
 {
     Platform::RemoveFile(Temporary);
+}
+
+bool SetDamagedFileAside(const char* Live)
+{
+    std::error_code Error;
+    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
+    if (Kind == std::filesystem::file_type::none)
+        return false;
+    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
+        return true;
+    const std::string Aside = std::string(Live) + DAMAGED_FILE_SUFFIX;
+    // An older damaged file gives way to the newer one (also to a folder,
+    // which cannot be moved over it); an older folder stays.
+    const std::filesystem::file_type Older = std::filesystem::symlink_status(Aside, Error).type();
+    if (Older != std::filesystem::file_type::not_found && Older != std::filesystem::file_type::directory)
+        Platform::RemoveFile(Aside.c_str());
+    if (Platform::RenameFile(Live, Aside.c_str()) != Platform::TRenameResult::DONE)
+        return false;
+    Platform::SyncDirectoryOf(Aside.c_str());
+    return true;
 }
 
 const char* GetProgramFilePath(const char* FileName)

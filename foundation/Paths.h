@@ -58,6 +58,15 @@ bool FileExists(const char* Path);
 bool PutTemporaryInPlace(const char* Temporary, const char* Target);
 // Removes a temporary file that will not be used.
 void DiscardTemporary(const char* Temporary);
+// Appended to the name of one of the client's files that could not be read,
+// the name it is kept under ("Nemra.cfg.damaged").
+constexpr const char* DAMAGED_FILE_SUFFIX = ".damaged";
+// Moves what stands at Live and could not be read out of the way of the save
+// that replaces it, whole and unread, to its damaged name (replacing an older
+// file there; an older folder stays). A file or a folder may hold what the
+// player made; a link, a pipe or a device holds nothing of theirs and is left
+// to the save to replace. False when it stays where it is.
+bool SetDamagedFileAside(const char* Live);
 const char* GetProgramFilePath(const char* FileName);
 const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);

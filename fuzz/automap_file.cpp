@@ -1,7 +1,8 @@
 // Feeds arbitrary automap block files to the loader. The first input byte
 // chooses the shape: even puts the rest behind complete field data (so the
 // marks are reached at once), odd takes the rest as the whole file. Marks that
-// load must come back the same after the block is saved and loaded again.
+// load must come back the same after the block is saved and loaded again; a
+// file that does not load must be kept aside whole when the block is saved.
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "world/Automap.h"
@@ -30,6 +31,20 @@ void WriteInput(const std::string& Path, const std::vector<uint8_t>& Bytes)
     if (!Bytes.empty() && std::fwrite(Bytes.data(), 1, Bytes.size(), File) != Bytes.size())
         std::abort();
     std::fclose(File);
+}
+
+std::vector<uint8_t> ReadBack(const std::string& Path)
+{
+    std::vector<uint8_t> Bytes;
+    std::FILE* File = std::fopen(Path.c_str(), "rb");
+    if (File == nullptr)
+        std::abort();
+    uint8_t Block[65536];
+    size_t Count;
+    while ((Count = std::fread(Block, 1, sizeof(Block), File)) > 0)
+        Bytes.insert(Bytes.end(), Block, Block + Count);
+    std::fclose(File);
+    return Bytes;
 }
 
 std::vector<TAutomapMark> LiveMarks(const TAutomapBlock& Block)
@@ -64,7 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::strcpy(UserDirectory, Pattern.c_str());
     std::filesystem::create_directory(std::filesystem::path(Pattern) / "Automap");
     TWorldHooks Hooks = QuietWorldHooks();
-    Hooks.AppendServerMessage = [](const char*) { return true; };
+    Hooks.TellFileProblem = [](const char*, bool) {};
     InstallWorldHooks(Hooks);
     return 0;
 }
@@ -81,7 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             File[i] = static_cast<uint8_t>(i * 31);
     }
     File.insert(File.end(), Data + 1, Data + Size);
-    WriteInput(GetAutomapFileName(BX, BY, BZ), File);
+    const std::string Name = GetAutomapFileName(BX, BY, BZ);
+    const std::string Aside = Name + DAMAGED_FILE_SUFFIX;
+    std::remove(Aside.c_str());
+    WriteInput(Name, File);
 
     try
     {
@@ -102,11 +120,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 std::abort();
         }
         std::vector<TAutomapMark> Before = LiveMarks(Block);
-        // The export and the round trip are slow; a part of the inputs takes them.
+        // The export and the round trips are slow; a part of the inputs takes them.
         if (Data[0] % 4 == 2)
         {
             std::string Json;
             ExportAutomapBlock(BX, BY, BZ, Json);
+        }
+        if (Block.Damaged && Data[0] % 4 < 2)
+        {
+            Block.Dirty = true;
+            if (!SaveAutomap() || ReadBack(Aside) != File)
+                std::abort();
         }
         if (Before.empty())
         {
@@ -127,6 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 std::strcmp(After[i].Text, Before[i].Text) != 0)
                 std::abort();
         }
+        // A file that loaded is never set aside.
+        if (std::filesystem::exists(Aside))
+            std::abort();
     }
     catch (const TMyException&)
     {

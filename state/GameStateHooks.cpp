@@ -74,14 +74,6 @@ TWorldHooks GameStateWorldHooks()
 {
     TWorldHooks Hooks;
     Hooks.ShowStatusMessage = [](const char* Text) { SetStatusMessage(Text); };
-    Hooks.AppendServerMessage = [](const char* Text)
-    {
-        CTextBuffer* Buffer = GetServerMessagesTextBuffer();
-        if (Buffer == nullptr)
-            return false;
-        AppendTextLine(Text, 0, Buffer, 0, TALK_SYSTEM_MESSAGE, nullptr);
-        return true;
-    };
     return Hooks;
 }
 

@@ -9,7 +9,8 @@
 
 // The VIP list and the chat model's white and ignore lists.
 TConfigurationHooks GameStateConfigurationHooks();
-// The status line and the server-messages console.
+// The status line; the teller of file problems lies above the game state and
+// is left to the wiring.
 TWorldHooks GameStateWorldHooks();
 // Frees the chat and report records of queued messages.
 void InstallGameStateMessageReleases();

@@ -141,6 +141,14 @@ CTextBuffer* GetServerMessagesTextBuffer()
     return ServerMessagesTextBuffer;
 }
 
+bool AppendToServerLog(const char* Text)
+{
+    if (ServerMessagesTextBuffer == nullptr)
+        return false;
+    AppendTextLine(Text, 0, ServerMessagesTextBuffer, 0, TALK_SYSTEM_MESSAGE, nullptr);
+    return true;
+}
+
 bool MatchFilter(const TConsoleFilter* Filter, TalkMode Mode, const char* Name, int Channel)
 {
     if (Mode == TALK_GAMEMASTER_BROADCAST || Mode == TALK_GAMEMASTER_CHANNELCALL ||

@@ -85,6 +85,10 @@ TRGBColor GetTalkColor(TalkMode Mode);
 
 CTextBuffer* GetDefaultTextBuffer();
 CTextBuffer* GetServerMessagesTextBuffer();
+// Adds a system-message line to the Server Log and marks the console as
+// changed. False when there is no Server Log (before the chat model starts
+// or after it stops).
+bool AppendToServerLog(const char* Text);
 
 bool MatchFilter(const TConsoleFilter* Filter, TalkMode Mode, const char* Name, int Channel);
 int FindFilter(TConsoleFilterList& List, const char* Name, TalkMode Mode, int Channel);

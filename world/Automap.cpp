@@ -8,10 +8,9 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
 int AutomapCacheHead = 0;
@@ -94,42 +93,26 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
         std::memset(Block.Waypoints, AUTOMAP_UNKNOWN_WAYPOINTS, sizeof(Block.Waypoints));
     }
     Block.Dirty = false;
+    Block.Damaged = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
         Block.Marks.at(i) = TAutomapMark();
     Block.MarkCount = 0;
 }
 
-// Save problems that found no console, kept for the player's exit.
-std::vector<std::string> UnreportedFileProblems;
+// Tells the player about a problem with the file FileName; Format holds one
+// %s for its name.
+void TellFileProblem(const char* Format, const std::string& FileName, bool NotSaved)
+{
+    char Text[256];
+    FormatText(Text, sizeof(Text), Format, FileName.c_str());
+    WorldHooks.TellFileProblem(Text, NotSaved);
+}
 
 int PlaceInBlock(int x, int y)
 {
     return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
 }
 } // namespace
-
-// Problems of saving go to standard error when there is no console, and are
-// kept so that the exit can still tell the player: what was not saved would
-// otherwise be lost without a word.
-void ReportFileProblem(const char* Format, const std::string& FileName, bool Always)
-{
-    char Text[256];
-    FormatText(Text, sizeof(Text), Format, FileName.c_str());
-    if (!WorldHooks.AppendServerMessage(Text) && Always)
-    {
-        std::fprintf(stderr, "%s\n", Text);
-        if (std::find(UnreportedFileProblems.begin(), UnreportedFileProblems.end(), Text) ==
-            UnreportedFileProblems.end())
-            UnreportedFileProblems.emplace_back(Text);
-    }
-}
-
-std::vector<std::string> TakeUnreportedFileProblems()
-{
-    std::vector<std::string> Problems;
-    Problems.swap(UnreportedFileProblems);
-    return Problems;
-}
 
 void InitAutomap()
 {
@@ -429,7 +412,8 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
         {
             Reader.close();
             ResetSlot(Block, bx, by, bz);
-            ReportFileProblem("Map file '%s' was corrupted!", FileName, false);
+            Block.Damaged = true;
+            TellFileProblem("Map file '%s' was corrupted!", FileName, false);
         }
     }
     CATCH_WRAP1(Position);
@@ -449,8 +433,15 @@ void SaveAutomapBlock(int Position)
 
         // The block goes to a temporary file of its own first, which replaces
         // the old file only once it is complete and on the disk, so a failed
-        // save never damages it.
+        // save never damages it. A file that could not be read may still hold
+        // what the player explored: it is kept, never replaced.
         const std::string FileName = GetAutomapFileName(Block.bx, Block.by, Block.bz);
+        if (Block.Damaged && !SetDamagedFileAside(FileName.c_str()))
+        {
+            TellFileProblem("Could not save file '%s'!", FileName, true);
+            return;
+        }
+        Block.Damaged = false;
         TBinaryFileWriter Writer;
         try
         {
@@ -458,7 +449,7 @@ void SaveAutomapBlock(int Position)
         }
         catch (const TMyException&)
         {
-            ReportFileProblem("Could not save file '%s'!", FileName, true);
+            TellFileProblem("Could not save file '%s'!", FileName, true);
             return;
         }
         const std::string TempName = Writer.Filename;
@@ -498,7 +489,7 @@ void SaveAutomapBlock(int Position)
             }
             DiscardTemporary(TempName.c_str());
             // Dirty stays set: the block is tried again on the next save.
-            ReportFileProblem("Error while saving file '%s'!", FileName, true);
+            TellFileProblem("Error while saving file '%s'!", FileName, true);
             return;
         }
         Block.Dirty = false;

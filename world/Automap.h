@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 constexpr int AUTOMAP_BLOCKS = 10;
 constexpr int AUTOMAP_BLOCK_SIZE = 256;
@@ -46,6 +45,9 @@ struct TAutomapBlock
     uint8_t Colors[AUTOMAP_FIELDS] = {};
     uint8_t Waypoints[AUTOMAP_FIELDS] = {};
     bool Dirty = false;
+    // Its file could not be read: the block's next save sets the file aside
+    // (see SetDamagedFileAside) before it writes the block.
+    bool Damaged = false;
     TGrowingArray<TAutomapMark> Marks{0, 0, 10};
     // Used entries of Marks: deleted ones (x and y 0) stay until the next mark is added.
     int MarkCount = 0;
@@ -73,16 +75,8 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
 // Writes every changed block of the cache to its file; false when one could
-// not be written (it stays changed, and the problem has been reported).
+// not be written (it stays changed, and the problem has been told).
 bool SaveAutomap();
-// Tells the player about a problem with one of the client's files (Format
-// holds one %s for its name) in the server-messages console. With Always, a
-// problem that no console takes goes to standard error and is kept for the
-// exit to tell (the explored map's and the options' failed saves).
-void ReportFileProblem(const char* Format, const std::string& FileName, bool Always);
-// The save problems that no console took (at exit, when the console is gone),
-// in order; the list is empty afterwards.
-std::vector<std::string> TakeUnreportedFileProblems();
 
 // The block files.
 void LoadAutomapBlock(int Position, int bx, int by, int bz);

@@ -27,7 +27,7 @@ void TWorldHooks::listMissing(std::vector<std::string>& Missing) const
     static_assert(HOOK_COUNT<TWorldHooks> == 2, "every entry is named below");
     THookList(Missing, "WorldHooks")
         .check("ShowStatusMessage", ShowStatusMessage)
-        .check("AppendServerMessage", AppendServerMessage);
+        .check("TellFileProblem", TellFileProblem);
 }
 
 int (*MillisecondClock)() = GetMillisecondsSinceStart;

@@ -1,5 +1,5 @@
-// What the world model needs from above it: the status line and the
-// server-messages console of the game state. The program's wiring installs
+// What the world model needs from above it: the status line of the game state
+// and the teller of the client's file problems. The program's wiring installs
 // them at start-up. The clocks are the world's own, replaceable by tests.
 #pragma once
 
@@ -14,10 +14,11 @@ struct TWorldHooks
 {
     // Shows a text in the status line.
     std::function<void(const char* Text)> ShowStatusMessage;
-    // Adds a system-message line to the server-messages console and marks the
-    // console as changed. Answers false when there is no such console (before
-    // the chat model starts or after it stops).
-    std::function<bool(const char* Text)> AppendServerMessage;
+    // Tells the player about a problem with one of the client's files (the
+    // text names it). NotSaved marks what was not saved, which must reach the
+    // player even on the way out; a file that could not be read is told only
+    // where the player can see it.
+    std::function<void(const char* Text, bool NotSaved)> TellFileProblem;
 
     void listMissing(std::vector<std::string>& Missing) const;
 };

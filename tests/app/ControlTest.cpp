@@ -1,4 +1,5 @@
 #include "app/Control.h"
+#include "app/FileProblems.h"
 #include "foundation/Clipboard.h"
 #include "foundation/Configuration.h"
 #include "foundation/Exception.h"
@@ -10,7 +11,9 @@
 #include "gui/Skins.h"
 #include "platform/EndSignals.h"
 #include "tests/support/EndSignals.h"
+#include "tests/support/TestHooks.h"
 #include "world/Automap.h"
+#include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,10 @@ protected:
     std::string startWithUnsavedMap()
     {
         useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+        // The explored map tells of its files as in the client.
+        TWorldHooks World = QuietWorldHooks();
+        World.TellFileProblem = TellFileProblem;
+        InstallWorldHooks(World);
         ControlInit(false);
         TAutomapBlock& Block = GetAutomapBlock(2, 2, 7);
         Block.Colors[0] = 1;

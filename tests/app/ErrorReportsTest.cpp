@@ -4,6 +4,8 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "state/Account.h"
 #include "world/Automap.h"
 
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +51,9 @@ protected:
     }
     void TearDown() override
     {
+        ErrorFileAppendWait = SavedAppendWait;
+        ErrorFileTakeOutWait = SavedTakeOutWait;
+        ErrorFileTakeOutPause = nullptr;
         ClearErrorReports();
         ResetPacketTypes();
         MessageQueue.clearMessages();
@@ -67,6 +74,8 @@ protected:
 
     TTempDirectory Folder;
     std::string ErrorFile;
+    const int SavedAppendWait = ErrorFileAppendWait;
+    const int SavedTakeOutWait = ErrorFileTakeOutWait;
 };
 
 TEST_F(ErrorReportsTest, TwoCrashesAreReadBackAsTwoReports)
@@ -229,7 +238,6 @@ TEST_F(ErrorReportsTest, ExportFailsWhenTheAutomapCannotBeSaved)
     EXPECT_EQ(Text.rfind("{\"configbackup\":\"second\\n\"}\n", 0), 0u);
     EXPECT_TRUE(Holds(Text, "\"colordata\""));
     InitAutomap();
-    TakeUnreportedFileProblems();
 }
 
 // A link planted at the export's name is replaced, never followed.
@@ -431,6 +439,180 @@ TEST_F(ErrorReportsTest, UnreadableErrorFileGoesButAFolderStays)
         DeleteErrorFile();
         EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(ErrorFile)), Case.Stays);
         std::filesystem::remove(ErrorFile);
+    }
+}
+} // namespace
+
+namespace
+{
+// The other client of the same player, a process of its own that adds a
+// report with the number 300 once told to go.
+struct TOtherClient
+{
+    pid_t Process = -1;
+    int Go = -1;
+    // Its exit status once it was seen to end.
+    int Status = -1;
+};
+TOtherClient OtherClient;
+std::string LockedFileName;
+
+// Whether Process has the file Path open (or had it, before it was removed).
+bool HasOpen(pid_t Process, const std::string& Path)
+{
+    std::error_code Failed;
+    for (const auto& Entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(Process) + "/fd", Failed))
+    {
+        std::error_code Unread;
+        const std::string Target = std::filesystem::read_symlink(Entry.path(), Unread).string();
+        if (Target == Path || Target == Path + " (deleted)")
+            return true;
+    }
+    return false;
+}
+
+// While this client takes the offered reports out, just before it removes or
+// replaces the file, the other one starts its report and gets as far as
+// opening the error file.
+void LetTheOtherClientAppend()
+{
+    ASSERT_EQ(write(OtherClient.Go, "g", 1), 1);
+    const uint64_t Deadline = Platform::MonotonicMilliseconds() + 60000;
+    while (!HasOpen(OtherClient.Process, LockedFileName))
+    {
+        int Status = 0;
+        if (waitpid(OtherClient.Process, &Status, WNOHANG) == OtherClient.Process)
+        {
+            OtherClient.Status = Status;
+            return;
+        }
+        ASSERT_LT(Platform::MonotonicMilliseconds(), Deadline)
+            << "the other client never opened the error file";
+        Platform::SleepMilliseconds(1);
+    }
+}
+
+// Two clients of the player share the folder: a report that one of them
+// writes while the other takes the sent reports out of the file survives,
+// whether the file is removed or replaced by what it holds beyond them.
+TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives)
+{
+    struct TCase
+    {
+        const char* Name;
+        // A report written after the start, before the taking out.
+        bool AddedSince;
+        std::vector<int> Left;
+    } Cases[] = {
+        {"the file is removed", false, {300}},
+        {"the file is replaced", true, {50, 300}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Write(NumberedReport(1) + NumberedReport(2));
+        LockedFileName = std::filesystem::canonical(ErrorFile).string();
+        ClearErrorReports();
+        ReadErrorFile();
+        ASSERT_EQ(OfferedNumbers(), (std::vector<int>{1, 2}));
+        if (Case.AddedSince)
+            WriteFile(ErrorFile, ReadFile(ErrorFile) + NumberedReport(50));
+
+        // The other client starts before the file is locked: it shares no
+        // open file with this one.
+        int Pipe[2];
+        ASSERT_EQ(pipe(Pipe), 0);
+        const pid_t Process = fork();
+        ASSERT_GE(Process, 0);
+        if (Process == 0)
+        {
+            close(Pipe[1]);
+            char Go = 0;
+            if (read(Pipe[0], &Go, 1) != 1)
+                std::_Exit(2);
+            // However slow the machine, it waits for the lock.
+            ErrorFileAppendWait = 600000;
+            const bool Written =
+                AppendErrorReport(TMyException(__FILE__, 300, "other client", "", 0, "", 0, ""));
+            std::_Exit(Written ? 0 : 1);
+        }
+        close(Pipe[0]);
+        OtherClient = {Process, Pipe[1], -1};
+        ErrorFileTakeOutPause = LetTheOtherClientAppend;
+        ClearErrorReports();
+        DeleteErrorFile();
+        ErrorFileTakeOutPause = nullptr;
+        close(Pipe[1]);
+        if (OtherClient.Status == -1)
+            ASSERT_EQ(waitpid(Process, &OtherClient.Status, 0), Process);
+        EXPECT_TRUE(WIFEXITED(OtherClient.Status) && WEXITSTATUS(OtherClient.Status) == 0)
+            << OtherClient.Status;
+
+        // The reports sent are gone; the others stay, each whole.
+        ReadErrorFile();
+        EXPECT_EQ(OfferedNumbers(), Case.Left);
+        EXPECT_TRUE(ReadFile(ErrorFile).ends_with(std::string(64, '-')));
+        ClearErrorReports();
+        std::filesystem::remove(ErrorFile);
+    }
+}
+
+// A client that keeps the error file to itself (stopped, or hung) costs the
+// others a bounded wait: a crash report is added all the same, the reports
+// are neither offered nor taken out while it holds the file, and nothing is
+// lost.
+TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
+{
+    ErrorFileAppendWait = 100;
+    ErrorFileTakeOutWait = 100;
+    struct TCase
+    {
+        const char* Name;
+        // Whether the reports were offered before the other client took the file.
+        bool Offered;
+        std::function<void()> WhileHeld;
+        // The reports offered at the next start.
+        std::vector<int> Later;
+    } Cases[] = {
+        {"a crash report",
+         false,
+         [] { EXPECT_TRUE(AppendErrorReport(TMyException(__FILE__, 300, "failure", "", 0, "", 0, ""))); },
+         {1, 2, 300}},
+        {"the reading at the start",
+         false,
+         []
+         {
+             ReadErrorFile();
+             EXPECT_EQ(GetNumberOfErrorReports(), 0);
+         },
+         {1, 2}},
+        {"the taking out",
+         true,
+         []
+         {
+             ClearErrorReports();
+             DeleteErrorFile();
+         },
+         {1, 2}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Write(NumberedReport(1) + NumberedReport(2));
+        ClearErrorReports();
+        if (Case.Offered)
+            ReadErrorFile();
+        Platform::TFileLock Other;
+        ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
+        Case.WhileHeld();
+        Other.unlock();
+        ClearErrorReports();
+        ReadErrorFile();
+        EXPECT_EQ(OfferedNumbers(), Case.Later);
+        ClearErrorReports();
+        DeleteErrorFile();
+        EXPECT_FALSE(std::filesystem::exists(ErrorFile));
     }
 }
 } // namespace

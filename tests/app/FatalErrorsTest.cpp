@@ -13,10 +13,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -51,54 +59,109 @@ TEST(FatalErrors, GraphicsErrorOfEngineTwoNamesTheSoftwareOpenGLSwitch)
     CurrentEngine = SavedEngine;
 }
 
+// A small disk of its own, full, over Folder: a tmpfs in a mount namespace of
+// this process alone (a death test's child), in a user namespace where the
+// process may not mount. False where the system allows neither.
+bool FillSmallDisk(const std::string& Folder)
+{
+    if (unshare(CLONE_NEWNS) != 0)
+    {
+        const std::string Uid = std::to_string(getuid());
+        const std::string Gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        WriteFile("/proc/self/uid_map", "0 " + Uid + " 1");
+        WriteFile("/proc/self/gid_map", "0 " + Gid + " 1");
+    }
+    // Nothing mounted here reaches the rest of the system.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", Folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        return false;
+    const int Filler = open((Folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (Filler < 0)
+        return false;
+    const char Block[4096] = {};
+    while (write(Filler, Block, sizeof(Block)) > 0)
+    {
+    }
+    const bool Full = errno == ENOSPC;
+    close(Filler);
+    return Full;
+}
+
+// Whether FillSmallDisk works here, tried in a child of its own.
+bool CanFillSmallDisk()
+{
+    TTempDirectory Folder;
+    const pid_t Child = fork();
+    if (Child == 0)
+        _exit(FillSmallDisk(Folder.Path) ? 0 : 1);
+    int Status = 0;
+    return Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
 // Without a display the box goes to standard error, where the child's last
 // words are read. Each case spoils the error file its own way first.
 TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
 {
+    enum class TDisk
+    {
+        ROOMY,
+        // No file may grow past 20,100 bytes; the limit holds for the child's
+        // captured standard error too: the error file is the larger one.
+        FILE_SIZE_LIMIT,
+        // A small disk of its own that is full.
+        FULL,
+    };
     struct TCase
     {
         const char* Name;
         std::function<void(const std::string& ErrorFile)> Spoil;
-        // The child's words: the disk runs full after this many bytes (0 none).
-        int FileSizeLimit;
+        // The disk the child writes the report to.
+        TDisk Disk;
         const char* Box;
     } Cases[] = {
-        {"written", [](const std::string&) {}, 0,
+        {"written", [](const std::string&) {}, TDisk::ROOMY,
          "A detailed error report has been written to the error file which\nyou are asked to submit"},
-        // The limit holds for the child's captured standard error too: the
-        // error file is the larger one.
-        {"disk full",
-         [](const std::string& ErrorFile) { WriteFile(ErrorFile, std::string(20000, '-') + "\n"); }, 20100,
+        {"disk full", [](const std::string&) {}, TDisk::FULL,
+         "No error report could be written to the error file\n[^\n]*/Error\\.txt\nbecause the disk is full\\.\n"},
+        {"file size limit",
+         [](const std::string& ErrorFile) { WriteFile(ErrorFile, std::string(20000, '-') + "\n"); },
+         TDisk::FILE_SIZE_LIMIT,
          "No error report could be written to the error file\n[^\n]*/Error\\.txt\nbecause the error file is "
          "as "
          "large as the system allows\\.\n"},
         {"folder in its place",
-         [](const std::string& ErrorFile) { std::filesystem::create_directory(ErrorFile); }, 0,
+         [](const std::string& ErrorFile) { std::filesystem::create_directory(ErrorFile); }, TDisk::ROOMY,
          "No error report could be written to the error file\n[^\n]*/Error\\.txt\nbecause a folder stands "
          "where "
          "the error file belongs\\.\n"},
         {"full of earlier reports",
          [](const std::string& ErrorFile)
          { WriteFile(ErrorFile, std::string(ERROR_FILE_LIMIT - 10, '-') + "\n"); },
-         0,
+         TDisk::ROOMY,
          "No error report could be written to the error file\n[^\n]*/Error\\.txt\nbecause the error file is "
          "full of "
          "earlier reports, which you are asked to submit at your next login\\.\n"},
     };
     const TMyException Failure(__FILE__, 100, "failure", "", 0, "", 0, "");
+    const bool SmallDisk = CanFillSmallDisk();
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
+        if (Case.Disk == TDisk::FULL && !SmallDisk)
+            continue;
         TTempDirectory Folder;
-        setenv("XDG_DATA_HOME", Folder.Path.c_str(), 1);
-        ProvidePaths("");
+        TUserFolderIn UserFolder(Folder.Path);
         const std::string ErrorFile = GetFileName(false, ERROR_FILE);
         Case.Spoil(ErrorFile);
         EXPECT_EXIT(
             {
-                if (Case.FileSizeLimit > 0)
-                    WithFileSizeLimit(static_cast<rlim_t>(Case.FileSizeLimit),
-                                      [&] { WriteCrashReport(Failure); });
+                if (Case.Disk == TDisk::FILE_SIZE_LIMIT)
+                    WithFileSizeLimit(20100, [&] { WriteCrashReport(Failure); });
+                else if (Case.Disk == TDisk::FULL && !FillSmallDisk(UserDirectory))
+                    std::fprintf(stderr, "no small disk\n");
                 else
                     WriteCrashReport(Failure);
             },
@@ -106,8 +169,10 @@ TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
             std::string("Nemra Error - Debug Assertion: The Nemra client[^\n]*\n\n") + Case.Box);
         if (std::string(Case.Name) == "written")
             EXPECT_TRUE(Holds(ReadFile(ErrorFile), "\nDebug Assertion 10.38 FatalErrorsTest.cpp 100\n"));
-        if (Case.FileSizeLimit > 0)
+        if (Case.Disk == TDisk::FILE_SIZE_LIMIT)
             EXPECT_EQ(ReadFile(ErrorFile).size(), 20001u) << "no half report";
     }
+    if (!SmallDisk)
+        GTEST_SKIP() << "no small disk could be mounted: the full disk's words are not checked";
 }
 } // namespace

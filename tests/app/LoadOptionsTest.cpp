@@ -1,11 +1,12 @@
 #include "app/Control.h"
+#include "app/FileProblems.h"
+#include "app/ScreenServices.h"
 #include "foundation/Configuration.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
-#include "tests/support/TestHooks.h"
-#include "world/Automap.h"
-#include "world/WorldHooks.h"
+#include "state/TextBuffer.h"
+#include "state/Talk.h"
 
 #include <gtest/gtest.h>
 
@@ -91,37 +92,33 @@ TEST_F(LoadOptionsTest, ReadableFileQueuesNothing)
 
 // A save of the options that fails (here the user-data folder is gone for the
 // moment, as a read-only one refuses the new file) is told as the explored
-// map's: in the console while there is one, else on standard error and in the
-// box at exit. The file stays as it was.
+// map's: in the Server Log on the game screen, else without a main window on
+// standard error and in the box at exit. The file stays as it was.
 TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
 {
     Write("Version = 1038\r\nEngine = 1\r\n");
     ASSERT_TRUE(LoadOptions());
-    static std::vector<std::string> Console;
-    Console.clear();
-    TWorldHooks Hooks = QuietWorldHooks();
-    Hooks.AppendServerMessage = [](const char* Text)
-    {
-        Console.emplace_back(Text);
-        return true;
-    };
-    InstallWorldHooks(Hooks);
+    const TScreenServices Installed = ScreenServices;
+    TScreenServices GameScreen = Installed;
+    GameScreen.IsGameScreenShown = [] { return true; };
+    InstallScreenServices(GameScreen);
+    InitTalk();
     const std::string Told = "Could not save file '" + Live + "'!";
 
     std::filesystem::rename(Folder / "nemra", Folder / "away");
     EXPECT_FALSE(SaveOptions());
-    EXPECT_EQ(Console, std::vector<std::string>{Told});
+    EXPECT_STREQ(GetServerMessagesTextBuffer()->Last->Text, Told.c_str());
     EXPECT_TRUE(TakeUnreportedFileProblems().empty());
 
-    InstallWorldHooks(QuietWorldHooks());
+    ExitTalk();
+    InstallScreenServices(Installed);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SaveOptions());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), Told + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nemra: " + Told + "\n");
     EXPECT_EQ(TakeUnreportedFileProblems(), std::vector<std::string>{Told});
 
     std::filesystem::rename(Folder / "away", Folder / "nemra");
     EXPECT_EQ(ReadAll(Live), "Version = 1038\r\nEngine = 1\r\n");
     EXPECT_TRUE(SaveOptions());
     EXPECT_TRUE(TakeUnreportedFileProblems().empty());
-    EXPECT_EQ(Console.size(), 1u);
 }

@@ -58,10 +58,9 @@ void Promptly(const std::function<void()>& Action)
 
 std::vector<std::string> ConsoleLines;
 
-bool CaptureConsole(const char* Text)
+void CaptureConsole(const char* Text, bool)
 {
     ConsoleLines.emplace_back(Text);
-    return true;
 }
 
 enum class TPlanted
@@ -127,6 +126,19 @@ bool HasMessage(int Type)
     return false;
 }
 
+// A folder or a file that could not be read is kept under its damaged name;
+// a pipe or a link held nothing of the player's.
+void ExpectKeptAside(TPlanted Kind, const std::string& Path, int64_t OversizedSize)
+{
+    const std::string Aside = Path + ".damaged";
+    if (Kind == TPlanted::FOLDER)
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(Aside))) << "the folder is kept aside";
+    else if (Kind == TPlanted::OVERSIZED)
+        EXPECT_EQ(fs::file_size(Aside), static_cast<uintmax_t>(OversizedSize));
+    else
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Aside)));
+}
+
 struct TReader
 {
     const char* What;
@@ -176,14 +188,7 @@ std::vector<TReader> Readers()
              EXPECT_TRUE(Saved);
              ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
              EXPECT_TRUE(Holds(ReadFile(Path), "Version = "));
-             const std::string Aside = Path + ".damaged";
-             if (Kind == TPlanted::FOLDER)
-                 EXPECT_TRUE(fs::is_directory(fs::symlink_status(Aside))) << "the folder is kept aside";
-             else if (Kind == TPlanted::OVERSIZED)
-                 EXPECT_EQ(fs::file_size(Aside), static_cast<uintmax_t>(CONFIGURATION_FILE_LIMIT + 1));
-             else
-                 // Nothing of the player's was there.
-                 EXPECT_FALSE(fs::exists(fs::symlink_status(Aside)));
+             ExpectKeptAside(Kind, Path, CONFIGURATION_FILE_LIMIT + 1);
          }},
         {"configuration backup in the export", [] { return std::string(GetFileName(true, CFG_FILE)); },
          [] { return Oversized("Version = 900\r\n", CONFIGURATION_FILE_LIMIT, "# a comment\r\n"); },
@@ -217,6 +222,26 @@ std::vector<TReader> Readers()
              EXPECT_TRUE(IsEmptyBlock(*Block));
              ASSERT_EQ(ConsoleLines.size(), 1u);
              EXPECT_EQ(ConsoleLines[0], "Map file '" + Path + "' was corrupted!");
+         }},
+        {"automap file set aside before a save",
+         [] { return std::string(UserDirectory) + "/Automap/" + AutomapName; },
+         [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
+         [](TPlanted Kind, const std::string& Path)
+         {
+             bool Saved = false;
+             Promptly(
+                 [&]
+                 {
+                     TAutomapBlock& Block = GetAutomapBlock(128, 127, 7);
+                     Block.Colors[0] = 9;
+                     Block.Dirty = true;
+                     Saved = SaveAutomap();
+                 });
+             // The block takes the name's place either way.
+             EXPECT_TRUE(Saved);
+             ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(Path)));
+             EXPECT_EQ(ReadFile(Path).size(), static_cast<size_t>(2 * AUTOMAP_FIELDS + 4));
+             ExpectKeptAside(Kind, Path, AUTOMAP_FILE_LIMIT + 1);
          }},
         {"automap file in the export", [] { return std::string(UserDirectory) + "/Automap/" + AutomapName; },
          [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
@@ -266,7 +291,7 @@ protected:
         MessageQueue.clearMessages();
         ConsoleLines.clear();
         TWorldHooks Hooks = QuietWorldHooks();
-        Hooks.AppendServerMessage = CaptureConsole;
+        Hooks.TellFileProblem = CaptureConsole;
         InstallWorldHooks(Hooks);
     }
     void TearDown() override

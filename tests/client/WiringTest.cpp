@@ -1,6 +1,7 @@
 #include "client/Wiring.h"
 
 #include "app/ControlState.h"
+#include "app/FileProblems.h"
 #include "app/ScreenServices.h"
 #include "foundation/ByteBuffer.h"
 #include "foundation/ConfigurationHooks.h"
@@ -13,7 +14,10 @@
 #include "net/Hooks.h"
 #include "platform/Window.h"
 #include "sidewindows/ContentWindowFactory.h"
+#include "state/Bubbles.h"
 #include "state/Premium.h"
+#include "state/Talk.h"
+#include "state/TextBuffer.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +44,7 @@ TEST(Wiring, NamesEveryEmptyHook)
     InstallWorldHooks(TWorldHooks());
     Platform::InstallDisplayHooks({});
     EXPECT_EQ(ListMissingHooks(), (std::vector<std::string>{"WorldHooks.ShowStatusMessage",
-                                                            "WorldHooks.AppendServerMessage",
+                                                            "WorldHooks.TellFileProblem",
                                                             "NetDataFileHooks.ValidateDataFile",
                                                             "DisplayHooks.SaveBeforeLostDisplayEnds"}));
 }
@@ -95,12 +99,14 @@ TEST(Wiring, ConfigurationAndWorldReachTheGameState)
     EXPECT_TRUE(ConfigurationHooks.IsPermanentlyIgnored("Xa"));
     ConfigurationHooks.ClearIgnoreList();
     EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
-    EXPECT_FALSE(WorldHooks.AppendServerMessage("no console before the chat model starts"));
+    WorldHooks.ShowStatusMessage("There is no way.");
+    EXPECT_STREQ(StatusMessage, "There is no way.");
 }
 
-// A failed save of the player's files is told where the player looks: a box
-// on the title screen (nobody sees the Server Log there), the Server Log in
-// game, and nothing yet without a main window: the exit's box tells it then.
+// A problem with the player's files, from the world model, is told where the
+// player looks: a box on the title screen (nobody sees the Server Log there),
+// the Server Log in game, and without either what was not saved is kept for
+// the exit's box; a file that could not be read is then dropped.
 TEST(Wiring, FileProblemsAreToldWhereThePlayerLooks)
 {
     InstallWiring();
@@ -109,34 +115,48 @@ TEST(Wiring, FileProblemsAreToldWhereThePlayerLooks)
     struct
     {
         const char* State;
-        bool HasMainWindow, GameScreenShown;
-        bool Told, Boxed;
+        bool HasMainWindow, GameScreenShown, ChatModel;
+        bool Logged, Boxed, KeptIfNotSaved;
     } Cases[] = {
-        {"title screen", true, false, true, true},
-        {"game screen without the chat model", true, true, false, false},
-        {"no main window", false, false, false, false},
+        {"title screen", true, false, false, false, true, false},
+        {"game screen", true, true, true, true, false, false},
+        {"game screen without the chat model", true, true, false, false, false, true},
+        {"no main window", false, false, false, false, false, true},
     };
+    const std::string Text = "Could not save file 'Nemra.cfg'!";
     for (const auto& Case : Cases)
     {
-        SCOPED_TRACE(Case.State);
-        TScreenServices Screen = Installed;
-        Screen.GetMainWindow = [&]() -> CGUIComposite* { return Case.HasMainWindow ? &Main : nullptr; };
-        Screen.IsGameScreenShown = [&] { return Case.GameScreenShown; };
-        InstallScreenServices(Screen);
-        MessageQueue.clearMessages();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(WorldHooks.AppendServerMessage("Could not save file 'Nemra.cfg'!"), Case.Told);
-        const std::string Printed = testing::internal::GetCapturedStderr();
-        ASSERT_EQ(MessageQueue.m_Queue.size(), Case.Boxed ? 1u : 0u);
-        if (Case.Boxed)
+        for (const bool NotSaved : {true, false})
         {
-            const TQueuedMessage& Box = *MessageQueue.m_Queue.front();
-            EXPECT_EQ(Box.Type, MESSAGE_MESSAGEBOX);
-            EXPECT_STREQ(reinterpret_cast<const char*>(Box.Data1), "Error");
-            EXPECT_STREQ(reinterpret_cast<const char*>(Box.Data2), "Could not save file 'Nemra.cfg'!");
-            EXPECT_EQ(Printed, "nemra: Could not save file 'Nemra.cfg'!\n");
+            SCOPED_TRACE(std::string(Case.State) + (NotSaved ? ", not saved" : ", not read"));
+            TScreenServices Screen = Installed;
+            Screen.GetMainWindow = [&]() -> CGUIComposite* { return Case.HasMainWindow ? &Main : nullptr; };
+            Screen.IsGameScreenShown = [&] { return Case.GameScreenShown; };
+            InstallScreenServices(Screen);
+            if (Case.ChatModel)
+                InitTalk();
+            else
+                ExitTalk();
+            MessageQueue.clearMessages();
+            testing::internal::CaptureStderr();
+            WorldHooks.TellFileProblem(Text.c_str(), NotSaved);
+            const std::string Printed = testing::internal::GetCapturedStderr();
+            if (Case.Logged)
+                EXPECT_EQ(GetServerMessagesTextBuffer()->Last->Text, Text);
+            ASSERT_EQ(MessageQueue.m_Queue.size(), Case.Boxed ? 1u : 0u);
+            if (Case.Boxed)
+            {
+                const TQueuedMessage& Box = *MessageQueue.m_Queue.front();
+                EXPECT_EQ(Box.Type, MESSAGE_MESSAGEBOX);
+                EXPECT_STREQ(reinterpret_cast<const char*>(Box.Data1), "Error");
+                EXPECT_EQ(reinterpret_cast<const char*>(Box.Data2), Text);
+            }
+            const bool Kept = Case.KeptIfNotSaved && NotSaved;
+            EXPECT_EQ(TakeUnreportedFileProblems(), Kept ? std::vector<std::string>{Text} : std::vector<std::string>{});
+            EXPECT_EQ(Printed, Case.Boxed || Kept ? "nemra: " + Text + "\n" : "");
         }
     }
+    ExitTalk();
     MessageQueue.clearMessages();
     InstallScreenServices(Installed);
 }

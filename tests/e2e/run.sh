@@ -642,6 +642,38 @@ scenario_options_unsaved() {
     stop
 }
 
+# What an export on the title screen runs into comes in one box: here two
+# block files of the explored map that cannot be read. They stay as they are.
+scenario_export_damaged() {
+    export NEMRA_TEST_DIALOGS=1
+    maps="$WORK/data-$SCENARIO/nemra/Automap"
+    mkdir -p "$maps"
+    printf 'damaged' >"$maps/12812707.map"
+    printf 'damaged' >"$maps/12812807.map"
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    click 78 $((HEIGHT - 116))
+    await_dialog Options
+    # "Export", the sixth button of the menu, left of the middle.
+    click $((WIDTH / 2 - 132)) $((HEIGHT / 2 + 59))
+    await_dialog "Export Data"
+    keys Return
+    await_dialog "Export successful"
+    keys Return
+    await_dialog Error
+    sleep 1
+    shot one-box
+    [ "$(grep -c "^nemra: Map file '.*/Automap/12812[78]07\.map' was corrupted!$" "$WORK/client.log")" -eq 2 ] ||
+        fail "the two damaged block files were not named"
+    keys Return
+    await_dialog Options 2
+    [ "$(grep -c "^dialog: Error$" "$WORK/client.log")" -eq 1 ] || fail "more than one box for the export"
+    [ "$(cat "$maps/12812707.map" "$maps/12812807.map")" = "damageddamaged" ] ||
+        fail "a damaged block file was changed"
+    unset NEMRA_TEST_DIALOGS
+    stop
+}
+
 # --- chat, channels, walking and containers
 # Regions of the 600 x 450 game screen (x y width height): the middle of the
 # map view (where boxes open), the whole map view, the console's tab row and
@@ -1196,28 +1228,7 @@ scenario_together() {
     await_settled $MAP_VIEW
     view=$(region $MAP_VIEW)
 
-    start_display 1024x768x24
-    SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/data-second"
-    DISPLAY=$SECOND_DISPLAY XDG_DATA_HOME="$WORK/data-second" "$NEMRA" gamemaster >"$WORK/second.log" 2>&1 &
-    SECOND=$!
-    # stop ends it with the server.
-    SERVER="$SERVER $SECOND"
-    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
-    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
-    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
-        second xdotool windowfocus --sync "$SECOND_WINDOW"
-    wait_until "no title screen in the second client" second_dialog_is none
-    second enter_game
-    await_second_dialog "Enter Game"
-    second type_account
-    second keys Return
-    await_second_dialog "Message of the Day"
-    second keys Return
-    await_second_dialog "Select Character"
-    second keys Down Return
-    await "ENTERED Tester Two"
-    second close_advice "$WORK/second.log" advice-second
+    second_player_enters
     await_change "$view" $MAP_VIEW
     wait_until "the VIP is not shown online" eval '[ "$(region $VIP_ENTRY)" != "$offline" ]'
     shot arrived
@@ -1255,11 +1266,170 @@ scenario_together() {
     await "LEFT Tester Two"
     wait_until "the VIP is not shown offline again" eval '[ "$(region $VIP_ENTRY)" = "$offline" ]'
     shot left
+    # Its options go to its own folder and leave the first player's as they
+    # were (a save puts a new file in place).
+    first_options=$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)
+    kill -TERM "$SECOND"
+    await_end "$SECOND" "the second client kept running after SIGTERM"
+    [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
+    [ -s "$WORK/second-player/Nemra.cfg" ] || fail "the second client saved no options in its own folder"
+    [ "$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)" = "$first_options" ] ||
+        fail "the second client changed the first one's options"
     unset NEMRA_TEST_DIALOGS
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal start_box_signal box_signal box_display_lost close_dialog web_page options_unsaved chat channels tab_menu walk container engines hostile refused quests stack together wm}
+# The second player of a scenario: a game master's client on a display of its
+# own logs in with the account's second character, "Tester Two", and reads the
+# server's advice; "second COMMAND..." then drives it. It starts as the README
+# starts it: the same user, with a user-data folder of its own.
+second_player_enters() {
+    start_display 1024x768x24
+    SECOND_DISPLAY=$NEW_DISPLAY
+    mkdir -p "$WORK/second-player"
+    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "$WORK/second-player" >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    # stop ends it with the server.
+    SERVER="$SERVER $SECOND"
+    wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
+    eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
+    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
+        second xdotool windowfocus --sync "$SECOND_WINDOW"
+    wait_until "no title screen in the second client" second_dialog_is none
+    second enter_game
+    await_second_dialog "Enter Game"
+    second type_account
+    second keys Return
+    await_second_dialog "Message of the Day"
+    second keys Return
+    await_second_dialog "Select Character"
+    second keys Down Return
+    await "ENTERED Tester Two"
+    second close_advice "$WORK/second.log" advice-second
+}
+
+# How many pixels of a region have the colour of a private message (cyan),
+# and of the server's information texts in the middle of the screen (green).
+cyan_pixels() { pixels_where "r < 0.5 && g > 0.9 && b > 0.9" "$@"; }
+info_pixels() { pixels_where "r < 0.3 && g > 0.9 && b < 0.3" "$@"; }
+# Whether the map view shows none of the server's texts, or one.
+no_info() { [ "$(info_pixels $MAP_VIEW)" -lt 20 ]; }
+shows_info() { [ "$(info_pixels $MAP_VIEW)" -ge 20 ]; }
+# Waits until neither player's map view shows a text of the server (a text
+# stays a few seconds), so that the next one is the answer to what follows.
+no_info_on_both() {
+    wait_until "a text of the server stayed on Tester's screen" no_info
+    second wait_until "a text of the server stayed on Tester Two's screen" no_info
+}
+
+# Two players in one still world: Tester Two's private message reaches Tester,
+# in Local Chat and in the middle of the screen; one to a character that is
+# not logged in is answered with the server's text on Tester Two's screen.
+# Tester invites Tester Two to a party, which it joins; a trade with it is
+# refused; Tester's own private chat channel opens, and Tester Two, invited,
+# joins it. Each answer shows as a text on the screen of the player it is for.
+scenario_social() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    await_settled $MAP_VIEW
+    view=$(region $MAP_VIEW)
+    second_player_enters
+    await_change "$view" $MAP_VIEW
+    await_settled $CONSOLE_TEXT
+    text=$(region $CONSOLE_TEXT)
+    [ "$(cyan_pixels $CONSOLE_TEXT)" -lt 20 ] || fail "Local Chat shows a private message before one was sent"
+
+    second typed "*Tester* hello from two"
+    second keys Return
+    await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Tester', 'Text': 'hello from two'}"
+    await "SERVER private message from Tester Two to Tester"
+    await_change "$text" $CONSOLE_TEXT
+    await_settled $CONSOLE_TEXT
+    shot private-message
+    [ "$(cyan_pixels $CONSOLE_TEXT)" -ge 20 ] || fail "the private message is not in Local Chat"
+
+    # The input line now starts with "*Tester* " for the next message to Tester.
+    second keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+    no_info_on_both
+    second typed "*Lost World* are you there"
+    second keys Return
+    await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Lost World', 'Text': 'are you there'}"
+    second wait_until "Tester Two was not told that Lost World is not online" shows_info
+    second shot not-online
+
+    # Tester Two stands west of Tester: Tester invites it to a party from the
+    # menu on it, and it joins from its own menu on Tester, east of it. Each
+    # sees the other's text, and the party's marks show beside the names.
+    no_info_on_both
+    xdotool mousemove --window "$WINDOW" 184 152 click 3
+    wait_until "no menu opened on Tester Two" last_dialog_is "(no caption)"
+    shot menu
+    click 233 333
+    await "CLIENT CINVITETOPARTY {'CharacterID': 268435458}"
+    await "SERVER Tester invited Tester Two to the party"
+    wait_until "Tester was not told that Tester Two is invited" shows_info
+    second wait_until "Tester Two was not shown the invitation" shows_info
+    second shot invited
+    no_info_on_both
+    second xdotool mousemove --window "$SECOND_WINDOW" 238 152 click 3
+    wait_until "no menu opened on Tester" second_dialog_is "(no caption)"
+    second shot join-menu
+    second click 301 333
+    await "CLIENT CJOINPARTY {'CharacterID': 268435457}"
+    await "SERVER Tester Two joined the party of Tester"
+    wait_until "Tester was not told that Tester Two joined" shows_info
+    second wait_until "Tester Two was not told that it joined" shows_info
+    shot joined
+
+    # A trade with Tester Two is refused with a text on Tester's screen: the
+    # backpack's "Trade with ...", then Tester Two as the partner.
+    no_info_on_both
+    xdotool mousemove --window "$WINDOW" 523 186 click 3
+    wait_until "no menu opened on the backpack" last_dialog_is "(no caption)"
+    click 436 245
+    click 184 152
+    await "CLIENT CTRADEOBJECT"
+    await "SERVER refused a trade of Tester with Tester Two"
+    wait_until "Tester was not told that the trade is refused" shows_info
+    shot trade-refused
+
+    # Tester opens a private chat channel of its own from the channel list and
+    # invites Tester Two, who joins it from its own list.
+    tabs=$(region $TAB_ROW)
+    keys ctrl+o
+    await_dialog "New Channel"
+    # The third line: "Private Chat Channel".
+    click 253 180
+    click 327 332
+    await "CLIENT COPENOWNCHANNEL"
+    await "SERVER Tester opened private channel 10"
+    await_change "$tabs" $TAB_ROW
+    no_info_on_both
+    typed "#i Tester Two"
+    keys Return
+    await "CLIENT CINVITETOCHANNEL {'Name': 'Tester Two'}"
+    wait_until "Tester was not told that Tester Two is invited to the channel" shows_info
+    second wait_until "Tester Two was not shown the invitation to the channel" shows_info
+    second shot channel-invitation
+    await_settled $CONSOLE_TEXT
+    text=$(region $CONSOLE_TEXT) tabs=$(second region $TAB_ROW)
+    second keys ctrl+o
+    await_second_dialog "New Channel"
+    # The third line now: "Tester's Channel".
+    second click 253 180
+    second click 327 332
+    await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
+    second await_change "$tabs" $TAB_ROW
+    second await_settled $TAB_ROW
+    second shot channel-joined
+    await_change "$text" $CONSOLE_TEXT
+    shot channel-entered
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal start_box_signal box_signal box_display_lost close_dialog web_page options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

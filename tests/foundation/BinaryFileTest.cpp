@@ -145,8 +145,9 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
         Content += static_cast<char>((i * 7 + i / 256) & 255);
     WriteFile(Name, Content);
     auto At = [&](int Position) { return static_cast<uint8_t>(Content[static_cast<size_t>(Position)]); };
-    // The plain open, and the limited open of the player's files, whose stream
-    // reads in blocks of its own (64 KiB) below the reader's buffer.
+    // The plain open, and the limited open of the player's files, which counts
+    // what it reads against the limit; both read by the file's descriptor into
+    // the reader's buffer, and long runs straight into the caller's memory.
     for (bool Limited : {false, true})
     {
         SCOPED_TRACE(Limited ? "limited open" : "plain open");

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "foundation/Exception.h"
+#include "foundation/Paths.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +35,43 @@ public:
     std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
 
     std::string Path;
+};
+
+// Points the client's directories into Folder (as XDG_DATA_HOME) while it
+// lives, and back where they were afterwards: no later test finds them in a
+// folder that is gone.
+class TUserFolderIn
+{
+public:
+    explicit TUserFolderIn(const std::string& Folder)
+    {
+        const char* Old = std::getenv("XDG_DATA_HOME");
+        HadXdg = Old != nullptr;
+        if (HadXdg)
+            OldXdg = Old;
+        std::memcpy(Saved[0], ProgramDirectory, PATH_LENGTH);
+        std::memcpy(Saved[1], UserDirectory, PATH_LENGTH);
+        std::memcpy(Saved[2], CommonDirectory, PATH_LENGTH);
+        setenv("XDG_DATA_HOME", Folder.c_str(), 1);
+        ProvidePaths("");
+    }
+    ~TUserFolderIn()
+    {
+        if (HadXdg)
+            setenv("XDG_DATA_HOME", OldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::memcpy(ProgramDirectory, Saved[0], PATH_LENGTH);
+        std::memcpy(UserDirectory, Saved[1], PATH_LENGTH);
+        std::memcpy(CommonDirectory, Saved[2], PATH_LENGTH);
+    }
+    TUserFolderIn(const TUserFolderIn&) = delete;
+    TUserFolderIn& operator=(const TUserFolderIn&) = delete;
+
+private:
+    bool HadXdg = false;
+    std::string OldXdg;
+    char Saved[3][PATH_LENGTH] = {};
 };
 
 inline void WriteFile(const std::string& Path, const std::string& Content)

@@ -438,15 +438,16 @@ TEST_F(ChatModel, HooksServeTheLowerLayers)
     ConfigurationHooks.ClearIgnoreList();
     EXPECT_EQ(ConfigurationHooks.GetIgnoreListText(), "");
 
-    // The world model's notices.
-    EXPECT_TRUE(WorldHooks.AppendServerMessage("Automap saved."));
+    // The Server Log's system lines (the game screen's file problems) and the
+    // world model's status line.
+    EXPECT_TRUE(AppendToServerLog("Automap saved."));
     EXPECT_STREQ(GetServerMessagesTextBuffer()->Last->Text, "Automap saved.");
     EXPECT_EQ(GetServerMessagesTextBuffer()->Last->Mode, TALK_SYSTEM_MESSAGE);
     WorldHooks.ShowStatusMessage("There is no way.");
     EXPECT_STREQ(StatusMessage, "There is no way.");
     EXPECT_EQ(StatusMessageTimer, 50);
     ExitTalk();
-    EXPECT_FALSE(WorldHooks.AppendServerMessage("lost"));
+    EXPECT_FALSE(AppendToServerLog("lost"));
     InitTalk();
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/TestHooks.h"
 
 #include "state/GameStateHooks.h"
+#include "state/Talk.h"
 
 namespace
 {
@@ -35,7 +36,7 @@ TWorldHooks QuietWorldHooks()
 {
     TWorldHooks Hooks;
     Hooks.ShowStatusMessage = [](const char*) {};
-    Hooks.AppendServerMessage = [](const char*) { return false; };
+    Hooks.TellFileProblem = [](const char*, bool) {};
     return Hooks;
 }
 
@@ -110,6 +111,9 @@ void InstallQuietHooks()
 void InstallGameStateHooks()
 {
     InstallConfigurationHooks(GameStateConfigurationHooks());
-    InstallWorldHooks(GameStateWorldHooks());
+    TWorldHooks World = GameStateWorldHooks();
+    // File problems go to the Server Log, as on the game screen.
+    World.TellFileProblem = [](const char* Text, bool) { AppendToServerLog(Text); };
+    InstallWorldHooks(World);
     InstallGameStateMessageReleases();
 }

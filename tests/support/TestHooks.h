@@ -10,9 +10,9 @@
 #include "world/WorldHooks.h"
 
 // Stand-ins that do nothing: the configuration keeps no lists (sort methods
-// 1, 0, 2, nothing hidden), no status line or console, no game screen, no
-// windows but an in-game flag that leaving the game clears, data-file
-// signatures of zero and every downloaded data file accepted.
+// 1, 0, 2, nothing hidden), no status line, nobody hears of file problems, no
+// game screen, no windows but an in-game flag that leaving the game clears,
+// data-file signatures of zero and every downloaded data file accepted.
 TConfigurationHooks QuietConfigurationHooks();
 TWorldHooks QuietWorldHooks();
 TPremiumWindowHooks QuietPremiumWindowHooks();
@@ -25,6 +25,6 @@ TNetDataFileHooks QuietNetDataFileHooks();
 void InstallQuietHooks();
 
 // The game state's real side of the configuration and world boundaries (the
-// VIP list, the chat lists, the status line and the console), with its
-// message releases.
+// VIP list, the chat lists and the status line; file problems go to the
+// Server Log), with its message releases.
 void InstallGameStateHooks();

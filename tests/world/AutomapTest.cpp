@@ -22,12 +22,14 @@ namespace fs = std::filesystem;
 
 namespace
 {
+// The file problems the world model told, and whether each was one of a save.
 std::vector<std::string> ConsoleLines;
+std::vector<bool> NotSavedFlags;
 
-bool CaptureConsole(const char* Text)
+void CaptureConsole(const char* Text, bool NotSaved)
 {
     ConsoleLines.emplace_back(Text);
-    return true;
+    NotSavedFlags.push_back(NotSaved);
 }
 
 std::string FailureText(const std::function<void()>& Action)
@@ -52,8 +54,9 @@ protected:
     {
         Root = Folder.Root;
         ConsoleLines.clear();
+        NotSavedFlags.clear();
         TWorldHooks Hooks = QuietWorldHooks();
-        Hooks.AppendServerMessage = CaptureConsole;
+        Hooks.TellFileProblem = CaptureConsole;
         InstallWorldHooks(Hooks);
     }
 
@@ -398,16 +401,129 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
         EXPECT_TRUE(IsEmptyBlock(Block));
         ASSERT_EQ(ConsoleLines.size(), 1u);
         EXPECT_EQ(ConsoleLines[0], "Map file '" + Name + "' was corrupted!");
+        EXPECT_FALSE(NotSavedFlags[0]) << "nothing is lost while the file stays";
         // The file stays as it was until the block changes.
         SaveAutomap();
         EXPECT_EQ(ReadFile(Name), Case.Bytes);
         ++bx;
     }
 
-    // Without a console the damage goes unreported, and nothing is thrown.
+    // Where nobody hears of it, nothing is thrown.
     InstallWorldHooks(QuietWorldHooks());
     WriteFile(FileOf(30, 3, 7), Short);
     EXPECT_TRUE(IsEmptyBlock(GetAutomapBlock(30, 3, 7)));
+}
+
+// A file that could not be read may hold what the player explored: once the
+// block changes, the save moves the file aside unread before it writes the
+// block. A good file is never set aside, and one of a block that did not
+// change is not touched.
+TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
+{
+    enum TBeside
+    {
+        NOTHING,
+        OLDER_DAMAGED_FILE,
+        FOLDER,
+    };
+    struct TCase
+    {
+        const char* What;
+        std::vector<uint8_t> File;
+        // What stands at the damaged name before.
+        TBeside Beside;
+        // The player explores a field of the block.
+        bool Explored;
+        bool Damaged;
+        // Afterwards the file lies at the damaged name, and the block at its own.
+        bool KeptAside;
+        bool Written;
+    };
+    std::vector<uint8_t> Good = FieldData();
+    PutQuad(Good, 1);
+    PutMark(Good, 40 * 256 + 1, 3 * 256 + 1, 2, "depot");
+    const std::vector<uint8_t> Short(100000, 7);
+    // A mark on a field of another block.
+    std::vector<uint8_t> StrayMark = FieldData();
+    PutQuad(StrayMark, 1);
+    PutMark(StrayMark, 1, 1, 2, "stray");
+    const TCase Cases[] = {
+        {"damaged, unchanged", Short, NOTHING, false, true, false, false},
+        {"cut short, explored", Short, NOTHING, true, true, true, true},
+        {"stray mark, explored", StrayMark, NOTHING, true, true, true, true},
+        {"damaged, an older damaged file beside it", Short, OLDER_DAMAGED_FILE, true, true, true, true},
+        // The file cannot move over the folder: the block is not written and stays changed.
+        {"damaged, a folder at the damaged name", Short, FOLDER, true, true, false, false},
+        {"good, unchanged", Good, NOTHING, false, false, false, false},
+        {"good, explored", Good, NOTHING, true, false, false, true},
+        {"good, an older damaged file beside it", Good, OLDER_DAMAGED_FILE, true, false, false, true},
+    };
+    const std::vector<uint8_t> Older = {'o', 'l', 'd'};
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        ConsoleLines.clear();
+        NotSavedFlags.clear();
+        // Block (40, 3): every case in a folder of its own.
+        const std::string Name = FileOf(40, 3, 7);
+        const std::string Aside = Name + ".damaged";
+        WriteFile(Name, Case.File);
+        if (Case.Beside == OLDER_DAMAGED_FILE)
+            WriteFile(Aside, Older);
+        if (Case.Beside == FOLDER)
+            fs::create_directory(Aside);
+
+        TAutomapBlock& Block = GetAutomapBlock(40, 3, 7);
+        EXPECT_EQ(ConsoleLines.size(), Case.Damaged ? 1u : 0u);
+        if (Case.Explored)
+        {
+            Block.Colors[5 * 256 + 6] = 123;
+            Block.Dirty = true;
+        }
+        const bool Saved = SaveAutomap();
+
+        EXPECT_EQ(Saved, Case.Beside != FOLDER || !Case.Damaged);
+        if (!Saved)
+        {
+            ASSERT_EQ(ConsoleLines.size(), 2u);
+            EXPECT_EQ(ConsoleLines[1], "Could not save file '" + Name + "'!");
+            EXPECT_TRUE(NotSavedFlags[1]);
+            EXPECT_TRUE(GetAutomapBlock(40, 3, 7).Dirty) << "the next save tries again";
+        }
+        if (Case.KeptAside)
+            EXPECT_EQ(ReadFile(Aside), Case.File);
+        else if (Case.Beside == OLDER_DAMAGED_FILE)
+            EXPECT_EQ(ReadFile(Aside), Older);
+        else if (Case.Beside == FOLDER)
+            EXPECT_TRUE(fs::is_directory(Aside));
+        else
+            EXPECT_FALSE(fs::exists(Aside));
+        if (!Case.Written)
+        {
+            EXPECT_EQ(ReadFile(Name), Case.File) << "the file is untouched";
+            continue;
+        }
+        InitAutomap();
+        EXPECT_EQ(GetAutomapBlock(40, 3, 7).Colors[5 * 256 + 6], 123);
+        EXPECT_EQ(MarksOf(40, 3, 7).size(), Case.Damaged ? 0u : 1u);
+        int Entries = 0;
+        for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Root / "Automap"))
+            ++Entries;
+        EXPECT_EQ(Entries, Case.Beside == NOTHING && !Case.Damaged ? 1 : 2) << "no temporary file is left";
+    }
+
+    // A folder at the block's name is moved aside whole, with what it holds.
+    InitAutomap();
+    const std::string Name = FileOf(41, 3, 7);
+    fs::create_directory(Name);
+    WriteFile(Name + "/inside", {1, 2, 3});
+    GetAutomapBlock(41, 3, 7).Dirty = true;
+    EXPECT_TRUE(SaveAutomap());
+    EXPECT_EQ(ReadFile(Name + ".damaged/inside"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(fs::is_regular_file(Name));
 }
 
 TEST_F(AutomapFiles, AFullBlockTakesNoFurtherMark)
@@ -486,17 +602,10 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     EXPECT_EQ(ConsoleLines[0], "Could not save file '" + Name + "'!");
     EXPECT_TRUE(GetAutomapBlock(2, 2, 7).Dirty);
 
-    // Without a console the failure goes to standard error.
-    InstallWorldHooks(QuietWorldHooks());
-    testing::internal::CaptureStderr();
+    // as something not saved, which is told again at the next save.
+    EXPECT_TRUE(NotSavedFlags[0]);
     SaveAutomap();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not save file '" + Name + "'!\n");
-    testing::internal::CaptureStderr();
-    SaveAutomap();
-    testing::internal::GetCapturedStderr();
-    // and is kept, once, for the exit to tell the player.
-    EXPECT_EQ(TakeUnreportedFileProblems(), std::vector<std::string>{"Could not save file '" + Name + "'!"});
-    EXPECT_TRUE(TakeUnreportedFileProblems().empty());
+    EXPECT_EQ(ConsoleLines, std::vector<std::string>(2, "Could not save file '" + Name + "'!"));
 
     // Once the folder is back, the next save writes the block.
     fs::remove(Root / "Automap");
@@ -522,6 +631,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(AllSaved) << "the caller learns that the block is not on the disk";
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
+    EXPECT_TRUE(NotSavedFlags[0]);
     EXPECT_EQ(ReadFile(Name), Saved);
     EXPECT_TRUE(GetAutomapBlock(4, 4, 7).Dirty);
     int Entries = 0;

@@ -5,7 +5,9 @@ and two public chat channels. It answers what a player does: walking and
 turning, the stair, talking and channel talk, looking, opening and closing
 containers, moving objects (or part of a stack) between the map, containers
 and the inventory, NPC trade, the outfit, the VIP list, the quest log and
-logout. Several players share the world and see each other walk and talk.
+logout. Several players share the world and see each other walk and talk;
+what they do with each other (private messages and channels, parties, trade
+requests) is answered by social.py.
 Nothing is written anywhere: the world lives as long as the server, and each
 login starts at the start field with a fresh backpack.
 
@@ -23,6 +25,7 @@ import client_messages
 import server_messages_items as items
 import server_messages_map as mapmsg
 import server_messages_talk as talk
+import social
 from wire import obj, position, string, u8, u16, u32
 
 # Item types of the generated object-type file.
@@ -77,6 +80,9 @@ STEPS = {"CGONORTH": (0, -1), "CGOEAST": (1, 0), "CGOSOUTH": (0, 1), "CGOWEST": 
 # CGOPATH directions: 1 east, 2 north-east, ... counter-clockwise to 8 south-east.
 PATH_STEPS = {1: (1, 0), 2: (1, -1), 3: (0, -1), 4: (-1, -1), 5: (-1, 0), 6: (-1, 1), 7: (0, 1), 8: (1, 1)}
 TURNS = {"CTURNNORTH": 0, "CTURNEAST": 1, "CTURNSOUTH": 2, "CTURNWEST": 3}
+# Party requests about another player: message -> the answering method.
+PARTY_REQUESTS = {"CINVITETOPARTY": "invite_to_party", "CJOINPARTY": "join_party",
+                  "CREVOKEINVITATION": "revoke_invitation", "CPASSLEADERSHIP": "pass_leadership"}
 
 
 def facing(dx, dy):
@@ -113,11 +119,11 @@ class Creature:
         self.direction = 2
         self.home = home
 
-    def description(self, known):
+    def description(self, known, party=0):
         if known:
             return mapmsg.known_creature(self.id, self.direction)
         return mapmsg.new_creature(self.id, self.name, outfit=self.outfit, direction=self.direction,
-                                   colours=self.colours, mount=self.mount, creature_type=self.kind)
+                                   colours=self.colours, mount=self.mount, creature_type=self.kind, party=party)
 
 
 class World:
@@ -133,6 +139,9 @@ class World:
         self.fields = {}
         self.creatures = {}
         self.sessions = []
+        # The private chat channels by id, and the parties.
+        self.private_channels = {}
+        self.parties = []
         # A still world keeps its creatures in place and shows no timed text.
         self.still = still
         self.walker = None
@@ -245,7 +254,7 @@ class World:
                     self.creature_moved(c, origin, old)
 
 
-class Game:
+class Game(social.Social):
     """One logged-in player in the shared world: the player's creature,
     inventory, open containers, VIP list and what the client knows."""
 
@@ -261,6 +270,8 @@ class Game:
         self.known = set()
         self.vips = {}
         self.channels = set()
+        # The party flag the client was last told for each player.
+        self.party_flags = {}
         self.running = True
         self.entered = False
         self.trading = False
@@ -299,7 +310,10 @@ class Game:
         if isinstance(thing, Creature):
             known = thing.id in self.known
             self.known.add(thing.id)
-            return thing.description(known)
+            other = self.world.session_of(thing.id)
+            party = social.party_flag(self, other, self.world.parties) if other else social.NO_PARTY
+            self.party_flags[thing.id] = party
+            return thing.description(known, party)
         return thing.wire()
 
     def field_of(self):
@@ -367,6 +381,7 @@ class Game:
             if not self.entered:
                 return
             self.entered = False
+            self.leave_others()
             p = self.player
             position_ = w.stack_position(p, p.x, p.y, p.z)
             del w.creatures[p.id]
@@ -453,14 +468,33 @@ class Game:
         elif kind == "CTALK":
             self.talk(m)
         elif kind == "CGETCHANNELS":
-            self.send(talk.channels(CHANNELS))
+            self.send(talk.channels(self.channel_list(CHANNELS)))
         elif kind == "CJOINCHANNEL":
             name = dict(CHANNELS).get(m["ChannelID"])
-            if name is not None:
+            if name is None:
+                self.join_private_channel(m["ChannelID"])
+            else:
                 self.channels.add(m["ChannelID"])
                 self.send(talk.open_channel(m["ChannelID"], name, [s.player.name for s in self.world.sessions], []))
         elif kind == "CLEAVECHANNEL":
             self.channels.discard(m["ChannelID"])
+            self.leave_private_channel(m["ChannelID"])
+        elif kind == "CPRIVATECHANNEL":
+            self.open_private_conversation(m["Name"])
+        elif kind == "COPENOWNCHANNEL":
+            self.open_own_channel()
+        elif kind == "CINVITETOCHANNEL":
+            self.invite_to_channel(m["Name"])
+        elif kind == "CEXCLUDEFROMCHANNEL":
+            self.exclude_from_channel(m["Name"])
+        elif kind in PARTY_REQUESTS:
+            getattr(self, PARTY_REQUESTS[kind])(m["CharacterID"])
+        elif kind == "CLEAVEPARTY":
+            self.leave_party()
+        elif kind == "CSHAREEXPERIENCE":
+            self.info(social.NO_SHARING)
+        elif kind == "CTRADEOBJECT":
+            self.refuse_trade(m["CreatureID"])
         elif kind == "CLOOKATPOINT":
             self.look(m)
         elif kind == "CUSEOBJECT":
@@ -558,10 +592,12 @@ class Game:
         w = self.world
         mode, text = m["Mode"], m["Text"]
         statement = self.next_statement()
-        if mode in (1, 2, 3):
+        if mode == social.PRIVATE_TO:
+            self.private_message(m["Addressee"], text, statement)
+        elif mode in (1, 2, 3):
             w.to_viewers(p.x, p.y, p.z, talk.talk(mode, text, speaker=p.name, level=8, statement=statement,
                                                    pos=(p.x, p.y, p.z)))
-        elif mode == 7:
+        elif mode == 7 and self.may_talk_in(m["ChannelID"]):
             for session in w.sessions:
                 if session is self or m["ChannelID"] in session.channels:
                     session.send(talk.talk(7, text, speaker=p.name, level=8, statement=statement,

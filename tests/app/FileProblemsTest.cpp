@@ -1,0 +1,203 @@
+// The problems with the explored map's files that one data export runs into
+// come in one box, not one box per block.
+#include "app/DataExport.h"
+#include "app/FileProblems.h"
+#include "app/ScreenServices.h"
+
+#include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
+#include "gui/GUI.h"
+#include "state/Talk.h"
+#include "state/TextBuffer.h"
+#include "world/Automap.h"
+#include "world/WorldHooks.h"
+#include "tests/support/TestHooks.h"
+
+#include "../foundation/FileTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const EXPORT_FAILED = "The file to export your data could not be saved.\nPlease make sure you have "
+                                  "writing permission for the\ndirectory where your nemra configuration is saved.";
+
+struct TBox
+{
+    std::string Caption;
+    std::string Text;
+};
+
+// The boxes and the success dialog queued, in order.
+std::vector<TBox> Queued(bool& Succeeded)
+{
+    std::vector<TBox> Boxes;
+    Succeeded = false;
+    for (const TQueuedMessage* Message : MessageQueue.m_Queue)
+    {
+        if (Message->Type == MESSAGE_EXPORT_SUCCESSFUL)
+            Succeeded = true;
+        if (Message->Type == MESSAGE_MESSAGEBOX)
+            Boxes.push_back({reinterpret_cast<const char*>(Message->Data1),
+                             reinterpret_cast<const char*>(Message->Data2)});
+    }
+    return Boxes;
+}
+
+std::vector<std::string> SortedLines(const std::string& Text)
+{
+    std::vector<std::string> Lines;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        End = End == std::string::npos ? Text.size() : End;
+        Lines.push_back(Text.substr(Start, End - Start));
+        Start = End + 1;
+    }
+    std::sort(Lines.begin(), Lines.end());
+    return Lines;
+}
+
+std::vector<std::string> ServerLog()
+{
+    std::vector<std::string> Lines;
+    if (GetServerMessagesTextBuffer() == nullptr)
+        return Lines;
+    for (const TTextLine* Line = GetServerMessagesTextBuffer()->First; Line != nullptr; Line = Line->Next)
+        Lines.emplace_back(Line->Text);
+    return Lines;
+}
+
+TEST(FileProblems, OneExportShowsOneBox)
+{
+    TTempDirectory Folder;
+    TUserFolderIn UserFolder(Folder.Path);
+    TWorldHooks World = QuietWorldHooks();
+    World.TellFileProblem = TellFileProblem;
+    InstallWorldHooks(World);
+    const TScreenServices Installed = ScreenServices;
+    CGUIComposite Main;
+
+    struct
+    {
+        const char* What;
+        bool GameScreen;
+        // Every block of the cache changed, on a disk that runs full.
+        bool DiskFull;
+        // Damaged block files, read for the export.
+        int Damaged;
+        bool Succeeded;
+        // The one box (none without a caption), whether it says that the
+        // export failed, and whether the problems are listed in it or in the
+        // Server Log.
+        const char* Caption;
+        bool FailureText;
+        bool Listed, Logged;
+    } Cases[] = {
+        {"title screen, disk full", false, true, 0, false, "Export Data", true, true, false},
+        {"game screen, disk full", true, true, 0, false, "Export Data", true, false, true},
+        {"title screen, damaged blocks", false, false, 2, true, "Error", false, true, false},
+        {"game screen, damaged blocks", true, false, 2, true, nullptr, false, false, true},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        TScreenServices Screen = Installed;
+        Screen.GetMainWindow = [&]() -> CGUIComposite* { return &Main; };
+        Screen.IsGameScreenShown = [&] { return Case.GameScreen; };
+        InstallScreenServices(Screen);
+        InitTalk();
+        InitAutomap();
+        MessageQueue.clearMessages();
+        std::filesystem::remove_all(Folder / "nemra/Automap");
+        std::filesystem::create_directory(Folder / "nemra/Automap");
+        std::vector<std::string> Problems;
+        for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        {
+            if (Case.DiskFull)
+            {
+                TAutomapBlock& Block = GetAutomapBlock(b, 0, 7);
+                Block.Colors[0] = 1;
+                Block.Dirty = true;
+                Problems.push_back(std::string("Error while saving file '") + GetAutomapFileName(b, 0, 7) + "'!");
+            }
+            if (b < Case.Damaged)
+            {
+                WriteFile(GetAutomapFileName(b, 1, 7), "short");
+                Problems.push_back(std::string("Map file '") + GetAutomapFileName(b, 1, 7) + "' was corrupted!");
+            }
+        }
+
+        // The options menu that the export was started from follows it.
+        MessageQueue.postMessage(MESSAGE_OPTIONS, 0, 0);
+        testing::internal::CaptureStderr();
+        if (Case.DiskFull)
+            WithFileSizeLimit(100000, [] { ExportData(); });
+        else
+            ExportData();
+        testing::internal::GetCapturedStderr();
+
+        bool Succeeded = false;
+        const std::vector<TBox> Boxes = Queued(Succeeded);
+        EXPECT_EQ(Succeeded, Case.Succeeded);
+        EXPECT_EQ(MessageQueue.m_Queue.front()->Type, Succeeded ? MESSAGE_EXPORT_SUCCESSFUL : MESSAGE_MESSAGEBOX);
+        EXPECT_EQ(MessageQueue.m_Queue.back()->Type, MESSAGE_OPTIONS) << "the box comes before the menu";
+        ASSERT_EQ(Boxes.size(), Case.Caption != nullptr ? 1u : 0u);
+        // The blocks are saved in the cache's order, not in the order they changed.
+        std::sort(Problems.begin(), Problems.end());
+        if (Case.Caption != nullptr)
+        {
+            EXPECT_EQ(Boxes[0].Caption, Case.Caption);
+            std::string Text = Boxes[0].Text;
+            const std::string Header = Case.FailureText ? std::string(EXPORT_FAILED) + (Case.Listed ? "\n\n" : "") : "";
+            ASSERT_EQ(Text.substr(0, Header.size()), Header);
+            Text.erase(0, Header.size());
+            EXPECT_EQ(SortedLines(Text), Case.Listed ? Problems : std::vector<std::string>{});
+        }
+        std::vector<std::string> Logged = ServerLog();
+        std::sort(Logged.begin(), Logged.end());
+        EXPECT_EQ(Logged, Case.Logged ? Problems : std::vector<std::string>{});
+        EXPECT_TRUE(TakeUnreportedFileProblems().empty());
+    }
+    InitAutomap();
+    ExitTalk();
+    MessageQueue.clearMessages();
+    InstallScreenServices(Installed);
+}
+
+// Outside an export, each problem on the title screen has its box at once.
+TEST(FileProblems, EachProblemOutsideAnExportHasItsBox)
+{
+    const TScreenServices Installed = ScreenServices;
+    CGUIComposite Main;
+    TScreenServices Screen = Installed;
+    Screen.GetMainWindow = [&]() -> CGUIComposite* { return &Main; };
+    InstallScreenServices(Screen);
+    MessageQueue.clearMessages();
+    testing::internal::CaptureStderr();
+    {
+        TGatheredFileProblems Export;
+        TellFileProblem("first", true);
+        EXPECT_TRUE(MessageQueue.isEmpty()) << "gathered for the export's box";
+        EXPECT_EQ(Export.take(), "first");
+    }
+    EXPECT_TRUE(MessageQueue.isEmpty()) << "nothing left to tell";
+    TellFileProblem("second", true);
+    TellFileProblem("third", false);
+    testing::internal::GetCapturedStderr();
+    bool Succeeded = false;
+    const std::vector<TBox> Boxes = Queued(Succeeded);
+    ASSERT_EQ(Boxes.size(), 2u);
+    EXPECT_EQ(Boxes[0].Text, "second");
+    EXPECT_EQ(Boxes[1].Text, "third");
+    MessageQueue.clearMessages();
+    InstallScreenServices(Installed);
+}
+} // namespace
