@@ -15,6 +15,7 @@
 #include "foundation/SystemInformation.h"
 #include "foundation/Win32Exception.h"
 #include "net/Network.h"
+#include "platform/EndSignals.h"
 #include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
 #include "platform/SingleInstance.h"

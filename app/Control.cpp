@@ -30,6 +30,7 @@
 #include "net/Dispatcher.h"
 #include "net/Hooks.h"
 #include "net/Network.h"
+#include "platform/EndSignals.h"
 #include "platform/MessageBox.h"
 #include "render/Graphics.h"
 #include "state/Inventory.h"
@@ -51,6 +52,8 @@ namespace
 bool ExitSaved = false;
 // Nobody may be there to close a box at exit.
 bool ExitUnattended = false;
+// The character was told to leave the game during this exit.
+bool LogoutSent = false;
 
 void ResetTutorialHighlights()
 {
@@ -68,6 +71,7 @@ void ControlInit(bool Gamemaster)
     {
         ExitSaved = false;
         ExitUnattended = false;
+        LogoutSent = false;
         try
         {
             delete[] ClipboardText;
@@ -131,14 +135,17 @@ void ReportExitSaveProblems()
         Platform::ShowMessageBox("Error", Text.c_str(), true);
 }
 
-// The character leaves the game properly; a connection that fails on the
-// way is closed by the end of the client all the same.
+// The character leaves the game properly, asked once; a connection that
+// fails on the way is closed by the end of the client all the same.
 void LogOutOfRunningGame()
 {
     try
     {
-        if (ConnectionState == GAME_RUNNING)
+        if (ConnectionState == GAME_RUNNING && !LogoutSent)
+        {
+            LogoutSent = true;
             SendQuitGame();
+        }
     }
     catch (...)
     {
@@ -188,7 +195,6 @@ void ControlExit()
         if (ModalWindow != nullptr)
             SetActionState(ACTIONSTATE_NONE);
         CloseAllModalWindows();
-        ExitNetwork();
         ExitSkins();
         ExitGraphics();
         if (HasSurface())
@@ -203,6 +209,12 @@ void ControlExit()
         StatusExit();
         ResetMarket();
         ExitMap();
+        // The game connection goes last: the system may end the session while
+        // the saves run (a signal after "Exit"), and the character then leaves
+        // the game as on any end by a signal.
+        if (Platform::EndSignalCame())
+            PrepareUnattendedExit();
+        ExitNetwork();
         ExitSaved = true;
         ExitObjects();
         ReportExitSaveProblems();

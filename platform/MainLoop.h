@@ -26,14 +26,7 @@ private:
     uint64_t NextTick;
 };
 
-// From here on SIGHUP (the terminal closed), SIGTERM (the system ends the
-// session) and SIGINT (Ctrl+C at the terminal) end the client: while the main
-// loop runs (or from its first pass, when it came during the start-up), each
-// reaches the frame window as an end request; once the loop has ended each
-// ends the process as it would without the client's handler. SDL's own handlers, which would make them a close
-// request that waits for an answer, stay off. Call it before SDL starts.
-void CatchEndSignals();
-
-// Runs until the frame window is closed. PollSockets may be null.
+// Runs until the frame window is closed. An end signal (see EndSignals.h)
+// reaches the frame as an end request at the next pass. PollSockets may be null.
 void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSockets)());
 } // namespace Platform

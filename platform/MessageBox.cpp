@@ -1,5 +1,6 @@
 #include "platform/MessageBox.h"
 
+#include "platform/EndSignals.h"
 #include "platform/Latin1.h"
 #include "platform/LeakCheck.h"
 
@@ -39,9 +40,18 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
     Uint32 Flags = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     bool HaveDisplay =
         SDL_getenv("SDL_VIDEODRIVER") == nullptr || SDL_strcmp(SDL_getenv("SDL_VIDEODRIVER"), "dummy") != 0;
-    if (HaveDisplay && SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0)
-        return;
-    if (HaveDisplay && Fallback != nullptr)
+    // Once the client is told to end, nobody may be there to answer a box.
+    if (HaveDisplay && !EndSignalCame())
+    {
+        // SDL shows the box in a process of its own and waits for it. One
+        // that an end signal closed leaves its text on standard error (SDL
+        // may call it answered).
+        TForkEndsWithClient BoxEndsWithClient;
+        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0 && !EndSignalCame())
+            return;
+    }
+    // Nor is it drawn again.
+    if (HaveDisplay && Fallback != nullptr && !EndSignalCame())
     {
         std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());
         if (Fallback(Latin1Caption.c_str(), Latin1Text.c_str()))
@@ -82,7 +92,7 @@ bool ShowPictureBox(const char* Caption, const uint32_t* Pixels, int Width, int 
         // Drawn again while waiting: the window may be uncovered at any time.
         SDL_Event Event;
         bool Answered = false;
-        while (!Answered)
+        while (!Answered && !EndSignalCame())
         {
             if (SDL_Surface* Screen = SDL_GetWindowSurface(Window))
             {

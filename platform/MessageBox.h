@@ -1,5 +1,7 @@
 // A modal box with one OK button for messages that end the client. Texts are
-// Latin-1; without a display the message goes to standard error.
+// Latin-1; without a display the message goes to standard error, and so it
+// does once an end signal came (see EndSignals.h), which also closes a box
+// that is open.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@ void SetMessageBoxFallback(TMessageBoxFallback Fallback);
 
 // A box drawn by the client: the picture (Width x Height pixels, 0xRRGGBB)
 // in a window of its own with the caption, until the player presses Enter,
-// Escape or Space, clicks into it or closes it. False when no window opens.
+// Escape or Space, clicks into it or closes it, or an end signal comes.
+// False when no window opens.
 bool ShowPictureBox(const char* Caption, const uint32_t* Pixels, int Width, int Height);
 } // namespace Platform

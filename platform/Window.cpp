@@ -33,6 +33,10 @@ int ReportXError(Display*, XErrorEvent* Error)
 }
 
 TDisplayHooks InstalledDisplayHooks;
+// The process that installed them: the client's own. A process forked from
+// it (the system's message box runs in one) inherits Xlib's handler, but the
+// game and the player's files are the client's business, not its.
+pid_t HooksOwner = 0;
 
 int ReportLostDisplay(Display*)
 {
@@ -69,6 +73,7 @@ const TDisplayHooks& DisplayHooks = InstalledDisplayHooks;
 void InstallDisplayHooks(TDisplayHooks Hooks)
 {
     InstalledDisplayHooks = std::move(Hooks);
+    HooksOwner = getpid();
 }
 
 void TDisplayHooks::listMissing(std::vector<std::string>& Missing) const
@@ -85,6 +90,8 @@ void TDisplayHooks::listMissing(std::vector<std::string>& Missing) const
 // the player changed since the last save is kept first.
 void EndWithLostDisplay()
 {
+    if (getpid() != HooksOwner)
+        _exit(1);
     static const char Text[] = "nemra: the connection to the display was lost\n";
     const ssize_t Written = write(STDERR_FILENO, Text, sizeof(Text) - 1);
     static_cast<void>(Written);

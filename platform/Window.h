@@ -205,8 +205,9 @@ public:
 struct TDisplayHooks
 {
     // Saves what the player would lose: files and the game server only,
-    // never the display. Runs inside Xlib's handler for the lost connection,
-    // right before the client ends.
+    // never the display. Runs in the client's own process only (the one
+    // that installed the hooks), inside Xlib's handler for the lost
+    // connection, right before the client ends.
     std::function<void()> SaveBeforeLostDisplayEnds;
 
     void listMissing(std::vector<std::string>& Missing) const;
@@ -217,5 +218,7 @@ void InstallDisplayHooks(TDisplayHooks Hooks);
 // The display has gone: says so on standard error, runs the save hook (its
 // failures caught) and ends the client with code 1 at once, without the
 // exit's clean-up, whose first call to the dead display would never return.
+// In a process forked from the one that installed the hooks (the system's
+// message box) it only ends that process, with code 1.
 [[noreturn]] void EndWithLostDisplay();
 } // namespace Platform

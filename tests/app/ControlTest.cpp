@@ -9,12 +9,15 @@
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
 #include "gui/Skins.h"
+#include "platform/EndSignals.h"
+#include "tests/support/EndSignals.h"
 #include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,14 +123,26 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
 }
 
 // When the system ends the client nobody may be there to close a box: the
-// explored map that could not be saved is told on standard error only.
+// explored map that could not be saved is told on standard error only, also
+// when the system's signal came only once the player had chosen "Exit".
 TEST_F(Control, AnUnattendedShutDownShowsNoBox)
 {
-    const std::string Map = startWithUnsavedMap();
-    PrepareUnattendedExit();
-    const std::string Told = exitWithoutUserData();
-    EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;
-    EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
+    for (const bool SignalDuringExit : {false, true})
+    {
+        // The test program's own dispositions come back after the case.
+        TKeptEndSignals Kept;
+        Platform::CatchEndSignals();
+        const std::string Map = startWithUnsavedMap();
+        if (SignalDuringExit)
+            std::raise(SIGTERM);
+        else
+            PrepareUnattendedExit();
+        const std::string Told = exitWithoutUserData();
+        EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;
+        EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
+        // The next test starts without the signal.
+        Platform::CatchEndSignals();
+    }
 }
 
 // A display that goes away under the running client: the options changed

@@ -63,8 +63,9 @@ start() {
     # Emptied before the start, as the server's: an earlier client's lines
     # are not this one's.
     : >"$WORK/client.log"
-    # CLIENT_PATH, when set, is the client's own PATH.
-    ${CLIENT_PATH:+env PATH="$CLIENT_PATH"} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
+    # env runs the client in its own process, with CLIENT_ENV's variables
+    # (a PATH of its own, a library loaded into it).
+    env ${CLIENT_ENV:-} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
@@ -328,8 +329,8 @@ scenario_own_box() {
     grep -q "the system's message box did not open" "$WORK/client.log" || fail "the system's box opened after all"
 }
 
-# A client killed while its error box is open leaves the box on the screen;
-# the next start runs all the same.
+# A client killed outright while its error box is open takes the box along,
+# and the next start runs (also in the instant before the box is gone).
 scenario_leftover_box() {
     user_dirs
     # Engine 2 takes this display's OpenGL for unusable: error 13, after the
@@ -347,8 +348,7 @@ scenario_leftover_box() {
     shot next-client
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
     kill -0 "$CLIENT" 2>/dev/null || fail "the next client ended"
-    # The leftover box goes when the player answers it.
-    find_box "Nemra Error" && close_box
+    wait_until "the box outlived the killed client" not find_box "Nemra Error"
     stop
 }
 
@@ -457,6 +457,133 @@ scenario_terminate_dialog() {
     end_by_signal TERM
 }
 
+# --- signals outside the main loop
+# Whether a process is gone (one that ended and waits for its parent counts).
+gone() {
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || return 0
+    case "$state" in Z*) return 0 ;; *) return 1 ;; esac
+}
+# The processes a client forked (its box runs in one).
+children_of() { pgrep -P "$1" || true; }
+# Ends a client that shows a box (process id, box caption, signal, exit
+# code, picture name) with a signal: the client ends with the code, and the
+# box and every process the client forked go with it.
+end_box_by_signal() {
+    await_box "$2"
+    forked=$(children_of "$1")
+    [ -n "$forked" ] || fail "the box \"$2\" has no process of its own"
+    shot "$5"
+    kill -"$3" "$1"
+    await_end "$1" "the client with the box \"$2\" kept running after SIG$3"
+    [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" ended by SIG$3 with code $CODE"
+    wait_until "the box \"$2\" stayed on the screen after SIG$3" box_gone
+    shot "$5-gone"
+    for pid in $forked; do
+        wait_until "the box's process $pid outlived the client ended by SIG$3" gone "$pid"
+    done
+}
+
+# The system ends the session within moments of the player's "Exit" in the
+# game: the exit's saves, slow here as on a slow disk so that the signal
+# comes while they run (or, sooner still, before the client read the key),
+# all finish; the client ends with code 0, the character leaves the game and
+# no temporary file is left behind.
+scenario_exit_signal() {
+    cc -shared -fPIC -o "$WORK/slow_saves.so" "$HERE/slow_saves.c" -ldl || fail "the slow-save library did not build"
+    for signal in TERM HUP; do
+        for delay in 0 0.02 0.06; do
+            SCENARIO="exit_signal-$signal-$delay"
+            echo "-- SIG$signal $delay s after \"Exit\""
+            CLIENT_ENV="LD_PRELOAD=$WORK/slow_saves.so NEMRA_SLOW_SAVES_MS=1000"
+            play_a_while
+            CLIENT_ENV=""
+            keys alt+F4
+            await_dialog Warning
+            xdotool key --window "$WINDOW" e 2>/dev/null || true
+            sleep "$delay"
+            kill -"$signal" "$CLIENT"
+            await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
+            CLIENT=""
+            # A window hidden between the key's press and its release leaves
+            # the key held down on the display, repeating into the next client.
+            xdotool keyup e
+            [ $CODE -eq 0 ] || fail "the client ended by SIG$signal after \"Exit\" with code $CODE"
+            check_kept logout
+            left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
+            [ -z "$left" ] || fail "a save was left half-done: $left"
+            finish
+        done
+    done
+}
+
+# A client that cannot start (another one runs) shows its box until the
+# player answers it; the terminal or the system ending it ends it with the
+# code of the failed start, and takes the box along.
+scenario_start_box_signal() {
+    start
+    for signal in INT TERM HUP; do
+        "$NEMRA" >"$WORK/second-$signal.log" 2>&1 &
+        SECOND=$!
+        # stop ends it with the server.
+        SERVER="$SERVER $SECOND"
+        end_box_by_signal "$SECOND" "Nemra Error" "$signal" 1 "box-$signal"
+        grep -q "(Error Code 29)" "$WORK/second-$signal.log" || fail "the second client did not stop with error 29"
+    done
+    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
+    stop
+}
+
+# A box open on the way out goes with the client that a signal ends: the one
+# about the options that could not be saved at the exit (the exit is done:
+# code 0), and the crash box (code 1, as when the player answers it).
+scenario_box_signal() {
+    export NEMRA_TEST_DIALOGS=1
+    start
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
+    # On the title screen the client ends without a question.
+    keys alt+F4
+    end_box_by_signal "$CLIENT" Error HUP 0 save-failed
+    CLIENT=""
+    # The box's text stays on the terminal.
+    grep -q "^Error: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+        fail "the box's text was lost with the box"
+    mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
+    stop
+    export NEMRA_TEST_CRASH=fault
+    start
+    log_in
+    end_box_by_signal "$CLIENT" "Nemra Error - Debug Assertion" TERM 1 crash-box
+    CLIENT=""
+    unset NEMRA_TEST_DIALOGS NEMRA_TEST_CRASH
+    stop
+}
+
+# The display goes away while the crash box is up: the client says so once
+# and ends with code 1; the box's process leaves the game and the player's
+# files to the client.
+scenario_box_display_lost() {
+    export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
+    start
+    log_in
+    await_box "Nemra Error - Debug Assertion"
+    forked=$(children_of "$CLIENT")
+    [ -n "$forked" ] || fail "the crash box has no process of its own"
+    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    await_end "$CLIENT" "the client kept running after its display was gone"
+    CLIENT=""
+    [ $CODE -eq 1 ] || fail "the crashed client without a display ended with code $CODE"
+    for pid in $forked; do wait_until "the box's process $pid outlived the client" gone "$pid"; done
+    told=$(grep -c "the connection to the display was lost" "$WORK/client.log" || true)
+    [ "$told" -eq 1 ] || fail "the loss of the display was told $told times"
+    logouts=$(grep -c "^CLIENT CQUITGAME" "$WORK/server.log" || true)
+    [ "$logouts" -le 1 ] || fail "the logout was sent $logouts times"
+    unset NEMRA_TEST_DIALOGS NEMRA_TEST_CRASH
+    stop
+    start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
+    export DISPLAY="$NEW_DISPLAY"
+}
+
 framed() { wmctrl -l 2>/dev/null | grep -q "^$(printf '0x%08x' "$WINDOW") "; }
 # The window's close button while the options are open: they stay, and the
 # exit question comes once they are closed; "Exit" keeps what it keeps.
@@ -510,7 +637,7 @@ scenario_help_no_opener() {
     for tool in llvm-symbolizer; do
         found=$(command -v "$tool") && ln -sf "$found" "$WORK/no-opener/$tool"
     done
-    export NEMRA_TEST_DIALOGS=1 CLIENT_PATH="$WORK/no-opener"
+    export NEMRA_TEST_DIALOGS=1 CLIENT_ENV="PATH=$WORK/no-opener"
     start
     enter_world
     for entry in "4 Manual subtopic=manual" "5 FAQ /faq"; do
@@ -539,7 +666,7 @@ scenario_help_no_opener() {
     done
     [ "$(grep -c "^nemra: the web page was not opened: xdg-open could not be started" "$WORK/client.log")" -eq 2 ] ||
         fail "not one line for each page saying why it was not opened"
-    unset NEMRA_TEST_DIALOGS CLIENT_PATH
+    unset NEMRA_TEST_DIALOGS CLIENT_ENV
     stop
 }
 
@@ -1353,7 +1480,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Cursors.h"
+#include "platform/EndSignals.h"
 #include "platform/FrameInput.h"
 #include "platform/InputTranslator.h"
 #include "platform/MainLoop.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -137,11 +139,13 @@ TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
     Platform::RunMainLoop(Frame, Translator, nullptr);
     EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    // The tests after this one start without the signal.
+    Platform::CatchEndSignals();
 }
 
-// Once the loop has ended nothing would take the request: each signal ends
-// the process as it would without the client's handler.
-TEST(MainLoop, AfterTheLoopAnEndSignalEndsTheProcessAsBefore)
+// Once the loop has ended the exit is under way: a signal lets it finish
+// (its saves, say), and the client ends as it would have.
+TEST(MainLoop, AfterTheLoopAnEndSignalLetsTheExitFinish)
 {
     for (int Signal : END_SIGNALS)
     {
@@ -153,10 +157,155 @@ TEST(MainLoop, AfterTheLoopAnEndSignalEndsTheProcessAsBefore)
                 Platform::TInputTranslator Translator;
                 Platform::RunMainLoop(Frame, Translator, nullptr);
                 std::raise(Signal);
+                std::fputs(Platform::EndSignalCame() ? "exit finished after the signal" : "signal not noted", stderr);
                 std::_Exit(0);
             },
-            testing::KilledBySignal(Signal), "")
+            testing::ExitedWithCode(0), "exit finished after the signal")
             << strsignal(Signal);
+    }
+}
+
+// A process the client forks for a box (as SDL does), run by a client that
+// a test forks in turn; the box holds the write end of a lifeline, which
+// ends once the box and every copy of it are gone.
+class TForkedBox
+{
+public:
+    // When the client gets SIGTERM by itself: never, before the guard is
+    // made, or between the guard and the fork.
+    enum TEarlySignal
+    {
+        NONE,
+        BEFORE_GUARD,
+        BEFORE_FORK,
+    };
+
+    explicit TForkedBox(TEarlySignal Early = NONE)
+    {
+        int Ready[2];
+        int Line[2];
+        if (pipe(Ready) != 0 || pipe(Line) != 0)
+            return;
+        Client = fork();
+        if (Client == 0)
+        {
+            close(Ready[0]);
+            close(Line[0]);
+            Platform::CatchEndSignals();
+            if (Early == BEFORE_GUARD)
+                std::raise(SIGTERM);
+            int Code = 20;
+            {
+                Platform::TForkEndsWithClient Guard;
+                if (Early == BEFORE_FORK)
+                    std::raise(SIGTERM);
+                const pid_t Box = fork();
+                if (Box == 0)
+                {
+                    const pid_t Self = getpid();
+                    if (write(Ready[1], &Self, sizeof(Self)) != sizeof(Self))
+                        _exit(2);
+                    for (;;)
+                        pause();
+                }
+                close(Line[1]);
+                close(Ready[1]);
+                // The client waits for its box, as SDL does.
+                int Status = 0;
+                pid_t Ended = 0;
+                while ((Ended = waitpid(Box, &Status, 0)) < 0 && errno == EINTR)
+                {
+                }
+                if (Ended == Box)
+                    Code = WIFSIGNALED(Status) ? 30 + WTERMSIG(Status) : 10 + WEXITSTATUS(Status);
+            }
+            _exit(Code);
+        }
+        close(Ready[1]);
+        close(Line[1]);
+        Lifeline = Line[0];
+        // The box's process id once fork has returned there; none when the
+        // box ended before.
+        while (read(Ready[0], &Box, sizeof(Box)) < 0 && errno == EINTR)
+        {
+        }
+        close(Ready[0]);
+    }
+    ~TForkedBox()
+    {
+        if (Client > 0 && ClientCode == -1)
+        {
+            kill(Client, SIGKILL);
+            waitpid(Client, nullptr, 0);
+        }
+        if (Lifeline >= 0)
+            close(Lifeline);
+    }
+    TForkedBox(const TForkedBox&) = delete;
+    TForkedBox& operator=(const TForkedBox&) = delete;
+
+    // Waits up to 20 s for the box to be gone.
+    bool boxGone()
+    {
+        pollfd Wait{Lifeline, POLLIN, 0};
+        char Byte = 0;
+        return poll(&Wait, 1, 20000) == 1 && read(Lifeline, &Byte, 1) == 0;
+    }
+    // The client's exit code (10 + the box's exit code, 30 + the signal that
+    // ended the box), or 100 + the signal that ended the client.
+    int clientCode()
+    {
+        int Status = 0;
+        if (ClientCode == -1 && waitpid(Client, &Status, 0) == Client)
+            ClientCode = WIFSIGNALED(Status) ? 100 + WTERMSIG(Status) : WEXITSTATUS(Status);
+        return ClientCode;
+    }
+
+    pid_t Client = -1;
+    pid_t Box = 0;
+
+private:
+    int Lifeline = -1;
+    int ClientCode = -1;
+};
+
+// The box goes with the client however the client goes: an end signal that
+// reaches the client kills it (and the client's wait for it ends), one sent
+// to the box itself ends it as a program without handlers, and a client
+// killed outright takes it along.
+TEST(EndSignals, TheClientsBoxGoesWithTheClient)
+{
+    for (int Signal : END_SIGNALS)
+    {
+        TForkedBox ToClient;
+        ASSERT_GT(ToClient.Box, 0) << strsignal(Signal);
+        kill(ToClient.Client, Signal);
+        EXPECT_TRUE(ToClient.boxGone()) << "signal to the client: " << strsignal(Signal);
+        EXPECT_EQ(30 + SIGKILL, ToClient.clientCode()) << "signal to the client: " << strsignal(Signal);
+
+        TForkedBox ToBox;
+        ASSERT_GT(ToBox.Box, 0) << strsignal(Signal);
+        kill(ToBox.Box, Signal);
+        EXPECT_TRUE(ToBox.boxGone()) << "signal to the box: " << strsignal(Signal);
+        EXPECT_EQ(30 + Signal, ToBox.clientCode()) << "signal to the box: " << strsignal(Signal);
+    }
+    TForkedBox Killed;
+    ASSERT_GT(Killed.Box, 0);
+    kill(Killed.Client, SIGKILL);
+    EXPECT_EQ(100 + SIGKILL, Killed.clientCode());
+    EXPECT_TRUE(Killed.boxGone()) << "the box outlived the killed client";
+}
+
+// A signal that came before the box's process could be found (before the
+// guard, or between the guard and the fork) ends that process at once.
+TEST(EndSignals, ABoxForkedAfterTheSignalEndsAtOnce)
+{
+    for (TForkedBox::TEarlySignal Early : {TForkedBox::BEFORE_GUARD, TForkedBox::BEFORE_FORK})
+    {
+        TForkedBox Late(Early);
+        EXPECT_EQ(0, Late.Box) << "case " << Early;
+        EXPECT_TRUE(Late.boxGone()) << "case " << Early;
+        EXPECT_EQ(11, Late.clientCode()) << "case " << Early;
     }
 }
 
@@ -192,12 +341,41 @@ TEST(Window, ALostDisplaySavesThroughTheHookAndEndsWithCode1)
         {"unset", nullptr, ""},
     };
     for (const TCase& Case : Cases)
-    {
-        Platform::InstallDisplayHooks(Platform::TDisplayHooks{Case.Save});
-        EXPECT_EXIT(Platform::EndWithLostDisplay(), testing::ExitedWithCode(1), Lost + Case.Told) << Case.Name;
-    }
-    Platform::InstallDisplayHooks({});
+        EXPECT_EXIT(
+            {
+                Platform::InstallDisplayHooks(Platform::TDisplayHooks{Case.Save});
+                Platform::EndWithLostDisplay();
+            },
+            testing::ExitedWithCode(1), Lost + Case.Told)
+            << Case.Name;
     EXPECT_EQ(0, std::remove(Marker.c_str())) << "the save hook did not run before the end";
+
+    // A process forked from the client (the system's box runs in one) loses
+    // the display too: it ends with code 1, silently, and leaves the game and
+    // the player's files to the client.
+    Platform::InstallDisplayHooks(Platform::TDisplayHooks{Cases[0].Save});
+    int Told[2];
+    ASSERT_EQ(0, pipe(Told));
+    const pid_t Box = fork();
+    ASSERT_GE(Box, 0);
+    if (Box == 0)
+    {
+        dup2(Told[1], STDERR_FILENO);
+        Platform::EndWithLostDisplay();
+    }
+    close(Told[1]);
+    std::string Text;
+    char Buffer[256];
+    ssize_t Read = 0;
+    while ((Read = read(Told[0], Buffer, sizeof(Buffer))) > 0 || (Read < 0 && errno == EINTR))
+        Text.append(Buffer, static_cast<size_t>(std::max<ssize_t>(Read, 0)));
+    close(Told[0]);
+    int Status = 0;
+    ASSERT_EQ(Box, waitpid(Box, &Status, 0));
+    Platform::InstallDisplayHooks({});
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1) << "status " << Status;
+    EXPECT_EQ("", Text);
+    EXPECT_NE(0, std::remove(Marker.c_str())) << "the forked process ran the client's save";
 }
 
 TEST(WebAddress, OnlyPlainHttpAndHttpsAddressesAreOpened)

@@ -1,0 +1,137 @@
+#include "platform/EndSignals.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace Platform
+{
+namespace
+{
+constexpr int END_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
+
+// Set by the handler, on whatever thread the signal arrives: one for the main
+// loop to take, one that stays.
+std::atomic<bool> EndPending{false};
+std::atomic<bool> EndCame{false};
+
+// Shared between the client and the process it forks under the guard, in
+// memory that both see: the client's handler finds there the process to
+// kill, and the process finds there whether the client was told to end
+// before it could be found.
+struct TForkWatch
+{
+    std::atomic<pid_t> Client{0};
+    std::atomic<pid_t> Child{0};
+    std::atomic<bool> Ending{false};
+};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
+              "the signal handler and the forked process may only touch lock-free atomics");
+
+// Mapped at the first guard and kept while the process lives: a handler on
+// another thread may still be reading it as a guard ends.
+TForkWatch* WatchMemory = nullptr;
+// The watch while a guard lives, else null.
+std::atomic<TForkWatch*> Watched{nullptr};
+
+extern "C" void NoteEndSignal(int)
+{
+    const int SavedErrno = errno;
+    EndPending.store(true);
+    EndCame.store(true);
+    if (TForkWatch* Watch = Watched.load())
+    {
+        Watch->Ending.store(true);
+        // Between SDL's wait for it and the guard's end the process is gone
+        // and its id free, for far too short a time to be given out again.
+        const pid_t Child = Watch->Child.load();
+        if (Child > 0)
+            kill(Child, SIGKILL);
+    }
+    errno = SavedErrno;
+}
+
+// Runs in every forked process before fork returns there; only one forked
+// under a guard is bound to the client.
+void BindToClient()
+{
+    TForkWatch* Watch = Watched.load();
+    if (Watch == nullptr)
+        return;
+    Watched.store(nullptr);
+    struct sigaction Default
+    {
+    };
+    Default.sa_handler = SIG_DFL;
+    sigemptyset(&Default.sa_mask);
+    for (int Signal : END_SIGNALS)
+        sigaction(Signal, &Default, nullptr);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Watch->Child.store(getpid());
+    // The client died before the line above could take effect, or was told
+    // to end before it could find this process.
+    if (getppid() != Watch->Client.load() || Watch->Ending.load())
+        _exit(1);
+}
+} // namespace
+
+void CatchEndSignals()
+{
+    EndPending.store(false);
+    EndCame.store(false);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction Action
+    {
+    };
+    Action.sa_handler = NoteEndSignal;
+    sigemptyset(&Action.sa_mask);
+    // Calls in progress go on: the loop and the exit look at the flags.
+    Action.sa_flags = SA_RESTART;
+    for (int Signal : END_SIGNALS)
+        sigaction(Signal, &Action, nullptr);
+}
+
+bool TakeEndSignal()
+{
+    return EndPending.exchange(false);
+}
+
+bool EndSignalCame()
+{
+    return EndCame.load();
+}
+
+TForkEndsWithClient::TForkEndsWithClient()
+{
+    // Registered once; it fails only when memory runs out.
+    static const int Registered = pthread_atfork(nullptr, nullptr, BindToClient);
+    static_cast<void>(Registered);
+    if (WatchMemory == nullptr)
+    {
+        void* Memory = mmap(nullptr, sizeof(TForkWatch), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        // Without shared memory the process still ends with the client and
+        // on the signals; only the client's handler cannot find it.
+        static TForkWatch Unshared;
+        WatchMemory = Memory != MAP_FAILED ? new (Memory) TForkWatch : &Unshared;
+    }
+    WatchMemory->Client.store(getpid());
+    WatchMemory->Child.store(0);
+    WatchMemory->Ending.store(false);
+    Watched.store(WatchMemory);
+    // After it is watched: a signal before that found no watch to mark.
+    if (EndCame.load())
+        WatchMemory->Ending.store(true);
+}
+
+TForkEndsWithClient::~TForkEndsWithClient()
+{
+    Watched.store(nullptr);
+}
+} // namespace Platform

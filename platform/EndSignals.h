@@ -1,0 +1,41 @@
+// The signals that end the client from outside: SIGHUP (the terminal closed),
+// SIGTERM (the system ends the session) and SIGINT (Ctrl+C at the terminal).
+// None of them ends the process where it stands, so nothing the player would
+// keep is lost half-written and no window of the client outlives it:
+// - while the main loop runs (or from its first pass, when one came during
+//   the start-up) each reaches the frame window as an end request;
+// - once the loop has ended the exit goes on and finishes its saves, and the
+//   client ends as it would have without the signal;
+// - a box of the system's that is open (the one of a start that failed, the
+//   crash box, the exit's) closes as if answered, its text left on standard
+//   error, and after one of them no such box opens any more: nobody may be
+//   there to answer it.
+#pragma once
+
+namespace Platform
+{
+// From here on the three signals are the client's own. SDL's handlers, which
+// would make them a close request that waits for an answer, stay off. Call it
+// before SDL starts.
+void CatchEndSignals();
+
+// True once for each time one of them came (the main loop's request).
+bool TakeEndSignal();
+// Whether one of them came since CatchEndSignals: the client is on its way out.
+bool EndSignalCame();
+
+// While it lives, a process forked from the client (SDL forks one for its
+// message box and waits for it) ends with the client: it takes the three
+// signals as a program without handlers does, it is killed when the client
+// dies (also by SIGKILL), and an end signal that reaches the client kills it,
+// so that the client's wait for it ends. Only one at a time, on the thread
+// that forks.
+class TForkEndsWithClient
+{
+public:
+    TForkEndsWithClient();
+    ~TForkEndsWithClient();
+    TForkEndsWithClient(const TForkEndsWithClient&) = delete;
+    TForkEndsWithClient& operator=(const TForkEndsWithClient&) = delete;
+};
+} // namespace Platform
