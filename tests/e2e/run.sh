@@ -767,6 +767,13 @@ region_settled() {
 # Ends a scenario: the server found no fault in what the client sent.
 finish() {
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
+    # The client ends as at the end of a session, so that its own checks at
+    # exit (the sanitizers' leak check among them) run in every scenario.
+    if [ -n "$CLIENT" ] && ! ended "$CLIENT"; then
+        kill -TERM "$CLIENT"
+        await_end "$CLIENT" "the client did not end on SIGTERM"
+        [ "$CODE" = 0 ] || fail "the client ended by SIGTERM with code $CODE"
+    fi
     stop
 }
 
