@@ -133,10 +133,9 @@ scenario_login() {
     shot game
     keys Up
     await "CLIENT CGONORTH"
-    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     grep -q "not built yet" "$WORK/client.log" && fail "a part of the client is not built yet"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # --- the watch, crash reports and the single instance
@@ -254,7 +253,7 @@ scenario_watch() {
     shot character-list
     opened_since "$from" Warning 2 && fail "not exactly one not-responding notice"
     unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
-    stop
+    finish
 }
 # Whether the client's log, from line FROM on, names the dialog COUNT times or more.
 opened_since() { [ "$(tail -n "+$1" "$WORK/client.log" | grep -c -- "^dialog: $2\$")" -ge "$3" ]; }
