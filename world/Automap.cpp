@@ -150,12 +150,11 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
             // for the next save: the least recently used saved block makes
             // room instead. Only when none is saved does the oldest go, its
             // loss told by the failed save.
-            for (int Candidate = Position; Candidate != -1 && IsUnsaved(AutomapCache[Position]);
-                 Candidate = AutomapCache[Candidate].Previous)
-            {
-                if (!IsUnsaved(AutomapCache[Candidate]))
-                    Position = Candidate;
-            }
+            int Saved = Position;
+            while (Saved != -1 && IsUnsaved(AutomapCache[Saved]))
+                Saved = AutomapCache[Saved].Previous;
+            if (Saved != -1)
+                Position = Saved;
             LoadAutomapBlock(Position, bx, by, bz);
         }
         if (Position != AutomapCacheHead)
