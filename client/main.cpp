@@ -1,16 +1,55 @@
-// The client program. It wires the layers together, refuses to start while a
-// hook is left unset, names the hooks still standing in, and runs the client.
+// The client program. It answers --help and --version, names the words of the
+// command line it does not know, wires the layers together, refuses to start
+// while a hook is left unset, names the hooks still standing in, and runs the
+// client.
+#include "InstallSettings.h"
 #include "app/Application.h"
 #include "client/Wiring.h"
 #include "foundation/CommandLine.h"
+#include "foundation/Version.h"
 #ifdef NEMRA_TEST_HOOKS
 #include "client/TestHooks.h"
 #endif
 
 #include <cstdio>
 
+static_assert(PROGRAM_VERSION_MAJOR * 100 + PROGRAM_VERSION_MINOR == CLIENT_VERSION,
+              "the project's version in CMakeLists.txt and the client version differ");
+
+namespace
+{
+const char HELP[] =
+    "Usage: nemra [gamemaster] [engine N] [path DIR]\n"
+    "Starts the client of the online role-playing game Nemra. Its options are words\n"
+    "without dashes, in any case of letters:\n"
+    "  gamemaster  lets this client start while another one of the player runs\n"
+    "  engine N    draws with graphics engine N: 0 DirectX5 (software), 1 OpenGL,\n"
+    "              2 DirectX9 (accelerated 2D); overrides the saved choice\n"
+    "  path DIR    keeps the options, explored map and logs in DIR, which must exist;\n"
+    "              comes last, as the rest of the line is taken for its name\n"
+    "  --help, -h  prints this text and ends\n"
+    "  --version   prints the version and ends\n";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Answered before anything starts: no display, lock or file is needed.
+    CommandLineHelper& Options = CommandLineHelper::getInstance();
+    Options.parse(JoinCommandLine(argc, argv).c_str());
+    switch (GetCommandLineRequest(Options.getUnknownWords()))
+    {
+    case TCommandLineRequest::HELP:
+        std::fputs(HELP, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case TCommandLineRequest::VERSION:
+        std::printf("Nemra %s\n", PROGRAM_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case TCommandLineRequest::RUN:
+        break;
+    }
+    for (const std::string& Word : Options.getUnknownWords())
+        std::fprintf(stderr, "nemra: unknown option \"%s\" ignored (nemra --help lists the options)\n", Word.c_str());
+
     InstallWiring();
     std::vector<std::string> Missing = ListMissingHooks();
     if (!Missing.empty())

@@ -52,6 +52,7 @@ struct TWord
 void CommandLineHelper::parse(const char* CommandLine)
 {
     Parameters.clear();
+    UnknownWords.clear();
     if (CommandLine == nullptr)
         return;
     size_t Length = strnlen(CommandLine, COMMAND_LINE_LENGTH - 1);
@@ -103,6 +104,10 @@ void CommandLineHelper::parse(const char* CommandLine)
             Parameters.emplace(Pending, Value);
             return;
         }
+        else
+        {
+            UnknownWords.push_back(Word.Text);
+        }
     }
 }
 
@@ -117,6 +122,19 @@ std::string CommandLineHelper::getParameter(const std::string& Key) const
     if (Entry == Parameters.end())
         throw TMyException(__FILE__, __LINE__, "Parameter Key is invalid", "", 0, "", 0, Key.c_str());
     return Entry->second;
+}
+
+TCommandLineRequest GetCommandLineRequest(const std::vector<std::string>& UnknownWords)
+{
+    for (const std::string& Word : UnknownWords)
+    {
+        const std::string Lower = LowerAscii(Word);
+        if (Lower == "--help" || Lower == "-h")
+            return TCommandLineRequest::HELP;
+        if (Lower == "--version")
+            return TCommandLineRequest::VERSION;
+    }
+    return TCommandLineRequest::RUN;
 }
 
 std::string JoinCommandLine(int ArgumentCount, const char* const* Arguments)

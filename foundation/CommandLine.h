@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class CommandLineHelper : public TSingleton<CommandLineHelper>
 {
@@ -14,10 +15,26 @@ public:
     void parse(const char* CommandLine);
     bool hasParameter(const std::string& Key) const;
     std::string getParameter(const std::string& Key) const;
+    // The words of the last line that are neither an option nor an option's
+    // value, as written, in their order: the client names them and starts.
+    const std::vector<std::string>& getUnknownWords() const { return UnknownWords; }
 
 private:
     std::map<std::string, std::string> Parameters;
+    std::vector<std::string> UnknownWords;
 };
+
+// What a command line asks of the program before it starts anything.
+enum class TCommandLineRequest
+{
+    RUN,
+    HELP,    // "--help" or "-h"
+    VERSION, // "--version"
+};
+
+// Looks among the unknown words, as the player's usual ways of asking for
+// help or the version are no options of the client; the first one counts.
+TCommandLineRequest GetCommandLineRequest(const std::vector<std::string>& UnknownWords);
 
 // Joins the arguments after the program's name with blanks, quoting those that
 // hold a blank, the way the parser expects the command line.

@@ -1,5 +1,6 @@
 #include "foundation/Paths.h"
 
+#include "InstallSettings.h"
 #include "foundation/SafeFile.h"
 #include "platform/Directories.h"
 
@@ -184,6 +185,29 @@ const char* GetProgramFilePath(const char* FileName)
     return BuildPath("%s/%s", ProgramDirectory, FileName);
 }
 
+std::vector<std::string> GetDataFileFolders()
+{
+    std::filesystem::path Installed =
+        (std::filesystem::path(ProgramDirectory) / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
+    std::string Folder = Installed.string();
+    if (Folder.size() > 1 && Folder.back() == '/')
+        Folder.pop_back();
+    return {ProgramDirectory, Folder};
+}
+
+const char* GetDataFilePath(const char* FileName)
+{
+    ASSERT(FileName != NULL);
+    const std::vector<std::string> Folders = GetDataFileFolders();
+    for (const std::string& Folder : Folders)
+    {
+        const char* Path = BuildPath("%s/%s", Folder.c_str(), FileName);
+        if (FileExists(Path))
+            return Path;
+    }
+    return BuildPath("%s/%s", Folders.front().c_str(), FileName);
+}
+
 const char* GetCommonFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
@@ -235,11 +259,11 @@ const char* GetFileName(bool Twin, int Type)
     case SHOWERROR_FILE:
         return Twin ? GetCommonFilePath("Showerror.bak") : GetCommonFilePath("impossible_file.txt");
     case DAT_FILE:
-        return Twin ? GetCommonFilePath("Nemra_dat.bak") : GetProgramFilePath("Nemra.dat");
+        return Twin ? GetCommonFilePath("Nemra_dat.bak") : GetDataFilePath("Nemra.dat");
     case SPR_FILE:
-        return Twin ? GetCommonFilePath("Nemra_spr.bak") : GetProgramFilePath("Nemra.spr");
+        return Twin ? GetCommonFilePath("Nemra_spr.bak") : GetDataFilePath("Nemra.spr");
     case PIC_FILE:
-        return Twin ? GetCommonFilePath("Nemra_pic.bak") : GetProgramFilePath("Nemra.pic");
+        return Twin ? GetCommonFilePath("Nemra_pic.bak") : GetDataFilePath("Nemra.pic");
     case CFG_FILE:
         return Twin ? GetUserFilePath("Nemra.cfg.bak") : GetUserFilePath("Nemra.cfg");
     case ERROR_FILE:
@@ -255,8 +279,10 @@ void RemoveLeftoverTemporaryFiles()
 {
     // Only names with the marker of our temporary files go: the player's own
     // copies beside the client's files ("Nemra.cfg.backup") stay.
+    // A data file replaced across file systems leaves its copy beside it,
+    // also in an install's data folder.
     const std::string Folders[] = {UserDirectory, BuildPath("%s/Automap", UserDirectory), CommonDirectory,
-                                   ProgramDirectory};
+                                   ProgramDirectory, GetDataFileFolders().back()};
     for (const std::string& Folder : Folders)
         for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
             if (Platform::IsTemporaryFileName(Entry))

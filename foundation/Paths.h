@@ -6,6 +6,7 @@
 
 #include "foundation/Container.h"
 
+#include <string>
 #include <vector>
 
 // Room of every path text: 259 characters and the terminating NUL. A path that
@@ -68,6 +69,12 @@ constexpr const char* DAMAGED_FILE_SUFFIX = ".damaged";
 // to the save to replace. False when it stays where it is.
 bool SetDamagedFileAside(const char* Live);
 const char* GetProgramFilePath(const char* FileName);
+// The folders a data file is looked for in, in order: the program's own and
+// the data folder of an install, found relative to it ("bin/../share/nemra").
+std::vector<std::string> GetDataFileFolders();
+// The data file in the first of those folders that holds it; the one beside
+// the program when none does.
+const char* GetDataFilePath(const char* FileName);
 const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);
 const char* GetAutomapFileName(int x, int y, int z);

@@ -5,6 +5,8 @@
 #include "foundation/TextUtils.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -94,9 +96,6 @@ const char* GetProgramErrorMessage(int Code)
         const char* FileName;
     };
     static const TFileMessage FILE_MESSAGES[] = {
-        {CANNOT_FIND_DAT_FILE, "Cannot find file '%s'.", "Nemra.dat"},
-        {CANNOT_FIND_SPR_FILE, "Cannot find file '%s'.", "Nemra.spr"},
-        {CANNOT_FIND_PIC_FILE, "Cannot find file '%s'.", "Nemra.pic"},
         {CANNOT_OPEN_DAT_FILE, "Cannot open file '%s'.", "Nemra.dat"},
         {CANNOT_OPEN_SPR_FILE, "Cannot open file '%s'.", "Nemra.spr"},
         {CANNOT_OPEN_PIC_FILE, "Cannot open file '%s'.", "Nemra.pic"},
@@ -106,11 +105,28 @@ const char* GetProgramErrorMessage(int Code)
         {CANNOT_RENAME_SHOWERROR, "Cannot rename file '%s'.", "impossible_file.txt"},
     };
     memset(MessageBuffer, 0, sizeof(MessageBuffer));
+    // A data file that is nowhere is named in every place it was looked for.
+    if (Code == CANNOT_FIND_DAT_FILE || Code == CANNOT_FIND_SPR_FILE || Code == CANNOT_FIND_PIC_FILE)
+    {
+        const char* FileName = Code == CANNOT_FIND_DAT_FILE   ? "Nemra.dat"
+                               : Code == CANNOT_FIND_SPR_FILE ? "Nemra.spr"
+                                                              : "Nemra.pic";
+        std::string Text = "Cannot find file";
+        const std::vector<std::string> Folders = GetDataFileFolders();
+        for (size_t i = 0; i < Folders.size(); ++i)
+            Text += (i == 0 ? " '" : "\nor '") + Folders[i] + "/" + FileName + "'";
+        CopyText(MessageBuffer, (Text + ".").c_str(), sizeof(MessageBuffer));
+        return MessageBuffer;
+    }
     for (const TFileMessage& Entry : FILE_MESSAGES)
     {
         if (Entry.Code != Code)
             continue;
-        const char* Path = FullPath(Code == CANNOT_RENAME_SHOWERROR ? GetCommonFilePath : GetProgramFilePath,
+        const bool DataFile = Code == CANNOT_OPEN_DAT_FILE || Code == CANNOT_OPEN_SPR_FILE ||
+                              Code == CANNOT_OPEN_PIC_FILE;
+        const char* Path = FullPath(Code == CANNOT_RENAME_SHOWERROR ? GetCommonFilePath
+                                    : DataFile                      ? GetDataFilePath
+                                                                    : GetProgramFilePath,
                                     Entry.FileName);
         FormatText(MessageBuffer, sizeof(MessageBuffer), Entry.Format, Path);
         return MessageBuffer;

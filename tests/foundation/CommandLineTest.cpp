@@ -72,3 +72,47 @@ TEST(CommandLine, JoinQuotesArgumentsWithBlanks)
     EXPECT_EQ(JoinCommandLine(5, Arguments), "path \"/home/a b/data\" engine 1");
     EXPECT_EQ(Parsed(JoinCommandLine(5, Arguments)), "path=/home/a b/data engine 1");
 }
+
+// What is left over is named to the player, and asks for help or the version
+// before anything starts; option values and the rest of a path never do.
+TEST(CommandLine, UnknownWordsAndRequests)
+{
+    struct
+    {
+        std::string Line;
+        std::string Unknown; // joined with '|'
+        TCommandLineRequest Request;
+    } Cases[] = {
+        {"", "", TCommandLineRequest::RUN},
+        {"gamemaster engine 1 path /Data", "", TCommandLineRequest::RUN},
+        {"bogus", "bogus", TCommandLineRequest::RUN},
+        {"-engine 1 /engine 1", "-engine|1|/engine|1", TCommandLineRequest::RUN},
+        {"host x login me autoexit", "login|me|autoexit", TCommandLineRequest::RUN},
+        {"--help", "--help", TCommandLineRequest::HELP},
+        {"-h gamemaster", "-h", TCommandLineRequest::HELP},
+        {"gamemaster --HELP", "--HELP", TCommandLineRequest::HELP},
+        {"--version", "--version", TCommandLineRequest::VERSION},
+        {"bogus --version --help", "bogus|--version|--help", TCommandLineRequest::VERSION},
+        {"-help -v -? help version", "-help|-v|-?|help|version", TCommandLineRequest::RUN},
+        // A value is the option's, whatever it looks like.
+        {"engine --help", "", TCommandLineRequest::RUN},
+        {"path --version", "", TCommandLineRequest::RUN},
+        {"path /games --help", "", TCommandLineRequest::RUN},
+        {"engine 1 engine --version", "", TCommandLineRequest::RUN},
+        {"path", "", TCommandLineRequest::RUN},
+    };
+    for (const auto& Case : Cases)
+    {
+        CommandLineHelper& Helper = CommandLineHelper::getInstance();
+        Helper.parse(Case.Line.c_str());
+        std::string Unknown;
+        for (const std::string& Word : Helper.getUnknownWords())
+            Unknown += (Unknown.empty() ? "" : "|") + Word;
+        EXPECT_EQ(Unknown, Case.Unknown) << "command line: " << Case.Line;
+        EXPECT_EQ(GetCommandLineRequest(Helper.getUnknownWords()), Case.Request) << "command line: " << Case.Line;
+    }
+    // A second line starts afresh.
+    CommandLineHelper::getInstance().parse("bogus");
+    CommandLineHelper::getInstance().parse("gamemaster");
+    EXPECT_TRUE(CommandLineHelper::getInstance().getUnknownWords().empty());
+}

@@ -1,5 +1,8 @@
 #include "foundation/Paths.h"
 
+#include "InstallSettings.h"
+#include "foundation/ProgramErrors.h"
+
 #include "FileTestHelpers.h"
 #include "platform/Directories.h"
 
@@ -140,6 +143,38 @@ TEST_F(PathsTest, FileNames)
     EXPECT_EQ(std::string(GetAutomapFileName(5, 12, 7)), User + "/Automap/00501207.map");
     EXPECT_EQ(std::string(GetAutomapFileName(255, 255, 15)), User + "/Automap/25525515.map");
     EXPECT_TRUE(Holds(ExceptionText([] { GetUserFilePath(nullptr); }), "FileName != NULL"));
+}
+
+// An installed client keeps its data files in the install's data folder; one
+// beside the program (the build tree) comes first, file by file, and a file
+// found nowhere is named in both places.
+TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
+{
+    const std::filesystem::path Bin = Folder / "prefix/bin";
+    std::filesystem::create_directories(Bin);
+    std::strcpy(ProgramDirectory, Bin.c_str());
+    const std::filesystem::path Data = (Bin / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
+    std::filesystem::create_directories(Data);
+    ASSERT_EQ(GetDataFileFolders(), (std::vector<std::string>{Bin.string(), Data.string()}));
+    EXPECT_EQ(Data.parent_path().filename(), "share") << "the default layout keeps data in share/nemra";
+
+    WriteFile((Data / "Nemra.dat").string(), "installed");
+    WriteFile((Data / "Nemra.spr").string(), "installed");
+    WriteFile((Bin / "Nemra.spr").string(), "beside");
+    EXPECT_EQ(GetFileName(false, DAT_FILE), (Data / "Nemra.dat").string());
+    EXPECT_EQ(GetFileName(false, SPR_FILE), (Bin / "Nemra.spr").string());
+    EXPECT_EQ(GetFileName(false, PIC_FILE), (Bin / "Nemra.pic").string());
+    // The downloaded replacement still waits in the common folder.
+    EXPECT_EQ(GetFileName(true, DAT_FILE), std::string(CommonDirectory) + "/Nemra_dat.bak");
+
+    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_FIND_PIC_FILE)),
+              "Cannot find file '" + (Bin / "Nemra.pic").string() + "'\nor '" + (Data / "Nemra.pic").string() + "'.");
+    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_OPEN_DAT_FILE)),
+              "Cannot open file '" + (Data / "Nemra.dat").string() + "'.");
+
+    // The folder of a program at the root of the file system.
+    std::strcpy(ProgramDirectory, "/");
+    EXPECT_EQ(GetDataFileFolders().back(), ("/" / std::filesystem::path(INSTALLED_DATA_FROM_PROGRAM)).lexically_normal().string());
 }
 
 TEST_F(PathsTest, FiveRotatingBuffers)

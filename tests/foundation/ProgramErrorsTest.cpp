@@ -17,7 +17,8 @@ TEST(ProgramErrors, MessagesAndHints)
     strcpy(UserDirectory, "/home/p/.local/share/nemra");
     strcpy(CommonDirectory, "/home/p/.local/share/nemra/common");
 
-    EXPECT_STREQ(GetProgramErrorMessage(CANNOT_FIND_DAT_FILE), "Cannot find file '/opt/nemra/Nemra.dat'.");
+    EXPECT_STREQ(GetProgramErrorMessage(CANNOT_FIND_DAT_FILE),
+                 "Cannot find file '/opt/nemra/Nemra.dat'\nor '/opt/share/nemra/Nemra.dat'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_OPEN_PIC_FILE), "Cannot open file '/opt/nemra/Nemra.pic'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_EXECUTE_PATCHER),
                  "Cannot execute file '/opt/nemra/Patch.exe'.");

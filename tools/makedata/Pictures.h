@@ -13,3 +13,6 @@ TImage TutorialImages();
 TImage GuiSkinSheet();
 // Picture 8: the square the map view shows where nothing is known.
 TImage EmptyFieldTile();
+// The program's icon, 256 x 256: a part of the title landscape with the
+// logo's initial; its corners are cut round when it is written (Icons.h).
+TImage AppIcon();

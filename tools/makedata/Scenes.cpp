@@ -580,3 +580,33 @@ TImage EmptyFieldTile()
         }
     return I;
 }
+
+TImage AppIcon()
+{
+    // The castle of the title screen under its sky, with the logo's initial in
+    // gold: the letter keeps the small sizes recognisable.
+    const int Size = 256;
+    const TImage Title = TitleBackground();
+    const int Left = 180, Top = 96;
+    TImage I(Size, Size, MAGENTA);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            I.set(x, y, Title.get(std::min(Left + x, Title.Width - 1), std::min(Top + y, Title.Height - 1)));
+    for (int dy = -3; dy <= 6; ++dy)
+        for (int dx = -3; dx <= 6; ++dx)
+            if (dx * dx + dy * dy <= 18 || (dx > 0 && dy > 0))
+                GlyphCentred(I, SerifBoldFont(), 'N', 150, 4 + dx, 96 + dy, 140, 150, TColour{30, 16, 6}, false);
+    // The letter's coverage, drawn over black.
+    TImage Gold(Size, Size, MAGENTA);
+    Gold.fillRect(0, 0, Size, Size, TColour{0, 0, 0});
+    GlyphCentred(Gold, SerifBoldFont(), 'N', 150, 4, 96, 140, 150, GOLD, false);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            if (Gold.get(x, y).R > 0)
+            {
+                double T = std::clamp((y - 110) / 130.0, 0.0, 1.0);
+                TColour C = Mix(GOLD_LIGHT, TColour{168, 110, 40}, T);
+                I.set(x, y, Mix(I.get(x, y), C, Gold.get(x, y).R / static_cast<double>(GOLD.R)));
+            }
+    return I;
+}

@@ -1,13 +1,15 @@
 // makedata: writes the client's data files into a directory.
 //
-//   makedata [--small | --full] DIRECTORY
+//   makedata [--small | --full | --icons] DIRECTORY
 //
 // --small (the default) writes the set the tests and the run command use;
-// --full writes a set of live-world size for the benchmarks.
+// --full writes a set of live-world size for the benchmarks; --icons writes
+// the program's icon in the sizes of the desktop's icon theme instead.
 
 #include "ByteWriter.h"
 #include "DatWriter.h"
 #include "ImageWriter.h"
+#include "Icons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 int main(int argc, char** argv)
 {
     bool FullSize = false;
+    bool Icons = false;
     std::string Directory;
     for (int i = 1; i < argc; ++i)
     {
@@ -23,21 +26,25 @@ int main(int argc, char** argv)
             FullSize = false;
         else if (std::strcmp(argv[i], "--full") == 0)
             FullSize = true;
+        else if (std::strcmp(argv[i], "--icons") == 0)
+            Icons = true;
         else if (argv[i][0] != '-' && Directory.empty())
             Directory = argv[i];
         else
         {
-            std::fprintf(stderr, "usage: makedata [--small | --full] DIRECTORY\n");
+            std::fprintf(stderr, "usage: makedata [--small | --full | --icons] DIRECTORY\n");
             return 2;
         }
     }
     if (Directory.empty())
     {
-        std::fprintf(stderr, "usage: makedata [--small | --full] DIRECTORY\n");
+        std::fprintf(stderr, "usage: makedata [--small | --full | --icons] DIRECTORY\n");
         return 2;
     }
     if (!MakeDirectories(Directory))
         return 1;
+    if (Icons)
+        return WriteIcons(Directory) ? 0 : 1;
 
     TDatContent Content = BuildDatContent(FullSize);
     TByteWriter Dat;
