@@ -6,7 +6,8 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PACKAGES="cmake ninja-build clang libclang-rt-14-dev g++ pkg-config libsdl2-dev libgl-dev libegl-dev \
   libgl1-mesa-dri libegl-mesa0 libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libgmp-dev \
   python3 xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core \
-  xfonts-base xdg-utils openbox wmctrl"
+  xfonts-base xdg-utils openbox wmctrl \
+  desktop-file-utils appstream man-db dpkg-dev file lintian"
 missing=""
 for p in $PACKAGES; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the packages, builds everything with the sanitizers, checks the
-# layers' include lines and runs every test once.
+# layers' include lines, runs every test once and checks the install and the
+# package.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -22,3 +23,5 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # them on 2 cores shared with other work.
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
 sh scripts/fuzz-smoke.sh build-test
+# The install and the package, from a build for players.
+JOBS=$JOBS sh scripts/check-install.sh build-pkg
