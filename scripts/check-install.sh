@@ -54,9 +54,24 @@ done
 for file in $EXPECTED; do
     [ -f "$PREFIX/$file" ] || fail "the install has no $file"
 done
-for size in 16 256; do
-    file "$PREFIX/share/icons/hicolor/${size}x$size/apps/$APP.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
-        fail "the ${size}-pixel icon is no RGBA PNG of that size"
+# Each icon is a whole RGBA PNG of its size: every chunk's checksum holds and
+# the pixels inflate to exactly its rows.
+for size in 16 24 32 48 64 128 256; do
+    python3 - "$PREFIX/share/icons/hicolor/${size}x$size/apps/$APP.png" "$size" <<'PY' ||
+import struct, sys, zlib
+data, size = open(sys.argv[1], "rb").read(), int(sys.argv[2])
+assert data[:8] == b"\x89PNG\r\n\x1a\n"
+at, chunks = 8, {}
+while at < len(data):
+    length, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + length]
+    assert zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0]
+    chunks[kind] = chunks.get(kind, b"") + body
+    at += 12 + length
+assert struct.unpack(">IIBB", chunks[b"IHDR"][:10]) == (size, size, 8, 6) and b"IEND" in chunks
+assert len(zlib.decompress(chunks[b"IDAT"])) == size * (1 + 4 * size)
+PY
+        fail "the ${size}-pixel icon is no whole RGBA PNG of that size"
 done
 for file in "$PREFIX/$BINDIR/"Nemra.*; do
     [ ! -e "$file" ] || fail "a data file lies beside the installed program: $file"
