@@ -124,6 +124,28 @@ void TellOptionsNotSaved()
     TellFileProblem(Text, true);
 }
 
+// An earlier damaged copy of the options that made room is lost to the
+// player: told wherever they are, like what was not saved.
+void TellDroppedCopy(const std::string& Dropped)
+{
+    if (Dropped.empty())
+        return;
+    char Text[256];
+    FormatText(Text, sizeof(Text), DROPPED_COPY_TEXT, Dropped.c_str());
+    TellFileProblem(Text, true);
+}
+
+// Saves the options and tells what went wrong.
+bool SaveOptionsTelling()
+{
+    std::string Dropped;
+    const bool Saved = SaveConfiguration(&Dropped);
+    TellDroppedCopy(Dropped);
+    if (!Saved)
+        TellOptionsNotSaved();
+    return Saved;
+}
+
 // The console is gone at exit: a save that failed there is told on standard
 // error and in a box (unless nobody is there); the previous files stay.
 void ReportExitSaveProblems()
@@ -167,8 +189,7 @@ void SaveOnLostDisplay()
     LogOutOfRunningGame();
     try
     {
-        if (!SaveConfiguration())
-            TellOptionsNotSaved();
+        SaveOptionsTelling();
     }
     catch (...)
     {
@@ -202,8 +223,10 @@ void ControlExit()
         DeleteSurface();
         FreeMessageOfTheDay();
         // A failure is told once the console is gone, so that it reaches the box.
-        const bool OptionsSaved = SaveConfiguration();
+        std::string Dropped;
+        const bool OptionsSaved = SaveConfiguration(&Dropped);
         ExitTalk();
+        TellDroppedCopy(Dropped);
         if (!OptionsSaved)
             TellOptionsNotSaved();
         StatusExit();
@@ -216,6 +239,7 @@ void ControlExit()
             PrepareUnattendedExit();
         ExitNetwork();
         ExitSaved = true;
+        FinishErrorFileTakeOut();
         ExitObjects();
         ReportExitSaveProblems();
         delete[] ClipboardText;
@@ -236,10 +260,7 @@ void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)
 
 bool SaveOptions()
 {
-    if (SaveConfiguration())
-        return true;
-    TellOptionsNotSaved();
-    return false;
+    return SaveOptionsTelling();
 }
 
 bool LoadOptions()
