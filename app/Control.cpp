@@ -157,6 +157,20 @@ void ReportExitSaveProblems()
         Platform::ShowMessageBox("Error", Text.c_str(), true);
 }
 
+// What a repeated end signal leaves unsaved during the exit's saves.
+const char UNSAVED_OPTIONS_AND_MAP[] =
+    "nemra: ended at once by a repeated signal; the options and the explored map were not saved\n";
+const char UNSAVED_MAP[] = "nemra: ended at once by a repeated signal; the explored map was not saved\n";
+
+// The time of the exit's saves, also when one of them throws.
+struct TExitSaves
+{
+    TExitSaves() { Platform::SetUnsavedOnRepeatedSignal(UNSAVED_OPTIONS_AND_MAP); }
+    ~TExitSaves() { Platform::SetUnsavedOnRepeatedSignal(nullptr); }
+    TExitSaves(const TExitSaves&) = delete;
+    TExitSaves& operator=(const TExitSaves&) = delete;
+};
+
 // The character leaves the game properly, asked once; a connection that
 // fails on the way is closed by the end of the client all the same.
 void LogOutOfRunningGame()
@@ -223,8 +237,11 @@ void ControlExit()
         DeleteSurface();
         FreeMessageOfTheDay();
         // A failure is told once the console is gone, so that it reaches the box.
+        // A save that hangs can be left by a second signal from the player.
+        const TExitSaves Saves;
         std::string Dropped;
         const bool OptionsSaved = SaveConfiguration(&Dropped);
+        Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
         ExitTalk();
         TellDroppedCopy(Dropped);
         if (!OptionsSaved)
@@ -232,6 +249,7 @@ void ControlExit()
         StatusExit();
         ResetMarket();
         ExitMap();
+        Platform::SetUnsavedOnRepeatedSignal(nullptr);
         // The game connection goes last: the system may end the session while
         // the saves run (a signal after "Exit"), and the character then leaves
         // the game as on any end by a signal.
