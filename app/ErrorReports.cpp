@@ -240,7 +240,8 @@ bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, int Wait, con
     if (Lock.lock(Path, Wait, false) != Platform::TFileLockResult::TIMED_OUT)
         return true;
     if (Why[0] != 0)
-        std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path, Why);
+        std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path,
+                     Why);
     return false;
 }
 
@@ -286,12 +287,12 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
     WriteErrorReport(Report, Exception);
     const std::string Text = Report.str();
     const std::string Path = GetFileName(false, ERROR_FILE);
-    // Another client of the player may be taking sent reports out of the file;
-    // it must not replace the file under this report. One that never lets go
-    // costs a bounded wait, and the report is added all the same.
     // The lock makes the file when there is none; a report that cannot be
     // written then leaves nothing behind.
     const bool Existed = Platform::EntryExists(Path.c_str());
+    // Another client of the player may be taking sent reports out of the file;
+    // it must not replace the file under this report. One that never lets go
+    // costs a bounded wait, and the report is added all the same.
     Platform::TFileLock Lock;
     if (Lock.lock(Path.c_str(), ErrorFileTiming.AppendWait, true) == Platform::TFileLockResult::TIMED_OUT)
         std::fprintf(stderr,
@@ -333,7 +334,8 @@ void ReadErrorFile()
     // Never half a report that another client is adding: what is offered is
     // what is taken out of the file later.
     Platform::TFileLock Lock;
-    if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait, "its reports are offered at a later start"))
+    if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait,
+                          "its reports are offered at a later start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
@@ -429,7 +431,6 @@ void ReadErrorFile()
 
 namespace
 {
-
 // Takes what was read out of the error file, waiting up to Wait milliseconds
 // for another client; false, with all of it kept for a later try, when that
 // one kept the file busy all along.

@@ -200,8 +200,8 @@ bool SetDamagedFileAside(const char* Live, std::string* Dropped)
             *Dropped = Oldest;
     }
     for (int Age = Free; Age > 0; --Age)
-        if (Platform::RenameToFreeName(DamagedCopyName(Live, Age - 1).c_str(), DamagedCopyName(Live, Age).c_str()) !=
-            Platform::TRenameResult::DONE)
+        if (Platform::RenameToFreeName(DamagedCopyName(Live, Age - 1).c_str(),
+                                       DamagedCopyName(Live, Age).c_str()) != Platform::TRenameResult::DONE)
             return false;
     const std::string Aside = DamagedCopyName(Live, 0);
     if (Platform::RenameToFreeName(Live, Aside.c_str()) != Platform::TRenameResult::DONE)

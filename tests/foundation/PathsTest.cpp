@@ -455,7 +455,7 @@ std::vector<std::string> DamagedCopies(const std::string& Live)
         if (std::filesystem::is_directory(std::filesystem::symlink_status(Name)))
             Copies.push_back("folder");
         else
-            Copies.push_back(std::filesystem::exists(std::filesystem::symlink_status(Name)) ? ReadFile(Name) : "");
+            Copies.push_back(std::filesystem::is_regular_file(Name) ? ReadFile(Name) : "");
     }
     return Copies;
 }
@@ -480,7 +480,7 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
         {"two before", {"a", "b", "", "", ""}, true, {"new", "a", "b", "", ""}, -1},
         {"a gap", {"a", "", "c", "", ""}, true, {"new", "a", "c", "", ""}, -1},
         {"a folder moves on", {"folder", "", "", "", ""}, true, {"new", "folder", "", "", ""}, -1},
-        {"every name taken", {"a", "b", "c", "d", "e"}, true, {"new", "a", "b", "c", "d"}, DAMAGED_COPIES - 1},
+        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"new", "a", "b", "c", "d"}, 4},
         {"a folder as the oldest", {"a", "b", "c", "d", "folder"}, false, {"a", "b", "c", "d", "folder"}, -1},
     };
     const std::string Live = GetUserFilePath("Nemra.cfg");

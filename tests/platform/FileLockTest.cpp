@@ -61,7 +61,8 @@ TEST_F(FileLockTest, LocksOnlyAPlainFile)
         // Whether a plain file stands at the name afterwards.
         bool File;
     } Cases[] = {
-        {"plain file", [](const std::string& At) { WriteFile(At, "x"); }, false, TFileLockResult::LOCKED, true},
+        {"plain file", [](const std::string& At) { WriteFile(At, "x"); }, false, TFileLockResult::LOCKED,
+         true},
         {"nothing", [](const std::string&) {}, false, TFileLockResult::MISSING, false},
         {"nothing, made", [](const std::string&) {}, true, TFileLockResult::LOCKED, true},
         {"link", [](const std::string& At) { fs::create_symlink("elsewhere", At); }, true,

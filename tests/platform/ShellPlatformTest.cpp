@@ -889,8 +889,8 @@ TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
     for (const bool ClosedBySignal : {false, true})
     {
         SCOPED_TRACE(ClosedBySignal ? "closed by a signal" : "answered");
-        const TBoxShown Shown = ShowBox([](TEnvironment&) { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); },
-                                        ClosedBySignal);
+        const TBoxShown Shown = ShowBox(
+            [](TEnvironment&) { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); }, ClosedBySignal);
         EXPECT_EQ(Shown.OwnBox, std::vector<std::string>{"Nemra Error: A Nemra client is already running."});
         EXPECT_EQ(Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n"), ClosedBySignal)
             << Shown.Told;
