@@ -100,7 +100,7 @@ OTHERS="$SECOND $MASTER"
 wait_windows Zorlan 2
 kill -TERM "$MASTER"
 wait_exit "$MASTER"
-[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly"
+[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly (code $STATUS)"
 
 # A display without a working OpenGL driver: the requests the X server refuses
 # while the engines are checked are reported, and the client starts anyway.
