@@ -627,16 +627,21 @@ TEST_F(ErrorReportsTest, SentReportsLeaveTheFileOnceItIsFree)
     ErrorFileTiming.TakeOutWait = 100;
     ErrorFileTiming.TakeOutRetry = 0;
     const std::string Both = NumberedReport(1) + NumberedReport(2);
+    // The reports are offered and sent while the other client holds the file.
+    const auto SentWhileHeld = [&](Platform::TFileLock& Other)
+    {
+        ClearErrorReports();
+        ReadErrorFile();
+        ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
+        ClearErrorReports();
+        DeleteErrorFile();
+    };
     for (const bool AtExit : {false, true})
     {
         SCOPED_TRACE(AtExit ? "at the exit" : "while the client runs");
         Write(Both);
-        ClearErrorReports();
-        ReadErrorFile();
         Platform::TFileLock Other;
-        ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
-        ClearErrorReports();
-        DeleteErrorFile();
+        SentWhileHeld(Other);
         RetryErrorFileTakeOut();
         EXPECT_EQ(ReadFile(ErrorFile), Both) << "kept while the other client holds it";
         // Meanwhile the other client adds a report of its own, which stays.
@@ -659,12 +664,8 @@ TEST_F(ErrorReportsTest, SentReportsLeaveTheFileOnceItIsFree)
     EXPECT_EQ(ReadFile(ErrorFile), Both);
 
     // A client that never lets go: the exit says what stays.
-    ClearErrorReports();
-    ReadErrorFile();
     Platform::TFileLock Other;
-    ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
-    ClearErrorReports();
-    DeleteErrorFile();
+    SentWhileHeld(Other);
     testing::internal::CaptureStderr();
     FinishErrorFileTakeOut();
     const std::string Told = testing::internal::GetCapturedStderr();
