@@ -167,6 +167,7 @@ void IdleStep()
             ShownCursorKind = Kind;
         }
         HandleMessages();
+        RetryErrorFileTakeOut();
     }
     CATCH_WRAP();
 }

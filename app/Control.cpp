@@ -124,6 +124,28 @@ void TellOptionsNotSaved()
     TellFileProblem(Text, true);
 }
 
+// An earlier damaged copy of the options that made room is lost to the
+// player: told wherever they are, like what was not saved.
+void TellDroppedCopy(const std::string& Dropped)
+{
+    if (Dropped.empty())
+        return;
+    char Text[256];
+    FormatText(Text, sizeof(Text), DROPPED_COPY_TEXT, Dropped.c_str());
+    TellFileProblem(Text, true);
+}
+
+// Saves the options and tells what went wrong.
+bool SaveOptionsTelling()
+{
+    std::string Dropped;
+    const bool Saved = SaveConfiguration(&Dropped);
+    TellDroppedCopy(Dropped);
+    if (!Saved)
+        TellOptionsNotSaved();
+    return Saved;
+}
+
 // The console is gone at exit: a save that failed there is told on standard
 // error and in a box (unless nobody is there); the previous files stay.
 void ReportExitSaveProblems()
@@ -134,6 +156,20 @@ void ReportExitSaveProblems()
     if (!Text.empty() && !ExitUnattended)
         Platform::ShowMessageBox("Error", Text.c_str(), true);
 }
+
+// What a repeated end signal leaves unsaved during the exit's saves.
+const char UNSAVED_OPTIONS_AND_MAP[] =
+    "nemra: ended at once by a repeated signal; the options and the explored map were not saved\n";
+const char UNSAVED_MAP[] = "nemra: ended at once by a repeated signal; the explored map was not saved\n";
+
+// The time of the exit's saves, also when one of them throws.
+struct TExitSaves
+{
+    TExitSaves() { Platform::SetUnsavedOnRepeatedSignal(UNSAVED_OPTIONS_AND_MAP); }
+    ~TExitSaves() { Platform::SetUnsavedOnRepeatedSignal(nullptr); }
+    TExitSaves(const TExitSaves&) = delete;
+    TExitSaves& operator=(const TExitSaves&) = delete;
+};
 
 // The character leaves the game properly, asked once; a connection that
 // fails on the way is closed by the end of the client all the same.
@@ -167,8 +203,7 @@ void SaveOnLostDisplay()
     LogOutOfRunningGame();
     try
     {
-        if (!SaveConfiguration())
-            TellOptionsNotSaved();
+        SaveOptionsTelling();
     }
     catch (...)
     {
@@ -202,13 +237,19 @@ void ControlExit()
         DeleteSurface();
         FreeMessageOfTheDay();
         // A failure is told once the console is gone, so that it reaches the box.
-        const bool OptionsSaved = SaveConfiguration();
+        // A save that hangs can be left by a second signal from the player.
+        const TExitSaves Saves;
+        std::string Dropped;
+        const bool OptionsSaved = SaveConfiguration(&Dropped);
+        Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
         ExitTalk();
+        TellDroppedCopy(Dropped);
         if (!OptionsSaved)
             TellOptionsNotSaved();
         StatusExit();
         ResetMarket();
         ExitMap();
+        Platform::SetUnsavedOnRepeatedSignal(nullptr);
         // The game connection goes last: the system may end the session while
         // the saves run (a signal after "Exit"), and the character then leaves
         // the game as on any end by a signal.
@@ -216,6 +257,7 @@ void ControlExit()
             PrepareUnattendedExit();
         ExitNetwork();
         ExitSaved = true;
+        FinishErrorFileTakeOut();
         ExitObjects();
         ReportExitSaveProblems();
         delete[] ClipboardText;
@@ -236,10 +278,7 @@ void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)
 
 bool SaveOptions()
 {
-    if (SaveConfiguration())
-        return true;
-    TellOptionsNotSaved();
-    return false;
+    return SaveOptionsTelling();
 }
 
 bool LoadOptions()

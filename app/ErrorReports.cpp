@@ -1,5 +1,7 @@
 #include "app/ErrorReports.h"
 
+#include "app/ErrorFileTiming.h"
+
 #include "app/MainFrame.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
@@ -9,6 +11,7 @@
 #include "foundation/SystemInformation.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Version.h"
+#include "platform/Clock.h"
 #include "platform/Directories.h"
 #include "platform/FileLock.h"
 #include "render/Surface.h"
@@ -23,9 +26,7 @@
 #include <string>
 #include <vector>
 
-int ErrorFileAppendWait = 5000;
-int ErrorFileTakeOutWait = 1000;
-void (*ErrorFileTakeOutPause)() = nullptr;
+TErrorFileTiming ErrorFileTiming;
 
 namespace
 {
@@ -211,6 +212,11 @@ TErrorFileRead ErrorFileRead = TErrorFileRead::NOTHING;
 // An error file of any size is opened; only its first part is read at once.
 constexpr int64_t ERROR_FILE_ANY_SIZE = INT64_MAX / 2;
 std::string Taken;
+// The reports in Taken were sent or declined, but another client kept the
+// file busy: they leave it as soon as it is free.
+bool TakeOutPending = false;
+// When the client last tried to take them out (its monotonic clock).
+uint64_t LastTakeOutTry = 0;
 
 // Drops the record being read unless it never got a title: a record without
 // one is not stored, and the one before it is complete.
@@ -222,18 +228,20 @@ void DropOpenRecord(int State)
 
 void PauseBeforeTakingOut()
 {
-    if (ErrorFileTakeOutPause != nullptr)
-        ErrorFileTakeOutPause();
+    if (ErrorFileTiming.TakeOutPause != nullptr)
+        ErrorFileTiming.TakeOutPause();
 }
 
 // Locks the error file at Path against the other clients of the player for
-// one read or one taking out; false, with Why told in the log, when another
-// one kept it for the whole wait.
-bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, const char* Why)
+// one read or one taking out, waiting up to Wait milliseconds; false, with
+// Why told in the log (unless empty), when another one kept it all along.
+bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, int Wait, const char* Why)
 {
-    if (Lock.lock(Path, ErrorFileTakeOutWait, false) != Platform::TFileLockResult::TIMED_OUT)
+    if (Lock.lock(Path, Wait, false) != Platform::TFileLockResult::TIMED_OUT)
         return true;
-    std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path, Why);
+    if (Why[0] != 0)
+        std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path,
+                     Why);
     return false;
 }
 
@@ -279,15 +287,18 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
     WriteErrorReport(Report, Exception);
     const std::string Text = Report.str();
     const std::string Path = GetFileName(false, ERROR_FILE);
+    // The lock makes the file when there is none; a report that cannot be
+    // written then leaves nothing behind.
+    const bool Existed = Platform::EntryExists(Path.c_str());
     // Another client of the player may be taking sent reports out of the file;
     // it must not replace the file under this report. One that never lets go
     // costs a bounded wait, and the report is added all the same.
     Platform::TFileLock Lock;
-    if (Lock.lock(Path.c_str(), ErrorFileAppendWait, true) == Platform::TFileLockResult::TIMED_OUT)
+    if (Lock.lock(Path.c_str(), ErrorFileTiming.AppendWait, true) == Platform::TFileLockResult::TIMED_OUT)
         std::fprintf(stderr,
                      "nemra: another client of yours kept the error file busy for %d ms; the crash report is "
                      "added without waiting longer\n",
-                     ErrorFileAppendWait);
+                     ErrorFileTiming.AppendWait);
     bool Full = false;
     std::string Failure;
     const bool Written = AppendToPrivateFile(
@@ -301,6 +312,8 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
     if (Written)
         return true;
     const int Code = errno;
+    if (!Existed)
+        Platform::RemoveEmptyFile(Path.c_str());
     if (Full)
         Failure = "the error file holds as many reports as it can keep";
     std::fprintf(stderr, "nemra: the crash report was not kept: %s\n", Failure.c_str());
@@ -312,6 +325,7 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
 
 void ReadErrorFile()
 {
+    TakeOutPending = false;
     ErrorFileRead = TErrorFileRead::NOTHING;
     Taken.clear();
     const std::string Path = GetFileName(false, ERROR_FILE);
@@ -320,7 +334,8 @@ void ReadErrorFile()
     // Never half a report that another client is adding: what is offered is
     // what is taken out of the file later.
     Platform::TFileLock Lock;
-    if (!LockForTakingOut(Lock, Path.c_str(), "its reports are offered at a later start"))
+    if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait,
+                          "its reports are offered at a later start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
@@ -414,32 +429,35 @@ void ReadErrorFile()
                      Path.c_str(), GetNumberOfErrorReports());
 }
 
-void DeleteErrorFile()
+namespace
 {
-    const TErrorFileRead Read = ErrorFileRead;
-    const std::string Offered = std::move(Taken);
-    ErrorFileRead = TErrorFileRead::NOTHING;
-    Taken.clear();
+// Takes what was read out of the error file, waiting up to Wait milliseconds
+// for another client; false, with all of it kept for a later try, when that
+// one kept the file busy all along.
+bool TakeOutRead(int Wait, const char* Why)
+{
     const std::string Path = GetFileName(false, ERROR_FILE);
-    if (Read == TErrorFileRead::NOTHING)
-        return;
-    if (Read == TErrorFileRead::UNREADABLE)
+    if (ErrorFileRead == TErrorFileRead::UNREADABLE)
     {
         // Never a folder: only a file, a link or a pipe is removed.
         Platform::RemoveFile(Path.c_str());
-        return;
+        ErrorFileRead = TErrorFileRead::NOTHING;
+        return true;
     }
     // Only what was offered goes; what the file holds beyond it (the rest of a
     // large file, a report another client added since) stays for a later start.
     // No other client adds a report between the check and the replacement.
     Platform::TFileLock Lock;
-    if (!LockForTakingOut(Lock, Path.c_str(), "it keeps the reports offered from it"))
-        return;
+    if (!LockForTakingOut(Lock, Path.c_str(), Wait, Why))
+        return false;
+    const std::string Offered = std::move(Taken);
+    ErrorFileRead = TErrorFileRead::NOTHING;
+    Taken.clear();
     TPlainFileOpen Opened = TPlainFileOpen::FAILED;
     std::string Failure;
     std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
     if (File == nullptr)
-        return;
+        return true;
     std::string Head(Offered.size(), '\0');
     const bool Same = std::fread(Head.data(), 1, Head.size(), File) == Head.size() && Head == Offered;
     bool Done = false;
@@ -464,6 +482,47 @@ void DeleteErrorFile()
     if (!Done)
         std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s\n",
                      Failure.c_str());
+    return true;
+}
+} // namespace
+
+void DeleteErrorFile()
+{
+    TakeOutPending = false;
+    if (ErrorFileRead == TErrorFileRead::NOTHING)
+        return;
+    // They were sent or declined: never offered again, so they go once
+    // the other client lets go of the file.
+    if (!TakeOutRead(ErrorFileTiming.TakeOutWait, "the reports sent from it are taken out later"))
+    {
+        TakeOutPending = true;
+        LastTakeOutTry = Platform::MonotonicMilliseconds();
+    }
+}
+
+void RetryErrorFileTakeOut()
+{
+    if (!TakeOutPending)
+        return;
+    const uint64_t Now = Platform::MonotonicMilliseconds();
+    if (Now - LastTakeOutTry < static_cast<uint64_t>(ErrorFileTiming.TakeOutRetry))
+        return;
+    LastTakeOutTry = Now;
+    if (TakeOutRead(0, ""))
+        TakeOutPending = false;
+}
+
+void FinishErrorFileTakeOut()
+{
+    if (!TakeOutPending)
+        return;
+    TakeOutPending = false;
+    if (!TakeOutRead(ErrorFileTiming.TakeOutWait,
+                     "the reports sent from it stay in it and are offered again at the next start"))
+    {
+        ErrorFileRead = TErrorFileRead::NOTHING;
+        Taken.clear();
+    }
 }
 
 void ClearErrorReports()

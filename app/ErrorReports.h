@@ -17,16 +17,6 @@ constexpr int64_t ERROR_FILE_LIMIT = 64 * 1024;
 
 class TMyException;
 
-// How long, in milliseconds, a client waits for another one of the same
-// player that works on the error file. A crash report waits longer and is
-// then added all the same; reading and taking reports out stall the screen
-// and can as well wait for a later start. Tests change them.
-extern int ErrorFileAppendWait;
-extern int ErrorFileTakeOutWait;
-// Called while reports are taken out of the error file, after what it holds
-// was checked and just before it is removed or replaced; tests pause there.
-extern void (*ErrorFileTakeOutPause)();
-
 struct TErrorReport
 {
     // A record is in use when its title is not empty.
@@ -56,8 +46,16 @@ void ReadErrorFile();
 // declined reports are not offered again: the file goes when it holds nothing
 // else, and something at its name that could not be read goes too (a folder
 // stays). What it held beyond, or gained since, stays: another client adds
-// no report while this one checks and replaces the file.
+// no report while this one checks and replaces the file. While another client
+// keeps the file busy they are taken out later (see RetryErrorFileTakeOut).
 void DeleteErrorFile();
+// Takes out the reports that DeleteErrorFile had to leave, without waiting
+// for another client that still keeps the file busy; the client tries now
+// and then while it runs.
+void RetryErrorFileTakeOut();
+// The same at the exit, waiting a little: after it, reports that still could
+// not be taken out are named on standard error, to be offered again.
+void FinishErrorFileTakeOut();
 
 void ClearErrorReports();
 void SetErrorReportTitle(const char* Title);

@@ -680,7 +680,7 @@ bool LoadConfiguration(int& Version)
     return true;
 }
 
-bool SaveConfiguration()
+bool SaveConfiguration(std::string* DroppedCopy)
 {
     if (!ConfigurationLoaded)
         return true;
@@ -689,7 +689,7 @@ bool SaveConfiguration()
     {
         std::string Live = GetFileName(false, CFG_FILE);
         // What could not be read goes aside before it is replaced.
-        if (ConfigurationDamaged && !SetDamagedFileAside(Live.c_str()))
+        if (ConfigurationDamaged && !SetDamagedFileAside(Live.c_str(), DroppedCopy))
             return false;
         ConfigurationDamaged = false;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The most a configuration file or its backup may hold to be read. The hot
 // keys and all single entries the client writes take less than 32 KiB; the
@@ -22,6 +23,7 @@ void SetDefaultOptions();
 bool LoadConfiguration(int& Version);
 // Writes the whole file anew through a temporary file, so that a failed save
 // leaves the previous file as it was. A file that could not be loaded is first
-// set aside, unread, as "Nemra.cfg.damaged" (see SetDamagedFileAside). False
-// when the save failed (nothing to save is no failure).
-bool SaveConfiguration();
+// set aside, unread, as "Nemra.cfg.damaged" (see SetDamagedFileAside; the name
+// of an earlier copy that went for it in DroppedCopy). False when the save
+// failed (nothing to save is no failure).
+bool SaveConfiguration(std::string* DroppedCopy = nullptr);

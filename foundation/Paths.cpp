@@ -159,7 +159,15 @@ void DiscardTemporary(const char* Temporary)
     Platform::RemoveFile(Temporary);
 }
 
-bool SetDamagedFileAside(const char* Live)
+std::string DamagedCopyName(const char* Live, int Age)
+{
+    std::string Name = std::string(Live) + DAMAGED_FILE_SUFFIX;
+    if (Age > 0)
+        Name += "." + std::to_string(Age);
+    return Name;
+}
+
+bool SetDamagedFileAside(const char* Live, std::string* Dropped)
 {
     std::error_code Error;
     const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
@@ -167,13 +175,37 @@ bool SetDamagedFileAside(const char* Live)
         return false;
     if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
         return true;
-    const std::string Aside = std::string(Live) + DAMAGED_FILE_SUFFIX;
-    // An older damaged file gives way to the newer one (also to a folder,
-    // which cannot be moved over it); an older folder stays.
-    const std::filesystem::file_type Older = std::filesystem::symlink_status(Aside, Error).type();
-    if (Older != std::filesystem::file_type::not_found && Older != std::filesystem::file_type::directory)
-        Platform::RemoveFile(Aside.c_str());
-    if (Platform::RenameFile(Live, Aside.c_str()) != Platform::TRenameResult::DONE)
+    // Earlier copies may hold what the player could still recover: each moves
+    // one number on into the first free name, and only once every name is
+    // taken does the oldest go. Only files and folders are copies; a link or
+    // a pipe at such a name was never put there by the client.
+    int Free = 0;
+    for (; Free < DAMAGED_COPIES; ++Free)
+    {
+        const std::string Name = DamagedCopyName(Live, Free);
+        const std::filesystem::file_type Copy = std::filesystem::symlink_status(Name, Error).type();
+        if (Copy == std::filesystem::file_type::not_found)
+            break;
+        if (Copy != std::filesystem::file_type::regular && Copy != std::filesystem::file_type::directory &&
+            Platform::RemoveFile(Name.c_str()))
+            break;
+    }
+    if (Free == DAMAGED_COPIES)
+    {
+        Free = DAMAGED_COPIES - 1;
+        const std::string Oldest = DamagedCopyName(Live, Free);
+        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory ||
+            !Platform::RemoveFile(Oldest.c_str()))
+            return false;
+        if (Dropped != nullptr)
+            *Dropped = Oldest;
+    }
+    for (int Age = Free; Age > 0; --Age)
+        if (Platform::RenameToFreeName(DamagedCopyName(Live, Age - 1).c_str(),
+                                       DamagedCopyName(Live, Age).c_str()) != Platform::TRenameResult::DONE)
+            return false;
+    const std::string Aside = DamagedCopyName(Live, 0);
+    if (Platform::RenameToFreeName(Live, Aside.c_str()) != Platform::TRenameResult::DONE)
         return false;
     Platform::SyncDirectoryOf(Aside.c_str());
     return true;

@@ -62,12 +62,22 @@ void DiscardTemporary(const char* Temporary);
 // Appended to the name of one of the client's files that could not be read,
 // the name it is kept under ("Nemra.cfg.damaged").
 constexpr const char* DAMAGED_FILE_SUFFIX = ".damaged";
+// How many damaged copies of one file are kept: the newest at the damaged
+// name, the earlier ones numbered after it, oldest last ("Nemra.cfg.damaged.1"
+// to "Nemra.cfg.damaged.4").
+constexpr int DAMAGED_COPIES = 5;
+// The name of damaged copy Age of Live (0 the newest).
+std::string DamagedCopyName(const char* Live, int Age);
 // Moves what stands at Live and could not be read out of the way of the save
-// that replaces it, whole and unread, to its damaged name (replacing an older
-// file there; an older folder stays). A file or a folder may hold what the
-// player made; a link, a pipe or a device holds nothing of theirs and is left
-// to the save to replace. False when it stays where it is.
-bool SetDamagedFileAside(const char* Live);
+// that replaces it, whole and unread, to its damaged name; the earlier copies
+// move one number on, and with DAMAGED_COPIES of them the oldest goes (its
+// name in Dropped, for the player to be told). A folder is never removed:
+// with one as the oldest copy, or another failure, false and nothing at Live
+// moved. A file or a folder may hold what the player made; a link, a pipe or
+// a device holds nothing of theirs and is left to the save to replace.
+bool SetDamagedFileAside(const char* Live, std::string* Dropped = nullptr);
+// What the player is told of a dropped copy; %s stands for its name.
+constexpr const char* DROPPED_COPY_TEXT = "Removed the oldest damaged copy '%s' to keep the newer ones!";
 const char* GetProgramFilePath(const char* FileName);
 // The folders a data file is looked for in, in order: the program's own and
 // the data folder of an install, found relative to it ("bin/../share/nemra").

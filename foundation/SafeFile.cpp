@@ -142,6 +142,8 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
 
 bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write, std::string& Failure)
 {
+    // A file made here that nothing could be written to goes again.
+    const bool Existed = Platform::EntryExists(Path);
     errno = 0;
     std::FILE* File = Platform::OpenPrivateFileForAppend(Path);
     if (File == nullptr)
@@ -182,6 +184,8 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
         // What the file held stays; only the part of this text goes again.
         Platform::TruncateFile(File, Before);
         std::fclose(File);
+        if (!Existed)
+            Platform::RemoveEmptyFile(Path);
         Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
         errno = Code;
         return false;

@@ -56,8 +56,8 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
 // Appends what Write puts into the stream it is handed to the file at Path
 // (see Platform::OpenPrivateFileForAppend) and pushes it to the disk. All or
 // nothing: when Write answers false or a write fails, the file is cut back to
-// what it held and false comes back with the reason in Failure and the
-// system's error number in errno.
+// what it held (a file made for it goes again) and false comes back with the
+// reason in Failure and the system's error number in errno.
 bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write,
                          std::string& Failure);
 // With a Limit (not -1) nothing is appended that would make the file larger

@@ -1,6 +1,7 @@
 #include "platform/Directories.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -92,6 +93,14 @@ bool PathExists(const char* Path)
     return Path != nullptr && access(Path, F_OK) == 0;
 }
 
+bool EntryExists(const char* Path)
+{
+    struct stat Info
+    {
+    };
+    return Path != nullptr && lstat(Path, &Info) == 0;
+}
+
 std::vector<std::string> ListDirectory(const char* Directory)
 {
     std::vector<std::string> Names;
@@ -125,6 +134,26 @@ TRenameResult RenameFile(const char* From, const char* To)
     default:
         return TRenameResult::FAILED;
     }
+}
+
+TRenameResult RenameToFreeName(const char* From, const char* To)
+{
+    if (renameat2(AT_FDCWD, From, AT_FDCWD, To, RENAME_NOREPLACE) == 0)
+        return TRenameResult::DONE;
+    // A file system that cannot refuse by itself: looked at just before.
+    if (errno == EINVAL || errno == ENOSYS)
+    {
+        struct stat Existing
+        {
+        };
+        if (lstat(To, &Existing) == 0)
+        {
+            errno = EEXIST;
+            return TRenameResult::FAILED;
+        }
+        return RenameFile(From, To);
+    }
+    return errno == EXDEV ? TRenameResult::CROSS_DEVICE : TRenameResult::FAILED;
 }
 
 bool SyncFile(std::FILE* File)
@@ -218,6 +247,15 @@ bool SyncDirectoryOf(const char* Path)
 bool RemoveFile(const char* Path)
 {
     return Path != nullptr && unlink(Path) == 0;
+}
+
+bool RemoveEmptyFile(const char* Path)
+{
+    struct stat Info
+    {
+    };
+    return Path != nullptr && lstat(Path, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size == 0 &&
+           unlink(Path) == 0;
 }
 
 int GetFileMode(const char* Path)

@@ -28,6 +28,8 @@ bool MakePrivateDirectory(const std::string& Path);
 
 // True when a file or directory of that path exists.
 bool PathExists(const char* Path);
+// True when anything stands at Path, a link that leads nowhere included.
+bool EntryExists(const char* Path);
 
 // The entry names of a directory ("." and ".." left out) in the order the
 // file system returns them; empty when it cannot be read.
@@ -45,6 +47,9 @@ enum class TRenameResult
 
 // Moves From over To in one atomic step.
 TRenameResult RenameFile(const char* From, const char* To);
+// Moves From to To only while nothing stands at To: what another process put
+// there meanwhile is never replaced (FAILED, with errno EEXIST).
+TRenameResult RenameToFreeName(const char* From, const char* To);
 
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);
@@ -67,6 +72,8 @@ bool SyncDirectoryOf(const char* Path);
 
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const char* Path);
+// Removes the plain file at Path only when it is empty; false when it stays.
+bool RemoveEmptyFile(const char* Path);
 
 // The permission bits of the file at Path, or -1 when it cannot be examined.
 int GetFileMode(const char* Path);

@@ -21,6 +21,10 @@ constexpr int END_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT};
 // loop to take, one that stays.
 std::atomic<bool> EndPending{false};
 std::atomic<bool> EndCame{false};
+// A SIGINT or SIGTERM came; and while the exit's saves run, what they would
+// leave unsaved.
+std::atomic<bool> InterruptCame{false};
+std::atomic<const char*> UnsavedOnRepeat{nullptr};
 
 // Shared between the client and the process it forks under the guard, in
 // memory that both see: the client's handler finds there the process to
@@ -32,7 +36,8 @@ struct TForkWatch
     std::atomic<pid_t> Child{0};
     std::atomic<bool> Ending{false};
 };
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+                  std::atomic<const char*>::is_always_lock_free,
               "the signal handler and the forked process may only touch lock-free atomics");
 
 // Mapped at the first guard and kept while the process lives: a handler on
@@ -41,9 +46,36 @@ TForkWatch* WatchMemory = nullptr;
 // The watch while a guard lives, else null.
 std::atomic<TForkWatch*> Watched{nullptr};
 
-extern "C" void NoteEndSignal(int)
+// Only what is safe in a signal handler: the prepared line, written whole
+// by write(2), and _exit.
+[[noreturn]] void EndAtOnce(const char* Unsaved)
+{
+    size_t Length = 0;
+    while (Unsaved[Length] != 0)
+        ++Length;
+    size_t Written = 0;
+    while (Written < Length)
+    {
+        const ssize_t Count = write(STDERR_FILENO, Unsaved + Written, Length - Written);
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count <= 0)
+            break;
+        Written += static_cast<size_t>(Count);
+    }
+    _exit(1);
+}
+
+extern "C" void NoteEndSignal(int Signal)
 {
     const int SavedErrno = errno;
+    if (Signal == SIGINT || Signal == SIGTERM)
+    {
+        const bool Repeated = InterruptCame.exchange(true);
+        const char* Unsaved = UnsavedOnRepeat.load();
+        if (Repeated && Unsaved != nullptr)
+            EndAtOnce(Unsaved);
+    }
     EndPending.store(true);
     EndCame.store(true);
     if (TForkWatch* Watch = Watched.load())
@@ -86,6 +118,8 @@ void CatchEndSignals()
 {
     EndPending.store(false);
     EndCame.store(false);
+    InterruptCame.store(false);
+    UnsavedOnRepeat.store(nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction Action
     {
@@ -106,6 +140,11 @@ bool TakeEndSignal()
 bool EndSignalCame()
 {
     return EndCame.load();
+}
+
+void SetUnsavedOnRepeatedSignal(const char* Unsaved)
+{
+    UnsavedOnRepeat.store(Unsaved);
 }
 
 TForkEndsWithClient::TForkEndsWithClient()

@@ -5,7 +5,9 @@
 // - while the main loop runs (or from its first pass, when one came during
 //   the start-up) each reaches the frame window as an end request;
 // - once the loop has ended the exit goes on and finishes its saves, and the
-//   client ends as it would have without the signal;
+//   client ends as it would have without the signal; only a SIGINT or SIGTERM
+//   that follows an earlier one while the saves run ends it at once (a save
+//   that hangs, on a network file system say, can then be left);
 // - a box of the system's that is open (the one of a start that failed, the
 //   crash box, the exit's) closes as if answered, its text left on standard
 //   error, and after one of them no such box opens any more: nobody may be
@@ -23,6 +25,12 @@ void CatchEndSignals();
 bool TakeEndSignal();
 // Whether one of them came since CatchEndSignals: the client is on its way out.
 bool EndSignalCame();
+
+// While the exit's saves run: a SIGINT or SIGTERM after an earlier one of the
+// two ends the client at once with exit code 1, after Unsaved (one whole line
+// saying what was not saved) is written to standard error. Unsaved must stay
+// valid while it is set; nullptr ends the time of the saves.
+void SetUnsavedOnRepeatedSignal(const char* Unsaved);
 
 // While it lives, a process forked from the client (SDL forks one for its
 // message box and waits for it) ends with the client: it takes the three

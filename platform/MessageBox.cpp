@@ -14,6 +14,18 @@ namespace Platform
 namespace
 {
 TMessageBoxFallback Fallback = nullptr;
+TBoxViewers Viewers = TBoxViewers::FROM_ENVIRONMENT;
+
+bool IsSet(const char* Name)
+{
+    const char* Value = SDL_getenv(Name);
+    return Value != nullptr && Value[0] != 0;
+}
+
+bool DrawsOffScreen(const char* Driver)
+{
+    return Driver != nullptr && (SDL_strcmp(Driver, "dummy") == 0 || SDL_strcmp(Driver, "offscreen") == 0);
+}
 
 bool Answers(const SDL_Event& Event)
 {
@@ -27,6 +39,25 @@ bool Answers(const SDL_Event& Event)
 }
 } // namespace
 
+void SetBoxViewers(TBoxViewers New)
+{
+    Viewers = New;
+}
+
+bool BoxesCanBeSeen()
+{
+    if (Viewers != TBoxViewers::FROM_ENVIRONMENT)
+        return Viewers == TBoxViewers::SOMEONE;
+    // A driver asked for by name is the one a box would use.
+    if (IsSet("SDL_VIDEODRIVER"))
+        return !DrawsOffScreen(SDL_getenv("SDL_VIDEODRIVER"));
+    // Without a display SDL falls back to drawing off screen, where a box
+    // would wait forever for an answer nobody can give.
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0 && DrawsOffScreen(SDL_GetCurrentVideoDriver()))
+        return false;
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
 void ShowMessageBox(const char* Caption, const char* Text, bool Error)
 {
     const std::string Latin1Caption = Caption != nullptr ? Caption : "";
@@ -38,8 +69,7 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
     std::string Title = Latin1ToUtf8(Latin1Caption.c_str());
     std::string Message = Latin1ToUtf8(Latin1Text.c_str());
     Uint32 Flags = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    bool HaveDisplay =
-        SDL_getenv("SDL_VIDEODRIVER") == nullptr || SDL_strcmp(SDL_getenv("SDL_VIDEODRIVER"), "dummy") != 0;
+    const bool HaveDisplay = BoxesCanBeSeen();
     // Once the client is told to end, nobody may be there to answer a box.
     if (HaveDisplay && !EndSignalCame())
     {
@@ -50,14 +80,15 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
         if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0 && !EndSignalCame())
             return;
     }
-    // Nor is it drawn again.
+    // Nor is it drawn again, and the client's own box that an end signal
+    // closed leaves its text on standard error as well.
     if (HaveDisplay && Fallback != nullptr && !EndSignalCame())
     {
         std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());
-        if (Fallback(Latin1Caption.c_str(), Latin1Text.c_str()))
+        if (Fallback(Latin1Caption.c_str(), Latin1Text.c_str()) && !EndSignalCame())
             return;
     }
-    // Without a display the box goes to standard error; its text may come
+    // Where nobody sees a box it goes to standard error; its text may come
     // from a server.
     std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(Latin1Caption).c_str(),
                  EscapeForTerminal(Latin1Text).c_str());

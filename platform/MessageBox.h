@@ -1,7 +1,7 @@
 // A modal box with one OK button for messages that end the client. Texts are
-// Latin-1; without a display the message goes to standard error, and so it
-// does once an end signal came (see EndSignals.h), which also closes a box
-// that is open.
+// Latin-1; where nobody could see a box the message goes to standard error
+// at once, and so it does once an end signal came (see EndSignals.h), which
+// also closes a box that is open: the player may not have read it.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,18 @@
 namespace Platform
 {
 void ShowMessageBox(const char* Caption, const char* Text, bool Error);
+
+// Who could see a box: decided from the environment, or set by a test.
+enum class TBoxViewers
+{
+    // Nobody on SDL's dummy or offscreen video driver, nor without a display
+    // (neither DISPLAY nor WAYLAND_DISPLAY set, as over ssh); else someone.
+    FROM_ENVIRONMENT,
+    SOMEONE,
+    NOBODY,
+};
+void SetBoxViewers(TBoxViewers Viewers);
+bool BoxesCanBeSeen();
 
 // What shows the box when the system's box cannot open on the display (its
 // fonts are missing, say): the client draws it with its own fonts. False

@@ -148,11 +148,19 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
             SaveAutomapBlock(Position);
             // A block that could not be saved keeps what the player explored
             // for the next save: the least recently used saved block makes
-            // room instead. Only when none is saved does the oldest go, its
-            // loss told by the failed save.
+            // room instead, and with none saved the next changed one that can
+            // be saved. Only when none can be does the oldest go, its loss
+            // told by the failed save.
             int Saved = Position;
             while (Saved != -1 && IsUnsaved(AutomapCache[Saved]))
                 Saved = AutomapCache[Saved].Previous;
+            for (int Next = AutomapCache[Position].Previous; Saved == -1 && Next != -1;
+                 Next = AutomapCache[Next].Previous)
+            {
+                SaveAutomapBlock(Next);
+                if (!IsUnsaved(AutomapCache[Next]))
+                    Saved = Next;
+            }
             if (Saved != -1)
                 Position = Saved;
             LoadAutomapBlock(Position, bx, by, bz);
@@ -450,10 +458,18 @@ void SaveAutomapBlock(int Position)
         // save never damages it. A file that could not be read may still hold
         // what the player explored: it is kept, never replaced.
         const std::string FileName = GetAutomapFileName(Block.bx, Block.by, Block.bz);
-        if (Block.Damaged && !SetDamagedFileAside(FileName.c_str()))
+        if (Block.Damaged)
         {
-            TellFileProblem("Could not save file '%s'!", FileName, true);
-            return;
+            std::string Dropped;
+            const bool Aside = SetDamagedFileAside(FileName.c_str(), &Dropped);
+            // A copy that goes is lost to the player: told wherever they are.
+            if (!Dropped.empty())
+                TellFileProblem(DROPPED_COPY_TEXT, Dropped, true);
+            if (!Aside)
+            {
+                TellFileProblem("Could not save file '%s'!", FileName, true);
+                return;
+            }
         }
         Block.Damaged = false;
         TBinaryFileWriter Writer;

@@ -1,4 +1,5 @@
 #include "app/DataExport.h"
+#include "app/ErrorFileTiming.h"
 #include "app/ErrorReports.h"
 
 #include "foundation/Exception.h"
@@ -51,9 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        ErrorFileAppendWait = SavedAppendWait;
-        ErrorFileTakeOutWait = SavedTakeOutWait;
-        ErrorFileTakeOutPause = nullptr;
+        ErrorFileTiming = SavedTiming;
         ClearErrorReports();
         ResetPacketTypes();
         MessageQueue.clearMessages();
@@ -74,8 +73,7 @@ protected:
 
     TTempDirectory Folder;
     std::string ErrorFile;
-    const int SavedAppendWait = ErrorFileAppendWait;
-    const int SavedTakeOutWait = ErrorFileTakeOutWait;
+    const TErrorFileTiming SavedTiming = ErrorFileTiming;
 };
 
 TEST_F(ErrorReportsTest, TwoCrashesAreReadBackAsTwoReports)
@@ -532,17 +530,17 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
             if (read(Pipe[0], &Go, 1) != 1)
                 std::_Exit(2);
             // However slow the machine, it waits for the lock.
-            ErrorFileAppendWait = 600000;
+            ErrorFileTiming.AppendWait = 600000;
             const bool Written =
                 AppendErrorReport(TMyException(__FILE__, 300, "other client", "", 0, "", 0, ""));
             std::_Exit(Written ? 0 : 1);
         }
         close(Pipe[0]);
         OtherClient = {Process, Pipe[1], -1};
-        ErrorFileTakeOutPause = LetTheOtherClientAppend;
+        ErrorFileTiming.TakeOutPause = LetTheOtherClientAppend;
         ClearErrorReports();
         DeleteErrorFile();
-        ErrorFileTakeOutPause = nullptr;
+        ErrorFileTiming.TakeOutPause = nullptr;
         close(Pipe[1]);
         if (OtherClient.Status == -1)
             ASSERT_EQ(waitpid(Process, &OtherClient.Status, 0), Process);
@@ -561,11 +559,11 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
 // A client that keeps the error file to itself (stopped, or hung) costs the
 // others a bounded wait: a crash report is added all the same, the reports
 // are neither offered nor taken out while it holds the file, and nothing is
-// lost.
+// lost; reports sent meanwhile leave the file at the exit.
 TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
 {
-    ErrorFileAppendWait = 100;
-    ErrorFileTakeOutWait = 100;
+    ErrorFileTiming.AppendWait = 100;
+    ErrorFileTiming.TakeOutWait = 100;
     struct TCase
     {
         const char* Name;
@@ -593,8 +591,9 @@ TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
          {
              ClearErrorReports();
              DeleteErrorFile();
+             EXPECT_EQ(ReadFile(GetFileName(false, ERROR_FILE)), NumberedReport(1) + NumberedReport(2));
          },
-         {1, 2}},
+         {}},
     };
     for (const TCase& Case : Cases)
     {
@@ -607,6 +606,7 @@ TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
         ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
         Case.WhileHeld();
         Other.unlock();
+        FinishErrorFileTakeOut();
         ClearErrorReports();
         ReadErrorFile();
         EXPECT_EQ(OfferedNumbers(), Case.Later);
@@ -614,5 +614,77 @@ TEST_F(ErrorReportsTest, ClientThatKeepsTheErrorFileCostsABoundedWait)
         DeleteErrorFile();
         EXPECT_FALSE(std::filesystem::exists(ErrorFile));
     }
+}
+} // namespace
+
+namespace
+{
+// Reports sent while another client keeps the error file busy are taken out
+// as soon as it is free, while the client runs or at the latest at its exit:
+// none is sent twice. Reports only offered, never sent nor declined, stay.
+TEST_F(ErrorReportsTest, SentReportsLeaveTheFileOnceItIsFree)
+{
+    ErrorFileTiming.TakeOutWait = 100;
+    ErrorFileTiming.TakeOutRetry = 0;
+    const std::string Both = NumberedReport(1) + NumberedReport(2);
+    // The reports are offered and sent while the other client holds the file.
+    const auto SentWhileHeld = [&](Platform::TFileLock& Other)
+    {
+        ClearErrorReports();
+        ReadErrorFile();
+        ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
+        ClearErrorReports();
+        DeleteErrorFile();
+    };
+    for (const bool AtExit : {false, true})
+    {
+        SCOPED_TRACE(AtExit ? "at the exit" : "while the client runs");
+        Write(Both);
+        Platform::TFileLock Other;
+        SentWhileHeld(Other);
+        RetryErrorFileTakeOut();
+        EXPECT_EQ(ReadFile(ErrorFile), Both) << "kept while the other client holds it";
+        // Meanwhile the other client adds a report of its own, which stays.
+        WriteFile(ErrorFile, Both + NumberedReport(50));
+        Other.unlock();
+        if (AtExit)
+            FinishErrorFileTakeOut();
+        else
+            RetryErrorFileTakeOut();
+        ReadErrorFile();
+        EXPECT_EQ(OfferedNumbers(), std::vector<int>{50});
+        ClearErrorReports();
+        std::filesystem::remove(ErrorFile);
+    }
+
+    // Offered at the start but never sent: the exit leaves them.
+    Write(Both);
+    ReadErrorFile();
+    FinishErrorFileTakeOut();
+    EXPECT_EQ(ReadFile(ErrorFile), Both);
+
+    // A client that never lets go: the exit says what stays.
+    Platform::TFileLock Other;
+    SentWhileHeld(Other);
+    testing::internal::CaptureStderr();
+    FinishErrorFileTakeOut();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Holds(Told, "offered again at the next start")) << Told;
+    EXPECT_EQ(ReadFile(ErrorFile), Both);
+}
+
+// A crash report that cannot be written leaves no empty error file behind
+// where there was none; an error file that was there keeps what it held.
+TEST_F(ErrorReportsTest, ReportThatCannotBeWrittenLeavesNoEmptyFile)
+{
+    const TMyException Failure(__FILE__, 100, "failure", "", 0, "", 0, "");
+    std::string Why;
+    WithFileSizeLimit(100, [&] { EXPECT_FALSE(AppendErrorReport(Failure, &Why)); });
+    EXPECT_EQ(Why, "the error file is as large as the system allows");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ErrorFile)));
+
+    Write("");
+    WithFileSizeLimit(100, [&] { EXPECT_FALSE(AppendErrorReport(Failure)); });
+    EXPECT_TRUE(std::filesystem::exists(ErrorFile)) << "the player's empty file stays";
 }
 } // namespace

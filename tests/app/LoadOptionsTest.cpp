@@ -122,3 +122,22 @@ TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
     EXPECT_TRUE(SaveOptions());
     EXPECT_TRUE(TakeUnreportedFileProblems().empty());
 }
+
+// An earlier damaged copy of the options that goes to make room for the
+// newest is told as a failed save is, and never lost without a word.
+TEST_F(LoadOptionsTest, ADroppedDamagedCopyIsTold)
+{
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+        std::ofstream(DamagedCopyName(Live.c_str(), Age)) << "copy " << Age;
+    Write("Version = 1038\r\nEngine = (1,\r\n");
+    EXPECT_FALSE(LoadOptions());
+    MessageQueue.clearMessages();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(SaveOptions());
+    testing::internal::GetCapturedStderr();
+    const std::string Oldest = DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1);
+    EXPECT_EQ(TakeUnreportedFileProblems(),
+              std::vector<std::string>{"Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!"});
+    EXPECT_EQ(ReadAll(DamagedCopyName(Live.c_str(), 0)), "Version = 1038\r\nEngine = (1,\r\n");
+    EXPECT_EQ(ReadAll(Oldest), "copy 3");
+}

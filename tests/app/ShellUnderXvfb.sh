@@ -1,7 +1,8 @@
 #!/bin/sh
 # The client program on a virtual display: it opens its window with the
-# caption, a second client stops with error 29 once its box is answered, a
-# game master's client starts anyway (also on a display without a working
+# caption, a second client stops with error 29 once its box is answered (and
+# at once, its box's text printed, where it has no display), a game master's
+# client starts anyway (also on a display without a working
 # OpenGL driver), and a termination signal ends the first
 # client cleanly with its configuration saved.
 # Usage: ShellUnderXvfb.sh path/to/nemra
@@ -77,13 +78,29 @@ done
 wait_exit "$SECOND"
 [ "$STATUS" = 1 ] || fail "the second client did not end with exit code 1"
 
+# Without a display (over ssh, DISPLAY unset or emptied) the second client
+# shows no box nobody could answer: it prints the box's text and ends.
+for how in unset empty; do
+    if [ $how = unset ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
+    else
+        env DISPLAY= WAYLAND_DISPLAY= "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
+    fi
+    NO_DISPLAY=$!
+    OTHERS="$SECOND $NO_DISPLAY"
+    wait_exit "$NO_DISPLAY"
+    [ "$STATUS" = 1 ] || fail "the client without a display ($how) ended with code $STATUS"
+    grep -q "^Nemra Error: A Nemra client is already running. (Error Code 29)" "$WORK/no-display-$how.log" ||
+        fail "the client without a display ($how) did not print its box's text"
+done
+
 "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
 MASTER=$!
 OTHERS="$SECOND $MASTER"
 wait_windows Zorlan 2
 kill -TERM "$MASTER"
 wait_exit "$MASTER"
-[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly"
+[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly (code $STATUS)"
 
 # A display without a working OpenGL driver: the requests the X server refuses
 # while the engines are checked are reported, and the client starts anyway.

@@ -482,23 +482,29 @@ end_box_by_signal() {
     done
 }
 
+# Plays a while with each save taking MS milliseconds (see slow_saves.c) and
+# takes "Exit" in the exit warning.
+exit_with_slow_saves() {
+    cc -shared -fPIC -o "$WORK/slow_saves.so" "$HERE/slow_saves.c" -ldl || fail "the slow-save library did not build"
+    CLIENT_ENV="LD_PRELOAD=$WORK/slow_saves.so NEMRA_SLOW_SAVES_MS=$1"
+    play_a_while
+    CLIENT_ENV=""
+    keys alt+F4
+    await_dialog Warning
+    xdotool key --window "$WINDOW" e 2>/dev/null || true
+}
+
 # The system ends the session within moments of the player's "Exit" in the
 # game: the exit's saves, slow here as on a slow disk so that the signal
 # comes while they run (or, sooner still, before the client read the key),
 # all finish; the client ends with code 0, the character leaves the game and
 # no temporary file is left behind.
 scenario_exit_signal() {
-    cc -shared -fPIC -o "$WORK/slow_saves.so" "$HERE/slow_saves.c" -ldl || fail "the slow-save library did not build"
     for signal in TERM HUP; do
         for delay in 0 0.02 0.06; do
             SCENARIO="exit_signal-$signal-$delay"
             echo "-- SIG$signal $delay s after \"Exit\""
-            CLIENT_ENV="LD_PRELOAD=$WORK/slow_saves.so NEMRA_SLOW_SAVES_MS=1000"
-            play_a_while
-            CLIENT_ENV=""
-            keys alt+F4
-            await_dialog Warning
-            xdotool key --window "$WINDOW" e 2>/dev/null || true
+            exit_with_slow_saves 1000
             sleep "$delay"
             kill -"$signal" "$CLIENT"
             await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
@@ -513,6 +519,33 @@ scenario_exit_signal() {
             finish
         done
     done
+}
+
+# A save that hangs at the exit (as on a network file system): the first
+# SIGINT lets it go on, a second one ends the client at once, with code 1 and
+# one line saying what was not saved.
+scenario_exit_signal_twice() {
+    exit_with_slow_saves 3600000
+    wait_until "the exit's first save never began" grep -q "^slow save$" "$WORK/client.log"
+    xdotool keyup e
+    kill -INT "$CLIENT"
+    # Two signals sent before the first is taken would be one.
+    wait_until "the client never took the first SIGINT" not sigint_pending "$CLIENT"
+    kill -0 "$CLIENT" 2>/dev/null || fail "the client ended on the first SIGINT"
+    kill -INT "$CLIENT"
+    wait_up_to 10 "the client did not end at once on the second SIGINT" ended "$CLIENT"
+    await_end "$CLIENT" "the client did not end"
+    CLIENT=""
+    [ $CODE -eq 1 ] || fail "the client ended by a second SIGINT with code $CODE"
+    [ "$(grep -c "^nemra: ended at once by a repeated signal; the options and the explored map were not saved$" \
+        "$WORK/client.log")" -eq 1 ] || fail "the client did not say once what was not saved"
+    unset NEMRA_TEST_DIALOGS
+    finish
+}
+# Whether a SIGINT waits to be taken by the process.
+sigint_pending() {
+    pending=$(sed -n 's/^ShdPnd:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null) && [ -n "$pending" ] &&
+        [ $((0x$pending & 2)) -ne 0 ]
 }
 
 # A client that cannot start (another one runs) shows its box until the
@@ -1486,7 +1519,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_twice start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -1,13 +1,15 @@
 /* Preloaded into the client by the end-to-end tests (LD_PRELOAD): each save
  * the client finishes, the rename of its temporary file over the file it
  * replaces, first waits NEMRA_SLOW_SAVES_MS milliseconds, as on a slow disk,
- * so that a test can send a signal while the exit's saves run. */
+ * so that a test can send a signal while the exit's saves run. Each wait is
+ * told on standard error first ("slow save"). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 int rename(const char* From, const char* To)
 {
@@ -17,6 +19,10 @@ int rename(const char* From, const char* To)
     const char* Delay = getenv("NEMRA_SLOW_SAVES_MS");
     if (Delay != NULL && From != NULL && strstr(From, ".nemra-tmp-") != NULL)
     {
+        static const char Told[] = "slow save\n";
+        if (write(2, Told, sizeof(Told) - 1) < 0)
+        {
+        }
         const long Milliseconds = atol(Delay);
         struct timespec Left = {Milliseconds / 1000, (Milliseconds % 1000) * 1000000L};
         /* A signal to the client does not cut the wait short. */

@@ -551,8 +551,9 @@ TEST_F(ConfigurationTest, DamagedFileIsSetAsideBeforeTheNextSave)
 }
 
 // A file too large to be read and a folder at the file's name fail every load
-// until they are out of the way: the next save moves them aside unread (over
-// an older damaged file) and writes the options, and the next start reads them.
+// until they are out of the way: the next save moves them aside unread (an
+// older damaged file moving one number on) and writes the options, and the
+// next start reads them.
 TEST_F(ConfigurationTest, UnreadableThingsAreSetAsideAndTheOptionsSaved)
 {
     const std::string Oversized = "Levels = no\r\n" + std::string(CONFIGURATION_FILE_LIMIT, '#');
@@ -576,6 +577,7 @@ TEST_F(ConfigurationTest, UnreadableThingsAreSetAsideAndTheOptionsSaved)
     {
         std::filesystem::remove_all(Live);
         std::filesystem::remove_all(Damaged);
+        std::filesystem::remove_all(Damaged + ".1");
         WriteFile(Damaged, "an older damaged file");
         Case.Plant();
         int Version = 0;
@@ -584,6 +586,7 @@ TEST_F(ConfigurationTest, UnreadableThingsAreSetAsideAndTheOptionsSaved)
         Levels = false;
         EXPECT_TRUE(SaveConfiguration()) << Case.What;
         EXPECT_TRUE(Case.KeptAside()) << Case.What;
+        EXPECT_EQ(ReadFile(Damaged + ".1"), "an older damaged file") << Case.What;
         ASSERT_TRUE(std::filesystem::is_regular_file(Live)) << Case.What;
         EXPECT_TRUE(Holds(ReadFile(Live), "Levels = no\r\n")) << Case.What;
         EXPECT_TRUE(LoadConfiguration(Version)) << Case.What;

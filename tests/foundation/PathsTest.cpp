@@ -476,3 +476,78 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
     for (const std::string& Path : Kept)
         EXPECT_TRUE(FileExists(Path.c_str())) << Path;
 }
+
+namespace
+{
+// What stands at each damaged name of Live, newest first: the file's text,
+// "folder", or "" for nothing.
+std::vector<std::string> DamagedCopies(const std::string& Live)
+{
+    std::vector<std::string> Copies;
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+    {
+        const std::string Name = DamagedCopyName(Live.c_str(), Age);
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(Name)))
+            Copies.push_back("folder");
+        else
+            Copies.push_back(std::filesystem::is_regular_file(Name) ? ReadFile(Name) : "");
+    }
+    return Copies;
+}
+} // namespace
+
+// A file moved aside never takes the place of an earlier damaged copy: the
+// earlier ones move one number on, and only with every name taken does the
+// oldest go, named for the player to be told. A folder is never removed.
+TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
+{
+    using TCopies = std::vector<std::string>;
+    struct TCase
+    {
+        const char* What;
+        TCopies Before;
+        bool SetAside;
+        TCopies After;
+        // The age of the copy that went, -1 for none.
+        int Dropped;
+    } Cases[] = {
+        {"none before", {"", "", "", "", ""}, true, {"new", "", "", "", ""}, -1},
+        {"two before", {"a", "b", "", "", ""}, true, {"new", "a", "b", "", ""}, -1},
+        {"a gap", {"a", "", "c", "", ""}, true, {"new", "a", "c", "", ""}, -1},
+        {"a folder moves on", {"folder", "", "", "", ""}, true, {"new", "folder", "", "", ""}, -1},
+        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"new", "a", "b", "c", "d"}, 4},
+        {"a folder as the oldest", {"a", "b", "c", "d", "folder"}, false, {"a", "b", "c", "d", "folder"}, -1},
+    };
+    const std::string Live = GetUserFilePath("Nemra.cfg");
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+        {
+            const std::string Name = DamagedCopyName(Live.c_str(), Age);
+            std::filesystem::remove_all(Name);
+            if (Case.Before[Age] == "folder")
+                std::filesystem::create_directory(Name);
+            else if (!Case.Before[Age].empty())
+                WriteFile(Name, Case.Before[Age]);
+        }
+        WriteFile(Live, "new");
+        std::string Dropped;
+        EXPECT_EQ(SetDamagedFileAside(Live.c_str(), &Dropped), Case.SetAside);
+        EXPECT_EQ(DamagedCopies(Live), Case.After);
+        EXPECT_EQ(Dropped, Case.Dropped < 0 ? "" : DamagedCopyName(Live.c_str(), Case.Dropped));
+        EXPECT_EQ(FileExists(Live.c_str()), !Case.SetAside) << "what could not be moved stays";
+    }
+    EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 0), "/x/Nemra.cfg.damaged");
+    EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 4), "/x/Nemra.cfg.damaged.4");
+
+    // A link at a damaged name holds nothing of the player's: it gives way.
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+        std::filesystem::remove_all(DamagedCopyName(Live.c_str(), Age));
+    WriteFile(Folder / "elsewhere", "keep");
+    std::filesystem::create_symlink(Folder / "elsewhere", DamagedCopyName(Live.c_str(), 0));
+    WriteFile(Live, "new");
+    EXPECT_TRUE(SetDamagedFileAside(Live.c_str()));
+    EXPECT_EQ(DamagedCopies(Live), (TCopies{"new", "", "", "", ""}));
+    EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
+}

@@ -1,12 +1,13 @@
 #include "platform/FileLock.h"
 #include "platform/Clock.h"
 
+#include "../foundation/FileTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -22,22 +23,6 @@ namespace
 class FileLockTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char Pattern[] = "/tmp/nemra-filelock-XXXXXX";
-        ASSERT_NE(mkdtemp(Pattern), nullptr);
-        Root = Pattern;
-        Path = (Root / "Error.txt").string();
-    }
-    void TearDown() override
-    {
-        std::error_code Ignored;
-        fs::remove_all(Root, Ignored);
-    }
-    static void Write(const std::string& At, const std::string& Text)
-    {
-        std::ofstream(At, std::ios::binary | std::ios::trunc) << Text;
-    }
     // How many of this process's open files are the one at At.
     int TimesOpen() const
     {
@@ -59,8 +44,9 @@ protected:
         return Count;
     }
 
-    fs::path Root;
-    std::string Path;
+    TTempDirectory Folder;
+    fs::path Root = Folder.Path;
+    std::string Path = Folder / "Error.txt";
 };
 
 // What is at the name decides at once; only a holder is waited for.
@@ -75,7 +61,8 @@ TEST_F(FileLockTest, LocksOnlyAPlainFile)
         // Whether a plain file stands at the name afterwards.
         bool File;
     } Cases[] = {
-        {"plain file", [](const std::string& At) { Write(At, "x"); }, false, TFileLockResult::LOCKED, true},
+        {"plain file", [](const std::string& At) { WriteFile(At, "x"); }, false, TFileLockResult::LOCKED,
+         true},
         {"nothing", [](const std::string&) {}, false, TFileLockResult::MISSING, false},
         {"nothing, made", [](const std::string&) {}, true, TFileLockResult::LOCKED, true},
         {"link", [](const std::string& At) { fs::create_symlink("elsewhere", At); }, true,
@@ -107,7 +94,7 @@ TEST_F(FileLockTest, LocksOnlyAPlainFile)
 // and gives up after its wait.
 TEST_F(FileLockTest, HolderIsWaitedForAsLongAsAsked)
 {
-    Write(Path, "x");
+    WriteFile(Path, "x");
     TFileLock First;
     ASSERT_EQ(First.lock(Path.c_str(), 0, false), TFileLockResult::LOCKED);
     TFileLock Second;
@@ -133,7 +120,7 @@ TEST_F(FileLockTest, WaiterFollowsTheFileThatTheHolderPutInPlace)
         {"replaced",
          [](const std::string& At)
          {
-             Write(At + ".new", "new");
+             WriteFile(At + ".new", "new");
              fs::rename(At + ".new", At);
          },
          false, TFileLockResult::LOCKED},
@@ -143,7 +130,7 @@ TEST_F(FileLockTest, WaiterFollowsTheFileThatTheHolderPutInPlace)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        Write(Path, "old");
+        WriteFile(Path, "old");
         TFileLock Holder;
         ASSERT_EQ(Holder.lock(Path.c_str(), 0, false), TFileLockResult::LOCKED);
         std::thread Changer(

@@ -744,3 +744,194 @@ TEST(PictureBox, ShownUntilEnter)
     EXPECT_FALSE(Platform::ShowPictureBox("Nemra Error", nullptr, 40, 30));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+namespace
+{
+// Environment variables set (or, for nullptr, unset) while it lives, and
+// put back as they were afterwards.
+class TEnvironment
+{
+public:
+    TEnvironment() = default;
+    ~TEnvironment()
+    {
+        for (auto Entry = Kept.rbegin(); Entry != Kept.rend(); ++Entry)
+        {
+            if (Entry->Set)
+                setenv(Entry->Name.c_str(), Entry->Value.c_str(), 1);
+            else
+                unsetenv(Entry->Name.c_str());
+        }
+    }
+    TEnvironment(const TEnvironment&) = delete;
+    TEnvironment& operator=(const TEnvironment&) = delete;
+
+    void set(const char* Name, const char* Value)
+    {
+        const char* Old = std::getenv(Name);
+        Kept.push_back({Name, Old != nullptr, Old != nullptr ? Old : ""});
+        if (Value != nullptr)
+            setenv(Name, Value, 1);
+        else
+            unsetenv(Name);
+    }
+
+private:
+    struct TKept
+    {
+        std::string Name;
+        bool Set;
+        std::string Value;
+    };
+    std::vector<TKept> Kept;
+};
+
+bool Holds(const std::string& Text, const std::string& Part)
+{
+    return Text.find(Part) != std::string::npos;
+}
+
+// What the client's own box was asked to show, and whether an end signal
+// closes it while it is up.
+std::vector<std::string> OwnBoxTexts;
+bool OwnBoxClosedBySignal = false;
+
+bool RecordOwnBox(const char* Caption, const char* Text)
+{
+    OwnBoxTexts.push_back(std::string(Caption) + ": " + Text);
+    if (OwnBoxClosedBySignal)
+        std::raise(SIGHUP);
+    return true;
+}
+
+// The client's own box and what reached standard error, for a box shown
+// with the environment that Setup made (never a display of the player's).
+struct TBoxShown
+{
+    std::vector<std::string> OwnBox;
+    std::string Told;
+};
+TBoxShown ShowBox(const std::function<void(TEnvironment&)>& Setup, bool ClosedBySignal = false)
+{
+    TKeptEndSignals Kept;
+    Platform::CatchEndSignals();
+    TBoxShown Shown;
+    {
+        TEnvironment Environment;
+        Environment.set("DISPLAY", nullptr);
+        Environment.set("WAYLAND_DISPLAY", nullptr);
+        Environment.set("SDL_VIDEODRIVER", nullptr);
+        Setup(Environment);
+        OwnBoxTexts.clear();
+        OwnBoxClosedBySignal = ClosedBySignal;
+        Platform::SetMessageBoxFallback(RecordOwnBox);
+        testing::internal::CaptureStderr();
+        Platform::ShowMessageBox("Nemra Error", "A Nemra client is already running.", true);
+        Shown.Told = testing::internal::GetCapturedStderr();
+        Shown.OwnBox = OwnBoxTexts;
+        Platform::SetMessageBoxFallback(nullptr);
+    }
+    Platform::SetBoxViewers(Platform::TBoxViewers::FROM_ENVIRONMENT);
+    // The tests after this one start without the signal.
+    Platform::CatchEndSignals();
+    return Shown;
+}
+} // namespace
+
+// Nobody could see a box without a display (started over ssh, DISPLAY
+// emptied) or on SDL's drivers that draw off screen: its text goes to
+// standard error at once, and no box waits for an answer.
+TEST(MessageBox, WithoutADisplayTheTextGoesToStandardErrorAtOnce)
+{
+    struct TCase
+    {
+        const char* What;
+        const char* Display;
+        const char* Wayland;
+        const char* Driver;
+        bool Seen;
+    } Cases[] = {
+        {"no display", nullptr, nullptr, nullptr, false},
+        {"an empty DISPLAY", "", nullptr, nullptr, false},
+        {"an X display", "unix:4711", nullptr, nullptr, true},
+        {"a Wayland display", nullptr, "wayland-4711", nullptr, true},
+        {"the dummy driver", "unix:4711", nullptr, "dummy", false},
+        {"the offscreen driver", "unix:4711", "wayland-4711", "offscreen", false},
+        {"a driver asked for by name", nullptr, nullptr, "kmsdrm", true},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        bool Seen = false;
+        const TBoxShown Shown = ShowBox(
+            [&](TEnvironment& Environment)
+            {
+                Environment.set("DISPLAY", Case.Display);
+                Environment.set("WAYLAND_DISPLAY", Case.Wayland);
+                Environment.set("SDL_VIDEODRIVER", Case.Driver);
+                Seen = Platform::BoxesCanBeSeen();
+                // Whoever could see it, the system's box fails here: there is
+                // no display behind the names.
+                if (Seen)
+                    Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE);
+            });
+        EXPECT_EQ(Seen, Case.Seen);
+        EXPECT_EQ(Shown.OwnBox.size(), Case.Seen ? 1u : 0u) << "the client's own box";
+        const bool TextTold = Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n");
+        EXPECT_EQ(TextTold, !Case.Seen) << Shown.Told;
+    }
+}
+
+// The client's own box (drawn where the system's cannot open) that an end
+// signal closes may not have been read: its text reaches standard error too.
+TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
+{
+    for (const bool ClosedBySignal : {false, true})
+    {
+        SCOPED_TRACE(ClosedBySignal ? "closed by a signal" : "answered");
+        const TBoxShown Shown = ShowBox(
+            [](TEnvironment&) { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); }, ClosedBySignal);
+        EXPECT_EQ(Shown.OwnBox, std::vector<std::string>{"Nemra Error: A Nemra client is already running."});
+        EXPECT_EQ(Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n"), ClosedBySignal)
+            << Shown.Told;
+    }
+}
+
+// While the exit's saves run, a SIGINT or SIGTERM after an earlier one ends
+// the client at once with code 1 and the line saying what was not saved;
+// otherwise (SIGHUP, one signal, or outside the saves) the exit goes on.
+TEST(EndSignals, ARepeatedSignalDuringTheExitsSavesEndsTheClientAtOnce)
+{
+    struct TCase
+    {
+        const char* What;
+        int First;
+        int Second;
+        bool DuringSaves;
+        bool EndsAtOnce;
+    } Cases[] = {
+        {"SIGTERM twice", SIGTERM, SIGTERM, true, true},
+        {"SIGINT twice", SIGINT, SIGINT, true, true},
+        {"SIGINT, then SIGTERM", SIGINT, SIGTERM, true, true},
+        {"SIGHUP, then SIGTERM", SIGHUP, SIGTERM, true, false},
+        {"SIGHUP twice", SIGHUP, SIGHUP, true, false},
+        {"SIGTERM twice, no saves running", SIGTERM, SIGTERM, false, false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        EXPECT_EXIT(
+            {
+                Platform::CatchEndSignals();
+                Platform::SetUnsavedOnRepeatedSignal("nemra: the options were not saved\n");
+                if (!Case.DuringSaves)
+                    Platform::SetUnsavedOnRepeatedSignal(nullptr);
+                std::raise(Case.First);
+                std::raise(Case.Second);
+                std::fputs("the exit went on", stderr);
+                std::_Exit(0);
+            },
+            testing::ExitedWithCode(Case.EndsAtOnce ? 1 : 0),
+            Case.EndsAtOnce ? "nemra: the options were not saved" : "the exit went on")
+            << Case.What;
+    }
+}

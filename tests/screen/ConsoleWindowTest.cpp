@@ -277,8 +277,9 @@ TEST_F(ConsoleTest, SavingATabRefusesWhatIsPlantedAtItsChatLog)
     }
 }
 
-// A log that cannot be written keeps what it held, and the Server Log says
-// so where it would have said that the channel was saved.
+// A log that cannot be written keeps what it held (and where there was none,
+// none is left), and the Server Log says so where it would have said that the
+// channel was saved.
 TEST_F(ConsoleTest, FailedChatLogSaveKeepsTheFileAndSaysSo)
 {
     const TChatLogDirectory Folder;
@@ -288,6 +289,9 @@ TEST_F(ConsoleTest, FailedChatLogSaveKeepsTheFileAndSaysSo)
     for (int i = 0; i < 40; ++i)
         AppendTextLine(std::string(60, 'a' + i % 26).c_str(), 0, Help, 0, TALK_CHANNEL_MESSAGE, "Terrin");
     const std::string Log = GetChatLogFileName("Help");
+    // A first save that does not fit leaves no empty log behind.
+    WithFileSizeLimit(100, [&] { EXPECT_FALSE(Console->saveCurrentTab()); });
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Log)));
     ASSERT_TRUE(Console->saveCurrentTab());
     const std::string Held = ReadFile(Log);
 

@@ -416,8 +416,8 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
 
 // A file that could not be read may hold what the player explored: once the
 // block changes, the save moves the file aside unread before it writes the
-// block. A good file is never set aside, and one of a block that did not
-// change is not touched.
+// block, and what stood at the damaged name moves one number on. A good file
+// is never set aside, and one of a block that did not change is not touched.
 TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
 {
     enum TBeside
@@ -452,8 +452,7 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
         {"cut short, explored", Short, NOTHING, true, true, true, true},
         {"stray mark, explored", StrayMark, NOTHING, true, true, true, true},
         {"damaged, an older damaged file beside it", Short, OLDER_DAMAGED_FILE, true, true, true, true},
-        // The file cannot move over the folder: the block is not written and stays changed.
-        {"damaged, a folder at the damaged name", Short, FOLDER, true, true, false, false},
+        {"damaged, a folder at the damaged name", Short, FOLDER, true, true, true, true},
         {"good, unchanged", Good, NOTHING, false, false, false, false},
         {"good, explored", Good, NOTHING, true, false, false, true},
         {"good, an older damaged file beside it", Good, OLDER_DAMAGED_FILE, true, false, false, true},
@@ -483,24 +482,19 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
             Block.Colors[5 * 256 + 6] = 123;
             Block.Dirty = true;
         }
-        const bool Saved = SaveAutomap();
+        EXPECT_TRUE(SaveAutomap());
+        EXPECT_EQ(ConsoleLines.size(), Case.Damaged ? 1u : 0u) << "nothing more to tell";
 
-        EXPECT_EQ(Saved, Case.Beside != FOLDER || !Case.Damaged);
-        if (!Saved)
-        {
-            ASSERT_EQ(ConsoleLines.size(), 2u);
-            EXPECT_EQ(ConsoleLines[1], "Could not save file '" + Name + "'!");
-            EXPECT_TRUE(NotSavedFlags[1]);
-            EXPECT_TRUE(GetAutomapBlock(40, 3, 7).Dirty) << "the next save tries again";
-        }
+        // What stood at the damaged name before moved on when the file went there.
+        const std::string Before = Case.KeptAside ? Aside + ".1" : Aside;
         if (Case.KeptAside)
             EXPECT_EQ(ReadFile(Aside), Case.File);
-        else if (Case.Beside == OLDER_DAMAGED_FILE)
-            EXPECT_EQ(ReadFile(Aside), Older);
+        if (Case.Beside == OLDER_DAMAGED_FILE)
+            EXPECT_EQ(ReadFile(Before), Older);
         else if (Case.Beside == FOLDER)
-            EXPECT_TRUE(fs::is_directory(Aside));
+            EXPECT_TRUE(fs::is_directory(Before));
         else
-            EXPECT_FALSE(fs::exists(Aside));
+            EXPECT_FALSE(fs::exists(Before));
         if (!Case.Written)
         {
             EXPECT_EQ(ReadFile(Name), Case.File) << "the file is untouched";
@@ -512,7 +506,7 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
         int Entries = 0;
         for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Root / "Automap"))
             ++Entries;
-        EXPECT_EQ(Entries, Case.Beside == NOTHING && !Case.Damaged ? 1 : 2) << "no temporary file is left";
+        EXPECT_EQ(Entries, 1 + (Case.Beside != NOTHING) + Case.KeptAside) << "no temporary file is left";
     }
 
     // A folder at the block's name is moved aside whole, with what it holds.
@@ -524,6 +518,24 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     EXPECT_TRUE(SaveAutomap());
     EXPECT_EQ(ReadFile(Name + ".damaged/inside"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_regular_file(Name));
+
+    // With every damaged name taken the oldest copy goes, and the player is
+    // told which, wherever they are.
+    InitAutomap();
+    ConsoleLines.clear();
+    NotSavedFlags.clear();
+    const std::string Full = FileOf(42, 3, 7);
+    WriteFile(Full, Short);
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+        WriteFile(DamagedCopyName(Full.c_str(), Age), {static_cast<uint8_t>(Age)});
+    GetAutomapBlock(42, 3, 7).Dirty = true;
+    EXPECT_TRUE(SaveAutomap());
+    const std::string Oldest = DamagedCopyName(Full.c_str(), DAMAGED_COPIES - 1);
+    ASSERT_EQ(ConsoleLines.size(), 2u);
+    EXPECT_EQ(ConsoleLines[1], "Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
+    EXPECT_TRUE(NotSavedFlags[1]);
+    EXPECT_EQ(ReadFile(Oldest), (std::vector<uint8_t>{DAMAGED_COPIES - 2}));
+    EXPECT_EQ(ReadFile(DamagedCopyName(Full.c_str(), 0)), Short);
 }
 
 TEST_F(AutomapFiles, AFullBlockTakesNoFurtherMark)
@@ -658,6 +670,38 @@ TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
     EXPECT_EQ(AutomapCache[AutomapCacheHead].bx, 60);
     EXPECT_EQ(AutomapCache[AutomapCacheTail].bx, 1);
     fs::remove(Root / "Automap");
+}
+
+// With no saved block in the cache, a block whose save fails does not make
+// room with what was explored: the other changed blocks are saved, least
+// recently used first, until one is, and that one makes room.
+TEST_F(AutomapFiles, AnotherChangedBlockIsSavedToMakeRoom)
+{
+    // Block 0's file is damaged and cannot be set aside: every damaged name
+    // is taken, the oldest by a folder.
+    const std::string Stuck = FileOf(0, 5, 7);
+    WriteFile(Stuck, std::vector<uint8_t>(100000, 7));
+    for (int Age = 0; Age + 1 < DAMAGED_COPIES; ++Age)
+        WriteFile(DamagedCopyName(Stuck.c_str(), Age), {1});
+    fs::create_directory(DamagedCopyName(Stuck.c_str(), DAMAGED_COPIES - 1));
+    for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+    {
+        TAutomapBlock& Block = GetAutomapBlock(b, 5, 7);
+        Block.Colors[5] = static_cast<uint8_t>(b + 30);
+        Block.Dirty = true;
+    }
+    ConsoleLines.clear();
+
+    GetAutomapBlock(60, 5, 7);
+    EXPECT_EQ(ConsoleLines, std::vector<std::string>{"Could not save file '" + Stuck + "'!"});
+    std::vector<int> Order;
+    for (int p = AutomapCacheHead; p != -1; p = AutomapCache[p].Next)
+        Order.push_back(AutomapCache[p].bx);
+    EXPECT_EQ(Order, (std::vector<int>{60, 9, 8, 7, 6, 5, 4, 3, 2, 0})) << "block 1 made room; block 0 stays";
+    EXPECT_EQ(GetAutomapBlock(0, 5, 7).Colors[5], 30);
+    EXPECT_TRUE(GetAutomapBlock(0, 5, 7).Dirty);
+    EXPECT_EQ(ReadFile(FileOf(1, 5, 7)).at(5), 31) << "block 1 is on the disk";
+    EXPECT_FALSE(fs::exists(FileOf(2, 5, 7))) << "no more is saved than makes room";
 }
 
 TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
