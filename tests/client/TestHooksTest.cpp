@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(TestHooks, ClockScaleTakesOnlyWholeNumbersFromOneToAThousand)
 {
     const struct
@@ -59,6 +61,8 @@ TEST(TestHooks, ShownTextsBecomeOneLogLineEach)
 // Installed, the log prints what the layers show as they show it.
 TEST(TestHooks, TheLogPrintsEachTextAsItShows)
 {
+    // No box may wait for an answer here, whatever display the run has.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     InstallShownTextLog();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -976,6 +976,10 @@ scenario_engines() {
     # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
     export NEMRA_TEST_DIALOGS=1 NEMRA_MESA_COUNTS_AS_HARDWARE=1
     for engine in 0 1 2; do
+        # Each engine's client starts with user data of its own, as a first
+        # start: the one before ended as a session does and saved that it
+        # showed the message of the day.
+        SCENARIO="engines-$engine"
         CLIENT_ARGS="engine $engine"
         start --still
         CLIENT_ARGS=""
@@ -994,6 +998,7 @@ scenario_engines() {
             fail "engine $engine left the map view dark"
         finish
     done
+    SCENARIO=engines
     # Engine 0 scales the map view without filtering and engines 1 and 2
     # bilinearly, so single pixels of the grass differ a lot; averages over
     # blocks of 4 x 4 agree within 4 units (1.6%) but for sprite edges, about
@@ -1406,7 +1411,6 @@ scenario_social() {
     await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Lost World', 'Text': 'are you there'}"
     await_second_told "Tester Two was not told that Lost World is not online" \
         "text info: A player with this name is not online."
-    second shot not-online
 
     # Tester Two stands west of Tester: Tester invites it to a party from the
     # menu on it, and it joins from its own menu on Tester, east of it. Each
@@ -1419,16 +1423,13 @@ scenario_social() {
     await "SERVER Tester invited Tester Two to the party"
     await_told "Tester was not told that Tester Two is invited" "text info: Tester Two has been invited."
     await_second_told "Tester Two was not shown the invitation" "text info: Tester invites you to his party."
-    second shot invited
     second xdotool mousemove --window "$SECOND_WINDOW" 238 152 click 3
     wait_until "no menu opened on Tester" second_dialog_is "(no caption)"
-    second shot join-menu
     second click 301 333
     await "CLIENT CJOINPARTY {'CharacterID': 268435457}"
     await "SERVER Tester Two joined the party of Tester"
     await_told "Tester was not told that Tester Two joined" "text info: Tester Two has joined the party."
     await_second_told "Tester Two was not told that it joined" "text info: You have joined Tester's party."
-    shot joined
 
     # A trade with Tester Two is refused with a text on Tester's screen: the
     # backpack's "Trade with ...", then Tester Two as the partner.
@@ -1440,7 +1441,6 @@ scenario_social() {
     await "SERVER refused a trade of Tester with Tester Two"
     await_told "Tester was not told that the trade is refused" \
         "text info: Trading with other players is not possible in this world."
-    shot trade-refused
 
     # Tester opens a private chat channel of its own from the channel list and
     # invites Tester Two, who joins it from its own list. A tab opens with
@@ -1460,7 +1460,6 @@ scenario_social() {
     await_told "Tester was not told that Tester Two is invited to the channel" "text info: Tester Two has been invited." 2
     await_second_told "Tester Two was not shown the invitation to the channel" \
         "text info: Tester invites you to his private chat channel."
-    second shot channel-invitation
     second keys ctrl+o
     await_second_dialog "New Channel"
     # The third line now: "Tester's Channel".

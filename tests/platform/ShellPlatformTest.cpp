@@ -758,6 +758,8 @@ void ObserveBox(const char* Caption, const char* Text)
 
 TEST(MessageBox, EachBoxIsToldToItsObserverAsItShows)
 {
+    // No box may wait for an answer here, whatever display the run has.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
     ObservedBoxes.clear();
     Platform::SetMessageBoxObserver(ObserveBox);
     testing::internal::CaptureStderr();
