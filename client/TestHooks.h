@@ -1,8 +1,8 @@
 // Hooks for the end-to-end tests, built only with NEMRA_TEST_HOOKS (never into
 // the program a player runs). A test under a virtual display cannot wait a
 // minute for the watch on the game server, cannot make the client fail inside
-// its loop, and cannot read which dialog is open; these hooks, switched on by
-// environment variables, let it do all three:
+// its loop, and cannot read which dialog is open or which text showed for a
+// moment; these hooks, switched on by environment variables, let it do all:
 //   NEMRA_TEST_CLOCK_SCALE=N  the watch's clocks run N times faster (1..1000)
 //   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
 //                             with "fault" it writes through a null pointer
