@@ -11,6 +11,8 @@
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/HostManager.h"
+#include "platform/Latin1.h"
+#include "platform/MessageBox.h"
 
 #include <climits>
 #include <cstdio>
@@ -32,6 +34,33 @@ volatile int* volatile NullPointer = nullptr;
 uint64_t ScaledSeconds()
 {
     return GetMillisecondClock() * ClockScale / 1000;
+}
+
+// A Latin-1 text as one line of the log: UTF-8, and no control character
+// (a line end from a server would forge a line of its own).
+std::string LogText(const char* Text)
+{
+    std::string Line;
+    for (char c : Platform::EscapeForTerminal(Text != nullptr ? Text : ""))
+        Line += c == '\n' ? std::string("\\x0A") : c == '\t' ? std::string("\\x09") : std::string(1, c);
+    return Line;
+}
+
+void PrintLines(const std::vector<std::string>& Lines)
+{
+    for (const std::string& Line : Lines)
+        std::printf("%s\n", Line.c_str());
+    std::fflush(stdout);
+}
+
+void PrintShownText(TShownText Kind, const char* Channel, const char* Text)
+{
+    PrintLines(ShownTextLines(Kind, Channel, Text));
+}
+
+void PrintBox(const char* Caption, const char* Text)
+{
+    PrintLines(BoxLines(Caption, Text));
 }
 
 bool Set(const char* Name)
@@ -67,13 +96,13 @@ private:
         if (Caption == Shown)
             return;
         Shown = Caption;
-        std::printf("dialog: %s\n", Caption.c_str());
+        std::vector<std::string> Lines{"dialog: " + LogText(Caption.c_str())};
         // The text of a message box, line by line.
         if (Dialog != nullptr)
             if (const auto* Body = dynamic_cast<const CGUIWrappingTextRectangle*>(Dialog->getDialog()))
                 for (const std::string& Line : Body->getLines())
-                    std::printf("dialog text: %s\n", Line.c_str());
-        std::fflush(stdout);
+                    Lines.push_back("dialog text: " + LogText(Line.c_str()));
+        PrintLines(Lines);
     }
 
     bool Crash;
@@ -82,6 +111,44 @@ private:
     std::string Shown;
 };
 } // namespace
+
+std::vector<std::string> ShownTextLines(TShownText Kind, const char* Channel, const char* Text)
+{
+    std::string Line;
+    switch (Kind)
+    {
+    case TShownText::STATUS:
+        Line = "text status: ";
+        break;
+    case TShownText::INFO:
+        Line = "text info: ";
+        break;
+    case TShownText::GAME:
+        Line = "text game: ";
+        break;
+    case TShownText::CONSOLE:
+        Line = "text console " + LogText(Channel) + ": ";
+        break;
+    }
+    return {Line + LogText(Text)};
+}
+
+std::vector<std::string> BoxLines(const char* Caption, const char* Text)
+{
+    std::vector<std::string> Lines{"box: " + LogText(Caption)};
+    std::string Rest = Text != nullptr ? Text : "";
+    for (std::size_t End; (End = Rest.find('\n')) != std::string::npos; Rest.erase(0, End + 1))
+        Lines.push_back("box text: " + LogText(Rest.substr(0, End).c_str()));
+    if (!Rest.empty())
+        Lines.push_back("box text: " + LogText(Rest.c_str()));
+    return Lines;
+}
+
+void InstallShownTextLog()
+{
+    SetTextShownObserver(PrintShownText);
+    Platform::SetMessageBoxObserver(PrintBox);
+}
 
 uint64_t ParseClockScale(const char* Text)
 {
@@ -127,7 +194,9 @@ void InstallTestHooks()
     }
     const bool Crash = Set("NEMRA_TEST_CRASH");
     const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
-    const bool Dialogs = Set("NEMRA_TEST_DIALOGS");
+    const bool Dialogs = Set("NEMRA_TEST_DIALOGS") || Set("NEMRA_TEST_TEXTS");
+    if (Dialogs)
+        InstallShownTextLog();
     if (!Crash && !Dialogs)
         return;
     // Both live as long as the process.

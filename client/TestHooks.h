@@ -1,19 +1,39 @@
 // Hooks for the end-to-end tests, built only with NEMRA_TEST_HOOKS (never into
 // the program a player runs). A test under a virtual display cannot wait a
 // minute for the watch on the game server, cannot make the client fail inside
-// its loop, and cannot read which dialog is open; these hooks, switched on by
-// environment variables, let it do all three:
+// its loop, and cannot read which dialog is open or which text showed for a
+// moment; these hooks, switched on by environment variables, let it do all:
 //   NEMRA_TEST_CLOCK_SCALE=N  the watch's clocks run N times faster (1..1000)
 //   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
 //                             with "fault" it writes through a null pointer
 //   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
-//                             whenever the open dialog changes, and then each
-//                             line of a message box as "dialog text: <line>"
+//                             whenever the open dialog changes (looked at once
+//                             a frame-timer tick), and then each line of a
+//                             message box as "dialog text: <line>"; and every
+//                             other text the player is shown, at the moment
+//                             it shows, one line each:
+//                               text status: <the status line>
+//                               text info: <the server's information text>
+//                               text game: <another message in the middle
+//                                           of the game view>
+//                               text console <tab>: <line> (tab "Local Chat",
+//                                 "Server Log", "NPCs", the addressee of a
+//                                 private tab or "channel N"; "speaker: text")
+//                               box: <caption>, then "box text: <line>" for
+//                                 each line of a box of the system's or the
+//                                 client's own
+//                             All in UTF-8, control characters as "\xNN".
+//                             Nothing typed into a field is printed.
+//   NEMRA_TEST_TEXTS=1        the same as NEMRA_TEST_DIALOGS
 //   NEMRA_TEST_LOGIN_PORT=N   the login servers' port (1..65535), so that the
 //                             test's server can listen on any free port
 #pragma once
 
+#include "state/TextShown.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Reads the environment and installs what it asks for; a value that cannot be
 // read is reported on standard error and ignored.
@@ -26,3 +46,10 @@ uint64_t ParseClockScale(const char* Text);
 // The port of a NEMRA_TEST_LOGIN_PORT value: 0 when the text is not a whole
 // number from 1 to 65535.
 uint16_t ParseLoginPort(const char* Text);
+
+// Prints the texts shown (not the dialogs) from now on, as NEMRA_TEST_DIALOGS asks.
+void InstallShownTextLog();
+
+// The log lines of a shown text and of a box.
+std::vector<std::string> ShownTextLines(TShownText Kind, const char* Channel, const char* Text);
+std::vector<std::string> BoxLines(const char* Caption, const char* Text);

@@ -27,6 +27,8 @@ bool DrawsOffScreen(const char* Driver)
     return Driver != nullptr && (SDL_strcmp(Driver, "dummy") == 0 || SDL_strcmp(Driver, "offscreen") == 0);
 }
 
+TMessageBoxObserver Observer = nullptr;
+
 bool Answers(const SDL_Event& Event)
 {
     if (Event.type == SDL_KEYDOWN)
@@ -66,6 +68,8 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
     for (const char* c = Text != nullptr ? Text : ""; *c != 0; ++c)
         if (*c != '\r')
             Latin1Text += *c;
+    if (Observer != nullptr)
+        Observer(Latin1Caption.c_str(), Latin1Text.c_str());
     std::string Title = Latin1ToUtf8(Latin1Caption.c_str());
     std::string Message = Latin1ToUtf8(Latin1Text.c_str());
     Uint32 Flags = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
@@ -93,6 +97,11 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
     std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(Latin1Caption).c_str(),
                  EscapeForTerminal(Latin1Text).c_str());
     std::fflush(stderr);
+}
+
+void SetMessageBoxObserver(TMessageBoxObserver New)
+{
+    Observer = New;
 }
 
 void SetMessageBoxFallback(TMessageBoxFallback New)

@@ -22,6 +22,11 @@ enum class TBoxViewers
 void SetBoxViewers(TBoxViewers Viewers);
 bool BoxesCanBeSeen();
 
+// Told of every box as it is about to show (the test build logs it), with the
+// Latin-1 caption and text; nobody by default.
+using TMessageBoxObserver = void (*)(const char* Caption, const char* Text);
+void SetMessageBoxObserver(TMessageBoxObserver Observer);
+
 // What shows the box when the system's box cannot open on the display (its
 // fonts are missing, say): the client draws it with its own fonts. False
 // when that cannot be done either; the text then goes to standard error.

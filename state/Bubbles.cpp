@@ -3,9 +3,11 @@
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
 #include "foundation/TextUtils.h"
+#include "state/TextShown.h"
 #include "world/WorldHooks.h"
 
 #include <cstring>
+#include <string>
 
 TTalkbox Talkbox[TALKBOXES];
 int TalkboxSerial = 0;
@@ -39,6 +41,18 @@ bool IsBroadcast(TalkMode Mode)
 bool IsScreenCentred(TalkMode Mode)
 {
     return Mode == TALK_PRIVATE_MESSAGE || IsBroadcast(Mode) || Mode == TALK_INFO_MESSAGE;
+}
+
+// A box in the middle of the game view is told whole once it shows; speech
+// over a creature also goes to the console, which tells it there.
+void TellShown(const TTalkbox& Box)
+{
+    if (Box.State != TALKBOX_SHOWN || !IsScreenCentred(Box.Mode))
+        return;
+    std::string Text;
+    for (int i = 0; i < Box.NumberOfLines; ++i)
+        Text += (i > 0 ? " " : "") + std::string(Box.Lines[i]);
+    TellTextShown(Box.Mode == TALK_INFO_MESSAGE ? TShownText::INFO : TShownText::GAME, nullptr, Text.c_str());
 }
 
 // Whether Other belongs to the group that Box's mode defines.
@@ -223,6 +237,7 @@ int SetTalkbox(const char* Speaker, const char* Text, TalkMode Mode, int x, int 
         {
             QueueBehindGroup(Slot);
         }
+        TellShown(Box);
         TalkboxRedrawFlag = true;
         return Slot;
     }
@@ -252,6 +267,7 @@ int SetMessageTalkbox(TalkMode Mode, const char* Text)
         Box.State = TALKBOX_SHOWN;
         if (Mode != TALK_INFO_MESSAGE)
             QueueBehindGroup(Slot);
+        TellShown(Box);
         TalkboxRedrawFlag = true;
         return Slot;
     }
@@ -379,7 +395,10 @@ void DeleteTalkbox(int Position)
                 Promoted = i;
         }
         if (Promoted != -1)
+        {
             Talkbox[Promoted].State = TALKBOX_SHOWN;
+            TellShown(Talkbox[Promoted]);
+        }
     }
     Box.State = TALKBOX_FREE;
     TalkboxRedrawFlag = true;
@@ -436,6 +455,7 @@ void SetStatusMessage(const char* Message)
     // Server texts run up to 4,096 characters: a longer one is cut to the line.
     CopyText(StatusMessage, Message, sizeof(StatusMessage));
     StatusMessageTimer = 50;
+    TellTextShown(TShownText::STATUS, nullptr, StatusMessage);
 }
 
 void UpdateStatusMessage()

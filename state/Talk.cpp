@@ -7,8 +7,10 @@
 #include "state/Bubbles.h"
 #include "state/Filters.h"
 #include "state/TextBuffer.h"
+#include "state/TextShown.h"
 
 #include <cstring>
+#include <string>
 
 TConsoleFilterList ConsoleFilterList(0, 4, 5, nullptr);
 bool ConsoleRedrawFlag = false;
@@ -67,6 +69,30 @@ const char* const ADVERTISING_CHANNEL_WELCOME =
     "for somebody to help you with something.\nIt goes without saying that all advertisements must conform "
     "to the Nemra Rules. Keep in mind that it is illegal to advertise trades including real money or Nemra "
     "characters.";
+
+// The console tab of a buffer as the watcher of shown texts is told it.
+std::string TabLabel(const CTextBuffer* Buffer)
+{
+    if (Buffer == DefaultTextBuffer)
+        return "Local Chat";
+    if (Buffer == ServerMessagesTextBuffer)
+        return "Server Log";
+    if (Buffer->getChannelID() == NPC_CHANNEL_ID)
+        return "NPCs";
+    if (Buffer->getAddressee() != nullptr)
+        return Buffer->getAddressee();
+    if (Buffer->getChannelID() >= 0)
+        return "channel " + std::to_string(Buffer->getChannelID());
+    return "other";
+}
+
+void TellLineShown(const CTextBuffer* Buffer, const char* Speaker, const char* Text)
+{
+    if (!TextShownWatched() || !Buffer->Enabled || Text == nullptr)
+        return;
+    const std::string Line = Speaker != nullptr && Speaker[0] != 0 ? std::string(Speaker) + ": " + Text : Text;
+    TellTextShown(TShownText::CONSOLE, TabLabel(Buffer).c_str(), Line.c_str());
+}
 
 bool IsChannelTalk(TalkMode Mode)
 {
@@ -359,6 +385,7 @@ void AppendTextLine(const char* Text, int SpeakerLevel, CTextBuffer* TargetBuffe
             }
             TargetBuffer->addLine(Line);
         }
+        TellLineShown(TargetBuffer, Speaker, Text);
         ConsoleRedrawFlag = true;
     }
     CATCH_WRAP2(TalkMode, StatementID);

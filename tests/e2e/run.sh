@@ -758,10 +758,9 @@ scenario_export_damaged() {
 }
 
 # --- chat, channels, walking and containers
-# Regions of the 600 x 450 game screen (x y width height): the middle of the
-# map view (where boxes open), the whole map view, the console's tab row and
-# its text, and the side column below the inventory (where containers open).
-MAP_MIDDLE="150 110 300 80"
+# Regions of the 600 x 450 game screen (x y width height): the whole map
+# view, the console's tab row and its text, and the side column below the
+# inventory (where containers open).
 MAP_VIEW="6 6 410 298"
 TAB_ROW="6 345 390 19"
 CONSOLE_TEXT="8 367 400 55"
@@ -809,47 +808,43 @@ finish() {
     stop
 }
 
-# Logs in and enters the world with the first character, watching the
-# screen instead of the dialog log on the way; closes the advice (the
-# scenario's client logs its dialogs) and waits until the (still) map is drawn.
-enter_still_world() {
-    enter_game
-    type_account
-    dialog=$(region $MAP_MIDDLE)
-    keys Return
-    await CHARACTER_LIST_SENT
-    await_change "$dialog" $MAP_MIDDLE
-    await_settled $MAP_MIDDLE
-    keys Return
-    keys Return
-    await GAME_RUNNING_CONFIRMED
-    close_advice
-    await_settled $MAP_VIEW
+# What each client has shown, from its own log (its test hooks print every
+# text as it shows: "text status: ...", "text info: ...", "text game: ...",
+# "text console TAB: ...", "box: ..."); the screen is read only where the
+# pixels are the point. told_in LOG PID LINE [COUNT]: whether the log of
+# that client holds the whole line COUNT times (default once).
+told_in() {
+    ended "$2" && fail "the client $2 ended while waiting for \"$3\" in its log"
+    [ "$(grep -c -x -F -- "$3" "$1" 2>/dev/null)" -ge "${4:-1}" ]
 }
+# await_told WHAT LINE [COUNT]: waits for the line in the first client's log;
+# WHAT names it when it does not come.
+await_told() { wait_until "$1" told_in "$WORK/client.log" "$CLIENT" "$2" "${3:-1}"; }
+# The same for the second player's client.
+await_second_told() { wait_until "$1" told_in "$WORK/second.log" "$SECOND" "$2" "${3:-1}"; }
 
 # A server's words appear in Local Chat; a yell is sent; a line holding the
 # password is never sent and the warning box appears and closes again.
 scenario_chat() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_still_world
-    middle=$(region $MAP_MIDDLE)
+    enter_world
     typed "my secret is safe"
     keys Return
-    await_change "$middle" $MAP_MIDDLE
+    await_dialog "Account Data Warning"
     shot warning
-    boxed=$(region $MAP_MIDDLE)
     keys Return
-    await_change "$boxed" $MAP_MIDDLE
-    text=$(region $CONSOLE_TEXT)
+    wait_until "the account data warning stayed open" last_dialog_is none
     kill -USR1 "$SERVER"
     await "SERVER STALK"
-    await_change "$text" $CONSOLE_TEXT
+    await_told "Sabrina's greeting did not reach Local Chat" "text console Local Chat: Sabrina: Welcome, Tester!"
     shot greeting
     typed "#y hello"
     keys Return
     await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
+    await_told "the yell did not reach Local Chat" "text console Local Chat: Tester: hello"
     grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
+    grep -q "secret" "$WORK/client.log" && fail "the password reached the client's log"
     unset NEMRA_TEST_DIALOGS
     finish
 }
@@ -859,22 +854,21 @@ scenario_chat() {
 scenario_channels() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_still_world
-    tabs=$(region $TAB_ROW) middle=$(region $MAP_MIDDLE)
+    enter_world
+    await_settled $TAB_ROW
+    tabs=$(region $TAB_ROW)
     keys ctrl+o
     await "CLIENT CGETCHANNELS"
-    await_change "$middle" $MAP_MIDDLE
+    await_dialog "New Channel"
     shot channel-list
     click 222 155
     click 327 332
     await "CLIENT CJOINCHANNEL {'ChannelID': 3}"
     await_change "$tabs" $TAB_ROW
     shot in-game
-    withtrade=$(region $TAB_ROW)
     keys ctrl+q
     await "CLIENT CQUITGAME"
-    await_change "$withtrade" $TAB_ROW
-    await_settled $MAP_MIDDLE
+    await_dialog "Select Character" 2
     shot logged-out
     keys Return
     wait_until "no second world entry" has_lines "$WORK/server.log" GAME_RUNNING_CONFIRMED 2
@@ -893,7 +887,8 @@ scenario_channels() {
 scenario_walk() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_still_world
+    enter_world
+    await_settled $MAP_VIEW
     view=$(region $MAP_VIEW)
     keys Up
     await "CLIENT CGONORTH"
@@ -911,10 +906,12 @@ scenario_walk() {
 scenario_container() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_still_world
-    column=$(region $COLUMN_FREE) menu=$(region 270 105 100 45)
+    enter_world
+    # The crate is clicked once the map is drawn.
+    await_settled $MAP_VIEW
+    column=$(region $COLUMN_FREE)
     xdotool mousemove --window "$WINDOW" 266 101 click 3
-    await_change "$menu" 270 105 100 45
+    wait_until "no menu opened on the crate" last_dialog_is "(no caption)"
     shot menu
     click 300 133
     await "CLIENT CUSEOBJECT"
@@ -922,15 +919,16 @@ scenario_container() {
     await_settled $COLUMN_FREE
     shot open
     # The apples go to the right hand; the count box asks how many (all).
-    middle=$(region $MAP_MIDDLE) hand=$(region 510 207 28 28)
+    hand=$(region 510 207 28 28)
     xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
         mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
-    await_change "$middle" $MAP_MIDDLE
+    await_dialog "Move Objects"
     shot how-many
     keys Return
     await "CLIENT CMOVEOBJECT {'FromX': 65535, 'FromY': 64, 'FromZ': 1, 'ObjectType': 137.*'ToY': 5.*'Count': 3}"
     await_change "$hand" 510 207 28 28
     shot moved
+    await_settled $COLUMN_FREE
     column=$(region $COLUMN_FREE)
     click 590 351
     await "CLIENT CCLOSECONTAINER {'Container': 0}"
@@ -952,7 +950,7 @@ tab_menu_at() { echo "$1 $TAB_Y 90 36"; }
 scenario_tab_menu() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_still_world
+    enter_world
     opened=0
     for tab in $FIXED_TABS; do
         menu=$(tab_menu_at "$tab")
@@ -972,8 +970,7 @@ scenario_tab_menu() {
     set -- $FIXED_TABS
     xdotool mousemove --window "$WINDOW" "$2" $TAB_Y click 3
     await_dialog "(no caption)" $((opened + 1))
-    # shellcheck disable=SC2046
-    await_settled $(tab_menu_at "$2")
+    # The open menu takes the click, drawn or not.
     click $(($2 + 20)) $((TAB_Y + 9))
     wait_until "the Server Log was not saved in the user folder" test -s "$XDG_DATA_HOME/nemra/Server Log.txt"
     grep -q "^Channel Server Log saved at " "$XDG_DATA_HOME/nemra/Server Log.txt" ||
@@ -1012,6 +1009,10 @@ scenario_engines() {
     # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
     export NEMRA_TEST_DIALOGS=1 NEMRA_MESA_COUNTS_AS_HARDWARE=1
     for engine in 0 1 2; do
+        # Each engine's client starts with user data of its own, as a first
+        # start: the one before ended as a session does and saved that it
+        # showed the message of the day.
+        SCENARIO="engines-$engine"
         CLIENT_ARGS="engine $engine"
         start --still
         CLIENT_ARGS=""
@@ -1028,8 +1029,9 @@ scenario_engines() {
         convert "$WORK/engine-$engine.png" -crop "409x299+$((X + 7))+$((Y + 5))" +repage "$WORK/map-$engine.png"
         [ "$(convert "$WORK/map-$engine.png" -format "%[fx:maxima > 0.2]" info:)" = 1 ] ||
             fail "engine $engine left the map view dark"
-        stop
+        finish
     done
+    SCENARIO=engines
     # Engine 0 scales the map view without filtering and engines 1 and 2
     # bilinearly, so single pixels of the grass differ a lot; averages over
     # blocks of 4 x 4 agree within 4 units (1.6%) but for sprite edges, about
@@ -1346,11 +1348,10 @@ scenario_together() {
     second keys Down
     await "CLIENT CGOSOUTH"
     await_change "$view" $MAP_VIEW
-    text=$(region $CONSOLE_TEXT)
     second typed "hello Tester"
     second keys Return
     await "CLIENT CTALK {'Mode': 1, 'Text': 'hello Tester'}"
-    await_change "$text" $CONSOLE_TEXT
+    await_told "Tester did not hear Tester Two" "text console Local Chat: Tester Two: hello Tester"
     shot talked
     second keys ctrl+q
     await "LEFT Tester Two"
@@ -1359,9 +1360,7 @@ scenario_together() {
     # Its options go to its own folder and leave the first player's as they
     # were (a save puts a new file in place).
     first_options=$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)
-    kill -TERM "$SECOND"
-    await_end "$SECOND" "the second client kept running after SIGTERM"
-    [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
+    end_second_player
     [ -s "$WORK/second-player/Nemra.cfg" ] || fail "the second client saved no options in its own folder"
     [ "$(stat -c "%i %y" "$XDG_DATA_HOME/nemra/Nemra.cfg" 2>&1 || true)" = "$first_options" ] ||
         fail "the second client changed the first one's options"
@@ -1398,26 +1397,23 @@ second_player_enters() {
     second close_advice "$WORK/second.log" advice-second
 }
 
-# How many pixels of a region have the colour of a private message (cyan),
-# and of the server's information texts in the middle of the screen (green).
-cyan_pixels() { pixels_where "r < 0.5 && g > 0.9 && b > 0.9" "$@"; }
-info_pixels() { pixels_where "r < 0.3 && g > 0.9 && b < 0.3" "$@"; }
-# Whether the map view shows none of the server's texts, or one.
-no_info() { [ "$(info_pixels $MAP_VIEW)" -lt 20 ]; }
-shows_info() { [ "$(info_pixels $MAP_VIEW)" -ge 20 ]; }
-# Waits until neither player's map view shows a text of the server (a text
-# stays a few seconds), so that the next one is the answer to what follows.
-no_info_on_both() {
-    wait_until "a text of the server stayed on Tester's screen" no_info
-    second wait_until "a text of the server stayed on Tester Two's screen" no_info
+# The second player's client ends as at the end of a session, with code 0.
+end_second_player() {
+    kill -TERM "$SECOND"
+    await_end "$SECOND" "the second client kept running after SIGTERM"
+    [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
 }
+
+# How many pixels of a region have the colour of a private message (cyan).
+cyan_pixels() { pixels_where "r < 0.5 && g > 0.9 && b > 0.9" "$@"; }
 
 # Two players in one still world: Tester Two's private message reaches Tester,
 # in Local Chat and in the middle of the screen; one to a character that is
 # not logged in is answered with the server's text on Tester Two's screen.
 # Tester invites Tester Two to a party, which it joins; a trade with it is
 # refused; Tester's own private chat channel opens, and Tester Two, invited,
-# joins it. Each answer shows as a text on the screen of the player it is for.
+# joins it. Each answer shows as a text on the screen of the player it is for:
+# its client's log says so, whenever it shows, however soon it fades.
 scenario_social() {
     export NEMRA_TEST_DIALOGS=1
     start --still
@@ -1425,68 +1421,63 @@ scenario_social() {
     await_settled $MAP_VIEW
     view=$(region $MAP_VIEW)
     second_player_enters
+    # Tester sees Tester Two arrive (its menu is asked for on the map below).
     await_change "$view" $MAP_VIEW
     await_settled $CONSOLE_TEXT
-    text=$(region $CONSOLE_TEXT)
     [ "$(cyan_pixels $CONSOLE_TEXT)" -lt 20 ] || fail "Local Chat shows a private message before one was sent"
 
     second typed "*Tester* hello from two"
     second keys Return
     await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Tester', 'Text': 'hello from two'}"
     await "SERVER private message from Tester Two to Tester"
-    await_change "$text" $CONSOLE_TEXT
+    await_told "Tester was not shown the private message in the middle of the screen" \
+        "text game: Tester Two: hello from two"
+    await_told "the private message is not in Local Chat" "text console Local Chat: Tester Two: hello from two"
     await_settled $CONSOLE_TEXT
     shot private-message
-    [ "$(cyan_pixels $CONSOLE_TEXT)" -ge 20 ] || fail "the private message is not in Local Chat"
+    [ "$(cyan_pixels $CONSOLE_TEXT)" -ge 20 ] || fail "the private message is not drawn in Local Chat"
 
     # The input line now starts with "*Tester* " for the next message to Tester.
     second keys BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-    no_info_on_both
     second typed "*Lost World* are you there"
     second keys Return
     await "CLIENT CTALK {'Mode': 5, 'Addressee': 'Lost World', 'Text': 'are you there'}"
-    second wait_until "Tester Two was not told that Lost World is not online" shows_info
-    second shot not-online
+    await_second_told "Tester Two was not told that Lost World is not online" \
+        "text info: A player with this name is not online."
 
     # Tester Two stands west of Tester: Tester invites it to a party from the
     # menu on it, and it joins from its own menu on Tester, east of it. Each
-    # sees the other's text, and the party's marks show beside the names.
-    no_info_on_both
+    # is told the other's step.
     xdotool mousemove --window "$WINDOW" 184 152 click 3
     wait_until "no menu opened on Tester Two" last_dialog_is "(no caption)"
     shot menu
     click 233 333
     await "CLIENT CINVITETOPARTY {'CharacterID': 268435458}"
     await "SERVER Tester invited Tester Two to the party"
-    wait_until "Tester was not told that Tester Two is invited" shows_info
-    second wait_until "Tester Two was not shown the invitation" shows_info
-    second shot invited
-    no_info_on_both
+    await_told "Tester was not told that Tester Two is invited" "text info: Tester Two has been invited."
+    await_second_told "Tester Two was not shown the invitation" "text info: Tester invites you to his party."
     second xdotool mousemove --window "$SECOND_WINDOW" 238 152 click 3
     wait_until "no menu opened on Tester" second_dialog_is "(no caption)"
-    second shot join-menu
     second click 301 333
     await "CLIENT CJOINPARTY {'CharacterID': 268435457}"
     await "SERVER Tester Two joined the party of Tester"
-    wait_until "Tester was not told that Tester Two joined" shows_info
-    second wait_until "Tester Two was not told that it joined" shows_info
-    shot joined
+    await_told "Tester was not told that Tester Two joined" "text info: Tester Two has joined the party."
+    await_second_told "Tester Two was not told that it joined" "text info: You have joined Tester's party."
 
     # A trade with Tester Two is refused with a text on Tester's screen: the
     # backpack's "Trade with ...", then Tester Two as the partner.
-    no_info_on_both
     xdotool mousemove --window "$WINDOW" 523 186 click 3
     wait_until "no menu opened on the backpack" last_dialog_is "(no caption)"
     click 436 245
     click 184 152
     await "CLIENT CTRADEOBJECT"
     await "SERVER refused a trade of Tester with Tester Two"
-    wait_until "Tester was not told that the trade is refused" shows_info
-    shot trade-refused
+    await_told "Tester was not told that the trade is refused" \
+        "text info: Trading with other players is not possible in this world."
 
     # Tester opens a private chat channel of its own from the channel list and
-    # invites Tester Two, who joins it from its own list.
-    tabs=$(region $TAB_ROW)
+    # invites Tester Two, who joins it from its own list. A tab opens with
+    # the channel's participants.
     keys ctrl+o
     await_dialog "New Channel"
     # The third line: "Private Chat Channel".
@@ -1494,28 +1485,28 @@ scenario_social() {
     click 327 332
     await "CLIENT COPENOWNCHANNEL"
     await "SERVER Tester opened private channel 10"
-    await_change "$tabs" $TAB_ROW
-    no_info_on_both
+    await_told "Tester's channel has no tab" "text console channel 10: Channel participants: Tester."
     typed "#i Tester Two"
     keys Return
     await "CLIENT CINVITETOCHANNEL {'Name': 'Tester Two'}"
-    wait_until "Tester was not told that Tester Two is invited to the channel" shows_info
-    second wait_until "Tester Two was not shown the invitation to the channel" shows_info
-    second shot channel-invitation
-    await_settled $CONSOLE_TEXT
-    text=$(region $CONSOLE_TEXT) tabs=$(second region $TAB_ROW)
+    # The second time: the party's invitation was the first.
+    await_told "Tester was not told that Tester Two is invited to the channel" "text info: Tester Two has been invited." 2
+    await_second_told "Tester Two was not shown the invitation to the channel" \
+        "text info: Tester invites you to his private chat channel."
     second keys ctrl+o
     await_second_dialog "New Channel"
     # The third line now: "Tester's Channel".
     second click 253 180
     second click 327 332
     await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
-    second await_change "$tabs" $TAB_ROW
-    second await_settled $TAB_ROW
+    await_second_told "Tester Two's tab of the channel did not open" \
+        "text console channel 10: Channel participants: Tester, Tester Two."
     second shot channel-joined
-    await_change "$text" $CONSOLE_TEXT
+    await_told "Tester was not told that Tester Two entered the channel" \
+        "text console channel 10: Tester Two has entered the channel."
     shot channel-entered
     unset NEMRA_TEST_DIALOGS
+    end_second_player
     finish
 }
 

@@ -935,3 +935,30 @@ TEST(EndSignals, ARepeatedSignalDuringTheExitsSavesEndsTheClientAtOnce)
             << Case.What;
     }
 }
+
+// Every box is told to its observer once, before it shows, with the line ends
+// it shows; here without a display, where its text goes to standard error.
+namespace
+{
+std::vector<std::string> ObservedBoxes;
+void ObserveBox(const char* Caption, const char* Text)
+{
+    ObservedBoxes.push_back(std::string(Caption) + "|" + Text);
+}
+} // namespace
+
+TEST(MessageBox, EachBoxIsToldToItsObserverAsItShows)
+{
+    // No box may wait for an answer here, whatever display the run has.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ObservedBoxes.clear();
+    Platform::SetMessageBoxObserver(ObserveBox);
+    testing::internal::CaptureStderr();
+    Platform::ShowMessageBox("Nemra Error", "line one\r\nline two", true);
+    Platform::ShowMessageBox(nullptr, nullptr, false);
+    Platform::SetMessageBoxObserver(nullptr);
+    Platform::ShowMessageBox("Unwatched", "text", false);
+    const std::string Terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ObservedBoxes, (std::vector<std::string>{"Nemra Error|line one\nline two", "|"}));
+    EXPECT_NE(Terminal.find("Nemra Error: line one\nline two"), std::string::npos) << Terminal;
+}

@@ -1,0 +1,130 @@
+// The texts of the game view and the console are told to their watcher once
+// each, as they show.
+#include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
+#include "state/Bubbles.h"
+#include "state/Talk.h"
+#include "state/TextBuffer.h"
+#include "state/TextShown.h"
+#include "tests/state/ChatTestSupport.h"
+#include "world/WorldHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct TTold
+{
+    TShownText Kind;
+    std::string Channel;
+    std::string Text;
+    bool operator==(const TTold&) const = default;
+};
+std::vector<TTold> Told;
+void Watch(TShownText Kind, const char* Channel, const char* Text)
+{
+    Told.push_back({Kind, Channel != nullptr ? Channel : "(none)", Text});
+}
+
+int FakeNow = 0;
+int FakeClock()
+{
+    return FakeNow;
+}
+
+class ShownTexts : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (bool* Option : {&EventMessages, &StatusMessages, &InfoMessages, &PrivateMessages})
+            *Option = true;
+        MessageQueue.clearMessages();
+        InitTalk();
+        FakeNow = 100000;
+        MillisecondClock = FakeClock;
+        UpdateTalkboxes();
+        Told.clear();
+        SetTextShownObserver(Watch);
+    }
+    void TearDown() override
+    {
+        SetTextShownObserver(nullptr);
+        MessageQueue.clearMessages();
+        DeleteAllTabs();
+        ExitTalk();
+        ResetWorldClocks();
+    }
+    // What was told since the last call.
+    std::vector<TTold> TakeTold()
+    {
+        std::vector<TTold> Result;
+        Result.swap(Told);
+        return Result;
+    }
+};
+
+TEST_F(ShownTexts, TheStatusLineIsToldAsItIsSetAndNotAsItGoes)
+{
+    SetStatusMessage("Sorry, not possible.");
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::STATUS, "(none)", "Sorry, not possible."}}));
+    for (int Tick = 0; Tick < 60; ++Tick)
+        UpdateStatusMessage();
+    SetStatusMessage(nullptr);
+    EXPECT_TRUE(TakeTold().empty());
+    // A server text longer than the line is told as the line shows it.
+    SetStatusMessage(std::string(600, 'x').c_str());
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::STATUS, "(none)", std::string(511, 'x')}}));
+}
+
+// Each message of the middle of the game view once, whole, when it shows: at
+// once, or once the one it waited behind is gone. Speech over a creature is
+// not among them (the console tells it).
+TEST_F(ShownTexts, MessagesOfTheMiddleOfTheGameViewAreToldWhenTheyShow)
+{
+    const std::string Long = "the quick brown fox jumps over the lazy dog again";
+    SetMessageTalkbox(TALK_INFO_MESSAGE, Long.c_str());
+    SetTalkbox("Tester Two", "hello from two", TALK_PRIVATE_MESSAGE, 0, 0, 0);
+    SetTalkbox("Xa", "hi", TALK_SAY, 5, 6, 7);
+    SetTalkbox("Bo", "moo", TALK_ANIMAL_LOW, 5, 6, 7);
+    SetTalkbox("Gm", "first", TALK_GAMEMASTER_BROADCAST, 0, 0, 0);
+    SetMessageTalkbox(TALK_EVENT_MESSAGE, "waits");
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::INFO, "(none)", Long},
+                                              {TShownText::GAME, "(none)", "Tester Two: hello from two"},
+                                              {TShownText::GAME, "(none)", "Gm: first"}}));
+    FakeNow += 3300;
+    UpdateTalkboxes();
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::GAME, "(none)", "waits"}}));
+    // A private message while private messages are off is never shown.
+    PrivateMessages = false;
+    SetTalkbox("Xa", "unseen", TALK_PRIVATE_MESSAGE, 0, 0, 0);
+    EXPECT_TRUE(TakeTold().empty());
+}
+
+TEST_F(ShownTexts, ConsoleLinesAreToldWithTheirTab)
+{
+    CTextBuffer* Channel = CreateTextBuffer(TALK_CHANNEL_CALL, nullptr, TALK_CHANNEL_CALL, 10);
+    CTextBuffer* Private = CreateTextBuffer(TALK_PRIVATE_MESSAGE, "Xa", TALK_PRIVATE_MESSAGE, -1);
+    ASSERT_NE(Channel, nullptr);
+    ASSERT_NE(Private, nullptr);
+    TakeTold();
+    AddText("Tester Two", 0, "hello Tester", TALK_SAY, 1, -1, false);
+    AddText(nullptr, 0, "You are dead.", TALK_SYSTEM_MESSAGE, 0, -1, false);
+    AddText("Bo", 0, "in ten", TALK_CHANNEL_CALL, 1, 10, false);
+    AddText("Xa", 0, "psst", TALK_PRIVATE_MESSAGE, 1, -1, false);
+    AddText("Sam", 0, "Hello.", TALK_FROM_NPC, 0, NPC_CHANNEL_ID, false);
+    AddText(nullptr, 0, "status only", TALK_STATUS_ONLY, 0, -1, false);
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::CONSOLE, "Local Chat", "Tester Two: hello Tester"},
+                                              {TShownText::CONSOLE, "Server Log", "You are dead."},
+                                              {TShownText::CONSOLE, "channel 10", "Bo: in ten"},
+                                              {TShownText::CONSOLE, "Xa", "Xa: psst"},
+                                              {TShownText::CONSOLE, "NPCs", "Sam: Hello."}}));
+    // A tab that takes no lines shows none.
+    Channel->Enabled = false;
+    AddText("Bo", 0, "unseen", TALK_CHANNEL_CALL, 1, 10, false);
+    EXPECT_TRUE(TakeTold().empty());
+}
+} // namespace
