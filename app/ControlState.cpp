@@ -33,12 +33,21 @@ const TModalEntry& FrontEntry()
     return Front;
 }
 
+// A tooltip explains what lies under the mouse in the window in front; once
+// another window comes to the front, it would name what that one covers or
+// what is gone. The next hover asks the new front window.
+void NewFront()
+{
+    SetTooltipText(nullptr);
+}
+
 // Deletes the window in front; the place is empty afterwards.
 void DeleteFront()
 {
     CGUIComponent* Window = ModalWindow;
     ModalWindow = nullptr;
     Front = {};
+    NewFront();
     delete Window;
 }
 } // namespace
@@ -51,6 +60,7 @@ TModalWindowId OpenModalWindow(CGUIComponent* Window)
         Waiting.push_back(FrontEntry());
     ModalWindow = Window;
     Front = {Window, ++LastModalWindowId};
+    NewFront();
     return Front.Id;
 }
 

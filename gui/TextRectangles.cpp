@@ -13,6 +13,13 @@ namespace
 // The largest block a message box shows.
 constexpr int WRAPPING_TEXT_MAX_WIDTH = 510;
 constexpr int WRAPPING_TEXT_MAX_HEIGHT = 354;
+
+// Where a word too long for its line may go on: after a part of a web address
+// or a path, or a hyphen.
+bool IsWordBreakMark(char c)
+{
+    return c == '/' || c == '#' || c == '?' || c == '&' || c == '-';
+}
 } // namespace
 
 // ---- Text rectangle ----
@@ -149,17 +156,25 @@ void WrapTextLines(std::vector<std::string>& Lines, const TTextStyle& Style, boo
             int Fit = GetTextFitLength(Style.FontNumber, Line.c_str(), Width - 1, Markup);
             if (Fit < 1 || Fit >= static_cast<int>(Line.size()))
                 break;
-            // After the last blank that fits; a word wider than the line is
-            // split where it overflows. Every pass takes at least one character.
+            // After the last blank that fits; a word wider than the line (a
+            // web address, a path) after the last mark that fits where a
+            // reader expects such a word to go on, else where it overflows.
+            // Every pass takes at least one character.
             int Break = Fit;
+            int Mark = 0;
             for (int k = Fit - 1; k >= 1; --k)
             {
                 if (IsSpace(static_cast<unsigned char>(Line[k])))
                 {
                     Break = k;
+                    Mark = 0;
                     break;
                 }
+                if (Mark == 0 && IsWordBreakMark(Line[k]))
+                    Mark = k + 1;
             }
+            if (Mark != 0)
+                Break = Mark;
             Wrapped.emplace_back(Line, 0, Break);
             size_t Rest = Break;
             while (Rest < Line.size() && IsSpace(static_cast<unsigned char>(Line[Rest])))

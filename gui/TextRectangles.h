@@ -55,6 +55,7 @@ private:
 };
 
 // Breaks every line of Lines, in place, so that none is wider than Width - 1
-// pixels: after its last blank that fits, or inside a word wider than that.
+// pixels: after its last blank that fits; a word wider than that after its
+// last '/', '#', '?', '&' or '-' that fits, else where it overflows.
 // Markup makes the highlight braces count no width.
 void WrapTextLines(std::vector<std::string>& Lines, const TTextStyle& Style, bool Markup, int Width);

@@ -154,7 +154,6 @@ CConsoleWindow::~CConsoleWindow()
     try
     {
         TabWindow->saveOpenChannels();
-        ConsoleHeight = Height;
     }
     catch (...)
     {

@@ -118,7 +118,7 @@ CMainWindow::~CMainWindow()
     try
     {
         if (InGame && getFirstChild() != nullptr)
-            saveOpenWindows();
+            saveGameScreen();
     }
     catch (...)
     {
@@ -130,8 +130,9 @@ CMainWindow::~CMainWindow()
         UnregisterShortcut(Key);
 }
 
-void CMainWindow::saveOpenWindows()
+void CMainWindow::saveGameScreen()
 {
+    ::ConsoleHeight = ConsoleOwnHeight;
     OpenDialogCount = 0;
     if (FixedDialogWindow != nullptr)
         FixedDialogWindow->saveOpenWindows(InventoryMinimisedAutomatically);
@@ -144,7 +145,7 @@ void CMainWindow::switchScreen(bool _InGame)
     try
     {
         if (InGame && getFirstChild() != nullptr)
-            saveOpenWindows();
+            saveGameScreen();
         while (getFirstChild() != nullptr)
             deleteChild(getFirstChild());
         MapFrame = nullptr;
@@ -231,6 +232,7 @@ void CMainWindow::buildGameScreen()
         C = ConsoleMinimum;
         M = H - C - B;
     }
+    ConsoleOwnHeight = C;
     MapFrame->setOffset(0, 0);
     MapFrame->setSize(std::max(W - S, 0), std::max(M, 0));
     SeparatorBar->setSize(std::max(W - S, 0), B);
@@ -297,9 +299,11 @@ void CMainWindow::layout()
         const int T = SeparatorBar->getHeight();
         const int MapMinimum = MapFrame->getMinimumHeight();
         const int Largest = std::max(H - T - ConsoleWindow->getMinimumHeight(), MapMinimum);
-        const int Keeping = std::max(H - T - ConsoleWindow->getHeight(), MapMinimum);
+        const int Keeping = std::max(H - T - ConsoleOwnHeight, MapMinimum);
+        const int MapHeight = std::min(Keeping, Largest);
+        ConsoleOwnHeight = std::max(H - T - MapHeight, 0);
         MapFrame->setOffset(0, 0);
-        MapFrame->setSize(std::max(W - S, 0), std::min(Keeping, Largest));
+        MapFrame->setSize(std::max(W - S, 0), MapHeight);
         const int M = MapFrame->getHeight();
         SeparatorBar->setSize(std::max(W - S, 0), B);
         SeparatorBar->setOffset(0, M);
@@ -421,8 +425,8 @@ void CMainWindow::setConsoleHeight(int Height)
     try
     {
         ASSERT(ConsoleWindow != NULL);
-        ConsoleWindow->setSize(ConsoleWindow->getWidth(),
-                               std::max(Height, ConsoleWindow->getMinimumHeight()));
+        ConsoleOwnHeight = std::max(Height, ConsoleWindow->getMinimumHeight());
+        ConsoleWindow->setSize(ConsoleWindow->getWidth(), ConsoleOwnHeight);
     }
     CATCH_WRAP1(Height);
 }

@@ -35,8 +35,10 @@ public:
     void switchScreen(bool _InGame);
     bool isInGame() const { return InGame; }
 
-    // The console's height, at least its minimum; the caller lays out.
+    // The console height the player sets, at least its minimum; the caller
+    // lays out.
     void setConsoleHeight(int Height);
+    // The height the console has on the screen.
     int getConsoleHeight() const;
 
     // One step from the predicted position.
@@ -73,8 +75,9 @@ public:
     void refitFixedColumn();
 
 private:
-    // Empties the saved list and lets both columns append their windows.
-    void saveOpenWindows();
+    // Keeps the console height the player set, empties the saved list of
+    // windows and lets both columns append theirs.
+    void saveGameScreen();
     void buildGameScreen();
     // Swaps the inventory window for one of the other size in the fixed column.
     void replaceInventory(CSideContentWindow* Old, int NewIdentifier);
@@ -82,6 +85,12 @@ private:
     void relayout();
 
     bool InventoryMinimisedAutomatically = false;
+    // The console height the layout keeps while the window's height changes:
+    // what the player set, or what a window too low for it left. The console
+    // may show more, where the map frame is narrow and keeps the view's shape
+    // lower than it was given; that is not kept, or the next window height
+    // would go to the console instead of the map.
+    int ConsoleOwnHeight = 0;
     CGUIComponent* MapFrame = nullptr;
     CGUIFrameWindow* FixedFrameWindow = nullptr;
     CSidePanelColumn* DialogWindow = nullptr;

@@ -97,6 +97,38 @@ TEST_F(FrameTimer, HoverOverTheLagIconShowsTheLag)
     EXPECT_EQ(count("main.mouseHover(15,15)"), 0);
 }
 
+// A tooltip speaks of the window in front: a box that comes in front of the
+// dialog (a web page that did not open from the dialog's button) takes it
+// away, and so does the box closing; the next hover asks the new front.
+TEST_F(FrameTimer, ATooltipGoesWhenAnotherWindowComesToTheFront)
+{
+    auto* Dialog = new CFakeWindow(Log, "dialog", 200, 100);
+    Dialog->After = [] { SetTooltipText("Goto"); };
+    OpenModalWindow(Dialog);
+    ActionState = ACTIONSTATE_DIALOG;
+    tick(1);
+    HandleMouseMove(20, 20);
+    tick(10);
+    ASSERT_NE(TooltipText, nullptr);
+    EXPECT_STREQ(TooltipText, "Goto");
+
+    auto* Box = new CFakeWindow(Log, "box", 100, 50);
+    Box->After = [] { SetTooltipText("Ok"); };
+    OpenModalWindow(Box);
+    EXPECT_EQ(TooltipText, nullptr);
+    takeLog();
+    HandleMouseMove(21, 20);
+    tick(10);
+    EXPECT_EQ(count("box.mouseHover(21,20)"), 1);
+    EXPECT_EQ(count("dialog.mouseHover(21,20)"), 0);
+    ASSERT_NE(TooltipText, nullptr);
+    EXPECT_STREQ(TooltipText, "Ok");
+
+    CloseModalWindow();
+    EXPECT_EQ(ModalWindow, Dialog);
+    EXPECT_EQ(TooltipText, nullptr);
+}
+
 // A held left button repeats from the seventh tick on; before that the tick
 // ends early, so the connect time-out does not count.
 TEST_F(FrameTimer, HeldButtonRepeatsFromTheSeventhTick)

@@ -121,7 +121,7 @@ TEST_F(TextRectanglesTest, ClicksPassThroughToTheButtonBehind)
     EXPECT_EQ(Window.Events, std::vector<int>{9});
 }
 
-TEST_F(TextRectanglesTest, WrapBreaksAfterTheLastBlankThatFits)
+TEST_F(TextRectanglesTest, WrapBreaksAfterTheLastBlankOrAddressPartThatFits)
 {
     struct TCase
     {
@@ -145,6 +145,15 @@ TEST_F(TextRectanglesTest, WrapBreaksAfterTheLastBlankThatFits)
         {{"ab cd"}, false, 9, {"a", "b", "c", "d"}},
         {{"{aaaaaaaaaaaa}bb"}, true, 100, {"{aaaaaaaaaaaa}", "bb"}},
         {{"{aaaaaaaaaaaa}bb"}, false, 100, {"{aaaaaaaaaaa", "a}bb"}},
+        // A word wider than the line goes on after the last part of an
+        // address or a hyphen that fits; a blank still comes first, and a
+        // mark the word starts with is no place to break.
+        {{"http://a.b/cd#efgh"}, false, 100, {"http://a.b/", "cd#efgh"}},
+        {{"ab#cd?ef&gh-ijkl"}, false, 100, {"ab#cd?ef&gh-", "ijkl"}},
+        {{"abc?defghijklmnop"}, false, 100, {"abc?", "defghijklmno", "p"}},
+        {{"ab cd/efghijklmn"}, false, 100, {"ab", "cd/", "efghijklmn"}},
+        {{"/abcdefghijklmnop"}, false, 100, {"/abcdefghijk", "lmnop"}},
+        {{"abcdefghijk.lmnop"}, false, 100, {"abcdefghijk.", "lmnop"}},
     };
     for (const TCase& C : Cases)
     {

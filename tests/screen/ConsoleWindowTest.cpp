@@ -198,7 +198,7 @@ TEST_F(ConsoleTest, LeavingTheGameSavesTheOpenChannels)
     Console->openChannel(3, "Trade", TALK_CHANNEL_MESSAGE, TALK_CHANNEL_MESSAGE, nullptr);
     Console->openChannel(NPC_CHANNEL_ID, "NPCs", TALK_FROM_NPC, TALK_TO_NPC, nullptr);
     Console->openChannel(-1, "Terrin", TALK_PRIVATE_MESSAGE, TALK_PRIVATE_MESSAGE, "Terrin");
-    Console->setSize(Console->getWidth(), 300);
+    main()->setConsoleHeight(300);
     main()->switchScreen(false);
     EXPECT_EQ(OpenChannelList, (std::vector<int>{3, NPC_CHANNEL_ID}));
     EXPECT_EQ(ConsoleHeight, 300);

@@ -271,6 +271,47 @@ TEST_F(MainWindowTest, HeightChangesGoToTheMapUntilItsMinimumThenToTheConsole)
     }
 }
 
+// A narrow window leaves the map frame lower than it is given (it keeps the
+// view's shape) and the console fills the rest; that gain is only lent. The
+// next height change still goes to the map, and the console keeps, and saves,
+// the height the player set.
+TEST_F(MainWindowTest, TheConsoleKeepsTheHeightThePlayerSetNotWhatANarrowMapLeftIt)
+{
+    ConsoleHeight = 0;
+    main()->setSize(1024, 768);
+    enterGame();
+    const struct
+    {
+        int Width;
+        int Height;
+        // The player drags the console to this height first; 0: no drag.
+        int Set;
+        int Map;
+        int Console;
+    } Steps[] = {
+        {1024, 768, 0, 624, 768 - BAR - 624},
+        {550, 1000, 0, 276, 1000 - BAR - 276},
+        {850, 660, 0, 496, 660 - BAR - 496},
+        {1024, 768, 0, 624, 768 - BAR - 624},
+        {1024, 768, 300, 463, 300},
+        {550, 1000, 0, 276, 1000 - BAR - 276},
+        {1024, 768, 0, 463, 300},
+        {550, 1000, 0, 276, 1000 - BAR - 276},
+    };
+    for (const auto& Step : Steps)
+    {
+        SCOPED_TRACE(testing::Message() << Step.Width << "x" << Step.Height);
+        if (Step.Set != 0)
+            main()->setConsoleHeight(Step.Set);
+        main()->setSize(Step.Width, Step.Height);
+        TLayout Layout = LayoutOf(main());
+        EXPECT_EQ(Layout.Map, Step.Map);
+        EXPECT_EQ(Layout.Console, Step.Console);
+    }
+    main()->switchScreen(false);
+    EXPECT_EQ(ConsoleHeight, 300);
+}
+
 TEST_F(MainWindowTest, SideColumnsSitAtTheRightEdge)
 {
     enterGame();
