@@ -87,9 +87,10 @@ if(NOT EXISTS [==[${suites_file}]==]
     set(ENVIRONMENT [==[${environment}]==])
     set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     # One input sweep alone takes up to 6 minutes on 2 cores shared with other
-    # work; the limit only stops a suite that hangs.
+    # work, a case drawing with the three engines half a minute; the limit only
+    # stops a suite that hangs.
     set(TIMEOUT_BASE 1200)
-    set(TIMEOUT_PER_CASE 10)
+    set(TIMEOUT_PER_CASE 30)
     include([==[${lister}]==])
 endif()
 if(EXISTS [==[${suites_file}.failed]==])
