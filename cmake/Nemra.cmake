@@ -30,9 +30,14 @@ function(nemra_library name)
 endfunction()
 
 # A test program per folder of tests/, labelled with the folder. Every test
-# starts with the quiet wiring of tests/support installed.
+# starts with the quiet wiring of tests/support installed. The support files
+# that several programs share are compiled once, in their own libraries
+# (nemra_shared_test_sources, tests/CMakeLists.txt); a program links them.
 function(nemra_test_folder folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(shared IN LISTS nemra_shared_test_sources)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${shared})
+    endforeach()
     if(NOT sources)
         return()
     endif()
@@ -42,10 +47,57 @@ function(nemra_test_folder folder)
     if(TARGET nemra_data)
         add_dependencies(test_${folder} nemra_data)
     endif()
-    target_compile_definitions(test_${folder} PRIVATE
+    nemra_test_code(test_${folder})
+    nemra_test_suites(test_${folder} ${folder}
+        "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;NEMRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};NEMRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# What every target of test code compiles with: where the sources and the
+# build lie, and one precompiled header of GoogleTest and the standard library
+# (most of a test file's compile time is spent reading those).
+function(nemra_test_code target)
+    target_compile_definitions(${target} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Listing a test program's cases takes seconds on a busy machine.
-    gtest_discover_tests(test_${folder}
-        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES LABELS ${folder} ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;NEMRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};NEMRA_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    target_precompile_headers(${target} PRIVATE
+        <gmock/gmock.h> <gtest/gtest.h>
+        <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
+        <memory> <optional> <set> <sstream> <string> <string_view> <vector>)
+endfunction()
+
+# One test per GoogleTest suite of a test program, labelled LABEL, each running
+# the suite's cases in one process. The suites are listed when ctest starts,
+# after the program was built or changed (cmake/NemraSuites.cmake).
+function(nemra_test_suites target label environment)
+    set(program $<TARGET_FILE:${target}>)
+    set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    set(lister ${CMAKE_SOURCE_DIR}/cmake/NemraSuites.cmake)
+    file(GENERATE OUTPUT ${include_file} CONTENT
+"if(NOT EXISTS [==[${program}]==])
+    add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
+    return()
+endif()
+if(NOT EXISTS [==[${suites_file}]==]
+        OR [==[${program}]==] IS_NEWER_THAN [==[${suites_file}]==]
+        OR [==[${include_file}]==] IS_NEWER_THAN [==[${suites_file}]==]
+        OR [==[${lister}]==] IS_NEWER_THAN [==[${suites_file}]==])
+    set(PROGRAM [==[${program}]==])
+    set(SUITES_FILE [==[${suites_file}]==])
+    set(LABEL [==[${label}]==])
+    set(ENVIRONMENT [==[${environment}]==])
+    set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    # One input sweep alone takes up to 6 minutes on 2 cores shared with other
+    # work, a case drawing with the three engines half a minute; the limit only
+    # stops a suite that hangs.
+    set(TIMEOUT_BASE 1200)
+    set(TIMEOUT_PER_CASE 30)
+    include([==[${lister}]==])
+endif()
+if(EXISTS [==[${suites_file}.failed]==])
+    include([==[${suites_file}.failed]==])
+else()
+    include([==[${suites_file}]==])
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -9,7 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <optional>
+#include <string>
+
+extern char** environ;
 
 namespace
 {
@@ -33,6 +38,39 @@ class TEndSignalCheck : public testing::EmptyTestEventListener
     std::optional<TKeptEndSignals> Kept;
 };
 
+// The cases of a suite run in one process: the environment a test changed
+// (the video driver, the user-data folder, PATH) is the one it found again
+// for the test after it.
+class TKeptEnvironment : public testing::EmptyTestEventListener
+{
+    void OnTestStart(const testing::TestInfo&) override { Kept = current(); }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::map<std::string, std::string> Now = current();
+        for (const auto& [Name, Value] : Now)
+            if (!Kept.contains(Name))
+                unsetenv(Name.c_str());
+        for (const auto& [Name, Value] : Kept)
+            if (auto Found = Now.find(Name); Found == Now.end() || Found->second != Value)
+                setenv(Name.c_str(), Value.c_str(), 1);
+    }
+
+    static std::map<std::string, std::string> current()
+    {
+        std::map<std::string, std::string> Variables;
+        for (char** Entry = environ; *Entry; ++Entry)
+        {
+            std::string Text = *Entry;
+            size_t Equals = Text.find('=');
+            if (Equals != std::string::npos && Equals > 0)
+                Variables[Text.substr(0, Equals)] = Text.substr(Equals + 1);
+        }
+        return Variables;
+    }
+
+    std::map<std::string, std::string> Kept;
+};
+
 // What a test loaded (a display driver, the desktop bus) stays loaded to the
 // end of the program, so the leak check there finds the blocks those
 // libraries hold through their globals or under their names.
@@ -51,6 +89,7 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new TQuietWiring);
     testing::UnitTest::GetInstance()->listeners().Append(new TEndSignalCheck);
+    testing::UnitTest::GetInstance()->listeners().Append(new TKeptEnvironment);
     testing::UnitTest::GetInstance()->listeners().Append(new TKeptLibraries);
     return RUN_ALL_TESTS();
 }
