@@ -192,7 +192,7 @@ void ControlExit()
     {
         if (ScreenServices.DeleteMainWindow)
             ScreenServices.DeleteMainWindow();
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
             SetActionState(ACTIONSTATE_NONE);
         CloseAllModalWindows();
         ExitSkins();

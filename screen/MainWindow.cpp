@@ -166,7 +166,7 @@ void CMainWindow::switchScreen(bool _InGame)
             buildGameScreen();
         }
         setSize(Width, Height);
-        activateConsoleInput(ModalWindow == nullptr);
+        activateConsoleInput(GetModalWindow() == nullptr);
     }
     CATCH_WRAP1(_InGame);
 }
@@ -563,7 +563,7 @@ void CreateMainWindow(int Width, int Height)
         delete MainWindow;
         MainWindow = nullptr;
         MainWindow = new CMainWindow(Width, Height);
-        ModalWindow = nullptr;
+        CloseAllModalWindows();
     }
     CATCH_WRAP2(Width, Height);
 }
