@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the packages, builds everything with the sanitizers, checks the
-# layers' include lines and runs every test once.
+# layers' include lines and runs every test once; then runs the unit tests
+# once more in the optimised build.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -21,4 +22,12 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # A test counts as hung after 20 minutes: the input sweeps take up to 6 of
 # them on 2 cores shared with other work.
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
+# The unit tests again in the optimised build that players run, without the
+# sanitizers: no test may pass only because they are there (freed memory never
+# reused at once, every step slower). The end-to-end scenarios and the script
+# and tool checks need one build.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF
+cmake --build build-rel -j "$JOBS"
+ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 1200 -LE '^(e2e|scripts|tools)$'
 sh scripts/fuzz-smoke.sh build-test
