@@ -324,7 +324,7 @@ TEST(EndSignals, ABoxForkedAfterTheSignalEndsAtOnce)
     {
         TForkedBox Late(Early);
         EXPECT_EQ(0, Late.Box) << "case " << Early;
-        EXPECT_TRUE(Late.boxGone()) << "case " << Early;
+        ASSERT_TRUE(Late.boxGone()) << "case " << Early;
         EXPECT_EQ(11, Late.clientCode()) << "case " << Early;
     }
 }
