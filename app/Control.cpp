@@ -227,7 +227,7 @@ void ControlExit()
     {
         if (ScreenServices.DeleteMainWindow)
             ScreenServices.DeleteMainWindow();
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
             SetActionState(ACTIONSTATE_NONE);
         CloseAllModalWindows();
         ExitSkins();

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-CGUIComponent* ModalWindow = nullptr;
 TModalWindowId GameWorldWaitBox = 0;
 TModalWindowId NotRespondingBox = 0;
 TModalWindowId ExitDialogBox = 0;
@@ -21,17 +20,10 @@ struct TModalEntry
 };
 
 TModalWindowId LastModalWindowId = 0;
-// The window in front with its identity, while it is still ModalWindow.
+// The window in front with its identity; none (0) when no window is open.
 TModalEntry Front;
 // The windows waiting behind the one in front, the next to come back last.
 std::vector<TModalEntry> Waiting;
-
-const TModalEntry& FrontEntry()
-{
-    if (Front.Window != ModalWindow)
-        Front = {ModalWindow, ModalWindow != nullptr ? ++LastModalWindowId : 0};
-    return Front;
-}
 
 // A tooltip explains what lies under the mouse in the window in front; once
 // another window comes to the front, it would name what that one covers or
@@ -44,41 +36,51 @@ void NewFront()
 // Deletes the window in front; the place is empty afterwards.
 void DeleteFront()
 {
-    CGUIComponent* Window = ModalWindow;
-    ModalWindow = nullptr;
+    CGUIComponent* Window = Front.Window;
     Front = {};
     NewFront();
     delete Window;
 }
+
+// Puts Window (none: nothing) in the empty front place with a new identity.
+TModalWindowId PutInFront(CGUIComponent* Window)
+{
+    Front = Window != nullptr ? TModalEntry{Window, ++LastModalWindowId} : TModalEntry{};
+    NewFront();
+    return Front.Id;
+}
 } // namespace
+
+CGUIComponent* GetModalWindow()
+{
+    return Front.Window;
+}
 
 TModalWindowId OpenModalWindow(CGUIComponent* Window)
 {
     if (Window == nullptr)
         return 0;
-    if (ModalWindow != nullptr)
-        Waiting.push_back(FrontEntry());
-    ModalWindow = Window;
-    Front = {Window, ++LastModalWindowId};
-    NewFront();
-    return Front.Id;
+    if (Front.Window != nullptr)
+        Waiting.push_back(Front);
+    return PutInFront(Window);
 }
 
 TModalWindowId GetModalWindowId()
 {
-    return FrontEntry().Id;
+    return Front.Id;
 }
 
 bool IsModalWindowOpen(TModalWindowId Id)
 {
-    return Id != 0 && (FrontEntry().Id == Id || std::any_of(Waiting.begin(), Waiting.end(),
-                                                              [Id](const TModalEntry& Entry) { return Entry.Id == Id; }));
+    return Id != 0 &&
+           (Front.Id == Id || std::any_of(Waiting.begin(), Waiting.end(),
+                                          [Id](const TModalEntry& Entry) { return Entry.Id == Id; }));
 }
 
 void ReplaceModalWindow(CGUIComponent* Window)
 {
     DeleteFront();
-    ModalWindow = Window;
+    PutInFront(Window);
 }
 
 void CloseAllModalWindows()
@@ -129,7 +131,6 @@ void CloseModalWindow()
         // A dialog that gave way to a box is back as it was.
         Front = Waiting.back();
         Waiting.pop_back();
-        ModalWindow = Front.Window;
         SetActionState(ACTIONSTATE_DIALOG);
     }
     else if (GetMainWindow() != nullptr)

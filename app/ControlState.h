@@ -19,9 +19,9 @@ class CGUIComposite;
 // and an identity kept after its window has gone names no window at all.
 using TModalWindowId = uint64_t;
 
-// The window in front, none when no modal window is open. A window put here
-// directly gets its identity when it is first asked for.
-extern CGUIComponent* ModalWindow;
+// The window in front, none when no modal window is open. Only the functions
+// below change it, so each window has its identity from its opening on.
+CGUIComponent* GetModalWindow();
 
 // Opens Window (none opens nothing, and answers 0) in front: a window open
 // before waits behind it until it is closed. Answers its identity.

@@ -142,8 +142,8 @@ void DrawFrame()
         }
         if (CGUIComposite* Main = GetMainWindow())
             Main->draw(SCREEN_SURFACE, 0, 0);
-        if (ModalWindow != nullptr)
-            ModalWindow->draw(SCREEN_SURFACE, ModalWindow->getOffsetX(), ModalWindow->getOffsetY());
+        if (CGUIComponent* Modal = GetModalWindow())
+            Modal->draw(SCREEN_SURFACE, Modal->getOffsetX(), Modal->getOffsetY());
         if (ShowFramerate)
             DrawFramerateLine(*Surface);
         DrawTooltip();
@@ -247,7 +247,7 @@ void OnResize(int Width, int Height)
             else
                 Main->setSize(Width, Height);
         }
-        if (ModalWindow == nullptr)
+        if (GetModalWindow() == nullptr)
             return;
         switch (GetActionState())
         {
@@ -260,7 +260,7 @@ void OnResize(int Width, int Height)
                 CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
             break;
         case ACTIONSTATE_LENS_HELP:
-            if (auto* Popup = dynamic_cast<CLenshelpWindow*>(ModalWindow);
+            if (auto* Popup = dynamic_cast<CLenshelpWindow*>(GetModalWindow());
                 Popup != nullptr && Main != nullptr)
                 Popup->place(Main->getWidth(), Main->getHeight());
             break;
@@ -275,7 +275,6 @@ void CentreModalWindow(int X, int Y)
 {
     // A dialog larger than the window (the exit warning in a window of the
     // least size) keeps its top left corner inside, where it can be drawn.
-    if (ModalWindow != nullptr)
-        ModalWindow->setOffset(std::max(0, X - ModalWindow->getWidth() / 2),
-                               std::max(0, Y - ModalWindow->getHeight() / 2));
+    if (CGUIComponent* Modal = GetModalWindow())
+        Modal->setOffset(std::max(0, X - Modal->getWidth() / 2), std::max(0, Y - Modal->getHeight() / 2));
 }

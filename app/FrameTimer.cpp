@@ -38,8 +38,8 @@ void Hover()
 {
     if (InLagIcon(MouseX, MouseY))
         SetTooltipText(GetLagText(MeasuredLatency()));
-    else if (ModalWindow != nullptr)
-        ModalWindow->mouseHover(MouseX - ModalWindow->getOffsetX(), MouseY - ModalWindow->getOffsetY());
+    else if (CGUIComponent* Modal = GetModalWindow())
+        Modal->mouseHover(MouseX - Modal->getOffsetX(), MouseY - Modal->getOffsetY());
     else if (CGUIComposite* Main = GetMainWindow())
         Main->mouseHover(MouseX, MouseY);
     if (TooltipText != nullptr)
@@ -51,9 +51,8 @@ void Hover()
 
 void RepeatHeldButton()
 {
-    if (ModalWindow != nullptr)
-        ModalWindow->mouseWheel(MouseX - ModalWindow->getOffsetX(), MouseY - ModalWindow->getOffsetY(),
-                                MOUSE_REPEAT_CODE);
+    if (CGUIComponent* Modal = GetModalWindow())
+        Modal->mouseWheel(MouseX - Modal->getOffsetX(), MouseY - Modal->getOffsetY(), MOUSE_REPEAT_CODE);
     else if (CGUIComposite* Main = GetMainWindow())
         Main->mouseWheel(MouseX, MouseY, MOUSE_REPEAT_CODE);
 }

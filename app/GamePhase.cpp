@@ -40,7 +40,7 @@ void ControlWorldEntered()
     try
     {
         SERVICE(ScreenServices, SwitchScreen)(true);
-        if (ModalWindow == nullptr)
+        if (GetModalWindow() == nullptr)
         {
             SetActionState(ACTIONSTATE_NONE);
             SERVICE(ScreenServices, ActivateConsoleInput)(true);
@@ -66,7 +66,7 @@ namespace
 void EndInputModeUnlessPlayersWindow(TModalWindowId Box)
 {
     const int State = GetActionState();
-    const bool PlayersWindow = ModalWindow != nullptr && GetModalWindowId() != Box &&
+    const bool PlayersWindow = GetModalWindow() != nullptr && GetModalWindowId() != Box &&
                                (State == ACTIONSTATE_DIALOG || State == ACTIONSTATE_CONTEXT_MENU);
     if (!PlayersWindow)
         SetActionState(ACTIONSTATE_NONE);
@@ -100,7 +100,7 @@ void ControlLeaveGame()
     try
     {
         bool MarkerPending = false;
-        if (ModalWindow != nullptr && !MessageQueue.isEmpty())
+        if (GetModalWindow() != nullptr && !MessageQueue.isEmpty())
         {
             const TQueuedMessage* Front = MessageQueue.peekMessage();
             MarkerPending = Front->Type == MESSAGE_SERVER_DIALOG_END && Front->Data1 == 0;
@@ -113,7 +113,7 @@ void ControlLeaveGame()
         }
         else
         {
-            if (ModalWindow != nullptr)
+            if (GetModalWindow() != nullptr)
                 CloseModalWindow();
             SetActionState(ACTIONSTATE_NONE);
         }

@@ -20,18 +20,18 @@ constexpr int KEY_TOGGLE_FRAMERATE = KEYFLAG_ALT | KEY_F8;
 
 CGUIComponent& Modal()
 {
-    ASSERT1(ModalWindow!=NULL, GetActionState());
-    return *ModalWindow;
+    ASSERT1(GetModalWindow()!=NULL, GetActionState());
+    return *GetModalWindow();
 }
 
 int RelativeX(int X)
 {
-    return X - ModalWindow->getOffsetX();
+    return X - GetModalWindow()->getOffsetX();
 }
 
 int RelativeY(int Y)
 {
-    return Y - ModalWindow->getOffsetY();
+    return Y - GetModalWindow()->getOffsetY();
 }
 
 bool InModalState()
@@ -317,9 +317,9 @@ void HandleKey(int Key)
         }
         if (GetActionState() == ACTIONSTATE_LENS_HELP)
             SetActionState(ACTIONSTATE_NONE);
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
         {
-            ModalWindow->keyPress(Key);
+            GetModalWindow()->keyPress(Key);
             if (GetActionState() == ACTIONSTATE_NONE)
                 CloseModalWindow();
         }
@@ -334,7 +334,7 @@ void HandleKey(int Key)
     {
         // A key typed into a dialog may be a character of the password: the
         // report leaves it out.
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
             RethrowWrapped(__FILE__, __LINE__);
         RethrowWrapped(__FILE__, __LINE__, "Key", Key);
     }
@@ -353,7 +353,7 @@ bool HandleCloseRequest()
         return true;
     // The player may be writing into the open dialog: it stays, and the
     // question comes once it is closed, rather than the request being lost.
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
     {
         CloseRequestKept = GetModalWindowId() != ExitDialogBox;
         return false;
@@ -369,7 +369,7 @@ bool HandleCloseRequest()
 
 bool TakeDueCloseRequest()
 {
-    if (!CloseRequestKept || ModalWindow != nullptr)
+    if (!CloseRequestKept || GetModalWindow() != nullptr)
         return false;
     CloseRequestKept = false;
     return true;

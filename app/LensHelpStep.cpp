@@ -14,13 +14,13 @@ void LensHelpStep(int X, int Y)
     // claims the point: the claim tells the two apart, and a change of it
     // counts as a change of the help.
     const bool Claimed = Main->lensHelpHitTest(X, Y);
-    if (LensHelpChanged || Claimed != (ModalWindow != nullptr))
+    if (LensHelpChanged || Claimed != (GetModalWindow() != nullptr))
     {
         LensHelpChanged = false;
         // An id without a help text shows no pop-up.
         const char* Text = Claimed ? GetLensHelpText() : nullptr;
         ReplaceModalWindow(Text != nullptr ? new CLenshelpWindow(Text) : nullptr);
     }
-    if (auto* Popup = dynamic_cast<CLenshelpWindow*>(ModalWindow))
+    if (auto* Popup = dynamic_cast<CLenshelpWindow*>(GetModalWindow()))
         Popup->place(Main->getWidth(), Main->getHeight());
 }

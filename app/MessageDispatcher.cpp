@@ -240,7 +240,7 @@ void OpenYesNo(int YesEvent, const char* Text, const char* Caption)
 // Whether the loop may take another message: no window open, no capture held.
 bool MayExecute()
 {
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
         return false;
     CGUIComposite* Main = GetMainWindow();
     return Main == nullptr || Main->getCapture() == nullptr;
@@ -269,10 +269,10 @@ void TidyUp()
 {
     try
     {
-        if (ModalWindow != nullptr && GetActionState() == ACTIONSTATE_NONE)
+        if (GetModalWindow() != nullptr && GetActionState() == ACTIONSTATE_NONE)
         {
             CloseModalWindow();
-            if (ModalWindow == nullptr)
+            if (GetModalWindow() == nullptr)
                 SetActionState(ACTIONSTATE_NONE);
             DrawFrame();
         }
@@ -312,7 +312,7 @@ bool RunMessage(std::unique_ptr<TQueuedMessage> Message)
         return true;
     if (Type == MESSAGE_WAIT_DISCONNECT && ConnectionState != OFFLINE)
         return true;
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
         PresentModalWindow(Type < MESSAGE_OBJECT_MENU);
     return false;
 }
@@ -733,7 +733,7 @@ void HandleMessages()
         char Text[128];
         FormatText(Text, sizeof(Text), "exception occurred (MessageType: %d MaW: %X MoW: %X)", Type,
                    static_cast<unsigned>(reinterpret_cast<uintptr_t>(GetMainWindow())),
-                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(ModalWindow)));
+                   static_cast<unsigned>(reinterpret_cast<uintptr_t>(GetModalWindow())));
         try
         {
             throw;

@@ -40,7 +40,8 @@ void ShowWebPageNotOpened()
     // In front of the asking dialog while it stays open; otherwise where a
     // queued dialog would open, and not while the player drags or picks.
     const bool AskerOpen = Asker != 0 && GetModalWindowId() == Asker && GetActionState() == ACTIONSTATE_DIALOG;
-    const bool Free = ModalWindow == nullptr && GetActionState() == ACTIONSTATE_NONE && Main->getCapture() == nullptr;
+    const bool Free =
+        GetModalWindow() == nullptr && GetActionState() == ACTIONSTATE_NONE && Main->getCapture() == nullptr;
     if (!AskerOpen && !Free)
         return;
     const std::string Text = std::move(WaitingText);

@@ -91,8 +91,10 @@ public:
 private:
     void reportDialog()
     {
-        const auto* Dialog = dynamic_cast<const CGUIModalDialog*>(ModalWindow);
-        std::string Caption = ModalWindow == nullptr ? "none" : Dialog != nullptr ? Dialog->getCaption() : "(no caption)";
+        const auto* Dialog = dynamic_cast<const CGUIModalDialog*>(GetModalWindow());
+        std::string Caption = GetModalWindow() == nullptr ? "none"
+                              : Dialog != nullptr         ? Dialog->getCaption()
+                                                          : "(no caption)";
         if (Caption == Shown)
             return;
         Shown = Caption;

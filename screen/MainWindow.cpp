@@ -167,7 +167,7 @@ void CMainWindow::switchScreen(bool _InGame)
             buildGameScreen();
         }
         setSize(Width, Height);
-        activateConsoleInput(ModalWindow == nullptr);
+        activateConsoleInput(GetModalWindow() == nullptr);
     }
     CATCH_WRAP1(_InGame);
 }
@@ -567,7 +567,7 @@ void CreateMainWindow(int Width, int Height)
         delete MainWindow;
         MainWindow = nullptr;
         MainWindow = new CMainWindow(Width, Height);
-        ModalWindow = nullptr;
+        CloseAllModalWindows();
     }
     CATCH_WRAP2(Width, Height);
 }

@@ -148,7 +148,7 @@ void CMainWindow::handleEvent(int Event)
         case GUI_EVENT_BUGREPORT:
             if (!BugReportsAllowed)
                 SetStatusMessage("You are not authorised to send bug reports.");
-            else if (ConnectionState == GAME_RUNNING && ModalWindow == nullptr)
+            else if (ConnectionState == GAME_RUNNING && GetModalWindow() == nullptr)
                 Post(MESSAGE_BUGREPORT);
             break;
         case GUI_EVENT_LOGOUT:

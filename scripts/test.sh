@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the packages, builds everything with the sanitizers, checks the
-# layers' include lines, runs every test once and checks the install and the
-# package.
+# layers' include lines and runs every test once; then runs the unit tests
+# once more in the optimised build that players run, and checks the install
+# and the package made from that build.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -22,6 +23,17 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # A test counts as hung after 20 minutes: the input sweeps take up to 6 of
 # them on 2 cores shared with other work.
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
+# The unit tests again in the optimised build that players run (the run
+# command's compiler, without the sanitizers and the test hooks): no test may
+# pass only because the sanitizers are there (freed memory never reused at
+# once, every step slower). The end-to-end scenarios and the script and tool
+# checks need one build. The same build, laid out as Debian keeps games, makes
+# the package.
+cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNEMRA_BENCH=OFF -DNEMRA_TEST_HOOKS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
+cmake --build build-rel -j "$JOBS"
+ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 1200 -LE '^(e2e|scripts|tools)$'
 sh scripts/fuzz-smoke.sh build-test
-# The install and the package, from a build for players.
-JOBS=$JOBS sh scripts/check-install.sh build-pkg
+# The install and the package, from the optimised build.
+JOBS=$JOBS sh scripts/check-install.sh build-rel

@@ -158,7 +158,7 @@ void CControlTest::SetUp()
 {
     MessageQueue.clearMessages();
     ActionState = ACTIONSTATE_NONE;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     GameWorldWaitBox = NotRespondingBox = 0;
     TickCounter = 0;
     HoverStartTick = RepeatStartTick = RepeatCode = 0;

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "state/Account.h"
+#include "tests/support/BoundedWaits.h"
 #include "world/Automap.h"
 
 #include "../foundation/FileTestHelpers.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -543,7 +545,11 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
         ErrorFileTiming.TakeOutPause = nullptr;
         close(Pipe[1]);
         if (OtherClient.Status == -1)
-            ASSERT_EQ(waitpid(Process, &OtherClient.Status, 0), Process);
+        {
+            const std::optional<int> Ended = TestWaits::AwaitChild(Process, std::chrono::milliseconds(60000));
+            ASSERT_TRUE(Ended) << "the other client's report was not written";
+            OtherClient.Status = *Ended;
+        }
         EXPECT_TRUE(WIFEXITED(OtherClient.Status) && WEXITSTATUS(OtherClient.Status) == 0)
             << OtherClient.Status;
 

@@ -8,6 +8,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "render/Surface.h"
+#include "tests/support/BoundedWaits.h"
 
 #include "../foundation/FileTestHelpers.h"
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -97,8 +99,12 @@ bool CanFillSmallDisk()
     const pid_t Child = fork();
     if (Child == 0)
         _exit(FillSmallDisk(Folder.Path) ? 0 : 1);
-    int Status = 0;
-    return Child > 0 && waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    if (Child < 0)
+        return false;
+    const std::optional<int> Status = TestWaits::AwaitChild(Child);
+    if (!Status)
+        ADD_FAILURE() << "the trial of a small disk did not end";
+    return Status && WIFEXITED(*Status) && WEXITSTATUS(*Status) == 0;
 }
 
 // Without a display the box goes to standard error, where the child's last

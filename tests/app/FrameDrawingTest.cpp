@@ -87,10 +87,10 @@ TEST_F(FrameDrawing, DialogLargerThanTheWindowDraws)
     Main->setSize(200, 100);
     auto* Body = new CGUIComposite();
     Body->setSize(400, 300);
-    ModalWindow = new CGUIModalDialog("Warning", Body);
+    OpenModalWindow(new CGUIModalDialog("Warning", Body));
     CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
-    EXPECT_EQ(ModalWindow->getOffsetX(), 0);
-    EXPECT_EQ(ModalWindow->getOffsetY(), 0);
+    EXPECT_EQ(GetModalWindow()->getOffsetX(), 0);
+    EXPECT_EQ(GetModalWindow()->getOffsetY(), 0);
     EXPECT_NO_THROW(DrawFrame());
 }
 } // namespace

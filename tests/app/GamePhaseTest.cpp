@@ -60,11 +60,11 @@ TEST_F(GamePhase, LeavingTheGameClearsTheQueue)
     GameScreenShown = true;
     MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
     MessageQueue.postMessage(MESSAGE_OPEN_URL, reinterpret_cast<intptr_t>(NewMessageText("https://x/")), 0);
-    ModalWindow = new CFakeWindow(Log, "dialog", 10, 10);
+    OpenModalWindow(new CFakeWindow(Log, "dialog", 10, 10));
     ActionState = ACTIONSTATE_DIALOG;
     ControlLeaveGame();
     EXPECT_FALSE(GameScreenShown);
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(queuedTypes(), std::vector<int>{MESSAGE_SELECT_CHARACTER});
     EXPECT_EQ(MessageQueue.m_Queue[0]->Data1, 300);
@@ -75,11 +75,10 @@ TEST_F(GamePhase, ServerDialogStaysOpenWithItsMarker)
 {
     MessageQueue.postMessage(MESSAGE_SERVER_DIALOG_END, 0, 0);
     MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
-    CGUIComponent* Dialog = new CFakeWindow(Log, "server", 10, 10);
-    ModalWindow = Dialog;
+    const TModalWindowId Dialog = OpenModalWindow(new CFakeWindow(Log, "server", 10, 10));
     ActionState = ACTIONSTATE_DIALOG;
     ControlLeaveGame();
-    EXPECT_EQ(ModalWindow, Dialog);
+    EXPECT_EQ(GetModalWindowId(), Dialog);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
     EXPECT_EQ(queuedTypes(), (std::vector<int>{MESSAGE_SERVER_DIALOG_END, MESSAGE_SELECT_CHARACTER}));
     EXPECT_EQ(MessageQueue.m_Queue[0]->Data1, 1);
@@ -110,7 +109,7 @@ protected:
     {
         MessageQueue.postMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
         HandleMessages();
-        ASSERT_NE(ModalWindow, nullptr);
+        ASSERT_NE(GetModalWindow(), nullptr);
     }
     void queueAdvice()
     {
@@ -126,9 +125,9 @@ protected:
     bool adviceIsOpen()
     {
         std::vector<std::string> Calls = takeLog();
-        return ModalWindow != nullptr && GetActionState() == ACTIONSTATE_DIALOG &&
-               std::count(Calls.begin(), Calls.end(), "CreateMessageDialog(\"For Your Information\",\"Welcome!\")") ==
-                   1;
+        return GetModalWindow() != nullptr && GetActionState() == ACTIONSTATE_DIALOG &&
+               std::count(Calls.begin(), Calls.end(),
+                          "CreateMessageDialog(\"For Your Information\",\"Welcome!\")") == 1;
     }
 };
 
@@ -154,7 +153,7 @@ TEST_F(WorldEntry, AdviceStaysOpen)
         // The player's Ok.
         SetActionState(ACTIONSTATE_NONE);
         HandleMessages();
-        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_EQ(GetModalWindow(), nullptr);
         CFakeWindow::Deleted = 0;
     }
 }
@@ -165,7 +164,7 @@ TEST_F(WorldEntry, WaitBoxAloneCloses)
     openWaitBox();
     takeLog();
     enterWorld();
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(CFakeWindow::Deleted, 1);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"ActivateConsoleInput(1)"});
@@ -173,9 +172,9 @@ TEST_F(WorldEntry, WaitBoxAloneCloses)
     // A box opened after the wait box was gone is not taken for it.
     MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
     HandleMessages();
-    CGUIComponent* Info = ModalWindow;
+    const TModalWindowId Info = GetModalWindowId();
     enterWorld();
-    EXPECT_EQ(ModalWindow, Info);
+    EXPECT_EQ(GetModalWindowId(), Info);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
 }
 
@@ -191,11 +190,11 @@ TEST_F(WorldEntry, PickModeEnds)
         enterWorld();
         EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     }
-    ModalWindow = new CFakeWindow(Log, "lens help", 80, 20);
+    OpenModalWindow(new CFakeWindow(Log, "lens help", 80, 20));
     SetActionState(ACTIONSTATE_LENS_HELP);
     enterWorld();
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
 }
 
 // The game server answers again: its warning closes and a pick mode ends,
@@ -205,10 +204,10 @@ TEST_F(WorldEntry, AnsweringServerClosesOnlyItsWarning)
     ServerNotResponding = true;
     MessageQueue.postMessage(MESSAGE_NOT_RESPONDING, 0, 0);
     HandleMessages();
-    ASSERT_NE(ModalWindow, nullptr);
+    ASSERT_NE(GetModalWindow(), nullptr);
     ClearNotRespondingWarning();
     HandleMessages();
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     EXPECT_EQ(CFakeWindow::Deleted, 1);
 
@@ -269,12 +268,7 @@ TEST_F(WorldEntry, ClosedClientBoxLeavesNoNameBehind)
              LensHelpStep(10, 10);
              SetActionState(ACTIONSTATE_NONE);
          }},
-        {"the window deleted outright",
-         []
-         {
-             delete ModalWindow;
-             ModalWindow = nullptr;
-         }},
+        {"every window closed at once", [] { CloseAllModalWindows(); }},
     };
     const int SavedLensHelpID = LensHelpID;
     ServerNotResponding = true;
@@ -284,19 +278,19 @@ TEST_F(WorldEntry, ClosedClientBoxLeavesNoNameBehind)
             SCOPED_TRACE(std::string(Box.Name) + ", " + Close.Name);
             MessageQueue.postMessage(Box.Message, 0, 0);
             HandleMessages();
-            ASSERT_NE(ModalWindow, nullptr);
+            ASSERT_NE(GetModalWindow(), nullptr);
             EXPECT_EQ(Box.Named, GetModalWindowId());
             Close.Close();
-            ASSERT_EQ(ModalWindow, nullptr);
+            ASSERT_EQ(GetModalWindow(), nullptr);
             EXPECT_FALSE(IsModalWindowOpen(GameWorldWaitBox));
             EXPECT_FALSE(IsModalWindowOpen(NotRespondingBox));
 
             MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
             HandleMessages();
-            const CGUIComponent* Info = ModalWindow;
+            const TModalWindowId Info = GetModalWindowId();
             Box.ReasonGone();
             HandleMessages();
-            EXPECT_EQ(ModalWindow, Info);
+            EXPECT_EQ(GetModalWindowId(), Info);
             EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
             SetActionState(ACTIONSTATE_NONE);
             HandleMessages();
@@ -355,17 +349,17 @@ TEST_F(GamePhase, StoredReportsAreSentOnce)
 // A resize closes a context menu and centres a dialog again.
 TEST_F(GamePhase, ResizeClosesMenusAndCentresDialogs)
 {
-    ModalWindow = new CFakeWindow(Log, "menu", 100, 50);
+    OpenModalWindow(new CFakeWindow(Log, "menu", 100, 50));
     ActionState = ACTIONSTATE_CONTEXT_MENU;
     OnResize(1000, 700);
     EXPECT_EQ(Main->getWidth(), 1000);
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
-    ModalWindow = new CFakeWindow(Log, "dialog", 101, 51);
+    OpenModalWindow(new CFakeWindow(Log, "dialog", 101, 51));
     ActionState = ACTIONSTATE_DIALOG;
     OnResize(800, 600);
-    EXPECT_EQ(ModalWindow->getOffsetX(), 350);
-    EXPECT_EQ(ModalWindow->getOffsetY(), 275);
+    EXPECT_EQ(GetModalWindow()->getOffsetX(), 350);
+    EXPECT_EQ(GetModalWindow()->getOffsetY(), 275);
 }
 
 TEST_F(GamePhase, LagIconByLatency)

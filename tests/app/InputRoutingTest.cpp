@@ -177,7 +177,7 @@ TEST_F(InputRouting, ModalWindowGetsInputAndClosesWhenDone)
         Modal->setOffset(3, 5);
         if (Case.HandlerSets >= 0)
             Modal->After = [State = Case.HandlerSets] { SetActionState(State); };
-        ModalWindow = Modal;
+        OpenModalWindow(Modal);
         ActionState = Case.State;
         CFakeWindow::Deleted = 0;
         takeLog();
@@ -188,10 +188,9 @@ TEST_F(InputRouting, ModalWindowGetsInputAndClosesWhenDone)
         if (Case.Closed)
             Expected.push_back("ActivateConsoleInput(1)");
         EXPECT_EQ(takeLog(), Expected);
-        EXPECT_EQ(ModalWindow == nullptr, Case.Closed);
+        EXPECT_EQ(GetModalWindow() == nullptr, Case.Closed);
         EXPECT_EQ(CFakeWindow::Deleted, Case.Closed ? 1 : 0);
-        delete ModalWindow;
-        ModalWindow = nullptr;
+        CloseAllModalWindows();
     }
 }
 
@@ -247,11 +246,11 @@ TEST_F(InputRouting, KeysGoToModalThenShortcutsThenMain)
     EXPECT_EQ(takeLog(), std::vector<std::string>{"main.keyPress(97)"});
     auto* Modal = new CFakeWindow(Log, "modal", 50, 50);
     Modal->After = [] { SetActionState(ACTIONSTATE_NONE); };
-    ModalWindow = Modal;
+    OpenModalWindow(Modal);
     ActionState = ACTIONSTATE_DIALOG;
     HandleKey(27);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"modal.keyPress(27)", "ActivateConsoleInput(1)"}));
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(LastKey, 27);
 }
 
@@ -296,22 +295,22 @@ TEST_F(InputRouting, LensHelpPopupFollowsTheHelpId)
     ActionState = ACTIONSTATE_LENS_HELP;
     LensHelpID = 0;
     HandleMouseMove(X, Y);
-    ASSERT_NE(dynamic_cast<CLenshelpWindow*>(ModalWindow), nullptr);
-    CGUIComponent* First = ModalWindow;
+    ASSERT_NE(dynamic_cast<CLenshelpWindow*>(GetModalWindow()), nullptr);
+    const TModalWindowId First = GetModalWindowId();
     HandleMouseMove(X + 1, Y);
-    EXPECT_EQ(ModalWindow, First);
+    EXPECT_EQ(GetModalWindowId(), First);
     NextId = 2;
     HandleMouseMove(X + 2, Y);
-    EXPECT_NE(dynamic_cast<CLenshelpWindow*>(ModalWindow), nullptr);
+    EXPECT_NE(dynamic_cast<CLenshelpWindow*>(GetModalWindow()), nullptr);
     NextId = 0;
     HandleMouseMove(X + 3, Y);
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_LENS_HELP);
     NextId = 1;
     HandleMouseMove(X + 4, Y);
-    ASSERT_NE(ModalWindow, nullptr);
+    ASSERT_NE(GetModalWindow(), nullptr);
     Send(LEFT_UP);
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
     ExitFonts();
     FreePictureFile();
@@ -328,7 +327,7 @@ TEST_F(InputRouting, CloseRequest)
     EXPECT_FALSE(HandleCloseRequest());
     EXPECT_EQ(MessageQueue.m_Queue.size(), 1u);
     MessageQueue.clearMessages();
-    ModalWindow = new CFakeWindow(Log, "modal", 10, 10);
+    OpenModalWindow(new CFakeWindow(Log, "modal", 10, 10));
     EXPECT_FALSE(HandleCloseRequest());
     EXPECT_TRUE(MessageQueue.isEmpty());
     CloseModalWindow();
@@ -342,7 +341,7 @@ TEST_F(InputRouting, CloseRequestWithADialogOpenIsKeptUntilItCloses)
 {
     ConnectionState = GAME_RUNNING;
     EXPECT_FALSE(TakeDueCloseRequest());
-    ModalWindow = new CFakeWindow(Log, "options", 10, 10);
+    OpenModalWindow(new CFakeWindow(Log, "options", 10, 10));
     EXPECT_FALSE(HandleCloseRequest());
     EXPECT_TRUE(MessageQueue.isEmpty());
     EXPECT_FALSE(TakeDueCloseRequest());
@@ -363,7 +362,7 @@ TEST_F(InputRouting, CloseRequestWithADialogOpenIsKeptUntilItCloses)
     ExitDialogBox = 0;
 
     // Out of the game the window closes at once; nothing stays kept.
-    ModalWindow = new CFakeWindow(Log, "text", 10, 10);
+    OpenModalWindow(new CFakeWindow(Log, "text", 10, 10));
     EXPECT_FALSE(HandleCloseRequest());
     ConnectionState = OFFLINE;
     EXPECT_TRUE(HandleCloseRequest());

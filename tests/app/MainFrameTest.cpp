@@ -369,7 +369,7 @@ TEST_F(MainFrame, ACloseWithADialogOpenAsksOnceTheDialogIsClosed)
 {
     Frame->create(Host);
     ConnectionState = GAME_RUNNING;
-    ModalWindow = new CFakeWindow(Log, "options", 100, 50);
+    OpenModalWindow(new CFakeWindow(Log, "options", 100, 50));
     ActionState = ACTIONSTATE_DIALOG;
     send({WindowEvent(SDL_WINDOWEVENT_CLOSE)});
     Frame->idle();
@@ -411,7 +411,7 @@ TEST_F(MainFrame, AnEndRequestClosesWithoutAsking)
         ConnectionState = Case.State;
         if (Case.Dialog)
         {
-            ModalWindow = new CFakeWindow(Log, "text", 100, 50);
+            OpenModalWindow(new CFakeWindow(Log, "text", 100, 50));
             ActionState = ACTIONSTATE_DIALOG;
         }
         Frame->endRequested();
@@ -465,15 +465,15 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
             if (Asker == DIALOG_CLOSES)
                 SetActionState(ACTIONSTATE_NONE);
         };
-        CFakeWindow* Dialog = nullptr;
+        TModalWindowId Dialog = 0;
         if (Asker == TITLE_SCREEN)
             Ask();
         else
         {
-            Dialog = new CFakeWindow(Log, "Help", 200, 150);
-            OpenModalWindow(Dialog);
+            auto* Help = new CFakeWindow(Log, "Help", 200, 150);
+            Help->After = Ask;
+            Dialog = OpenModalWindow(Help);
             SetActionState(ACTIONSTATE_DIALOG);
-            Dialog->After = Ask;
             HandleKey(KEY_RETURN);
         }
         HandleMessages();
@@ -481,8 +481,8 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
         const std::vector<std::string> Boxes = WebPageBoxes(takeLog());
         ASSERT_EQ(Boxes.size(), 1u);
         EXPECT_NE(Boxes[0].find("https://www.example.org/account/"), std::string::npos);
-        ASSERT_NE(ModalWindow, nullptr);
-        EXPECT_NE(ModalWindow, Dialog);
+        ASSERT_NE(GetModalWindow(), nullptr);
+        EXPECT_NE(GetModalWindowId(), Dialog);
         EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
         EXPECT_EQ(CFakeWindow::Deleted, Asker == DIALOG_CLOSES ? 1 : 0);
         EXPECT_TRUE(MessageQueue.isEmpty());
@@ -490,13 +490,13 @@ TEST_F(MainFrame, AWebPageThatCannotBeOpenedIsReported)
         // one that closed stays closed.
         SetActionState(ACTIONSTATE_NONE);
         HandleMessages();
-        EXPECT_EQ(ModalWindow, Asker == DIALOG_STAYS ? Dialog : nullptr);
+        EXPECT_EQ(GetModalWindowId(), Asker == DIALOG_STAYS ? Dialog : 0);
         if (Asker == DIALOG_STAYS)
         {
             SetActionState(ACTIONSTATE_NONE);
             HandleMessages();
         }
-        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_EQ(GetModalWindow(), nullptr);
         EXPECT_TRUE(WebPageBoxes(takeLog()).empty()) << "no second box";
     }
 }
@@ -545,7 +545,7 @@ TEST_F(MainFrame, AWebPageWhoseOpenerFailsIsReported)
             SetActionState(ACTIONSTATE_NONE);
             HandleMessages();
         }
-        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_EQ(GetModalWindow(), nullptr);
     }
     MessageQueue.clearMessages();
 }
@@ -561,11 +561,10 @@ TEST_F(MainFrame, AFailingWebPageGivesOneBoxAtOnce)
     {
         SCOPED_TRACE(DialogAsked ? "asked by a dialog" : "asked by the title screen");
         MessageQueue.clearMessages();
-        CGUIComponent* Dialog = nullptr;
+        TModalWindowId Dialog = 0;
         if (DialogAsked)
         {
-            Dialog = new CFakeWindow(Log, "Graphics Options", 300, 200);
-            ModalWindow = Dialog;
+            Dialog = OpenModalWindow(new CFakeWindow(Log, "Graphics Options", 300, 200));
             SetActionState(ACTIONSTATE_DIALOG);
         }
         takeLog();
@@ -588,21 +587,21 @@ TEST_F(MainFrame, AFailingWebPageGivesOneBoxAtOnce)
         HandleMessages();
         EXPECT_EQ(WebPageBoxes(takeLog()).size(), 1u) << "one box, at once";
         EXPECT_TRUE(MessageQueue.isEmpty());
-        ASSERT_NE(ModalWindow, nullptr);
-        ASSERT_NE(ModalWindow, Dialog);
+        ASSERT_NE(GetModalWindow(), nullptr);
+        ASSERT_NE(GetModalWindowId(), Dialog);
         EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
         EXPECT_EQ(CFakeWindow::Deleted, 0);
         // The player's Ok: the dialog is back, untouched.
         SetActionState(ACTIONSTATE_NONE);
         HandleMessages();
-        EXPECT_EQ(ModalWindow, Dialog);
+        EXPECT_EQ(GetModalWindowId(), Dialog);
         EXPECT_EQ(CFakeWindow::Deleted, 1) << "the box only";
         if (DialogAsked)
         {
             EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
             SetActionState(ACTIONSTATE_NONE);
             HandleMessages();
-            EXPECT_EQ(ModalWindow, nullptr);
+            EXPECT_EQ(GetModalWindow(), nullptr);
         }
         EXPECT_TRUE(WebPageBoxes(takeLog()).empty()) << "no box after the one";
         CFakeWindow::Deleted = 0;

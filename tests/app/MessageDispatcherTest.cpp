@@ -208,8 +208,7 @@ protected:
     // Runs one pass with the message queued alone.
     void runOne(int Type)
     {
-        delete ModalWindow;
-        ModalWindow = nullptr;
+        CloseAllModalWindows();
         ActionState = ACTIONSTATE_NONE;
         MessageQueue.clearMessages();
         MessageQueue.postMessage(MessageOf(Type));
@@ -337,20 +336,20 @@ TEST_F(MessageDispatcher, EveryTypeByTable)
         EXPECT_EQ(LastMessageType, Case.Type);
         if (Case.Opened == NOTHING)
         {
-            EXPECT_EQ(ModalWindow, nullptr);
+            EXPECT_EQ(GetModalWindow(), nullptr);
             continue;
         }
-        ASSERT_NE(ModalWindow, nullptr);
+        ASSERT_NE(GetModalWindow(), nullptr);
         if (Case.Opened == DIALOG)
         {
-            EXPECT_EQ(ModalWindow->getOffsetX(), 350);
-            EXPECT_EQ(ModalWindow->getOffsetY(), 275);
+            EXPECT_EQ(GetModalWindow()->getOffsetX(), 350);
+            EXPECT_EQ(GetModalWindow()->getOffsetY(), 275);
             EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
         }
         else
         {
-            EXPECT_EQ(ModalWindow->getOffsetX(), 0);
-            EXPECT_EQ(ModalWindow->getOffsetY(), 0);
+            EXPECT_EQ(GetModalWindow()->getOffsetX(), 0);
+            EXPECT_EQ(GetModalWindow()->getOffsetY(), 0);
             EXPECT_EQ(GetActionState(), ACTIONSTATE_CONTEXT_MENU);
         }
     }
@@ -394,8 +393,7 @@ TEST_F(MessageDispatcher, DataHandedOverOnlyWhenTaken)
             EXPECT_EQ(Message.Data1, Take && Data1Handed ? 0 : Before.Data1);
             EXPECT_EQ(Message.Data2, Take && Data2Handed ? 0 : Before.Data2);
             Message.releaseData();
-            delete ModalWindow;
-            ModalWindow = nullptr;
+            CloseAllModalWindows();
         }
     }
 }
@@ -413,8 +411,7 @@ TEST_F(MessageDispatcher, OneWindowPerPassAndNoneWhileCaptured)
     HandleMessages();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"ActivateConsoleInput(1)", "CreateHelpMenu()",
                                                    "ActivateConsoleInput(0)"}));
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     ActionState = ACTIONSTATE_NONE;
     Main->holdCapture(true);
     MessageQueue.postMessage(MESSAGE_INFO, 0, 0);
@@ -480,8 +477,7 @@ TEST_F(MessageDispatcher, OutfitHintRemovesOnlyQueuedHints)
     ASSERT_EQ(MessageQueue.m_Queue.size(), 2u);
     EXPECT_EQ(MessageQueue.m_Queue[0]->Type, MESSAGE_SERVER_DIALOG);
     EXPECT_EQ(MessageQueue.m_Queue[1]->Type, MESSAGE_MESSAGEBOX);
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
 }
 
 // The console menu finds its line again when it runs; a line gone by then
@@ -494,7 +490,7 @@ TEST_F(MessageDispatcher, ConsoleMenuResolvesItsLine)
                              0);
     HandleMessages();
     EXPECT_TRUE(takeLog().empty());
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
 }
 
 TEST_F(MessageDispatcher, SkillsMenuNeedsAnOpenSkillsWindow)
@@ -507,8 +503,7 @@ TEST_F(MessageDispatcher, SkillsMenuNeedsAnOpenSkillsWindow)
     EXPECT_EQ(takeLog(),
               (std::vector<std::string>{"CreateSkillsMenu(30,40,800,600,ptr)", "ActivateConsoleInput(0)"}));
     SkillsWindow = nullptr;
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
 }
 
 TEST_F(MessageDispatcher, ReconnectAndWaitForDisconnect)
@@ -606,6 +601,6 @@ TEST_F(MessageDispatcher, MissingServiceFailsClosed)
                   std::string::npos)
             << Failure.text();
     }
-    EXPECT_EQ(ModalWindow, nullptr);
+    EXPECT_EQ(GetModalWindow(), nullptr);
 }
 } // namespace

@@ -172,12 +172,11 @@ TEST(Wiring, WorldEntryKeepsAnOpenBox)
     ReceiveWorldEntered(Nothing);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_NONE);
 
-    CGUIComposite Box;
-    ModalWindow = &Box;
+    OpenModalWindow(new CGUIComposite);
     SetActionState(ACTIONSTATE_DIALOG);
     ReceiveWorldEntered(Nothing);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     SetActionState(ACTIONSTATE_NONE);
 }
 
@@ -186,14 +185,13 @@ TEST(Wiring, WorldEntryKeepsAnOpenBox)
 TEST(Wiring, AnsweringServerKeepsThePlayersBox)
 {
     InstallWiring();
-    CGUIComposite Box;
-    ModalWindow = &Box;
+    OpenModalWindow(new CGUIComposite);
     SetActionState(ACTIONSTATE_DIALOG);
     ServerNotResponding = true;
     MarkConnectionAlive(100);
     EXPECT_FALSE(ServerNotResponding);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     SetActionState(ACTIONSTATE_NONE);
 }
 } // namespace

@@ -101,7 +101,7 @@ void CDialogHarness::SetUp()
     ResetVideoCache();
 
     MessageQueue.clearMessages();
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     ActionState = ACTIONSTATE_NONE;
     LastMessageType = 0;
     MouseX = MouseY = 0;
@@ -189,9 +189,9 @@ void CDialogHarness::post(int Type, intptr_t Data1, intptr_t Data2)
 
 void CDialogHarness::pump()
 {
-    if (ModalWindow != nullptr && GetActionState() == ACTIONSTATE_NONE)
+    if (GetModalWindow() != nullptr && GetActionState() == ACTIONSTATE_NONE)
         CloseModalWindow();
-    while (ModalWindow == nullptr && !MessageQueue.isEmpty())
+    while (GetModalWindow() == nullptr && !MessageQueue.isEmpty())
     {
         std::unique_ptr<TQueuedMessage> Message(MessageQueue.getMessage());
         struct TRelease
@@ -201,7 +201,7 @@ void CDialogHarness::pump()
         } Release{*Message};
         ExecuteMessage(*Message);
         LastMessageType = Message->Type;
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
         {
             CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
             SetActionState(Message->Type < MESSAGE_OBJECT_MENU ? ACTIONSTATE_DIALOG : ACTIONSTATE_CONTEXT_MENU);
@@ -217,9 +217,9 @@ void CDialogHarness::postAndPump(int Type, intptr_t Data1, intptr_t Data2)
 
 void CDialogHarness::open(CGUIModalDialog* Dialog)
 {
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
         CloseModalWindow();
-    ModalWindow = Dialog;
+    OpenModalWindow(Dialog);
     if (Dialog == nullptr)
         return;
     CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
@@ -258,7 +258,7 @@ std::vector<int> CDialogHarness::takeQueued()
 
 CGUIModalDialog* CDialogHarness::dialog() const
 {
-    return dynamic_cast<CGUIModalDialog*>(ModalWindow);
+    return dynamic_cast<CGUIModalDialog*>(GetModalWindow());
 }
 
 void CDialogHarness::key(int Key)
@@ -269,8 +269,8 @@ void CDialogHarness::key(int Key)
 
 void CDialogHarness::drawDialog()
 {
-    ASSERT_NE(ModalWindow, nullptr) << "no dialog open to draw";
-    ModalWindow->draw(SCREEN_SURFACE, ModalWindow->getOffsetX(), ModalWindow->getOffsetY());
+    ASSERT_NE(GetModalWindow(), nullptr) << "no dialog open to draw";
+    GetModalWindow()->draw(SCREEN_SURFACE, GetModalWindow()->getOffsetX(), GetModalWindow()->getOffsetY());
 }
 
 void CDialogHarness::click(CGUIComponent* Component)
@@ -436,7 +436,7 @@ void RunWiringRow(CDialogHarness& H, const std::string& Group, const TWiringRow&
     if (Row.Check)
         Row.Check(H);
 
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
         CloseModalWindow();
     SetActionState(ACTIONSTATE_NONE);
     H.takeQueued();

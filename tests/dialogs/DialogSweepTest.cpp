@@ -250,18 +250,18 @@ using InputSweep::TPoint;
 
 TPoint DialogOrigin()
 {
-    return {ModalWindow->getOffsetX(), ModalWindow->getOffsetY()};
+    return {GetModalWindow()->getOffsetX(), GetModalWindow()->getOffsetY()};
 }
 
 TPoint EmptySpace()
 {
-    return InputSweep::EmptySpace(ModalWindow, DialogOrigin());
+    return InputSweep::EmptySpace(GetModalWindow(), DialogOrigin());
 }
 
 // A point of the screen well outside the dialog.
 TPoint Outside()
 {
-    return {ModalWindow->getOffsetX() > 4 ? 2 : 798, ModalWindow->getOffsetY() > 4 ? 2 : 598};
+    return {GetModalWindow()->getOffsetX() > 4 ? 2 : 798, GetModalWindow()->getOffsetY() > 4 ? 2 : 598};
 }
 
 struct TInput
@@ -289,7 +289,7 @@ std::vector<TInput> Inputs(int& ElementCount, int& ButtonCount)
         {"drag from empty space outside", [] { Drag(EmptySpace(), Outside()); }},
         {"drag from outside onto it", [] { Drag(Outside(), EmptySpace()); }},
     };
-    const std::vector<CGUIComponent*> Found = InputSweep::Elements(ModalWindow);
+    const std::vector<CGUIComponent*> Found = InputSweep::Elements(GetModalWindow());
     ElementCount = static_cast<int>(Found.size());
     ButtonCount = 0;
     for (size_t Index = 0; Index < Found.size(); ++Index)
@@ -300,8 +300,8 @@ std::vector<TInput> Inputs(int& ElementCount, int& ButtonCount)
         // Looked up again in the freshly opened dialog.
         auto At = [Index]
         {
-            const std::vector<CGUIComponent*> Now = InputSweep::Elements(ModalWindow);
-            return Index < Now.size() ? InputSweep::Middle(Now[Index], ModalWindow) : TPoint{2, 2};
+            const std::vector<CGUIComponent*> Now = InputSweep::Elements(GetModalWindow());
+            return Index < Now.size() ? InputSweep::Middle(Now[Index], GetModalWindow()) : TPoint{2, 2};
         };
         List.push_back({"click " + What, [At] { Click(At()); }});
         if (Button)
@@ -322,7 +322,7 @@ protected:
     // Leaves no dialog, no queued message, no unread client message.
     void tidy()
     {
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
             CloseModalWindow();
         SetActionState(ACTIONSTATE_NONE);
         takeQueued();
@@ -355,9 +355,9 @@ TEST_F(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
             const std::string Failed = InputSweep::Attempt([&] { Dialog.Open(*this); });
             if (!Failed.empty())
                 ADD_FAILURE() << "opening it: " << Failed;
-            else if (ModalWindow == nullptr)
+            else if (GetModalWindow() == nullptr)
                 ADD_FAILURE() << "no dialog opened";
-            return ModalWindow != nullptr;
+            return GetModalWindow() != nullptr;
         };
         if (!Open())
         {
@@ -385,7 +385,7 @@ TEST_F(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
                 {
                     Input.Give();
                     InputSweep::RunFollowUps(Main);
-                    if (ModalWindow != nullptr)
+                    if (GetModalWindow() != nullptr)
                         drawDialog();
                 });
             if (!Failed.empty())

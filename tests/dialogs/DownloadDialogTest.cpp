@@ -82,8 +82,8 @@ TEST_F(DownloadDialogTest, EscapeAbortsTheDownload)
     MessageQueue.postMessage(MESSAGE_DOWNLOAD, 5, 0);
     MessageQueue.postMessage(MESSAGE_RELOAD_PICTURES, 0, 0);
     pump();
-    ASSERT_NE(nullptr, ModalWindow);
-    ModalWindow->keyPress(27);
+    ASSERT_NE(nullptr, GetModalWindow());
+    GetModalWindow()->keyPress(27);
     EXPECT_EQ(nullptr, PatchData) << "the patch is cancelled";
     EXPECT_TRUE(MessageQueue.isEmpty()) << "nothing queued behind the download runs";
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);

@@ -73,7 +73,7 @@ TEST_F(HelpMenuTest, HintsAndBackToTheHelpMenu)
     ASSERT_NE(nullptr, body<CHelpMenu>()) << "and the help menu at the end";
     body<CHelpMenu>()->keyPress(13);
     pump();
-    EXPECT_EQ(nullptr, ModalWindow);
+    EXPECT_EQ(nullptr, GetModalWindow());
     EXPECT_TRUE(MessageQueue.isEmpty());
 }
 
@@ -232,7 +232,7 @@ TEST_F(HelpMenuTest, ManualAndFaqThatDoNotOpenAreToldOnceAndTheMenuStaysClosed)
         PlaceOf(Button, X, Y);
         HandleLeftButtonDown(X, Y, 0);
         HandleLeftButtonUp(X, Y, 0);
-        EXPECT_EQ(ModalWindow, nullptr) << "the menu closed with the click";
+        EXPECT_EQ(GetModalWindow(), nullptr) << "the menu closed with the click";
         if (Case.Opener != nullptr)
         {
             const pid_t Opener = StandIn.awaitStart();
@@ -260,10 +260,10 @@ TEST_F(HelpMenuTest, ManualAndFaqThatDoNotOpenAreToldOnceAndTheMenuStaysClosed)
         // The player closes the box: nothing was waiting behind it, and
         // nothing comes after it.
         HandleKey(KEY_RETURN);
-        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_EQ(GetModalWindow(), nullptr);
         HandleMessages();
         HandleMessages();
-        EXPECT_EQ(ModalWindow, nullptr) << "the help menu came back";
+        EXPECT_EQ(GetModalWindow(), nullptr) << "the help menu came back";
         EXPECT_TRUE(MessageQueue.isEmpty());
     }
 }

@@ -48,7 +48,7 @@ TEST_F(OptionsMenuTest, ChainReturnsToTheMenuAndOnlyTheMenuSaves)
     EXPECT_FALSE(configurationSaved()) << "the sub-dialogs write no file";
     body<COptionsMenu>()->keyPress(27);
     pump();
-    EXPECT_EQ(nullptr, ModalWindow);
+    EXPECT_EQ(nullptr, GetModalWindow());
     EXPECT_TRUE(configurationSaved()) << "Escape confirms the menu";
     EXPECT_TRUE(MessageQueue.isEmpty());
 }

@@ -188,9 +188,9 @@ inline void RunFollowUps(CGUIComponent* Main)
 {
     for (int Guard = 0; Guard < 8; ++Guard)
     {
-        if (ModalWindow != nullptr && GetActionState() == ACTIONSTATE_NONE)
+        if (GetModalWindow() != nullptr && GetActionState() == ACTIONSTATE_NONE)
             CloseModalWindow();
-        if (ModalWindow != nullptr || MessageQueue.isEmpty())
+        if (GetModalWindow() != nullptr || MessageQueue.isEmpty())
             return;
         std::unique_ptr<TQueuedMessage> Message(MessageQueue.getMessage());
         struct TRelease
@@ -202,7 +202,7 @@ inline void RunFollowUps(CGUIComponent* Main)
             continue;
         ExecuteMessage(*Message);
         LastMessageType = Message->Type;
-        if (ModalWindow != nullptr)
+        if (GetModalWindow() != nullptr)
         {
             CentreModalWindow(Main->getWidth() / 2, Main->getHeight() / 2);
             SetActionState(ACTIONSTATE_DIALOG);

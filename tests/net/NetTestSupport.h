@@ -3,13 +3,14 @@
 #pragma once
 
 #include "foundation/MessageQueue.h"
+#include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
-#include "net/ClientMessages.h"
 #include "net/XTEA.h"
-#include "world/Objects.h"
+#include "tests/support/BoundedWaits.h"
 #include "tests/support/MachineNeeds.h"
+#include "world/Objects.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,8 @@ public:
         Connected = false;
         if (CreateSocket() != 0 || ConnectSocket("127.0.0.1", Port, false) != 0)
             return false;
+        if (!TestWaits::AwaitReadable(Listener))
+            return false;
         Peer = ::accept(Listener, nullptr, nullptr);
         if (!RunUntil([] { return Connected; }))
             return false;
@@ -280,7 +283,8 @@ public:
         if (Child > 0)
         {
             ::kill(Child, SIGTERM);
-            ::waitpid(Child, nullptr, 0);
+            if (!TestWaits::AwaitChild(Child))
+                ADD_FAILURE() << "the test server did not end on SIGTERM";
         }
         if (Output >= 0)
             ::close(Output);

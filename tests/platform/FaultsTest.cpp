@@ -1,4 +1,5 @@
 #include "platform/Faults.h"
+#include "tests/support/BoundedWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,10 @@ FAULTING int ReadBeyondFile()
 }
 
 // Runs Action with the translator installed and reports the fault on stderr.
+// A fault that is not translated may repeat for ever at the same instruction.
 void ReportFault(void (*Action)())
 {
+    TestWaits::EndProcessAfter("the fault's exception");
     Platform::SetExceptionTranslator(Throw);
     try
     {
@@ -108,6 +111,7 @@ TEST(Faults, TheTranslatorSurvivesRepeatedFaults)
 {
     EXPECT_EXIT(
         {
+            TestWaits::EndProcessAfter("the faults' exceptions");
             Platform::SetExceptionTranslator(Throw);
             int Caught = 0;
             for (int i = 0; i < 3; ++i)

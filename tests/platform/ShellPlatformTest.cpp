@@ -8,6 +8,7 @@
 #include "platform/OpenURL.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
+#include "tests/support/BoundedWaits.h"
 #include "tests/support/EndSignals.h"
 #include "tests/support/StandInOpener.h"
 
@@ -16,11 +17,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -187,6 +190,10 @@ public:
         if (pipe(Ready) != 0 || pipe(Line) != 0)
             return;
         Client = fork();
+        // The client and its box in a group of their own, which the test ends
+        // as a whole when one of them does not end by itself.
+        if (Client >= 0)
+            setpgid(Client, Client);
         if (Client == 0)
         {
             close(Ready[0]);
@@ -226,39 +233,51 @@ public:
         Lifeline = Line[0];
         // The box's process id once fork has returned there; none when the
         // box ended before.
-        while (read(Ready[0], &Box, sizeof(Box)) < 0 && errno == EINTR)
-        {
-        }
+        if (TestWaits::AwaitReadable(Ready[0]))
+            while (read(Ready[0], &Box, sizeof(Box)) < 0 && errno == EINTR)
+            {
+            }
+        else
+            ADD_FAILURE() << "the client neither started its box nor ended";
         close(Ready[0]);
     }
     ~TForkedBox()
     {
+        // A box that outlived the test goes with its group, which stays the
+        // client's while the box lives.
+        if (Client > 0 && !LifelineEnded)
+            kill(-Client, SIGKILL);
         if (Client > 0 && ClientCode == -1)
-        {
-            kill(Client, SIGKILL);
-            waitpid(Client, nullptr, 0);
-        }
+            TestWaits::AwaitChild(Client, std::chrono::milliseconds(0));
         if (Lifeline >= 0)
             close(Lifeline);
     }
     TForkedBox(const TForkedBox&) = delete;
     TForkedBox& operator=(const TForkedBox&) = delete;
 
-    // Waits up to 20 s for the box to be gone.
+    // Waits for the box to be gone.
     bool boxGone()
     {
-        pollfd Wait{Lifeline, POLLIN, 0};
         char Byte = 0;
-        return poll(&Wait, 1, 20000) == 1 && read(Lifeline, &Byte, 1) == 0;
+        LifelineEnded =
+            LifelineEnded || (TestWaits::AwaitReadable(Lifeline) && read(Lifeline, &Byte, 1) == 0);
+        return LifelineEnded;
     }
     // The client's exit code (10 + the box's exit code, 30 + the signal that
-    // ended the box), or 100 + the signal that ended the client.
+    // ended the box), or 100 + the signal that ended the client; -2 when it
+    // did not end within the limit and was killed with its box.
     int clientCode()
     {
-        int Status = 0;
-        if (ClientCode == -1 && waitpid(Client, &Status, 0) == Client)
-            ClientCode = WIFSIGNALED(Status) ? 100 + WTERMSIG(Status) : WEXITSTATUS(Status);
-        return ClientCode;
+        if (ClientCode != -1)
+            return ClientCode;
+        const std::optional<int> Status = TestWaits::AwaitChild(Client);
+        if (!Status)
+        {
+            ADD_FAILURE() << "the client did not end (its wait for the box went on), killed with its box";
+            LifelineEnded = true;
+            return ClientCode = -2;
+        }
+        return ClientCode = WIFSIGNALED(*Status) ? 100 + WTERMSIG(*Status) : WEXITSTATUS(*Status);
     }
 
     pid_t Client = -1;
@@ -266,6 +285,7 @@ public:
 
 private:
     int Lifeline = -1;
+    bool LifelineEnded = false;
     int ClientCode = -1;
 };
 
@@ -280,13 +300,13 @@ TEST(EndSignals, TheClientsBoxGoesWithTheClient)
         TForkedBox ToClient;
         ASSERT_GT(ToClient.Box, 0) << strsignal(Signal);
         kill(ToClient.Client, Signal);
-        EXPECT_TRUE(ToClient.boxGone()) << "signal to the client: " << strsignal(Signal);
+        ASSERT_TRUE(ToClient.boxGone()) << "signal to the client: " << strsignal(Signal);
         EXPECT_EQ(30 + SIGKILL, ToClient.clientCode()) << "signal to the client: " << strsignal(Signal);
 
         TForkedBox ToBox;
         ASSERT_GT(ToBox.Box, 0) << strsignal(Signal);
         kill(ToBox.Box, Signal);
-        EXPECT_TRUE(ToBox.boxGone()) << "signal to the box: " << strsignal(Signal);
+        ASSERT_TRUE(ToBox.boxGone()) << "signal to the box: " << strsignal(Signal);
         EXPECT_EQ(30 + Signal, ToBox.clientCode()) << "signal to the box: " << strsignal(Signal);
     }
     TForkedBox Killed;
@@ -304,7 +324,7 @@ TEST(EndSignals, ABoxForkedAfterTheSignalEndsAtOnce)
     {
         TForkedBox Late(Early);
         EXPECT_EQ(0, Late.Box) << "case " << Early;
-        EXPECT_TRUE(Late.boxGone()) << "case " << Early;
+        ASSERT_TRUE(Late.boxGone()) << "case " << Early;
         EXPECT_EQ(11, Late.clientCode()) << "case " << Early;
     }
 }
@@ -367,13 +387,14 @@ TEST(Window, ALostDisplaySavesThroughTheHookAndEndsWithCode1)
     std::string Text;
     char Buffer[256];
     ssize_t Read = 0;
-    while ((Read = read(Told[0], Buffer, sizeof(Buffer))) > 0 || (Read < 0 && errno == EINTR))
+    while (TestWaits::AwaitReadable(Told[0]) &&
+           ((Read = read(Told[0], Buffer, sizeof(Buffer))) > 0 || (Read < 0 && errno == EINTR)))
         Text.append(Buffer, static_cast<size_t>(std::max<ssize_t>(Read, 0)));
     close(Told[0]);
-    int Status = 0;
-    ASSERT_EQ(Box, waitpid(Box, &Status, 0));
+    const std::optional<int> Status = TestWaits::AwaitChild(Box);
     Platform::InstallDisplayHooks({});
-    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 1) << "status " << Status;
+    ASSERT_TRUE(Status) << "the forked process did not end after losing the display";
+    EXPECT_TRUE(WIFEXITED(*Status) && WEXITSTATUS(*Status) == 1) << "status " << *Status;
     EXPECT_EQ("", Text);
     EXPECT_NE(0, std::remove(Marker.c_str())) << "the forked process ran the client's save";
 }
@@ -583,16 +604,16 @@ TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
     // never started, nothing if the client failed.
     char Byte = 0;
     ssize_t Read = 0;
-    while ((Read = read(Ready[0], &Byte, 1)) < 0 && errno == EINTR)
-    {
-    }
-    EXPECT_EQ(Read, 1);
+    if (TestWaits::AwaitReadable(Ready[0]))
+        while ((Read = read(Ready[0], &Byte, 1)) < 0 && errno == EINTR)
+        {
+        }
+    EXPECT_EQ(Read, 1) << "the client's box did not say whether it kept the lock";
     EXPECT_EQ(Byte, 'y');
     const std::string Path = Directory + "/nemra-client.lock";
     EXPECT_EQ(Platform::LockFile(Path), Platform::LOCK_HELD);
     kill(Client, SIGKILL);
-    int Status = 0;
-    ASSERT_EQ(waitpid(Client, &Status, 0), Client);
+    ASSERT_TRUE(TestWaits::AwaitChild(Client)) << "the killed client was not collected";
     // The box is still open; the next client starts.
     const int Next = Platform::LockFile(Path);
     EXPECT_GE(Next, 0);

@@ -225,10 +225,9 @@ TEST_F(MainWindowEventsTest, BugReportsNeedThePermissionAndNoOpenBox)
     enterGame();
     BugReportsAllowed = true;
     ConnectionState = GAME_RUNNING;
-    CGUIComposite Box;
-    ModalWindow = &Box;
+    OpenModalWindow(new CGUIComposite);
     main()->handleEvent(GUI_EVENT_BUGREPORT);
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     EXPECT_EQ(takePosted(), TPosted{});
 }
 

@@ -126,7 +126,7 @@ void CScreenTest::SetUp()
     Log.clear();
     NotBuilt.clear();
     MessageQueue.clearMessages();
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     ConnectionState = OFFLINE;
     ReloginPending = false;
     OpenDialogCount = 0;

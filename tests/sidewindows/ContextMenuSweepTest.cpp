@@ -272,7 +272,7 @@ protected:
     // the player's Escape or right click would end it.
     static void settle()
     {
-        for (int i = 0; i < 8 && (ModalWindow != nullptr || GetActionState() != ACTIONSTATE_NONE ||
+        for (int i = 0; i < 8 && (GetModalWindow() != nullptr || GetActionState() != ACTIONSTATE_NONE ||
                                   !MessageQueue.isEmpty());
              ++i)
         {
@@ -324,7 +324,7 @@ protected:
                       pass();
                   }))
             return nullptr;
-        return dynamic_cast<CGUIContextMenu*>(ModalWindow);
+        return dynamic_cast<CGUIContextMenu*>(GetModalWindow());
     }
 
     static std::vector<CGUIContextMenuAction*> entries(CGUIContextMenu* Menu)
@@ -373,7 +373,7 @@ protected:
         std::cout << "\n";
         // Escape closes it without a choice.
         step(Target.Name + ": Escape", [] { HandleKey(KEY_ESCAPE); pass(); });
-        EXPECT_EQ(ModalWindow, nullptr);
+        EXPECT_EQ(GetModalWindow(), nullptr);
         settle();
         CQuietSurface::Quiet = true;
         for (size_t Index = 0; Index < Texts.size(); ++Index)
@@ -405,7 +405,7 @@ protected:
                      pass();
                  });
             ++Fired;
-            EXPECT_EQ(dynamic_cast<CGUIContextMenu*>(ModalWindow), nullptr) << "the menu stayed open";
+            EXPECT_EQ(dynamic_cast<CGUIContextMenu*>(GetModalWindow()), nullptr) << "the menu stayed open";
             step(Where + " (afterwards)", [] { settle(); });
         }
         CQuietSurface::Quiet = false;

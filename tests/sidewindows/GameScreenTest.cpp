@@ -133,11 +133,10 @@ TEST_F(SideWindowsOnScreen, LensHelpExplainsTheAutomap)
         SCOPED_TRACE(i);
         LensHelpStep(Steps[i].first, Steps[i].second);
         EXPECT_EQ(LensHelpID, Ids[i]);
-        EXPECT_NE(dynamic_cast<CLenshelpWindow*>(ModalWindow), nullptr);
+        EXPECT_NE(dynamic_cast<CLenshelpWindow*>(GetModalWindow()), nullptr);
     }
     EXPECT_EQ(LensHelpWidth, Automap->getWidth());
-    delete ModalWindow;
-    ModalWindow = nullptr;
+    CloseAllModalWindows();
     ActionState = ACTIONSTATE_NONE;
 }
 

@@ -111,7 +111,7 @@ void CGameWorldSweep::TearDown()
 
 void CGameWorldSweep::tidy()
 {
-    if (ModalWindow != nullptr)
+    if (GetModalWindow() != nullptr)
         CloseModalWindow();
     SetActionState(ACTIONSTATE_NONE);
     takePosted();
@@ -206,7 +206,8 @@ std::vector<TWorldState> CGameWorldSweep::states()
         return Column != nullptr && Column->hasContentWindow(Identifier) != nullptr;
     };
     return {
-        {"title screen", [this] { restart(); }, [] { return MainWindow != nullptr && ModalWindow == nullptr; }},
+        {"title screen", [this] { restart(); },
+         [] { return MainWindow != nullptr && GetModalWindow() == nullptr; }},
         {"character list",
          [this]
          {
@@ -214,7 +215,7 @@ std::vector<TWorldState> CGameWorldSweep::states()
              MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
              settle();
          },
-         [] { return ModalWindow != nullptr; }},
+         [] { return GetModalWindow() != nullptr; }},
         {"in the game", [this] { enterWorld(); }, InGame},
         {"a dialog open",
          [this]
@@ -223,7 +224,7 @@ std::vector<TWorldState> CGameWorldSweep::states()
              MessageQueue.postMessage(MESSAGE_OPTIONS, 0, 0);
              settle();
          },
-         [InGame] { return InGame() && ModalWindow != nullptr; }},
+         [InGame] { return InGame() && GetModalWindow() != nullptr; }},
         {"a container and a trade open",
          [this]
          {
@@ -254,7 +255,8 @@ void CGameWorldSweep::settle()
     DeleteDeferredComponents();
     if (MainWindow != nullptr)
         MainWindow->draw(SCREEN_SURFACE, 0, 0);
-    if (ModalWindow != nullptr)
-        ModalWindow->draw(SCREEN_SURFACE, ModalWindow->getOffsetX(), ModalWindow->getOffsetY());
+    if (GetModalWindow() != nullptr)
+        GetModalWindow()->draw(SCREEN_SURFACE, GetModalWindow()->getOffsetX(),
+                               GetModalWindow()->getOffsetY());
 }
 } // namespace SweepTest
