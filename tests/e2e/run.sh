@@ -23,10 +23,13 @@ need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xlsfonts:x
 # ImageMagick takes "info:" for a file name, writes its answer there and
 # prints nothing.
 export LC_ALL=C.UTF-8
+# Each client's exit code counts, and its leak check decides it: leaks of the
+# system's libraries are not the client's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
-trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+trap 'stop; end_displays; rm -rf "$WORK"' EXIT
 
 start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
 export DISPLAY="$NEW_DISPLAY"
@@ -85,16 +88,23 @@ map_grey() {
         echo 0
 }
 
+# Keys that may end the client or hide its window before they are released:
+# the release then finds no window, and the display keeps them held,
+# repeating into the next client's window (Alt+F4 would end that one at
+# once). They are released on the display as well.
+keys_to_go() {
+    xdotool key --window "$WINDOW" "$@" 2>/dev/null || true
+    xdotool keyup "$@" 2>/dev/null || true
+}
+
 # Takes "Exit" in the exit warning (its screenshot named $1) and waits for the
 # client to end with code 0.
 take_exit() {
     await_dialog Warning
     shot "$1"
-    # The client may be gone before the key is released.
-    xdotool key --window "$WINDOW" e 2>/dev/null || true
+    keys_to_go e
     await_end "$CLIENT" "the client did not end on \"Exit\""
-    CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+    [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\""
 }
 
 # Logs in as tester/secret, takes the first character and walks one step.
@@ -115,9 +125,10 @@ scenario_login() {
     type_account
     keys Return
     await CHARACTER_LIST_SENT
-    sleep 2
+    await_dialog "Message of the Day"
     shot message-of-the-day
     keys Return
+    await_dialog "Select Character"
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
@@ -214,6 +225,8 @@ await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() {
     xdotool keydown --window "$BOX" Return
     xdotool keyup --window "$BOX" Return 2>/dev/null || true
+    # Held on the display when the box was gone before the release.
+    xdotool keyup Return 2>/dev/null || true
     wait_until "the box $BOX stayed on the screen after Return" box_gone
 }
 box_gone() { ! xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable"; }
@@ -227,7 +240,7 @@ answer_error_box() {
     shot "$4"
     close_box
     await_end "$1" "the client with error $3 did not end once its box was closed"
-    [ $CODE -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $CODE"
+    [ $CODE -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 $(how_ended $CODE)"
 }
 
 # The game server falls silent: the client warns that it does not respond,
@@ -268,7 +281,7 @@ scenario_crash() {
     shot crash-box
     close_box
     await_end "$CLIENT" "the crashed client did not end once its box was closed"
-    [ $CODE -eq 1 ] || fail "the crashed client ended with code $CODE"
+    [ $CODE -eq 1 ] || fail "the crashed client $(how_ended $CODE)"
     REPORT="$XDG_DATA_HOME/nemra/Error.txt"
     grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
         grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
@@ -285,7 +298,7 @@ scenario_crash() {
         "$WORK/server.log" || fail "the report was not sent"
     [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # One player runs one client: a second one stops with error 29, a game
@@ -302,7 +315,9 @@ scenario_instance() {
     SERVER="$SERVER $GAMEMASTER"
     wait_up_to $WINDOW_WAIT "the game master's client opened no window" has_window "$GAMEMASTER"
     shot gamemaster
-    kill -KILL "$GAMEMASTER"
+    kill -TERM "$GAMEMASTER"
+    await_end "$GAMEMASTER" "the game master's client did not end on SIGTERM"
+    [ $CODE -eq 0 ] || fail "the game master's client $(how_ended $CODE) after SIGTERM"
     # An engine this display cannot run (engine 2 takes Mesa for software)
     # stops a client with error 13, told in a box too.
     "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
@@ -313,8 +328,7 @@ scenario_instance() {
     # system's box cannot open: the client draws the box with its own fonts.
     E2E_XVFB_FONTS=built-ins sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
         fail "no box of the client's own"
-    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
-    stop
+    finish
 }
 
 # Engine 2 stops with error 13 on a display without the system box's fonts
@@ -337,18 +351,19 @@ scenario_leftover_box() {
     "$NEMRA" engine 2 >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_box "Nemra Error"
+    # Killed outright is the point: this client never reaches its checks at
+    # exit. Its failed start ends through them, as the player's answer ends
+    # it, in the instance scenario.
     kill -KILL "$CLIENT"
-    wait "$CLIENT" 2>/dev/null || true
-    CLIENT=""
+    reap "$CLIENT"
     "$NEMRA" >"$WORK/next.log" 2>&1 &
     CLIENT=$!
     wait_up_to $WINDOW_WAIT "the next client opened no window" eval \
-        'has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"'
+        'client_alive "no window yet" && { has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"; }'
     shot next-client
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
-    kill -0 "$CLIENT" 2>/dev/null || fail "the next client ended"
     wait_until "the box outlived the killed client" not find_box "Nemra Error"
-    stop
+    finish
 }
 
 # --- a session that ends without the player's "Exit"
@@ -364,8 +379,7 @@ OPTIONS_BUTTON="535 329"
 # south from the start (1024, 1024), which brings the rows down to 1036 into
 # view; none of it is on disk yet.
 play_a_while() {
-    # The exit code counts: leaks of the system's libraries are not the client's.
-    export NEMRA_TEST_DIALOGS=1 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+    export NEMRA_TEST_DIALOGS=1
     start --still
     enter_world
     # shellcheck disable=SC2086
@@ -411,20 +425,22 @@ open_options() {
 # The display goes away under a running client (the player's session ended):
 # the client ends at once with code 1 and says why, keeping what a normal
 # exit keeps, and the next start, on a new display, opens its window.
+# The lost client ends at once, past its checks at exit, which would talk to
+# the display that is gone; what it saves on the way is what the end by a
+# signal saves, in the scenarios below, through those checks.
 scenario_display_lost() {
     play_a_while
-    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    end_displays
     await_end "$CLIENT" "the client kept running after its display was gone"
-    CLIENT=""
     [ $CODE -eq 1 ] && grep -q "the connection to the display was lost" "$WORK/client.log" ||
-        fail "the client without a display ended with code $CODE"
+        fail "the client without a display $(how_ended $CODE)"
     check_kept logout
     stop
     start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
     export DISPLAY="$NEW_DISPLAY"
     start
     grep -q "(Error Code 29)" "$WORK/client.log" && fail "the lost client's lock keeps the next one out"
-    stop
+    finish
 }
 
 # A signal from the terminal or the system ends the client within seconds,
@@ -435,7 +451,7 @@ end_by_signal() {
     wait_up_to 30 "the client kept running after SIG$1" ended "$CLIENT"
     await_end "$CLIENT" "the client did not end"
     CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended by SIG$1 with code $CODE"
+    [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after SIG$1"
     grep -q "^dialog: Warning$" "$WORK/client.log" && fail "the client asked whether to exit"
     check_kept logout
     finish
@@ -474,7 +490,7 @@ end_box_by_signal() {
     shot "$5"
     kill -"$3" "$1"
     await_end "$1" "the client with the box \"$2\" kept running after SIG$3"
-    [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" ended by SIG$3 with code $CODE"
+    [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" $(how_ended $CODE) after SIG$3"
     wait_until "the box \"$2\" stayed on the screen after SIG$3" box_gone
     shot "$5-gone"
     for pid in $forked; do
@@ -506,7 +522,7 @@ scenario_exit_signal() {
             # A window hidden between the key's press and its release leaves
             # the key held down on the display, repeating into the next client.
             xdotool keyup e
-            [ $CODE -eq 0 ] || fail "the client ended by SIG$signal after \"Exit\" with code $CODE"
+            [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\" and SIG$signal"
             check_kept logout
             left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
             [ -z "$left" ] || fail "a save was left half-done: $left"
@@ -528,8 +544,7 @@ scenario_start_box_signal() {
         end_box_by_signal "$SECOND" "Nemra Error" "$signal" 1 "box-$signal"
         grep -q "(Error Code 29)" "$WORK/second-$signal.log" || fail "the second client did not stop with error 29"
     done
-    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
-    stop
+    finish
 }
 
 # A box open on the way out goes with the client that a signal ends: the one
@@ -541,9 +556,8 @@ scenario_box_signal() {
     wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
     mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
     # On the title screen the client ends without a question.
-    keys alt+F4
+    keys_to_go alt+F4
     end_box_by_signal "$CLIENT" Error HUP 0 save-failed
-    CLIENT=""
     # The box's text stays on the terminal.
     grep -q "^Error: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
         fail "the box's text was lost with the box"
@@ -560,7 +574,8 @@ scenario_box_signal() {
 
 # The display goes away while the crash box is up: the client says so once
 # and ends with code 1; the box's process leaves the game and the player's
-# files to the client.
+# files to the client. The client ends past its checks at exit, as in the
+# display scenario above; the crash box's end through them is the box scenario's.
 scenario_box_display_lost() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
     start
@@ -568,10 +583,10 @@ scenario_box_display_lost() {
     await_box "Nemra Error - Debug Assertion"
     forked=$(children_of "$CLIENT")
     [ -n "$forked" ] || fail "the crash box has no process of its own"
-    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    end_displays
     await_end "$CLIENT" "the client kept running after its display was gone"
     CLIENT=""
-    [ $CODE -eq 1 ] || fail "the crashed client without a display ended with code $CODE"
+    [ $CODE -eq 1 ] || fail "the crashed client without a display $(how_ended $CODE)"
     for pid in $forked; do wait_until "the box's process $pid outlived the client" gone "$pid"; done
     told=$(grep -c "the connection to the display was lost" "$WORK/client.log" || true)
     [ "$told" -eq 1 ] || fail "the loss of the display was told $told times"
@@ -622,7 +637,7 @@ scenario_web_page() {
     keys Return
     wait_until "the box did not close" last_dialog_is none
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # Where no opener is installed, "Manual" and "FAQ" of the help menu (the
@@ -666,7 +681,7 @@ scenario_help_no_opener() {
     [ "$(grep -c "^nemra: the web page was not opened: xdg-open could not be started" "$WORK/client.log")" -eq 2 ] ||
         fail "not one line for each page saying why it was not opened"
     unset NEMRA_TEST_DIALOGS CLIENT_ENV
-    stop
+    finish
 }
 
 # A save of the options that fails on the title screen (the user folder is
@@ -689,7 +704,7 @@ scenario_options_unsaved() {
     wait_until "the box did not close" last_dialog_is none
     mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # What an export on the title screen runs into comes in one box: here two
@@ -721,7 +736,7 @@ scenario_export_damaged() {
     [ "$(cat "$maps/12812707.map" "$maps/12812807.map")" = "damageddamaged" ] ||
         fail "a damaged block file was changed"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # --- chat, channels, walking and containers
@@ -746,7 +761,7 @@ await_change() {
 region_changed() {
     before=$1
     shift
-    ended "$CLIENT" && fail "the client ended while waiting for the region $*"
+    client_alive "waiting for the region $*"
     [ "$(region "$@")" != "$before" ]
 }
 
@@ -768,10 +783,11 @@ finish() {
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     # The client ends as at the end of a session, so that its own checks at
     # exit (the sanitizers' leak check among them) run in every scenario.
-    if [ -n "$CLIENT" ] && ! ended "$CLIENT"; then
+    if [ -n "$CLIENT" ]; then
+        client_alive "before the end of the scenario"
         kill -TERM "$CLIENT"
         await_end "$CLIENT" "the client did not end on SIGTERM"
-        [ "$CODE" = 0 ] || fail "the client ended by SIGTERM with code $CODE"
+        [ "$CODE" = 0 ] || fail "the client $(how_ended $CODE) after SIGTERM"
     fi
     stop
 }

@@ -32,3 +32,17 @@ start_display() {
     NEW_DISPLAY=":$(cat "$numbered")"
     rm -f "$numbered" "$numbered.log"
 }
+
+# Ends the displays started here and waits until they are gone (10 s at
+# most each). An ended server's id is free for any new process on the
+# machine, such as another test's client: it is never killed a second time.
+end_displays() {
+    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    for pid in $DISPLAYS; do
+        deadline=$(($(date +%s) + 10))
+        while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt $deadline ]; do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    DISPLAYS=""
+}
