@@ -10,6 +10,10 @@ NEMRA=$(realpath "$1")
 . "$(dirname "$0")/../support/needs.sh"
 need_display_tools xdotool:xdotool xwininfo:x11-utils
 
+# A sanitizer's report ends a client with a code of its own, never with the
+# code 1 of a second client that stops with its error box.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=23" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=23"
+
 WORK=$(mktemp -d)
 FIRST=""
 OTHERS=""
@@ -27,7 +31,17 @@ export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-fail() { echo "FAIL: $*"; for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    for log in "$WORK"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $log"
+        # A sanitizer's report from its start, where it names the place.
+        grep -A40 "^==[0-9]*==ERROR: [A-Za-z]*Sanitizer" "$log" | head -60
+        tail -20 "$log"
+    done
+    exit 1
+}
 
 # The ids of the top-level windows named exactly Name (the message box has
 # no class, which xdotool's search skips).
@@ -67,7 +81,9 @@ wait_exit() {
 }
 # How a process ended, from its code as the shell gives it.
 how_ended() {
-    if [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
+    if [ "$1" -eq 23 ]; then
+        echo "ended with code 23, the sanitizers' report"
+    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
         echo "ended by SIG$name"
     else
         echo "ended with code $1"

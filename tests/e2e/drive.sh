@@ -12,11 +12,20 @@ stop() {
     # A killed process is gone at once, unless the kernel holds it in a call
     # that cannot be interrupted: then it is left behind after 10 s.
     for pid in $CLIENT $SERVER; do
-        deadline=$(($(date +%s) + 10))
-        while ! ended "$pid" && [ "$(date +%s)" -lt $deadline ]; do sleep 0.1; done
+        clock
+        deadline=$((NOW + 10))
+        while ! ended "$pid" && clock && [ $NOW -lt $deadline ]; do sleep 0.1; done
         ended "$pid" && wait "$pid" 2>/dev/null || true
     done
     CLIENT="" SERVER=""
+}
+
+# Sets NOW to the seconds since the machine started, read by the shell
+# itself: a process of its own for each look at the clock costs seconds on a
+# busy machine.
+clock() {
+    read -r NOW _ </proc/uptime
+    NOW=${NOW%.*}
 }
 
 # wait_up_to SECONDS WHAT COMMAND...: waits until the command succeeds,
@@ -25,9 +34,11 @@ stop() {
 wait_up_to() {
     limit=$1 what=$2
     shift 2
-    deadline=$(($(date +%s) + limit))
+    clock
+    deadline=$((NOW + limit))
     until "$@"; do
-        [ "$(date +%s)" -lt $deadline ] || fail "$what (waited $limit s)"
+        clock
+        [ $NOW -lt $deadline ] || fail "$what (waited $limit s)"
         sleep 0.2
     done
 }
@@ -37,8 +48,10 @@ wait_until() { wait_up_to 60 "$@"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Waits for a process that is to end by itself and sets CODE to its exit code.
+# A client's end (its saves and the sanitizers' checks at exit) is the
+# heaviest work of a scenario and takes longest on a busy machine.
 await_end() {
-    wait_until "$2" ended "$1"
+    wait_up_to 120 "$2" ended "$1"
     reap "$1"
 }
 # Sets CODE to the exit code of a process that ended, and forgets its id: it
@@ -52,9 +65,14 @@ reap() {
     for pid in $SERVER; do [ "$pid" = "$1" ] || kept="$kept $pid"; done
     SERVER=$kept
 }
+# The exit code of a client whose sanitizers reported a fault (set in the
+# environment of the clients that run.sh starts).
+SANITIZER_CODE=23
 # How a process ended, from its code as the shell gives it.
 how_ended() {
-    if [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
+    if [ "$1" -eq $SANITIZER_CODE ]; then
+        echo "ended with code $1, the sanitizers' report"
+    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
         echo "ended by SIG$name"
     else
         echo "ended with code $1"

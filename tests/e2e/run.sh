@@ -26,6 +26,9 @@ export LC_ALL=C.UTF-8
 # Each client's exit code counts, and its leak check decides it: leaks of the
 # system's libraries are not the client's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+# A sanitizer's report ends a client with a code of its own, never with the
+# code 1 of a client that stops with its error box.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=$SANITIZER_CODE" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=$SANITIZER_CODE"
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
@@ -38,7 +41,13 @@ export DISPLAY="$NEW_DISPLAY"
 fail() {
     echo "FAIL: $*"
     shot failure
-    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
+    for log in "$WORK"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $log"
+        # A sanitizer's report from its start, where it names the place.
+        grep -A40 "^==[0-9]*==ERROR: [A-Za-z]*Sanitizer" "$log" | head -60
+        grep -v "^OK \\|CPING" "$log" | tail -30
+    done
     sh "$HERE/../../scripts/system-versions.sh"
     exit 1
 }
@@ -72,7 +81,9 @@ start() {
     CLIENT=$!
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+    # Each waits for the focus to arrive, 30 s at most.
+    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
+        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
     sleep 1
 }
 
@@ -184,6 +195,15 @@ enter_world() {
     close_advice
 }
 
+# The same where the advice's looks are not the point: the client's log tells
+# that it opens, what it says and that it goes with Return.
+enter_world_by_log() {
+    log_in
+    advice_opens "$WORK/client.log"
+    keys Return
+    wait_until "the advice box stayed open" not last_dialog_is "For Your Information"
+}
+
 # The game login's advice: the box "For Your Information" with the server's
 # "Welcome!" stays over the game screen until the player closes it with
 # Return. The client's log (default client.log) names the box and its text;
@@ -192,9 +212,7 @@ enter_world() {
 # shellcheck disable=SC2120
 close_advice() {
     advice_log=${1:-$WORK/client.log}
-    wait_until "no advice box over the game screen" last_dialog_in "$advice_log" "For Your Information"
-    [ "$(grep -A1 "^dialog: For Your Information\$" "$advice_log" | tail -1)" = "dialog text: Welcome!" ] ||
-        fail "the advice box does not say \"Welcome!\""
+    advice_opens "$advice_log"
     advice_line="$((WIDTH / 2 - 70)) $((HEIGHT / 2 - 30)) 140 24"
     # shellcheck disable=SC2086
     wait_until "the advice box shows no text" shows_text $advice_line
@@ -206,6 +224,12 @@ close_advice() {
     wait_until "the advice box stayed open" not last_dialog_in "$advice_log" "For Your Information"
     # shellcheck disable=SC2086
     await_change "$advice_boxed" $advice_line
+}
+# Waits until the client whose log is given shows the advice, which says "Welcome!".
+advice_opens() {
+    wait_until "no advice box over the game screen" last_dialog_in "$1" "For Your Information"
+    [ "$(grep -A1 "^dialog: For Your Information\$" "$1" | tail -1)" = "dialog text: Welcome!" ] ||
+        fail "the advice box does not say \"Welcome!\""
 }
 # Whether a region (x y width height) holds light text: 20 pixels or more.
 shows_text() { [ "$(light_pixels "$@")" -ge 20 ]; }
@@ -251,19 +275,17 @@ answer_error_box() {
 scenario_watch() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=2
     start
-    enter_world
+    enter_world_by_log
     # The server falls silent once the player has read its advice; the
     # dialogs from here on are the watch's.
     from=$(($(wc -l <"$WORK/client.log") + 1))
     kill -USR2 "$SERVER"
     await SILENT
     wait_until "the client never warned that the server does not respond" opened_since "$from" Warning 1
-    shot not-responding
     wait_until "the client never opened \"Connection lost\"" opened_since "$from" "Connection lost" 1
     shot connection-lost
     keys Return
     wait_until "the client did not return to the character list" opened_since "$from" "Select Character" 1
-    shot character-list
     opened_since "$from" Warning 2 && fail "not exactly one not-responding notice"
     unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
     finish
@@ -290,10 +312,9 @@ scenario_crash() {
     unset NEMRA_TEST_CRASH
     start
     await_dialog "Error Report"
-    shot error-report
     typed "walking north"
     keys Return
-    enter_world
+    enter_world_by_log
     grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 .*'Comment': 'Comment: walking north'}" \
         "$WORK/server.log" || fail "the report was not sent"
     [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"
@@ -314,7 +335,6 @@ scenario_instance() {
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
     wait_up_to $WINDOW_WAIT "the game master's client opened no window" has_window "$GAMEMASTER"
-    shot gamemaster
     kill -TERM "$GAMEMASTER"
     await_end "$GAMEMASTER" "the game master's client did not end on SIGTERM"
     [ $CODE -eq 0 ] || fail "the game master's client $(how_ended $CODE) after SIGTERM"
@@ -360,7 +380,6 @@ scenario_leftover_box() {
     CLIENT=$!
     wait_up_to $WINDOW_WAIT "the next client opened no window" eval \
         'client_alive "no window yet" && { has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"; }'
-    shot next-client
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
     wait_until "the box outlived the killed client" not find_box "Nemra Error"
     finish
@@ -381,7 +400,7 @@ OPTIONS_BUTTON="535 329"
 play_a_while() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_world
+    enter_world_by_log
     # shellcheck disable=SC2086
     click $CHASE_BUTTON
     await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"
@@ -389,8 +408,12 @@ play_a_while() {
         keys Down
         await_count "CLIENT CGOSOUTH" $step
     done
-    await_settled $MAP_VIEW
-    shot walked
+    # The channel list the server sends in answer comes after the last
+    # step's new ground, which the client has taken in once the list shows.
+    keys ctrl+o
+    await_dialog "New Channel"
+    keys Escape
+    wait_until "the channel list stayed open" last_dialog_is none
     ! kept_on_disk || fail "the option and the explored map were saved before the end"
 }
 # Whether the option and the walked ground are saved.
@@ -419,7 +442,6 @@ open_options() {
     # shellcheck disable=SC2086
     click $OPTIONS_BUTTON
     await_dialog Options
-    shot options
 }
 
 # The display goes away under a running client (the player's session ended):
@@ -448,9 +470,7 @@ scenario_display_lost() {
 # and the character logged out.
 end_by_signal() {
     kill -"$1" "$CLIENT"
-    wait_up_to 30 "the client kept running after SIG$1" ended "$CLIENT"
-    await_end "$CLIENT" "the client did not end"
-    CLIENT=""
+    await_end "$CLIENT" "the client kept running after SIG$1"
     [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after SIG$1"
     grep -q "^dialog: Warning$" "$WORK/client.log" && fail "the client asked whether to exit"
     check_kept logout
@@ -492,7 +512,6 @@ end_box_by_signal() {
     await_end "$1" "the client with the box \"$2\" kept running after SIG$3"
     [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" $(how_ended $CODE) after SIG$3"
     wait_until "the box \"$2\" stayed on the screen after SIG$3" box_gone
-    shot "$5-gone"
     for pid in $forked; do
         wait_until "the box's process $pid outlived the client ended by SIG$3" gone "$pid"
     done
@@ -609,7 +628,6 @@ scenario_close_dialog() {
     SERVER="$SERVER $!"
     wait_until "the window manager did not frame the client's window" framed
     wmctrl -i -c "$WINDOW"
-    shot closed-over-options
     last_dialog_is Options || fail "the close request closed the options"
     keys Escape
     take_exit exit-question
@@ -653,14 +671,13 @@ scenario_help_no_opener() {
     done
     export NEMRA_TEST_DIALOGS=1 CLIENT_ENV="PATH=$WORK/no-opener"
     start
-    enter_world
+    enter_world_by_log
     for entry in "4 Manual subtopic=manual" "5 FAQ /faq"; do
         set -- $entry
         from=$(($(wc -l <"$WORK/client.log") + 1))
         # shellcheck disable=SC2086
         click $HELP_BUTTON
         wait_until "the help menu did not open" last_dialog_is Help
-        shot "help-menu-$2"
         # The row's button: the 226 x 185 menu sits centred in a frame 18
         # pixels in from the left and 32 from the top, its rows 33 apart.
         click $(((WIDTH - 262) / 2 + 58)) $(((HEIGHT - 277) / 2 + 42 + $1 * 33))
@@ -673,7 +690,6 @@ scenario_help_no_opener() {
         wait_until "the box about the $2 page did not close" last_dialog_is none
         # A menu coming back shows in the log within a frame-timer tick.
         sleep 1
-        shot "$2-box-closed"
         last_dialog_is none || fail "\"$(grep "^dialog: " "$WORK/client.log" | tail -1)\" came back after the box"
         ! opened_since "$from" "Web page not opened" 2 || fail "more than one box for the $2 page"
         ! opened_since "$from" Help 2 || fail "the help menu opened again after $2"

@@ -39,8 +39,11 @@ start_display() {
 end_displays() {
     for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
     for pid in $DISPLAYS; do
-        deadline=$(($(date +%s) + 10))
-        while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -lt $deadline ]; do sleep 0.1; done
+        read -r now _ </proc/uptime
+        deadline=$((${now%.*} + 10))
+        while kill -0 "$pid" 2>/dev/null && read -r now _ </proc/uptime && [ ${now%.*} -lt $deadline ]; do
+            sleep 0.1
+        done
         kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
