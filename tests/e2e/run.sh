@@ -404,15 +404,16 @@ play_a_while() {
     # shellcheck disable=SC2086
     click $CHASE_BUTTON
     await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"
+    # Each key's effect is waited for in a log: no pause after it.
     for step in 1 2 3 4 5; do
-        keys Down
+        xdotool key --window "$WINDOW" Down
         await_count "CLIENT CGOSOUTH" $step
     done
     # The channel list the server sends in answer comes after the last
     # step's new ground, which the client has taken in once the list shows.
-    keys ctrl+o
+    xdotool key --window "$WINDOW" ctrl+o
     await_dialog "New Channel"
-    keys Escape
+    xdotool key --window "$WINDOW" Escape
     wait_until "the channel list stayed open" last_dialog_is none
     ! kept_on_disk || fail "the option and the explored map were saved before the end"
 }
