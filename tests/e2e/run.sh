@@ -522,32 +522,34 @@ end_box_by_signal() {
 # game: the exit's saves, slow here as on a slow disk so that the signal
 # comes while they run (or, sooner still, before the client read the key),
 # all finish; the client ends with code 0, the character leaves the game and
-# no temporary file is left behind.
-scenario_exit_signal() {
+# no temporary file is left behind. One scenario for each signal, so that
+# the two run beside each other.
+scenario_exit_signal() { exit_with_signal TERM; }
+scenario_exit_signal_hup() { exit_with_signal HUP; }
+exit_with_signal() {
     cc -shared -fPIC -o "$WORK/slow_saves.so" "$HERE/slow_saves.c" -ldl || fail "the slow-save library did not build"
-    for signal in TERM HUP; do
-        for delay in 0 0.02 0.06; do
-            SCENARIO="exit_signal-$signal-$delay"
-            echo "-- SIG$signal $delay s after \"Exit\""
-            CLIENT_ENV="LD_PRELOAD=$WORK/slow_saves.so NEMRA_SLOW_SAVES_MS=1000"
-            play_a_while
-            CLIENT_ENV=""
-            keys alt+F4
-            await_dialog Warning
-            xdotool key --window "$WINDOW" e 2>/dev/null || true
-            sleep "$delay"
-            kill -"$signal" "$CLIENT"
-            await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
-            CLIENT=""
-            # A window hidden between the key's press and its release leaves
-            # the key held down on the display, repeating into the next client.
-            xdotool keyup e
-            [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\" and SIG$signal"
-            check_kept logout
-            left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
-            [ -z "$left" ] || fail "a save was left half-done: $left"
-            finish
-        done
+    signal=$1
+    for delay in 0 0.02 0.06; do
+        SCENARIO="exit_signal-$signal-$delay"
+        echo "-- SIG$signal $delay s after \"Exit\""
+        CLIENT_ENV="LD_PRELOAD=$WORK/slow_saves.so NEMRA_SLOW_SAVES_MS=1000"
+        play_a_while
+        CLIENT_ENV=""
+        keys alt+F4
+        await_dialog Warning
+        xdotool key --window "$WINDOW" e 2>/dev/null || true
+        # No process between the key and the signal when there is to be no pause.
+        [ "$delay" = 0 ] || sleep "$delay"
+        kill -"$signal" "$CLIENT"
+        await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
+        # A window hidden between the key's press and its release leaves
+        # the key held down on the display, repeating into the next client.
+        xdotool keyup e
+        [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\" and SIG$signal"
+        check_kept logout
+        left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
+        [ -z "$left" ] || fail "a save was left half-done: $left"
+        finish
     done
 }
 
@@ -1519,7 +1521,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_hup start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
