@@ -82,7 +82,7 @@ wait_exit() {
 # How a process ended, from its code as the shell gives it.
 how_ended() {
     if [ "$1" -eq 23 ]; then
-        echo "ended with code 23, the sanitizers' report"
+        echo "ended with code 23 (a sanitizer's report)"
     elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
         echo "ended by SIG$name"
     else

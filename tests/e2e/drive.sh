@@ -71,7 +71,7 @@ SANITIZER_CODE=23
 # How a process ended, from its code as the shell gives it.
 how_ended() {
     if [ "$1" -eq $SANITIZER_CODE ]; then
-        echo "ended with code $1, the sanitizers' report"
+        echo "ended with code $1 (a sanitizer's report)"
     elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
         echo "ended by SIG$name"
     else
