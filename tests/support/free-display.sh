@@ -14,7 +14,10 @@ start_display() {
     numbered=$(mktemp)
     size=$1
     shift
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
+    # Without auto-repeat (-r): a test's key whose release comes late on a
+    # busy machine would otherwise type twice, and one left held by a window
+    # that closed would repeat into the next.
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset -r "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
     xvfb=$!
     DISPLAYS="${DISPLAYS:-} $xvfb"
     # The number comes once the server listens; a client is started only
