@@ -11,13 +11,17 @@ NEMRA=$(realpath "$1")
 . "$(dirname "$0")/../support/needs.sh"
 need_display_tools xdotool:xdotool xwininfo:x11-utils
 
+# A sanitizer's report ends a client with a code of its own, never with the
+# code 1 of a second client that stops with its error box.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=23" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=23"
+
 WORK=$(mktemp -d)
 FIRST=""
 OTHERS=""
 DISPLAYS=""
 cleanup() {
     for pid in $FIRST $OTHERS; do kill -KILL "$pid" 2>/dev/null || true; done
-    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    end_displays
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -28,7 +32,17 @@ export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-fail() { echo "FAIL: $*"; for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; tail -20 "$log"; }; done; exit 1; }
+fail() {
+    echo "FAIL: $*"
+    for log in "$WORK"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $log"
+        # A sanitizer's report from its start, where it names the place.
+        grep -A40 "^==[0-9]*==ERROR: [A-Za-z]*Sanitizer" "$log" | head -60
+        tail -20 "$log"
+    done
+    exit 1
+}
 
 # The ids of the top-level windows named exactly Name (the message box has
 # no class, which xdotool's search skips).
@@ -36,47 +50,65 @@ windows_named() {
     xwininfo -root -tree | grep -F "\"$1\":" | awk '{print $1}'
 }
 
-# Waits up to 120 s until Count windows named exactly Name exist.
+# Waits up to 120 s by the clock (however slow each look is on a busy
+# machine) until Count windows named exactly Name exist. The client that is
+# to open the last of them (its process id third) must not end meanwhile.
 wait_windows() {
-    name=$1 count=$2 tries=0
+    name=$1 count=$2 deadline=$(($(date +%s) + 120))
     while [ "$(windows_named "$name" | wc -l)" -lt "$count" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 240 ] || fail "no window \"$name\" (wanted $count)"
-        sleep 0.5
+        if [ -n "${3:-}" ] && ! kill -0 "$3" 2>/dev/null; then
+            wait_exit "$3"
+            fail "no window \"$name\": its client $(how_ended "$STATUS")"
+        fi
+        [ "$(date +%s)" -lt $deadline ] || fail "no window \"$name\" (wanted $count, waited 120 s)"
+        sleep 0.2
     done
 }
 
-# Waits up to 120 s for a process to end; its exit code goes to STATUS.
+# Waits up to 120 s for a client to end; its exit code goes to STATUS, and its
+# id is forgotten: from then on it may be any new process's.
 wait_exit() {
-    pid=$1 tries=0
+    pid=$1 deadline=$(($(date +%s) + 120))
     while kill -0 "$pid" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -le 240 ] || fail "process $pid did not end"
-        sleep 0.5
+        [ "$(date +%s)" -lt $deadline ] || fail "process $pid did not end (waited 120 s)"
+        sleep 0.2
     done
     STATUS=0
     wait "$pid" || STATUS=$?
+    kept=""
+    for other in $OTHERS; do [ "$other" = "$pid" ] || kept="$kept $other"; done
+    OTHERS=$kept
+    [ "$FIRST" != "$pid" ] || FIRST=""
+}
+# How a process ended, from its code as the shell gives it.
+how_ended() {
+    if [ "$1" -eq 23 ]; then
+        echo "ended with code 23 (a sanitizer's report)"
+    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
+        echo "ended by SIG$name"
+    else
+        echo "ended with code $1"
+    fi
 }
 
 "$NEMRA" >"$WORK/first.log" 2>&1 &
 FIRST=$!
-wait_windows Zorlan 1
-import -window root "$WORK/first.png" 2>/dev/null || true
+wait_windows Zorlan 1 "$FIRST"
 
 "$NEMRA" >"$WORK/second.log" 2>&1 &
 SECOND=$!
 OTHERS="$SECOND"
-wait_windows "Nemra Error" 1
+wait_windows "Nemra Error" 1 "$SECOND"
 BOX=$(windows_named "Nemra Error" | head -1)
-# The box may be shown before it listens to keys: press Enter until it goes.
-tries=0
-while kill -0 "$SECOND" 2>/dev/null && [ $tries -lt 60 ]; do
-    xdotool windowfocus --sync "$BOX" key Return 2>/dev/null || true
-    tries=$((tries + 1))
+# The box may be shown before it listens to keys: press Enter until it goes
+# (2 minutes at most; the focus waits 10 s at most each time).
+deadline=$(($(date +%s) + 120))
+while kill -0 "$SECOND" 2>/dev/null && [ "$(date +%s)" -lt $deadline ]; do
+    timeout 10 xdotool windowfocus --sync "$BOX" key Return 2>/dev/null || true
     sleep 2
 done
 wait_exit "$SECOND"
-[ "$STATUS" = 1 ] || fail "the second client did not end with exit code 1"
+[ "$STATUS" = 1 ] || fail "the second client did not end with exit code 1: it $(how_ended "$STATUS")"
 
 # Without a display (over ssh, DISPLAY unset or emptied) the second client
 # shows no box nobody could answer: it prints the box's text and ends.
@@ -87,20 +119,20 @@ for how in unset empty; do
         env DISPLAY= WAYLAND_DISPLAY= "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
     fi
     NO_DISPLAY=$!
-    OTHERS="$SECOND $NO_DISPLAY"
+    OTHERS="$NO_DISPLAY"
     wait_exit "$NO_DISPLAY"
-    [ "$STATUS" = 1 ] || fail "the client without a display ($how) ended with code $STATUS"
+    [ "$STATUS" = 1 ] || fail "the client without a display ($how) $(how_ended "$STATUS")"
     grep -q "^Nemra Error: A Nemra client is already running. (Error Code 29)" "$WORK/no-display-$how.log" ||
         fail "the client without a display ($how) did not print its box's text"
 done
 
 "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
 MASTER=$!
-OTHERS="$SECOND $MASTER"
-wait_windows Zorlan 2
+OTHERS="$MASTER"
+wait_windows Zorlan 2 "$MASTER"
 kill -TERM "$MASTER"
 wait_exit "$MASTER"
-[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly (code $STATUS)"
+[ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly: it $(how_ended "$STATUS")"
 
 # A display without a working OpenGL driver: the requests the X server refuses
 # while the engines are checked are reported, and the client starts anyway.
@@ -108,15 +140,16 @@ wait_exit "$MASTER"
 # unloaded again, which the leak checker cannot name; it is not ours.)
 ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" LIBGL_DRIVERS_PATH=/nonexistent "$NEMRA" gamemaster >"$WORK/without-opengl.log" 2>&1 &
 NO_OPENGL=$!
-OTHERS="$SECOND $MASTER $NO_OPENGL"
-wait_windows Zorlan 2
+OTHERS="$NO_OPENGL"
+wait_windows Zorlan 2 "$NO_OPENGL"
 kill -TERM "$NO_OPENGL"
 wait_exit "$NO_OPENGL"
-[ "$STATUS" = 0 ] || fail "the client on a display without OpenGL did not end cleanly"
+[ "$STATUS" = 0 ] || fail "the client on a display without OpenGL did not end cleanly: it $(how_ended "$STATUS")"
 
+kill -0 "$FIRST" 2>/dev/null || { wait_exit "$FIRST"; fail "the first client $(how_ended "$STATUS") before its end"; }
 kill -TERM "$FIRST"
 wait_exit "$FIRST"
-[ "$STATUS" = 0 ] || fail "the client did not end with exit code 0 on SIGTERM"
+[ "$STATUS" = 0 ] || fail "the client did not end with exit code 0 on SIGTERM: it $(how_ended "$STATUS")"
 CONFIG="$XDG_DATA_HOME/nemra/Nemra.cfg"
 [ -s "$CONFIG" ] || fail "no configuration saved at $CONFIG"
 [ ! -e "$CONFIG.tmp" ] || fail "the configuration's temporary file was left behind"

@@ -9,8 +9,23 @@
 # until they are gone: the next start waits for that.
 stop() {
     for pid in $CLIENT $SERVER; do kill -KILL "$pid" 2>/dev/null || true; done
-    for pid in $CLIENT $SERVER; do wait "$pid" 2>/dev/null || true; done
+    # A killed process is gone at once, unless the kernel holds it in a call
+    # that cannot be interrupted: then it is left behind after 10 s.
+    for pid in $CLIENT $SERVER; do
+        clock
+        deadline=$((NOW + 10))
+        while ! ended "$pid" && clock && [ $NOW -lt $deadline ]; do sleep 0.1; done
+        ended "$pid" && wait "$pid" 2>/dev/null || true
+    done
     CLIENT="" SERVER=""
+}
+
+# Sets NOW to the seconds since the machine started, read by the shell
+# itself: a process of its own for each look at the clock costs seconds on a
+# busy machine.
+clock() {
+    read -r NOW _ </proc/uptime
+    NOW=${NOW%.*}
 }
 
 # wait_up_to SECONDS WHAT COMMAND...: waits until the command succeeds,
@@ -19,9 +34,11 @@ stop() {
 wait_up_to() {
     limit=$1 what=$2
     shift 2
-    deadline=$(($(date +%s) + limit))
+    clock
+    deadline=$((NOW + limit))
     until "$@"; do
-        [ "$(date +%s)" -lt $deadline ] || fail "$what (waited $limit s)"
+        clock
+        [ $NOW -lt $deadline ] || fail "$what (waited $limit s)"
         sleep 0.2
     done
 }
@@ -31,10 +48,41 @@ wait_until() { wait_up_to 60 "$@"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Waits for a process that is to end by itself and sets CODE to its exit code.
+# A client's end (its saves and the sanitizers' checks at exit) is the
+# heaviest work of a scenario and takes longest on a busy machine.
 await_end() {
-    wait_until "$2" ended "$1"
+    wait_up_to 120 "$2" ended "$1"
+    reap "$1"
+}
+# Sets CODE to the exit code of a process that ended, and forgets its id: it
+# is free now for any new process on the machine (another test's client),
+# which stop would otherwise kill.
+reap() {
     CODE=0
     wait "$1" || CODE=$?
+    [ "$CLIENT" != "$1" ] || CLIENT=""
+    kept=""
+    for pid in $SERVER; do [ "$pid" = "$1" ] || kept="$kept $pid"; done
+    SERVER=$kept
+}
+# The exit code of a client whose sanitizers reported a fault (set in the
+# environment of the clients that run.sh starts).
+SANITIZER_CODE=23
+# How a process ended, from its code as the shell gives it.
+how_ended() {
+    if [ "$1" -eq $SANITIZER_CODE ]; then
+        echo "ended with code $1 (a sanitizer's report)"
+    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
+        echo "ended by SIG$name"
+    else
+        echo "ended with code $1"
+    fi
+}
+# Fails when the client has ended, saying how, after WHAT.
+client_alive() {
+    ended "$CLIENT" || return 0
+    reap "$CLIENT"
+    fail "$1: the client $(how_ended $CODE)"
 }
 
 # The interpreter behind python3, found once: a version manager's wrapper
@@ -56,7 +104,7 @@ serve() {
     wait_until "the test server never logged READY" server_ready
 }
 server_ready() {
-    ended "$SERVER" && fail "the test server ended at start"
+    ended "$SERVER" && { reap "$SERVER"; fail "the test server $(how_ended $CODE) at start"; }
     grep -q READY "$WORK/server.log" 2>/dev/null
 }
 
@@ -65,7 +113,7 @@ WINDOW_WAIT=120
 # Waits for the client's window and sets WINDOW.
 await_window() { wait_up_to $WINDOW_WAIT "the client opened no window" client_window; }
 client_window() {
-    ended "$CLIENT" && fail "the client ended before it opened its window"
+    client_alive "no window yet"
     WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]
 }
 
@@ -80,7 +128,7 @@ type_account() { typed tester; keys Tab; typed secret; }
 # times); the client must stay alive meanwhile.
 await_count() { wait_until "the server never logged \"$1\" $2 times" server_logged "$1" "$2"; }
 server_logged() {
-    ended "$CLIENT" && fail "the client ended while waiting for \"$1\""
+    client_alive "waiting for \"$1\""
     [ "$(grep -c -- "$1" "$WORK/server.log" 2>/dev/null)" -ge "$2" ]
 }
 await() { await_count "$1" 1; }

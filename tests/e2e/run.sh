@@ -23,10 +23,16 @@ need_display_tools xdotool:xdotool xwininfo:x11-utils xprop:x11-utils xlsfonts:x
 # ImageMagick takes "info:" for a file name, writes its answer there and
 # prints nothing.
 export LC_ALL=C.UTF-8
+# Each client's exit code counts, and its leak check decides it: leaks of the
+# system's libraries are not the client's.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+# A sanitizer's report ends a client with a code of its own, never with the
+# code 1 of a client that stops with its error box.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=$SANITIZER_CODE" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=$SANITIZER_CODE"
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
-trap 'stop; for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done; rm -rf "$WORK"' EXIT
+trap 'stop; end_displays; rm -rf "$WORK"' EXIT
 
 start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
 export DISPLAY="$NEW_DISPLAY"
@@ -35,7 +41,13 @@ export DISPLAY="$NEW_DISPLAY"
 fail() {
     echo "FAIL: $*"
     shot failure
-    for log in "$WORK"/*.log; do [ -f "$log" ] && { echo "--- $log"; grep -v "^OK \\|CPING" "$log" | tail -30; }; done
+    for log in "$WORK"/*.log; do
+        [ -f "$log" ] || continue
+        echo "--- $log"
+        # A sanitizer's report from its start, where it names the place.
+        grep -A40 "^==[0-9]*==ERROR: [A-Za-z]*Sanitizer" "$log" | head -60
+        grep -v "^OK \\|CPING" "$log" | tail -30
+    done
     sh "$HERE/../../scripts/system-versions.sh"
     exit 1
 }
@@ -69,7 +81,9 @@ start() {
     CLIENT=$!
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW"
+    # Each waits for the focus to arrive, 30 s at most.
+    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
+        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
     sleep 1
 }
 
@@ -85,16 +99,23 @@ map_grey() {
         echo 0
 }
 
+# Keys that may end the client or hide its window before they are released:
+# the release then finds no window, and the display keeps them held,
+# repeating into the next client's window (Alt+F4 would end that one at
+# once). They are released on the display as well.
+keys_to_go() {
+    xdotool key --window "$WINDOW" "$@" 2>/dev/null || true
+    xdotool keyup "$@" 2>/dev/null || true
+}
+
 # Takes "Exit" in the exit warning (its screenshot named $1) and waits for the
 # client to end with code 0.
 take_exit() {
     await_dialog Warning
     shot "$1"
-    # The client may be gone before the key is released.
-    xdotool key --window "$WINDOW" e 2>/dev/null || true
+    keys_to_go e
     await_end "$CLIENT" "the client did not end on \"Exit\""
-    CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended with code $CODE"
+    [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\""
 }
 
 # Logs in as tester/secret, takes the first character and walks one step.
@@ -115,9 +136,10 @@ scenario_login() {
     type_account
     keys Return
     await CHARACTER_LIST_SENT
-    sleep 2
+    await_dialog "Message of the Day"
     shot message-of-the-day
     keys Return
+    await_dialog "Select Character"
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
@@ -173,6 +195,15 @@ enter_world() {
     close_advice
 }
 
+# The same where the advice's looks are not the point: the client's log tells
+# that it opens, what it says and that it goes with Return.
+enter_world_by_log() {
+    log_in
+    advice_opens "$WORK/client.log"
+    keys Return
+    wait_until "the advice box stayed open" not last_dialog_is "For Your Information"
+}
+
 # The game login's advice: the box "For Your Information" with the server's
 # "Welcome!" stays over the game screen until the player closes it with
 # Return. The client's log (default client.log) names the box and its text;
@@ -181,9 +212,7 @@ enter_world() {
 # shellcheck disable=SC2120
 close_advice() {
     advice_log=${1:-$WORK/client.log}
-    wait_until "no advice box over the game screen" last_dialog_in "$advice_log" "For Your Information"
-    [ "$(grep -A1 "^dialog: For Your Information\$" "$advice_log" | tail -1)" = "dialog text: Welcome!" ] ||
-        fail "the advice box does not say \"Welcome!\""
+    advice_opens "$advice_log"
     advice_line="$((WIDTH / 2 - 70)) $((HEIGHT / 2 - 30)) 140 24"
     # shellcheck disable=SC2086
     wait_until "the advice box shows no text" shows_text $advice_line
@@ -195,6 +224,12 @@ close_advice() {
     wait_until "the advice box stayed open" not last_dialog_in "$advice_log" "For Your Information"
     # shellcheck disable=SC2086
     await_change "$advice_boxed" $advice_line
+}
+# Waits until the client whose log is given shows the advice, which says "Welcome!".
+advice_opens() {
+    wait_until "no advice box over the game screen" last_dialog_in "$1" "For Your Information"
+    [ "$(grep -A1 "^dialog: For Your Information\$" "$1" | tail -1)" = "dialog text: Welcome!" ] ||
+        fail "the advice box does not say \"Welcome!\""
 }
 # Whether a region (x y width height) holds light text: 20 pixels or more.
 shows_text() { [ "$(light_pixels "$@")" -ge 20 ]; }
@@ -214,6 +249,8 @@ await_box() { wait_until "no box \"$1\" appeared" find_box "$1"; }
 close_box() {
     xdotool keydown --window "$BOX" Return
     xdotool keyup --window "$BOX" Return 2>/dev/null || true
+    # Held on the display when the box was gone before the release.
+    xdotool keyup Return 2>/dev/null || true
     wait_until "the box $BOX stayed on the screen after Return" box_gone
 }
 box_gone() { ! xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable"; }
@@ -227,7 +264,7 @@ answer_error_box() {
     shot "$4"
     close_box
     await_end "$1" "the client with error $3 did not end once its box was closed"
-    [ $CODE -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 ended with code $CODE"
+    [ $CODE -eq 1 ] && grep -q "(Error Code $3)" "$2" || fail "the client with error $3 $(how_ended $CODE)"
 }
 
 # The game server falls silent: the client warns that it does not respond,
@@ -238,19 +275,17 @@ answer_error_box() {
 scenario_watch() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=2
     start
-    enter_world
+    enter_world_by_log
     # The server falls silent once the player has read its advice; the
     # dialogs from here on are the watch's.
     from=$(($(wc -l <"$WORK/client.log") + 1))
     kill -USR2 "$SERVER"
     await SILENT
     wait_until "the client never warned that the server does not respond" opened_since "$from" Warning 1
-    shot not-responding
     wait_until "the client never opened \"Connection lost\"" opened_since "$from" "Connection lost" 1
     shot connection-lost
     keys Return
     wait_until "the client did not return to the character list" opened_since "$from" "Select Character" 1
-    shot character-list
     opened_since "$from" Warning 2 && fail "not exactly one not-responding notice"
     unset NEMRA_TEST_DIALOGS NEMRA_TEST_CLOCK_SCALE
     finish
@@ -268,7 +303,7 @@ scenario_crash() {
     shot crash-box
     close_box
     await_end "$CLIENT" "the crashed client did not end once its box was closed"
-    [ $CODE -eq 1 ] || fail "the crashed client ended with code $CODE"
+    [ $CODE -eq 1 ] || fail "the crashed client $(how_ended $CODE)"
     REPORT="$XDG_DATA_HOME/nemra/Error.txt"
     grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
         grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
@@ -277,15 +312,14 @@ scenario_crash() {
     unset NEMRA_TEST_CRASH
     start
     await_dialog "Error Report"
-    shot error-report
     typed "walking north"
     keys Return
-    enter_world
+    enter_world_by_log
     grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 .*'Comment': 'Comment: walking north'}" \
         "$WORK/server.log" || fail "the report was not sent"
     [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # One player runs one client: a second one stops with error 29, a game
@@ -301,8 +335,9 @@ scenario_instance() {
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
     wait_up_to $WINDOW_WAIT "the game master's client opened no window" has_window "$GAMEMASTER"
-    shot gamemaster
-    kill -KILL "$GAMEMASTER"
+    kill -TERM "$GAMEMASTER"
+    await_end "$GAMEMASTER" "the game master's client did not end on SIGTERM"
+    [ $CODE -eq 0 ] || fail "the game master's client $(how_ended $CODE) after SIGTERM"
     # An engine this display cannot run (engine 2 takes Mesa for software)
     # stops a client with error 13, told in a box too.
     "$NEMRA" gamemaster engine 2 >"$WORK/engine.log" 2>&1 &
@@ -313,8 +348,7 @@ scenario_instance() {
     # system's box cannot open: the client draws the box with its own fonts.
     E2E_XVFB_FONTS=built-ins sh "$HERE/run.sh" "$NEMRA" "$PORT" own_box ||
         fail "no box of the client's own"
-    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
-    stop
+    finish
 }
 
 # Engine 2 stops with error 13 on a display without the system box's fonts
@@ -337,18 +371,18 @@ scenario_leftover_box() {
     "$NEMRA" engine 2 >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     await_box "Nemra Error"
+    # Killed outright is the point: this client never reaches its checks at
+    # exit. Its failed start ends through them, as the player's answer ends
+    # it, in the instance scenario.
     kill -KILL "$CLIENT"
-    wait "$CLIENT" 2>/dev/null || true
-    CLIENT=""
+    reap "$CLIENT"
     "$NEMRA" >"$WORK/next.log" 2>&1 &
     CLIENT=$!
     wait_up_to $WINDOW_WAIT "the next client opened no window" eval \
-        'has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"'
-    shot next-client
+        'client_alive "no window yet" && { has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"; }'
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
-    kill -0 "$CLIENT" 2>/dev/null || fail "the next client ended"
     wait_until "the box outlived the killed client" not find_box "Nemra Error"
-    stop
+    finish
 }
 
 # --- a session that ends without the player's "Exit"
@@ -364,19 +398,23 @@ OPTIONS_BUTTON="535 329"
 # south from the start (1024, 1024), which brings the rows down to 1036 into
 # view; none of it is on disk yet.
 play_a_while() {
-    # The exit code counts: leaks of the system's libraries are not the client's.
-    export NEMRA_TEST_DIALOGS=1 LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
+    export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_world
+    enter_world_by_log
     # shellcheck disable=SC2086
     click $CHASE_BUTTON
     await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"
+    # Each key's effect is waited for in a log: no pause after it.
     for step in 1 2 3 4 5; do
-        keys Down
+        xdotool key --window "$WINDOW" Down
         await_count "CLIENT CGOSOUTH" $step
     done
-    await_settled $MAP_VIEW
-    shot walked
+    # The channel list the server sends in answer comes after the last
+    # step's new ground, which the client has taken in once the list shows.
+    xdotool key --window "$WINDOW" ctrl+o
+    await_dialog "New Channel"
+    xdotool key --window "$WINDOW" Escape
+    wait_until "the channel list stayed open" last_dialog_is none
     ! kept_on_disk || fail "the option and the explored map were saved before the end"
 }
 # Whether the option and the walked ground are saved.
@@ -405,26 +443,27 @@ open_options() {
     # shellcheck disable=SC2086
     click $OPTIONS_BUTTON
     await_dialog Options
-    shot options
 }
 
 # The display goes away under a running client (the player's session ended):
 # the client ends at once with code 1 and says why, keeping what a normal
 # exit keeps, and the next start, on a new display, opens its window.
+# The lost client ends at once, past its checks at exit, which would talk to
+# the display that is gone; what it saves on the way is what the end by a
+# signal saves, in the scenarios below, through those checks.
 scenario_display_lost() {
     play_a_while
-    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    end_displays
     await_end "$CLIENT" "the client kept running after its display was gone"
-    CLIENT=""
     [ $CODE -eq 1 ] && grep -q "the connection to the display was lost" "$WORK/client.log" ||
-        fail "the client without a display ended with code $CODE"
+        fail "the client without a display $(how_ended $CODE)"
     check_kept logout
     stop
     start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
     export DISPLAY="$NEW_DISPLAY"
     start
     grep -q "(Error Code 29)" "$WORK/client.log" && fail "the lost client's lock keeps the next one out"
-    stop
+    finish
 }
 
 # A signal from the terminal or the system ends the client within seconds,
@@ -432,10 +471,8 @@ scenario_display_lost() {
 # and the character logged out.
 end_by_signal() {
     kill -"$1" "$CLIENT"
-    wait_up_to 30 "the client kept running after SIG$1" ended "$CLIENT"
-    await_end "$CLIENT" "the client did not end"
-    CLIENT=""
-    [ $CODE -eq 0 ] || fail "the client ended by SIG$1 with code $CODE"
+    await_end "$CLIENT" "the client kept running after SIG$1"
+    [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after SIG$1"
     grep -q "^dialog: Warning$" "$WORK/client.log" && fail "the client asked whether to exit"
     check_kept logout
     finish
@@ -474,9 +511,8 @@ end_box_by_signal() {
     shot "$5"
     kill -"$3" "$1"
     await_end "$1" "the client with the box \"$2\" kept running after SIG$3"
-    [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" ended by SIG$3 with code $CODE"
+    [ $CODE -eq "$4" ] || fail "the client with the box \"$2\" $(how_ended $CODE) after SIG$3"
     wait_until "the box \"$2\" stayed on the screen after SIG$3" box_gone
-    shot "$5-gone"
     for pid in $forked; do
         wait_until "the box's process $pid outlived the client ended by SIG$3" gone "$pid"
     done
@@ -498,26 +534,28 @@ exit_with_slow_saves() {
 # game: the exit's saves, slow here as on a slow disk so that the signal
 # comes while they run (or, sooner still, before the client read the key),
 # all finish; the client ends with code 0, the character leaves the game and
-# no temporary file is left behind.
-scenario_exit_signal() {
-    for signal in TERM HUP; do
-        for delay in 0 0.02 0.06; do
-            SCENARIO="exit_signal-$signal-$delay"
-            echo "-- SIG$signal $delay s after \"Exit\""
-            exit_with_slow_saves 1000
-            sleep "$delay"
-            kill -"$signal" "$CLIENT"
-            await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
-            CLIENT=""
-            # A window hidden between the key's press and its release leaves
-            # the key held down on the display, repeating into the next client.
-            xdotool keyup e
-            [ $CODE -eq 0 ] || fail "the client ended by SIG$signal after \"Exit\" with code $CODE"
-            check_kept logout
-            left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
-            [ -z "$left" ] || fail "a save was left half-done: $left"
-            finish
-        done
+# no temporary file is left behind. One scenario for each signal, so that
+# the two run beside each other.
+scenario_exit_signal() { exit_with_signal TERM; }
+scenario_exit_signal_hup() { exit_with_signal HUP; }
+exit_with_signal() {
+    signal=$1
+    for delay in 0 0.02 0.06; do
+        SCENARIO="exit_signal-$signal-$delay"
+        echo "-- SIG$signal $delay s after \"Exit\""
+        exit_with_slow_saves 1000
+        # No process between the key and the signal when there is to be no pause.
+        [ "$delay" = 0 ] || sleep "$delay"
+        kill -"$signal" "$CLIENT"
+        await_end "$CLIENT" "the client did not end after \"Exit\" and SIG$signal"
+        # A window hidden between the key's press and its release leaves
+        # the key held down on the display, repeating into the next client.
+        xdotool keyup e
+        [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) after \"Exit\" and SIG$signal"
+        check_kept logout
+        left=$(find "$XDG_DATA_HOME/nemra" -name "*.nemra-tmp-*")
+        [ -z "$left" ] || fail "a save was left half-done: $left"
+        finish
     done
 }
 
@@ -561,8 +599,7 @@ scenario_start_box_signal() {
         end_box_by_signal "$SECOND" "Nemra Error" "$signal" 1 "box-$signal"
         grep -q "(Error Code 29)" "$WORK/second-$signal.log" || fail "the second client did not stop with error 29"
     done
-    kill -0 "$CLIENT" 2>/dev/null || fail "the first client ended"
-    stop
+    finish
 }
 
 # A box open on the way out goes with the client that a signal ends: the one
@@ -574,9 +611,8 @@ scenario_box_signal() {
     wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
     mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
     # On the title screen the client ends without a question.
-    keys alt+F4
+    keys_to_go alt+F4
     end_box_by_signal "$CLIENT" Error HUP 0 save-failed
-    CLIENT=""
     # The box's text stays on the terminal.
     grep -q "^Error: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
         fail "the box's text was lost with the box"
@@ -593,7 +629,8 @@ scenario_box_signal() {
 
 # The display goes away while the crash box is up: the client says so once
 # and ends with code 1; the box's process leaves the game and the player's
-# files to the client.
+# files to the client. The client ends past its checks at exit, as in the
+# display scenario above; the crash box's end through them is the box scenario's.
 scenario_box_display_lost() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CRASH=fault
     start
@@ -601,10 +638,10 @@ scenario_box_display_lost() {
     await_box "Nemra Error - Debug Assertion"
     forked=$(children_of "$CLIENT")
     [ -n "$forked" ] || fail "the crash box has no process of its own"
-    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    end_displays
     await_end "$CLIENT" "the client kept running after its display was gone"
     CLIENT=""
-    [ $CODE -eq 1 ] || fail "the crashed client without a display ended with code $CODE"
+    [ $CODE -eq 1 ] || fail "the crashed client without a display $(how_ended $CODE)"
     for pid in $forked; do wait_until "the box's process $pid outlived the client" gone "$pid"; done
     told=$(grep -c "the connection to the display was lost" "$WORK/client.log" || true)
     [ "$told" -eq 1 ] || fail "the loss of the display was told $told times"
@@ -627,7 +664,6 @@ scenario_close_dialog() {
     SERVER="$SERVER $!"
     wait_until "the window manager did not frame the client's window" framed
     wmctrl -i -c "$WINDOW"
-    shot closed-over-options
     last_dialog_is Options || fail "the close request closed the options"
     keys Escape
     take_exit exit-question
@@ -655,7 +691,7 @@ scenario_web_page() {
     keys Return
     wait_until "the box did not close" last_dialog_is none
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # Where no opener is installed, "Manual" and "FAQ" of the help menu (the
@@ -671,14 +707,13 @@ scenario_help_no_opener() {
     done
     export NEMRA_TEST_DIALOGS=1 CLIENT_ENV="PATH=$WORK/no-opener"
     start
-    enter_world
+    enter_world_by_log
     for entry in "4 Manual subtopic=manual" "5 FAQ /faq"; do
         set -- $entry
         from=$(($(wc -l <"$WORK/client.log") + 1))
         # shellcheck disable=SC2086
         click $HELP_BUTTON
         wait_until "the help menu did not open" last_dialog_is Help
-        shot "help-menu-$2"
         # The row's button: the 226 x 185 menu sits centred in a frame 18
         # pixels in from the left and 32 from the top, its rows 33 apart.
         click $(((WIDTH - 262) / 2 + 58)) $(((HEIGHT - 277) / 2 + 42 + $1 * 33))
@@ -691,7 +726,6 @@ scenario_help_no_opener() {
         wait_until "the box about the $2 page did not close" last_dialog_is none
         # A menu coming back shows in the log within a frame-timer tick.
         sleep 1
-        shot "$2-box-closed"
         last_dialog_is none || fail "\"$(grep "^dialog: " "$WORK/client.log" | tail -1)\" came back after the box"
         ! opened_since "$from" "Web page not opened" 2 || fail "more than one box for the $2 page"
         ! opened_since "$from" Help 2 || fail "the help menu opened again after $2"
@@ -699,7 +733,7 @@ scenario_help_no_opener() {
     [ "$(grep -c "^nemra: the web page was not opened: xdg-open could not be started" "$WORK/client.log")" -eq 2 ] ||
         fail "not one line for each page saying why it was not opened"
     unset NEMRA_TEST_DIALOGS CLIENT_ENV
-    stop
+    finish
 }
 
 # A save of the options that fails on the title screen (the user folder is
@@ -722,7 +756,7 @@ scenario_options_unsaved() {
     wait_until "the box did not close" last_dialog_is none
     mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # What an export on the title screen runs into comes in one box: here two
@@ -754,7 +788,7 @@ scenario_export_damaged() {
     [ "$(cat "$maps/12812707.map" "$maps/12812807.map")" = "damageddamaged" ] ||
         fail "a damaged block file was changed"
     unset NEMRA_TEST_DIALOGS
-    stop
+    finish
 }
 
 # --- chat, channels, walking and containers
@@ -778,7 +812,7 @@ await_change() {
 region_changed() {
     before=$1
     shift
-    ended "$CLIENT" && fail "the client ended while waiting for the region $*"
+    client_alive "waiting for the region $*"
     [ "$(region "$@")" != "$before" ]
 }
 
@@ -800,10 +834,11 @@ finish() {
     grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
     # The client ends as at the end of a session, so that its own checks at
     # exit (the sanitizers' leak check among them) run in every scenario.
-    if [ -n "$CLIENT" ] && ! ended "$CLIENT"; then
+    if [ -n "$CLIENT" ]; then
+        client_alive "before the end of the scenario"
         kill -TERM "$CLIENT"
         await_end "$CLIENT" "the client did not end on SIGTERM"
-        [ "$CODE" = 0 ] || fail "the client ended by SIGTERM with code $CODE"
+        [ "$CODE" = 0 ] || fail "the client $(how_ended $CODE) after SIGTERM"
     fi
     stop
 }
@@ -1510,7 +1545,7 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_twice start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_hup exit_signal_twice start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"

@@ -14,7 +14,10 @@ start_display() {
     numbered=$(mktemp)
     size=$1
     shift
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
+    # Without auto-repeat (-r): a test's key whose release comes late on a
+    # busy machine would otherwise type twice, and one left held by a window
+    # that closed would repeat into the next.
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset -r "$@" 3>"$numbered" >"$numbered.log" 2>&1 &
     xvfb=$!
     DISPLAYS="${DISPLAYS:-} $xvfb"
     # The number comes once the server listens; a client is started only
@@ -31,4 +34,21 @@ start_display() {
     done
     NEW_DISPLAY=":$(cat "$numbered")"
     rm -f "$numbered" "$numbered.log"
+}
+
+# Ends the displays started here and waits until they are gone (10 s at
+# most each). An ended server's id is free for any new process on the
+# machine, such as another test's client: it is never killed a second time.
+end_displays() {
+    for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    for pid in $DISPLAYS; do
+        read -r now _ </proc/uptime
+        deadline=$((${now%.*} + 10))
+        while kill -0 "$pid" 2>/dev/null && read -r now _ </proc/uptime && [ ${now%.*} -lt $deadline ]; do
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    DISPLAYS=""
 }
