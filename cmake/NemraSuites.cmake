@@ -55,12 +55,17 @@ foreach(suite IN LISTS suites)
     # The hang limit grows with the suite; the suites with the most cases
     # start first when ctest has no times of its own yet.
     math(EXPR timeout "${TIMEOUT_BASE} + ${TIMEOUT_PER_CASE} * ${cases_${suite}}")
+    # An input sweep is one case that takes minutes: it starts with the first.
+    set(cost ${cases_${suite}})
+    if(suite MATCHES "Sweep$")
+        set(cost 400)
+    endif()
     # Named after the program's label too: two programs may have a suite of
     # the same name.
     string(APPEND text
         "add_test([==[${LABEL}:${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${LABEL}:${suite}]==] PROPERTIES LABELS [==[${LABEL}]==]"
         " WORKING_DIRECTORY [==[${WORKING_DIR}]==] ENVIRONMENT [==[${ENVIRONMENT}]==]"
-        " TIMEOUT ${timeout} COST ${cases_${suite}})\n")
+        " TIMEOUT ${timeout} COST ${cost})\n")
 endforeach()
 file(WRITE "${SUITES_FILE}" "${text}")

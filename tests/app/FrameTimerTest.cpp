@@ -104,7 +104,7 @@ TEST_F(FrameTimer, ATooltipGoesWhenAnotherWindowComesToTheFront)
 {
     auto* Dialog = new CFakeWindow(Log, "dialog", 200, 100);
     Dialog->After = [] { SetTooltipText("Goto"); };
-    OpenModalWindow(Dialog);
+    const TModalWindowId DialogId = OpenModalWindow(Dialog);
     ActionState = ACTIONSTATE_DIALOG;
     tick(1);
     HandleMouseMove(20, 20);
@@ -125,7 +125,7 @@ TEST_F(FrameTimer, ATooltipGoesWhenAnotherWindowComesToTheFront)
     EXPECT_STREQ(TooltipText, "Ok");
 
     CloseModalWindow();
-    EXPECT_EQ(ModalWindow, Dialog);
+    EXPECT_EQ(GetModalWindowId(), DialogId);
     EXPECT_EQ(TooltipText, nullptr);
 }
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The real client against the local test server on a virtual display: each
 # scenario starts both, plays the player's part with xdotool and checks what
-# the server received. Screenshots go to $E2E_SHOTS when it is set.
+# the server received. Screenshots go to $E2E_SHOTS when it is set (each
+# costs seconds on a busy machine); the one taken at a failure goes to
+# $E2E_FAILURE_SHOTS when only that is set.
 # Usage: run.sh path/to/nemra LOGIN_PORT [scenario...]   (default: every scenario;
 # "wm" runs under a window manager, without a server)
 # With LOGIN_PORT 0 each server listens on a free port and the client (built
@@ -40,6 +42,8 @@ export DISPLAY="$NEW_DISPLAY"
 
 fail() {
     echo "FAIL: $*"
+    # The screen at a failure is kept whether or not the others are.
+    [ -n "${E2E_SHOTS:-}" ] || E2E_SHOTS=${E2E_FAILURE_SHOTS:-}
     shot failure
     for log in "$WORK"/*.log; do
         [ -f "$log" ] || continue
