@@ -1157,7 +1157,7 @@ open_window() {
     CLIENT=$!
     await_window
     # Keys reach the window once it has the focus.
-    xdotool windowactivate --sync "$WINDOW"
+    timeout 30 xdotool windowactivate --sync "$WINDOW" || fail "the client's window did not take the focus"
 }
 restart() { close_window && open_window; }
 
@@ -1421,8 +1421,9 @@ second_player_enters() {
     SERVER="$SERVER $SECOND"
     wait_up_to $WINDOW_WAIT "the game master's client opened no window" find_second_window
     eval "$(DISPLAY=$SECOND_DISPLAY xdotool getwindowgeometry --shell "$SECOND_WINDOW" | sed -n "s/^\([XY]\)=/SECOND_\1=/p")"
-    second xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
-        second xdotool windowfocus --sync "$SECOND_WINDOW"
+    second timeout 30 xdotool windowactivate --sync "$SECOND_WINDOW" 2>/dev/null ||
+        second timeout 30 xdotool windowfocus --sync "$SECOND_WINDOW" ||
+        fail "the second client's window did not take the focus"
     wait_until "no title screen in the second client" second_dialog_is none
     second enter_game
     await_second_dialog "Enter Game"
