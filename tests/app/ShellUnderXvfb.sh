@@ -25,6 +25,9 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A runner ended from outside (a time limit, Ctrl+C) takes its clients,
+# servers and displays along.
+trap 'exit 1' INT TERM HUP
 . "$(dirname "$0")/../support/free-display.sh"
 start_display 1024x768x24
 export DISPLAY="$NEW_DISPLAY"

@@ -35,6 +35,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=$SANITIZER_CODE" UBSAN_OPTIONS="
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
 trap 'stop; end_displays; rm -rf "$WORK"' EXIT
+# A runner ended from outside (a time limit, Ctrl+C) takes its clients,
+# servers and displays along.
+trap 'exit 1' INT TERM HUP
 
 start_display 1024x768x24 ${E2E_XVFB_FONTS:+-fp "$E2E_XVFB_FONTS"}
 export DISPLAY="$NEW_DISPLAY"
