@@ -1,0 +1,77 @@
+// The worlds a player can play in. A world names its login servers, the
+// servers' public key and its web site. The build settings give the built-in
+// world; further worlds are small text files of the player's
+// ($XDG_CONFIG_HOME/nemra/worlds/NAME.world) or of the install's system
+// folder, the player's file winning over the system's of the same name.
+// What belongs to a world (its explored map, crash reports waiting, its data
+// files as its login servers updated them) lives in a folder of its own in the
+// player's data folder; the player's preferences are shared by all worlds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int MAX_WORLD_LOGIN_SERVERS = 10;
+constexpr uint16_t DEFAULT_WORLD_LOGIN_PORT = 7171;
+
+struct TWorldLoginServer
+{
+    std::string Host;
+    uint16_t Port = DEFAULT_WORLD_LOGIN_PORT;
+};
+
+struct TWorld
+{
+    // The file's name without ".world" ("local" for the built-in world); it
+    // names the world's folder in the player's data folder.
+    std::string Id;
+    // Shown to the player.
+    std::string Name;
+    // One to ten, in table order.
+    std::vector<TWorldLoginServer> LoginServers;
+    // The servers' 1,024-bit RSA modulus as a decimal number (exponent 65537).
+    std::string Modulus;
+    // Scheme and host of the world's web site ("https://www.example.org").
+    std::string WebHost;
+    // The file it was read from; empty for the built-in world.
+    std::string File;
+};
+
+// A world file that could not be used, with the file and the line (0 when the
+// problem is the file as a whole) it was found at.
+struct TWorldProblem
+{
+    std::string File;
+    int Line = 0;
+    std::string Text;
+};
+
+// Reads one world file's text. Id names the world, File is used in the
+// problems. True with World filled when the text is a valid world; else
+// false, with every problem found in Problems.
+bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::string& File, TWorld& World,
+                    std::vector<TWorldProblem>& Problems);
+
+// Finds the worlds at start-up: the built-in one, the system's files and the
+// player's. Requested is the "world" option of the command line (a name or a
+// file's path) or empty. Never throws for a bad world file: its problem is
+// kept for GetWorldProblems and the other worlds stay usable.
+void LoadWorlds(const std::string& Requested);
+
+// Every usable world, sorted by name for the list the player chooses from.
+const std::vector<TWorld>& GetWorlds();
+// What was wrong with the world files (and with a requested world that does
+// not exist), for the box on the title screen.
+const std::vector<TWorldProblem>& GetWorldProblems();
+// The problems as one text for a box, one line each.
+std::string DescribeWorldProblems();
+
+// The world in play; nullptr while the player has to choose one.
+const TWorld* GetCurrentWorld();
+// Makes the world with that id current and remembers the choice for the
+// next start. False when there is no such world.
+bool SelectWorld(const std::string& Id);
+
+// The current world's web site; the built-in world's while none is chosen.
+const std::string& GetWebHost();
