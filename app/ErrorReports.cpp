@@ -27,6 +27,9 @@
 #include <vector>
 
 TErrorFileTiming ErrorFileTiming;
+#ifdef NEMRA_TEST_HOOKS
+void (*ErrorFileTakeOutPause)() = nullptr;
+#endif
 
 namespace
 {
@@ -228,8 +231,10 @@ void DropOpenRecord(int State)
 
 void PauseBeforeTakingOut()
 {
-    if (ErrorFileTiming.TakeOutPause != nullptr)
-        ErrorFileTiming.TakeOutPause();
+#ifdef NEMRA_TEST_HOOKS
+    if (ErrorFileTakeOutPause != nullptr)
+        ErrorFileTakeOutPause();
+#endif
 }
 
 // Locks the error file at Path against the other clients of the player for

@@ -114,12 +114,17 @@ void BindToClient()
 }
 } // namespace
 
-void CatchEndSignals()
+void ForgetEndSignals()
 {
     EndPending.store(false);
     EndCame.store(false);
     InterruptCame.store(false);
     UnsavedOnRepeat.store(nullptr);
+}
+
+void CatchEndSignals()
+{
+    ForgetEndSignals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     struct sigaction Action
     {

@@ -21,6 +21,10 @@ namespace Platform
 // before SDL starts.
 void CatchEndSignals();
 
+// Forgets the signals that came: the client is not on its way out
+// (CatchEndSignals starts with it; the tests call it between their cases).
+void ForgetEndSignals();
+
 // True once for each time one of them came (the main loop's request).
 bool TakeEndSignal();
 // Whether one of them came since CatchEndSignals: the client is on its way out.

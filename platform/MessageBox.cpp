@@ -14,7 +14,9 @@ namespace Platform
 namespace
 {
 TMessageBoxFallback Fallback = nullptr;
+#ifdef NEMRA_TEST_HOOKS
 TBoxViewers Viewers = TBoxViewers::FROM_ENVIRONMENT;
+#endif
 
 bool IsSet(const char* Name)
 {
@@ -41,15 +43,19 @@ bool Answers(const SDL_Event& Event)
 }
 } // namespace
 
+#ifdef NEMRA_TEST_HOOKS
 void SetBoxViewers(TBoxViewers New)
 {
     Viewers = New;
 }
+#endif
 
 bool BoxesCanBeSeen()
 {
+#ifdef NEMRA_TEST_HOOKS
     if (Viewers != TBoxViewers::FROM_ENVIRONMENT)
         return Viewers == TBoxViewers::SOMEONE;
+#endif
     // A driver asked for by name is the one a box would use.
     if (IsSet("SDL_VIDEODRIVER"))
         return !DrawsOffScreen(SDL_getenv("SDL_VIDEODRIVER"));

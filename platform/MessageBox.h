@@ -10,17 +10,20 @@ namespace Platform
 {
 void ShowMessageBox(const char* Caption, const char* Text, bool Error);
 
-// Who could see a box: decided from the environment, or set by a test.
+// Whether anybody could see a box: nobody on SDL's dummy or offscreen video
+// driver, nor without a display (neither DISPLAY nor WAYLAND_DISPLAY set, as
+// over ssh); else someone.
+bool BoxesCanBeSeen();
+#ifdef NEMRA_TEST_HOOKS
+// Who could see a box, set by a test (only in builds with the test hooks).
 enum class TBoxViewers
 {
-    // Nobody on SDL's dummy or offscreen video driver, nor without a display
-    // (neither DISPLAY nor WAYLAND_DISPLAY set, as over ssh); else someone.
     FROM_ENVIRONMENT,
     SOMEONE,
     NOBODY,
 };
 void SetBoxViewers(TBoxViewers Viewers);
-bool BoxesCanBeSeen();
+#endif
 
 // Told of every box as it is about to show (the test build logs it), with the
 // Latin-1 caption and text; nobody by default.

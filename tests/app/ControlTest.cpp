@@ -140,8 +140,6 @@ TEST_F(Control, AnUnattendedShutDownShowsNoBox)
         const std::string Told = exitWithoutUserData();
         EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;
         EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
-        // The next test starts without the signal.
-        Platform::CatchEndSignals();
     }
 }
 

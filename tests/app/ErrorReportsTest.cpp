@@ -48,16 +48,25 @@ protected:
         setenv("XDG_DATA_HOME", Folder.Path.c_str(), 1);
         ProvidePaths("");
         ErrorFile = GetFileName(false, ERROR_FILE);
-        ClearErrorReports();
+        ForgetTheErrorFile();
         ResetPacketTypes();
         MessageQueue.clearMessages();
     }
     void TearDown() override
     {
         ErrorFileTiming = SavedTiming;
-        ClearErrorReports();
+        std::error_code Ignored;
+        std::filesystem::remove_all(ErrorFile, Ignored);
+        ForgetTheErrorFile();
         ResetPacketTypes();
         MessageQueue.clearMessages();
+    }
+    // What a case left of the reports, of what was read and of a taking out
+    // still due goes: a read of a folder without an error file forgets it.
+    void ForgetTheErrorFile()
+    {
+        ClearErrorReports();
+        ReadErrorFile();
     }
     void Write(const std::string& Text) { WriteFile(ErrorFile, Text); }
     // The last good export stays, the failure box comes first and no
@@ -445,6 +454,8 @@ TEST_F(ErrorReportsTest, UnreadableErrorFileGoesButAFolderStays)
 
 namespace
 {
+// The pause in the taking out is built only with the test hooks.
+#ifdef NEMRA_TEST_HOOKS
 // The other client of the same player, a process of its own that adds a
 // report with the number 300 once told to go.
 struct TOtherClient
@@ -539,10 +550,10 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
         }
         close(Pipe[0]);
         OtherClient = {Process, Pipe[1], -1};
-        ErrorFileTiming.TakeOutPause = LetTheOtherClientAppend;
+        ErrorFileTakeOutPause = LetTheOtherClientAppend;
         ClearErrorReports();
         DeleteErrorFile();
-        ErrorFileTiming.TakeOutPause = nullptr;
+        ErrorFileTakeOutPause = nullptr;
         close(Pipe[1]);
         if (OtherClient.Status == -1)
         {
@@ -561,6 +572,7 @@ TEST_F(ErrorReportsTest, ReportAppendedByAnotherClientDuringTheTakingOutSurvives
         std::filesystem::remove(ErrorFile);
     }
 }
+#endif
 
 // A client that keeps the error file to itself (stopped, or hung) costs the
 // others a bounded wait: a crash report is added all the same, the reports

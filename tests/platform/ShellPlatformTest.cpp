@@ -142,8 +142,6 @@ TEST(MainLoop, AnEndSignalBecomesAnEndRequestAtTheNextPass)
     Platform::RunMainLoop(Frame, Translator, nullptr);
     EXPECT_EQ((std::vector<std::string>{"pace", "end"}), Frame.Calls);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
-    // The tests after this one start without the signal.
-    Platform::CatchEndSignals();
 }
 
 // Once the loop has ended the exit is under way: a signal lets it finish
@@ -807,6 +805,8 @@ private:
     std::vector<TKept> Kept;
 };
 
+// Who could see a box is set only in builds with the test hooks.
+#ifdef NEMRA_TEST_HOOKS
 bool Holds(const std::string& Text, const std::string& Part)
 {
     return Text.find(Part) != std::string::npos;
@@ -853,12 +853,12 @@ TBoxShown ShowBox(const std::function<void(TEnvironment&)>& Setup, bool ClosedBy
         Platform::SetMessageBoxFallback(nullptr);
     }
     Platform::SetBoxViewers(Platform::TBoxViewers::FROM_ENVIRONMENT);
-    // The tests after this one start without the signal.
-    Platform::CatchEndSignals();
     return Shown;
 }
+#endif
 } // namespace
 
+#ifdef NEMRA_TEST_HOOKS
 // Nobody could see a box without a display (started over ssh, DISPLAY
 // emptied) or on SDL's drivers that draw off screen: its text goes to
 // standard error at once, and no box waits for an answer.
@@ -917,6 +917,7 @@ TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
             << Shown.Told;
     }
 }
+#endif
 
 // While the exit's saves run, a SIGINT or SIGTERM after an earlier one ends
 // the client at once with code 1 and the line saying what was not saved;

@@ -1,6 +1,7 @@
 // The main of every test program: each test starts from the quiet wiring,
 // whatever the test before it installed, and leaves the signals that end the
 // program as it found them.
+#include "platform/EndSignals.h"
 #include "platform/LeakCheck.h"
 #include "tests/support/EndSignals.h"
 #include "tests/support/TestHooks.h"
@@ -24,7 +25,9 @@ class TQuietWiring : public testing::EmptyTestEventListener
 };
 
 // A test that installs handlers for them fails, and the program gets its own
-// back, so Ctrl+C and a time limit still end it during the tests after.
+// back, so Ctrl+C and a time limit still end it during the tests after. An
+// end signal that a test raised is forgotten, whether or not the test got as
+// far as forgetting it itself: the next one does not start on the way out.
 class TEndSignalCheck : public testing::EmptyTestEventListener
 {
     void OnTestStart(const testing::TestInfo&) override { Kept.emplace(); }
@@ -33,6 +36,7 @@ class TEndSignalCheck : public testing::EmptyTestEventListener
         for (const std::string& Name : Kept->changed())
             ADD_FAILURE() << "the test left a handler of its own for " << Name;
         Kept.reset();
+        Platform::ForgetEndSignals();
     }
 
     std::optional<TKeptEndSignals> Kept;
