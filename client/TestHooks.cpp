@@ -84,8 +84,14 @@ public:
                 WriteNull();
             throw TMyException(__FILE__, __LINE__, "test crash requested", "", 0, "", 0, "");
         }
-        if (Dialogs)
-            reportDialog();
+        if (!Dialogs)
+            return;
+        reportDialog();
+        // Every tenth look is counted in the log, after the dialog's, so that
+        // a test proves that something did not show within so many looks.
+        Ticks += 1;
+        if (Ticks % 10 == 0)
+            PrintLines({"ticks: " + std::to_string(Ticks)});
     }
 
 private:
@@ -111,6 +117,7 @@ private:
     bool Fault;
     bool Dialogs;
     std::string Shown;
+    uint64_t Ticks = 0;
 };
 } // namespace
 
@@ -196,7 +203,7 @@ void InstallTestHooks()
     }
     const bool Crash = Set("NEMRA_TEST_CRASH");
     const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
-    const bool Dialogs = Set("NEMRA_TEST_DIALOGS") || Set("NEMRA_TEST_TEXTS");
+    const bool Dialogs = Set("NEMRA_TEST_DIALOGS");
     if (Dialogs)
         InstallShownTextLog();
     if (!Crash && !Dialogs)

@@ -10,8 +10,9 @@
 //                             whenever the open dialog changes (looked at once
 //                             a frame-timer tick), and then each line of a
 //                             message box as "dialog text: <line>"; and every
-//                             other text the player is shown, at the moment
-//                             it shows, one line each:
+//                             other text the player is shown, one line each,
+//                             those of the game view once each as they are
+//                             first drawn, as far as they are drawn:
 //                               text status: <the status line>
 //                               text info: <the server's information text>
 //                               text game: <another message in the middle
@@ -23,8 +24,9 @@
 //                                 each line of a box of the system's or the
 //                                 client's own
 //                             All in UTF-8, control characters as "\xNN".
-//                             Nothing typed into a field is printed.
-//   NEMRA_TEST_TEXTS=1        the same as NEMRA_TEST_DIALOGS
+//                             Nothing typed into a field is printed. Every
+//                             tenth frame-timer tick, after its look at the
+//                             dialog, it prints "ticks: <ticks so far>".
 //   NEMRA_TEST_LOGIN_PORT=N   the login servers' port (1..65535), so that the
 //                             test's server can listen on any free port
 #pragma once

@@ -154,6 +154,7 @@ void CMapWindow::drawOverlays(int Surface, int X, int Y)
         const int Length = GetTextFitLength(FONT_BIG, StatusMessage, Width, false);
         PrintMapText(StatusMessage, Surface, X + Width / 2, Y + Height - GetFontHeight(FONT_BIG), 255, 255, 255,
                      Length);
+        TellStatusMessageDrawn(Length);
     }
     if (TextualEffects)
         drawTextEffects(Surface, X, Y);
@@ -289,6 +290,7 @@ void CMapWindow::drawTalkboxes(int Surface, int X, int Y)
         for (int k = 0; k < GetTalkboxNumberOfLines(n); ++k)
             PrintTextCore(FONT_BIG, Alignment, Surface, X + x, Y + Top + k * LineHeight, Colour.Red, Colour.Green,
                           Colour.Blue, Markup, GetTalkboxLine(k, n), WHOLE_TEXT, X, Y, Width, Height);
+        TellTalkboxDrawn(n);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "state/TextShown.h"
 #include "world/WorldHooks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,7 @@ int StatusMessageTimer = 0;
 
 namespace
 {
+bool StatusMessageTold = false;
 bool TalkboxClockStarted = false;
 int TalkboxLastTime = 0;
 
@@ -43,12 +45,13 @@ bool IsScreenCentred(TalkMode Mode)
     return Mode == TALK_PRIVATE_MESSAGE || IsBroadcast(Mode) || Mode == TALK_INFO_MESSAGE;
 }
 
-// A box in the middle of the game view is told whole once it shows; speech
+// A box in the middle of the game view is told whole once it is drawn; speech
 // over a creature also goes to the console, which tells it there.
-void TellShown(const TTalkbox& Box)
+void TellShown(TTalkbox& Box)
 {
-    if (Box.State != TALKBOX_SHOWN || !IsScreenCentred(Box.Mode))
+    if (Box.State != TALKBOX_SHOWN || !IsScreenCentred(Box.Mode) || Box.Told)
         return;
+    Box.Told = true;
     std::string Text;
     for (int i = 0; i < Box.NumberOfLines; ++i)
         Text += (i > 0 ? " " : "") + std::string(Box.Lines[i]);
@@ -148,6 +151,7 @@ void StartTalkbox(int Slot, TalkMode Mode, int x, int y, int z, const char* Text
     Box.y = y;
     Box.z = z;
     Box.NumberOfLines = 0;
+    Box.Told = false;
     Box.TimeToLive = (static_cast<int>(strlen(Text)) / 2 + 30) * 100;
 }
 
@@ -237,7 +241,6 @@ int SetTalkbox(const char* Speaker, const char* Text, TalkMode Mode, int x, int 
         {
             QueueBehindGroup(Slot);
         }
-        TellShown(Box);
         TalkboxRedrawFlag = true;
         return Slot;
     }
@@ -267,7 +270,6 @@ int SetMessageTalkbox(TalkMode Mode, const char* Text)
         Box.State = TALKBOX_SHOWN;
         if (Mode != TALK_INFO_MESSAGE)
             QueueBehindGroup(Slot);
-        TellShown(Box);
         TalkboxRedrawFlag = true;
         return Slot;
     }
@@ -395,10 +397,7 @@ void DeleteTalkbox(int Position)
                 Promoted = i;
         }
         if (Promoted != -1)
-        {
             Talkbox[Promoted].State = TALKBOX_SHOWN;
-            TellShown(Talkbox[Promoted]);
-        }
     }
     Box.State = TALKBOX_FREE;
     TalkboxRedrawFlag = true;
@@ -455,7 +454,21 @@ void SetStatusMessage(const char* Message)
     // Server texts run up to 4,096 characters: a longer one is cut to the line.
     CopyText(StatusMessage, Message, sizeof(StatusMessage));
     StatusMessageTimer = 50;
-    TellTextShown(TShownText::STATUS, nullptr, StatusMessage);
+    StatusMessageTold = false;
+}
+
+void TellTalkboxDrawn(int Number)
+{
+    TellShown(*GetTalkbox(Number));
+}
+
+void TellStatusMessageDrawn(int Length)
+{
+    if (StatusMessageTold || StatusMessageTimer == 0 || !TextShownWatched())
+        return;
+    StatusMessageTold = true;
+    const std::string Drawn(StatusMessage, static_cast<size_t>(std::clamp(Length, 0, STATUSMESSAGE_LENGTH - 1)));
+    TellTextShown(TShownText::STATUS, nullptr, Drawn.c_str());
 }
 
 void UpdateStatusMessage()

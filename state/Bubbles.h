@@ -28,6 +28,8 @@ struct TTalkbox
     int NumberOfLines = 0;
     char Lines[TALKBOX_LINES][TALKBOX_LINE_LENGTH] = {};
     int Rectangle[4] = {};
+    // Whether the watcher of shown texts was told it (see TellTalkboxDrawn).
+    bool Told = false;
 };
 
 extern TTalkbox Talkbox[TALKBOXES];
@@ -58,3 +60,10 @@ void ClearTalkboxes();
 
 void SetStatusMessage(const char* Message);
 void UpdateStatusMessage();
+
+// The game view tells the watcher of shown texts (state/TextShown.h) what it
+// drew, when it drew it: a message of its middle once, whole, the first time
+// it is drawn; the status line once per message, as far as it fits (Length
+// characters). A text replaced before a drawing is never told.
+void TellTalkboxDrawn(int Number);
+void TellStatusMessageDrawn(int Length);

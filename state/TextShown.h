@@ -1,5 +1,6 @@
 // The texts of the game view and the console, told to whoever watches them
-// at the moment they are shown (the test build logs them); by default nobody
+// at the moment they are shown, those of the game view as they are drawn
+// (the test build logs them); by default nobody
 // watches. A watcher guards nothing, so none set is no fault.
 #pragma once
 

@@ -67,13 +67,15 @@ TEST(TestHooks, TheLogPrintsEachTextAsItShows)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     SetStatusMessage("You cannot move this object.");
+    // As the game view draws the line, as far as it fits.
+    TellStatusMessageDrawn(8);
     Platform::ShowMessageBox("Sorry", "Wrong password.\r\nTry again.", false);
     const std::string Printed = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     SetTextShownObserver(nullptr);
     Platform::SetMessageBoxObserver(nullptr);
     SetStatusMessage(nullptr);
-    EXPECT_EQ(Printed, "text status: You cannot move this object.\nbox: Sorry\nbox text: Wrong password.\n"
+    EXPECT_EQ(Printed, "text status: You cann\nbox: Sorry\nbox text: Wrong password.\n"
                        "box text: Try again.\n");
 }
 #endif

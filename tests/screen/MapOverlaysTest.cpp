@@ -7,6 +7,7 @@
 #include "render/Graphics.h"
 #include "screen/MapWindow.h"
 #include "state/Bubbles.h"
+#include "state/TextShown.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/MapScroll.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace MapTest;
@@ -83,6 +85,13 @@ protected:
     }
     CMapWindow View;
 };
+
+std::vector<std::string> Drawn;
+void WatchDrawn(TShownText Kind, const char*, const char* Text)
+{
+    Drawn.push_back((Kind == TShownText::STATUS ? "status: " : Kind == TShownText::INFO ? "info: " : "game: ") +
+                    std::string(Text));
+}
 } // namespace
 
 TEST_F(MapOverlays, BarsAndNamesFollowHealthLightAndTheWindowEdges)
@@ -253,4 +262,26 @@ TEST_F(MapOverlays, ASceneOfNamesBarsBubblesAndTexts)
         }
     EXPECT_TRUE(White);
     ASSERT_EQ(4u, View.getCreatureOverlays().size());
+}
+
+// The log of shown texts tells what the game view drew, when it drew it:
+// nothing before a drawing, the status line as far as the window shows it,
+// an information text that another replaced before the drawing never, and
+// each once however often it is drawn.
+TEST_F(MapOverlays, TextsAreToldAsTheyAreDrawnAndAsFarAsTheyAreDrawn)
+{
+    SetTextShownObserver(WatchDrawn);
+    Drawn.clear();
+    const std::string Long(300, 'w');
+    SetStatusMessage(Long.c_str());
+    SetMessageTalkbox(TALK_INFO_MESSAGE, "Never drawn.");
+    SetMessageTalkbox(TALK_INFO_MESSAGE, "You see a crate.");
+    EXPECT_TRUE(Drawn.empty()) << "told before the drawing: " << Drawn.front();
+    draw();
+    draw();
+    const int Fits = GetTextFitLength(FONT_BIG, Long.c_str(), View.getWidth(), false);
+    EXPECT_GT(Fits, 0);
+    EXPECT_LT(Fits, 300);
+    EXPECT_EQ(Drawn, (std::vector<std::string>{"info: You see a crate.", "status: " + Long.substr(0, Fits)}));
+    SetTextShownObserver(nullptr);
 }

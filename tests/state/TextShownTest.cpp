@@ -1,5 +1,5 @@
 // The texts of the game view and the console are told to their watcher once
-// each, as they show.
+// each: the console's as they show, the game view's as they are drawn.
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "state/Bubbles.h"
@@ -67,40 +67,68 @@ protected:
     }
 };
 
-TEST_F(ShownTexts, TheStatusLineIsToldAsItIsSetAndNotAsItGoes)
+// What the game view does as it draws: it tells each bubble it draws.
+void DrawBubbles()
+{
+    for (int n = 1; n <= GetNumberOfTalkboxes(); ++n)
+        TellTalkboxDrawn(n);
+}
+
+// The status line is told when it is drawn, as far as it fits, once for each
+// message; not when it is set, nor as it goes.
+TEST_F(ShownTexts, TheStatusLineIsToldOnceAsItIsDrawn)
 {
     SetStatusMessage("Sorry, not possible.");
+    EXPECT_TRUE(TakeTold().empty()) << "told before it was drawn";
+    TellStatusMessageDrawn(20);
+    TellStatusMessageDrawn(20);
     EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::STATUS, "(none)", "Sorry, not possible."}}));
     for (int Tick = 0; Tick < 60; ++Tick)
         UpdateStatusMessage();
+    TellStatusMessageDrawn(20);
     SetStatusMessage(nullptr);
     EXPECT_TRUE(TakeTold().empty());
-    // A server text longer than the line is told as the line shows it.
+    // A server text longer than the line is told as far as the line shows it;
+    // one replaced before a drawing is never told.
+    SetStatusMessage("replaced at once");
     SetStatusMessage(std::string(600, 'x').c_str());
-    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::STATUS, "(none)", std::string(511, 'x')}}));
+    TellStatusMessageDrawn(57);
+    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::STATUS, "(none)", std::string(57, 'x')}}));
+    // The same text again is a new message, told again.
+    SetStatusMessage(std::string(600, 'x').c_str());
+    TellStatusMessageDrawn(57);
+    EXPECT_EQ(TakeTold().size(), 1u);
 }
 
-// Each message of the middle of the game view once, whole, when it shows: at
-// once, or once the one it waited behind is gone. Speech over a creature is
-// not among them (the console tells it).
-TEST_F(ShownTexts, MessagesOfTheMiddleOfTheGameViewAreToldWhenTheyShow)
+// Each message of the middle of the game view once, whole, when it is first
+// drawn: at once, or once the one it waited behind is gone. Speech over a
+// creature is not among them (the console tells it), nor an information text
+// replaced before a drawing.
+TEST_F(ShownTexts, MessagesOfTheMiddleOfTheGameViewAreToldWhenTheyAreDrawn)
 {
     const std::string Long = "the quick brown fox jumps over the lazy dog again";
+    SetMessageTalkbox(TALK_INFO_MESSAGE, "replaced before it was drawn");
     SetMessageTalkbox(TALK_INFO_MESSAGE, Long.c_str());
     SetTalkbox("Tester Two", "hello from two", TALK_PRIVATE_MESSAGE, 0, 0, 0);
     SetTalkbox("Xa", "hi", TALK_SAY, 5, 6, 7);
     SetTalkbox("Bo", "moo", TALK_ANIMAL_LOW, 5, 6, 7);
     SetTalkbox("Gm", "first", TALK_GAMEMASTER_BROADCAST, 0, 0, 0);
     SetMessageTalkbox(TALK_EVENT_MESSAGE, "waits");
+    EXPECT_TRUE(TakeTold().empty()) << "told before they were drawn";
+    DrawBubbles();
+    DrawBubbles();
     EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::INFO, "(none)", Long},
                                               {TShownText::GAME, "(none)", "Tester Two: hello from two"},
                                               {TShownText::GAME, "(none)", "Gm: first"}}));
     FakeNow += 3300;
     UpdateTalkboxes();
+    EXPECT_TRUE(TakeTold().empty());
+    DrawBubbles();
     EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::GAME, "(none)", "waits"}}));
     // A private message while private messages are off is never shown.
     PrivateMessages = false;
     SetTalkbox("Xa", "unseen", TALK_PRIVATE_MESSAGE, 0, 0, 0);
+    DrawBubbles();
     EXPECT_TRUE(TakeTold().empty());
 }
 
