@@ -13,6 +13,7 @@ BENCH_HERE=$(cd "$(dirname "$0")" && pwd)
 BENCH_ROOT=$(cd "$BENCH_HERE/.." && pwd)
 TESTSERVER="$BENCH_ROOT/tools/testserver/testserver.py"
 CLIENT="" SERVER="" WINDOW=""
+. "$BENCH_ROOT/tests/support/exits.sh"
 . "$BENCH_ROOT/tests/e2e/drive.sh"
 
 bench_on_display() {

@@ -86,11 +86,12 @@ if(NOT EXISTS [==[${suites_file}]==]
     set(LABEL [==[${label}]==])
     set(ENVIRONMENT [==[${environment}]==])
     set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-    # One input sweep alone takes up to 6 minutes on 2 cores shared with other
-    # work, a case drawing with the three engines half a minute; the limit only
-    # stops a suite that hangs.
-    set(TIMEOUT_BASE 1200)
-    set(TIMEOUT_PER_CASE 30)
+    # The limit stops a suite that hangs and names it within 5 minutes on 2
+    # cores shared with other work, where the slowest suite but the input
+    # sweeps takes about 3.5 minutes (net:Login, with its connect time-outs);
+    # an input sweep alone takes up to 6 (cmake/NemraSuites.cmake).
+    set(TIMEOUT_SUITE 280)
+    set(TIMEOUT_SWEEP 720)
     include([==[${lister}]==])
 endif()
 if(EXISTS [==[${suites_file}.failed]==])

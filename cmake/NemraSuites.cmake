@@ -3,8 +3,8 @@
 # suite's cases in one process. Starting a sanitized program and its leak
 # check at exit costs about a second, more than most cases take.
 #
-# In: PROGRAM, SUITES_FILE, LABEL, ENVIRONMENT, WORKING_DIR, TIMEOUT_BASE,
-# TIMEOUT_PER_CASE.
+# In: PROGRAM, SUITES_FILE, LABEL, ENVIRONMENT, WORKING_DIR, TIMEOUT_SUITE,
+# TIMEOUT_SWEEP.
 
 # Listing the cases takes seconds on a busy machine.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
@@ -52,13 +52,14 @@ foreach(suite IN LISTS suites)
     if(cases_${suite} EQUAL 0)
         continue()
     endif()
-    # The hang limit grows with the suite; the suites with the most cases
-    # start first when ctest has no times of its own yet.
-    math(EXPR timeout "${TIMEOUT_BASE} + ${TIMEOUT_PER_CASE} * ${cases_${suite}}")
-    # An input sweep is one case that takes minutes: it starts with the first.
+    # The suites with the most cases start first when ctest has no times of
+    # its own yet.
+    set(timeout ${TIMEOUT_SUITE})
     set(cost ${cases_${suite}})
+    # An input sweep is one case that takes minutes: it starts with the first.
     if(suite MATCHES "Sweep$")
         set(cost 400)
+        set(timeout ${TIMEOUT_SWEEP})
     endif()
     # Named after the program's label too: two programs may have a suite of
     # the same name.

@@ -117,6 +117,17 @@ done
 sleep 1
 DISPLAY=$NEW_DISPLAY import -window root "$BUILD/installed-title.png"
 kill -TERM "$CLIENT"
+# It saves and ends within seconds; one that hangs is ended after 120 s (an
+# ended client counts once it only waits to be reaped).
+deadline=$(($(date +%s) + 120))
+until case "$(ps -o stat= -p "$CLIENT" 2>/dev/null)" in "" | Z*) true ;; *) false ;; esac; do
+    if [ "$(date +%s)" -ge $deadline ]; then
+        kill -KILL "$CLIENT" 2>/dev/null || true
+        cat "$SCRATCH/client.log"
+        fail "the installed client did not end within 120 s of SIGTERM"
+    fi
+    sleep 0.2
+done
 status=0
 wait "$CLIENT" || status=$?
 CLIENT=""
@@ -133,7 +144,7 @@ DEPENDS=$(dpkg-deb -f "$DEB" Depends)
 for needed in libsdl2 libc6 python3; do
     echo "$DEPENDS" | grep -q "$needed" || fail "the package does not depend on $needed: $DEPENDS"
 done
-# Errors only: the warnings left are told in the package's notes.
+# Errors only: lintian's warnings do not fail the check.
 lintian --fail-on error "$DEB" >"$SCRATCH/lintian.txt" 2>&1 ||
     { cat "$SCRATCH/lintian.txt"; fail "lintian reports errors on the package"; }
 echo "install check: $(wc -l <"$SCRATCH/package.txt") entries in $(basename "$DEB"), depends on $DEPENDS"

@@ -11,9 +11,7 @@ NEMRA=$(realpath "$1")
 . "$(dirname "$0")/../support/needs.sh"
 need_display_tools xdotool:xdotool xwininfo:x11-utils
 
-# A sanitizer's report ends a client with a code of its own, never with the
-# code 1 of a second client that stops with its error box.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=23" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=23"
+. "$(dirname "$0")/../support/exits.sh"
 
 WORK=$(mktemp -d)
 FIRST=""
@@ -83,16 +81,6 @@ wait_exit() {
     OTHERS=$kept
     [ "$FIRST" != "$pid" ] || FIRST=""
 }
-# How a process ended, from its code as the shell gives it.
-how_ended() {
-    if [ "$1" -eq 23 ]; then
-        echo "ended with code 23 (a sanitizer's report)"
-    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
-        echo "ended by SIG$name"
-    else
-        echo "ended with code $1"
-    fi
-}
 
 "$NEMRA" >"$WORK/first.log" 2>&1 &
 FIRST=$!
@@ -155,5 +143,7 @@ wait_exit "$FIRST"
 [ "$STATUS" = 0 ] || fail "the client did not end with exit code 0 on SIGTERM: it $(how_ended "$STATUS")"
 CONFIG="$XDG_DATA_HOME/nemra/Nemra.cfg"
 [ -s "$CONFIG" ] || fail "no configuration saved at $CONFIG"
-[ ! -e "$CONFIG.tmp" ] || fail "the configuration's temporary file was left behind"
+# A save writes a temporary file beside the configuration and puts it in place.
+left=$(find "$XDG_DATA_HOME/nemra" -maxdepth 1 -name ".Nemra.cfg.nemra-tmp-*")
+[ -z "$left" ] || fail "the configuration's temporary file was left behind: $left"
 echo "PASS"

@@ -1,8 +1,9 @@
 # Driving the real client against the local test server on a virtual
 # display: what the end-to-end runner and the benchmark scripts share.
-# Sourced, not run. The sourcing script defines fail MESSAGE and sets WORK
-# (logs go there) and TESTSERVER (the server program); these set CLIENT and
-# SERVER (process ids) and WINDOW (the client's).
+# Sourced, not run, after tests/support/exits.sh (how_ended). The sourcing
+# script defines fail MESSAGE and sets WORK (logs go there) and TESTSERVER
+# (the server program); these set CLIENT and SERVER (process ids) and WINDOW
+# (the client's).
 
 # Ends the client and the server (and any other process ids in CLIENT and
 # SERVER). The client holds its single-instance lock and the server its port
@@ -64,19 +65,6 @@ reap() {
     kept=""
     for pid in $SERVER; do [ "$pid" = "$1" ] || kept="$kept $pid"; done
     SERVER=$kept
-}
-# The exit code of a client whose sanitizers reported a fault (set in the
-# environment of the clients that run.sh starts).
-SANITIZER_CODE=23
-# How a process ended, from its code as the shell gives it.
-how_ended() {
-    if [ "$1" -eq $SANITIZER_CODE ]; then
-        echo "ended with code $1 (a sanitizer's report)"
-    elif [ "$1" -gt 128 ] && name=$(kill -l "$(($1 - 128))" 2>/dev/null); then
-        echo "ended by SIG$name"
-    else
-        echo "ended with code $1"
-    fi
 }
 # Fails when the client has ended, saying how, after WHAT.
 client_alive() {

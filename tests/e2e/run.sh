@@ -15,6 +15,7 @@ PORT=$2
 shift 2
 HERE=$(cd "$(dirname "$0")" && pwd)
 TESTSERVER="$HERE/../../tools/testserver/testserver.py"
+. "$HERE/../support/exits.sh"
 . "$HERE/drive.sh"
 . "$HERE/../support/free-display.sh"
 . "$HERE/../support/needs.sh"
@@ -28,9 +29,6 @@ export LC_ALL=C.UTF-8
 # Each client's exit code counts, and its leak check decides it: leaks of the
 # system's libraries are not the client's.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppressions.txt}"
-# A sanitizer's report ends a client with a code of its own, never with the
-# code 1 of a client that stops with its error box.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=$SANITIZER_CODE" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=$SANITIZER_CODE"
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
@@ -211,6 +209,23 @@ close_box() {
 }
 box_gone() { ! xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
+# The client's count of frame-timer ticks, as its last "ticks: N" line says
+# (every tenth; 0 before the first).
+ticks_logged() {
+    logged=$(sed -n 's/^ticks: //p' "$WORK/client.log" | tail -1)
+    echo "${logged:-0}"
+}
+# await_ticks N: waits until the client has looked at its dialogs N more
+# ticks (at least; counted in tens) from now. What did not show in its log
+# by then did not show in those ticks.
+await_ticks() {
+    ticks_from=$(ticks_logged)
+    wait_until "the client logged no $1 frame-timer ticks after $ticks_from" ticked_since "$ticks_from" "$1"
+}
+ticked_since() {
+    client_alive "waiting for $2 frame-timer ticks"
+    [ "$(ticks_logged)" -ge $(($1 + $2 + 10)) ]
+}
 # Whether the client's log, from line FROM on, names the dialog COUNT times or more.
 opened_since() { [ "$(tail -n "+$1" "$WORK/client.log" | grep -c -- "^dialog: $2\$")" -ge "$3" ]; }
 
@@ -251,11 +266,16 @@ region_settled() {
     return 1
 }
 
-# Ends a scenario: the server found no fault in what the client sent.
+# Ends a scenario that started a server: the server found no fault in what
+# the client sent.
 finish() {
-    grep -q "^FAIL" "$WORK/server.log" && fail "the server found faults"
-    # The client ends as at the end of a session, so that its own checks at
-    # exit (the sanitizers' leak check among them) run in every scenario.
+    [ -f "$WORK/server.log" ] || fail "finish: no server ran in this scenario"
+    ! grep -q "^FAIL" "$WORK/server.log" || fail "the server found faults"
+    end_client
+}
+# Ends a scenario's client as at the end of a session, so that its own checks
+# at exit (the sanitizers' leak check among them) run in every scenario.
+end_client() {
     if [ -n "$CLIENT" ]; then
         client_alive "before the end of the scenario"
         kill -TERM "$CLIENT"

@@ -3,6 +3,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "tests/support/TestFiles.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -14,28 +15,6 @@
 #include <string>
 
 #include <sys/resource.h>
-
-class TTempDirectory
-{
-public:
-    TTempDirectory()
-    {
-        std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-test-XXXXXX").string();
-        char* Made = mkdtemp(Pattern.data());
-        if (Made == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        Path = Made;
-    }
-    ~TTempDirectory()
-    {
-        std::error_code Ignored;
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, Ignored);
-        std::filesystem::remove_all(Path, Ignored);
-    }
-    std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
-
-    std::string Path;
-};
 
 // Points the client's directories into Folder (as XDG_DATA_HOME) while it
 // lives, and back where they were afterwards: no later test finds them in a
@@ -73,20 +52,6 @@ private:
     std::string OldXdg;
     char Saved[3][PATH_LENGTH] = {};
 };
-
-inline void WriteFile(const std::string& Path, const std::string& Content)
-{
-    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
-    Out << Content;
-}
-
-inline std::string ReadFile(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << In.rdbuf();
-    return Content.str();
-}
 
 // The text of the TMyException that Action throws, or a marker when none.
 inline std::string ExceptionText(const std::function<void()>& Action)

@@ -418,7 +418,9 @@ inline std::vector<std::string> DecodeClientPackets(const std::vector<std::vecto
         for (const std::vector<uint8_t>& Packet : Packets)
             Out << PacketHex(Packet) << "\n";
     }
-    std::string Command = std::string("python3 ") + NEMRA_SOURCE_DIR + "/tools/testserver/client_messages.py " +
+    // A decoder that hangs is ended within a minute: the case fails, the run goes on.
+    std::string Command = std::string("timeout -k 5 60 python3 ") + NEMRA_SOURCE_DIR +
+                          "/tools/testserver/client_messages.py " +
                           (Key != nullptr ? "--key " + PacketHex(std::vector<uint8_t>(Key, Key + 16)) + " " : "") + Path;
     std::vector<std::string> Lines;
     if (FILE* Pipe = ::popen(Command.c_str(), "r"))

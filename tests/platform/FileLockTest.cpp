@@ -1,7 +1,7 @@
 #include "platform/FileLock.h"
 #include "platform/Clock.h"
 
-#include "../foundation/FileTestHelpers.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

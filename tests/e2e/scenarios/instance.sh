@@ -130,5 +130,5 @@ scenario_leftover_box() {
         'client_alive "no window yet" && { has_window "$CLIENT" || grep -q "(Error Code 29)" "$WORK/next.log"; }'
     ! grep -q "(Error Code 29)" "$WORK/next.log" || fail "the leftover box keeps the next client out"
     wait_until "the box outlived the killed client" not find_box "Nemra Error"
-    finish
+    end_client
 }

@@ -56,7 +56,7 @@ scenario_help_no_opener() {
         keys Return
         wait_until "the box about the $2 page did not close" last_dialog_is none
         # A menu coming back shows in the log within a frame-timer tick.
-        sleep 1
+        await_ticks 20
         last_dialog_is none || fail "\"$(grep "^dialog: " "$WORK/client.log" | tail -1)\" came back after the box"
         ! opened_since "$from" "Web page not opened" 2 || fail "more than one box for the $2 page"
         ! opened_since "$from" Help 2 || fail "the help menu opened again after $2"

@@ -1,0 +1,47 @@
+// A test's own fresh folder under the system's temporary folder, removed with
+// all it holds (also where the test took its rights away), and whole files
+// written and read as they are.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+class TTempDirectory
+{
+public:
+    TTempDirectory()
+    {
+        std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-test-XXXXXX").string();
+        char* Made = mkdtemp(Pattern.data());
+        if (Made == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        Path = Made;
+    }
+    ~TTempDirectory()
+    {
+        std::error_code Ignored;
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, Ignored);
+        std::filesystem::remove_all(Path, Ignored);
+    }
+    std::string operator/(const std::string& Name) const { return Path + "/" + Name; }
+
+    std::string Path;
+};
+
+inline void WriteFile(const std::string& Path, const std::string& Content)
+{
+    std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+    Out << Content;
+}
+
+inline std::string ReadFile(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Content;
+    Content << In.rdbuf();
+    return Content.str();
+}
