@@ -766,47 +766,18 @@ TEST(PictureBox, ShownUntilEnter)
 
 namespace
 {
-// Environment variables set (or, for nullptr, unset) while it lives, and
-// put back as they were afterwards.
-class TEnvironment
-{
-public:
-    TEnvironment() = default;
-    ~TEnvironment()
-    {
-        for (auto Entry = Kept.rbegin(); Entry != Kept.rend(); ++Entry)
-        {
-            if (Entry->Set)
-                setenv(Entry->Name.c_str(), Entry->Value.c_str(), 1);
-            else
-                unsetenv(Entry->Name.c_str());
-        }
-    }
-    TEnvironment(const TEnvironment&) = delete;
-    TEnvironment& operator=(const TEnvironment&) = delete;
-
-    void set(const char* Name, const char* Value)
-    {
-        const char* Old = std::getenv(Name);
-        Kept.push_back({Name, Old != nullptr, Old != nullptr ? Old : ""});
-        if (Value != nullptr)
-            setenv(Name, Value, 1);
-        else
-            unsetenv(Name);
-    }
-
-private:
-    struct TKept
-    {
-        std::string Name;
-        bool Set;
-        std::string Value;
-    };
-    std::vector<TKept> Kept;
-};
-
 // Who could see a box is set only in builds with the test hooks.
 #ifdef NEMRA_TEST_HOOKS
+// Sets an environment variable, or unsets it for nullptr; the test program
+// puts the environment back after each test (tests/support/TestMain.cpp).
+void SetVariable(const char* Name, const char* Value)
+{
+    if (Value != nullptr)
+        setenv(Name, Value, 1);
+    else
+        unsetenv(Name);
+}
+
 bool Holds(const std::string& Text, const std::string& Part)
 {
     return Text.find(Part) != std::string::npos;
@@ -832,17 +803,16 @@ struct TBoxShown
     std::vector<std::string> OwnBox;
     std::string Told;
 };
-TBoxShown ShowBox(const std::function<void(TEnvironment&)>& Setup, bool ClosedBySignal = false)
+TBoxShown ShowBox(const std::function<void()>& Setup, bool ClosedBySignal = false)
 {
     TKeptEndSignals Kept;
     Platform::CatchEndSignals();
     TBoxShown Shown;
     {
-        TEnvironment Environment;
-        Environment.set("DISPLAY", nullptr);
-        Environment.set("WAYLAND_DISPLAY", nullptr);
-        Environment.set("SDL_VIDEODRIVER", nullptr);
-        Setup(Environment);
+        SetVariable("DISPLAY", nullptr);
+        SetVariable("WAYLAND_DISPLAY", nullptr);
+        SetVariable("SDL_VIDEODRIVER", nullptr);
+        Setup();
         OwnBoxTexts.clear();
         OwnBoxClosedBySignal = ClosedBySignal;
         Platform::SetMessageBoxFallback(RecordOwnBox);
@@ -885,11 +855,11 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardErrorAtOnce)
         SCOPED_TRACE(Case.What);
         bool Seen = false;
         const TBoxShown Shown = ShowBox(
-            [&](TEnvironment& Environment)
+            [&]
             {
-                Environment.set("DISPLAY", Case.Display);
-                Environment.set("WAYLAND_DISPLAY", Case.Wayland);
-                Environment.set("SDL_VIDEODRIVER", Case.Driver);
+                SetVariable("DISPLAY", Case.Display);
+                SetVariable("WAYLAND_DISPLAY", Case.Wayland);
+                SetVariable("SDL_VIDEODRIVER", Case.Driver);
                 Seen = Platform::BoxesCanBeSeen();
                 // Whoever could see it, the system's box fails here: there is
                 // no display behind the names.
@@ -911,7 +881,7 @@ TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
     {
         SCOPED_TRACE(ClosedBySignal ? "closed by a signal" : "answered");
         const TBoxShown Shown = ShowBox(
-            [](TEnvironment&) { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); }, ClosedBySignal);
+            [] { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); }, ClosedBySignal);
         EXPECT_EQ(Shown.OwnBox, std::vector<std::string>{"Nemra Error: A Nemra client is already running."});
         EXPECT_EQ(Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n"), ClosedBySignal)
             << Shown.Told;
