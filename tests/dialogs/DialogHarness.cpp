@@ -13,6 +13,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/InputState.h"
 #include "gui/Links.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ReferenceSurface.h"
 #include "screen/GuiEvents.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -131,6 +133,9 @@ void CDialogHarness::SetUp()
     std::filesystem::create_directories(UserDataDirectory + "/Automap");
     ASSERT_LT(UserDataDirectory.size(), sizeof(UserDirectory));
     std::strcpy(UserDirectory, UserDataDirectory.c_str());
+    // The built-in world alone, whatever worlds the machine's player has.
+    setenv("XDG_CONFIG_HOME", (UserDataDirectory + "/config").c_str(), 1);
+    LoadWorlds("");
 
     InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
     State->Connected = State->Peer.connect(GAME_RUNNING);

@@ -30,7 +30,7 @@ void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
 
 TEST(LoginScreenshot, EnterGame)
 {
-    CScreenshots Shots(320, 200);
+    CScreenshots Shots(320, 240);
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
     std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
