@@ -83,16 +83,13 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
         WorldLabel = new CGUITextRectangle(TextStyle, "");
         addChild(WorldLabel);
         for (const TWorld& World : GetWorlds())
-        {
             WorldIds.push_back(World.Id);
-            WorldNames.push_back(World.Name);
-        }
         if (WorldIds.size() > 1 || GetCurrentWorld() == nullptr)
         {
             WorldList = new CGUIListbox(this, DIALOG_EVENT_SELECT, NO_TARGET, 0);
             addChild(WorldList);
-            for (const std::string& Name : WorldNames)
-                WorldList->addLine(Name.c_str(), SkinProperties.ModalDialog.ListTextStyle);
+            for (const TWorld& World : GetWorlds())
+                WorldList->addLine(World.Name.c_str(), SkinProperties.ModalDialog.ListTextStyle);
         }
         Notice = new CGUITextRectangle(Look.NoticeStyle, "");
         addChild(Notice);
@@ -140,7 +137,12 @@ void CEnterGameDialog::layOut()
     std::vector<std::string> Lines;
     if (!NoticeText.empty())
     {
-        Lines.push_back(NoticeText);
+        for (size_t Start = 0; Start <= NoticeText.size();)
+        {
+            const size_t End = std::min(NoticeText.find('\n', Start), NoticeText.size());
+            Lines.push_back(NoticeText.substr(Start, End - Start));
+            Start = End + 1;
+        }
         WrapTextLines(Lines, Look.NoticeStyle, false, Look.Width);
         Lines.resize(std::min(Lines.size(), static_cast<size_t>(std::max(Look.MaximumNoticeLines, 1))));
         Bottom += Look.Spacing;
@@ -202,10 +204,7 @@ void CEnterGameDialog::changeToSelectedWorld()
     if (World != nullptr && World->Id == Id)
         return;
     std::string Failure;
-    if (ChangeWorld(Id, Failure))
-        setNotice("");
-    else
-        setNotice(WorldNames[static_cast<size_t>(Line)] + " cannot be played: " + Failure);
+    setNotice(ChangeWorld(Id, Failure) ? std::string() : Failure);
     // After a failure the list goes back to the world still in play.
     showWorld();
 }

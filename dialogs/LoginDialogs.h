@@ -59,9 +59,8 @@ private:
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
 
-    // The list's worlds, line by line.
+    // The ids of the list's worlds, line by line.
     std::vector<std::string> WorldIds;
-    std::vector<std::string> WorldNames;
     CGUITextRectangle* WorldLabel = nullptr;
     CGUIListbox* WorldList = nullptr;
     CGUITextRectangle* Notice = nullptr;

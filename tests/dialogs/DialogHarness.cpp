@@ -24,7 +24,6 @@
 #include "tests/support/ReferenceSurface.h"
 #include "screen/GuiEvents.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -74,6 +73,9 @@ struct CDialogHarness::TState
     CSurface* (*SavedFactory)() = nullptr;
     int SavedEngine = 0;
     char SavedUserDirectory[PATH_LENGTH] = {};
+    char SavedProgramDirectory[PATH_LENGTH] = {};
+    char SavedWorldDirectory[PATH_LENGTH] = {};
+    char SavedCommonDirectory[PATH_LENGTH] = {};
     bool Connected = false;
 };
 
@@ -127,15 +129,21 @@ void CDialogHarness::SetUp()
     SetOpenURLService(RecordOpenedURL);
 
     std::memcpy(State->SavedUserDirectory, UserDirectory, sizeof(UserDirectory));
+    std::memcpy(State->SavedProgramDirectory, ProgramDirectory, sizeof(ProgramDirectory));
+    std::memcpy(State->SavedWorldDirectory, WorldDirectory, sizeof(WorldDirectory));
+    std::memcpy(State->SavedCommonDirectory, CommonDirectory, sizeof(CommonDirectory));
     std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-dialogs-XXXXXX").string();
     ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
     UserDataDirectory = Pattern;
     std::filesystem::create_directories(UserDataDirectory + "/Automap");
     ASSERT_LT(UserDataDirectory.size(), sizeof(UserDirectory));
     std::strcpy(UserDirectory, UserDataDirectory.c_str());
+    // A change of world finds the generated data files beside the program.
+    const std::string DataFolder = std::string(NEMRA_BINARY_DIR) + "/data";
+    ASSERT_LT(DataFolder.size(), sizeof(ProgramDirectory));
+    std::strcpy(ProgramDirectory, DataFolder.c_str());
     // The built-in world alone, whatever worlds the machine's player has.
-    setenv("XDG_CONFIG_HOME", (UserDataDirectory + "/config").c_str(), 1);
-    LoadWorlds("");
+    LoadWorldsFrom(TWorldFolders{UserDataDirectory + "/worlds", ""}, "");
 
     InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
     State->Connected = State->Peer.connect(GAME_RUNNING);
@@ -161,6 +169,9 @@ void CDialogHarness::TearDown()
     Main = nullptr;
 
     std::memcpy(UserDirectory, State->SavedUserDirectory, sizeof(UserDirectory));
+    std::memcpy(ProgramDirectory, State->SavedProgramDirectory, sizeof(ProgramDirectory));
+    std::memcpy(WorldDirectory, State->SavedWorldDirectory, sizeof(WorldDirectory));
+    std::memcpy(CommonDirectory, State->SavedCommonDirectory, sizeof(CommonDirectory));
     std::error_code Ignored;
     if (!UserDataDirectory.empty())
         std::filesystem::remove_all(UserDataDirectory, Ignored);

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,15 +59,13 @@ protected:
         std::ifstream KeyFile(std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/test_key_modulus.txt");
         std::stringstream Key;
         Key << KeyFile.rdbuf();
-        const std::string Config = UserDataDirectory + "/config";
-        const std::string Folder = Config + "/nemra/worlds";
+        const std::string Folder = worldFolder();
         std::filesystem::create_directories(Folder);
         for (const TWorldFile& File : Files)
             std::ofstream(Folder + "/" + File.Id + ".world")
                 << "name = " << File.Name << "\nlogin = 127.0.0.1:7171\nkey = " << Key.str() << "\nweb = " << File.Web
                 << "\n";
-        setenv("XDG_CONFIG_HOME", Config.c_str(), 1);
-        LoadWorlds("");
+        load();
         if (!Chosen.empty())
             ASSERT_TRUE(SelectWorld(Chosen));
         ASSERT_EQ(GetWorlds().size(), Files.size() + 1) << DescribeWorldProblems();
@@ -76,6 +73,11 @@ protected:
         Body = body<CEnterGameDialog>();
         ASSERT_NE(Body, nullptr);
     }
+
+    // The player's world files; the harness starts without any.
+    std::string worldFolder() const { return UserDataDirectory + "/worlds"; }
+    // As at the client's start.
+    void load() const { LoadWorldsFrom(TWorldFolders{worldFolder(), ""}, ""); }
 
     // The ids of the list's lines, top to bottom.
     static std::vector<std::string> ids()
@@ -154,7 +156,8 @@ TEST_F(EnterGameWorlds, NamesTheWorldAndListsThemOnlyWhenThereIsAChoice)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        std::filesystem::remove_all(UserDataDirectory + "/config");
+        std::filesystem::remove_all(worldFolder());
+        std::filesystem::remove(UserDataDirectory + "/" + LAST_WORLD_FILE);
         open(Case.Files, Case.Chosen);
         EXPECT_EQ(label(), Case.Label);
         EXPECT_EQ(Body->getWorldList() != nullptr, Case.List);
@@ -179,7 +182,7 @@ TEST_F(EnterGameWorlds, AClickChangesTheWorldAndTheRegistrationLinkFollows)
 {
     open({AUREL, DAWNMERE, ZORLAN}, "aurel");
     clickLine(lineOf("dawnmere"));
-    EXPECT_EQ(current(), "dawnmere");
+    EXPECT_EQ(current(), "dawnmere") << Body->getNotice();
     EXPECT_EQ(label(), "World: Dawnmere");
     EXPECT_EQ(Body->getWorldList()->getSelectedLine(), lineOf("dawnmere"));
     click(Body->getLink()->getButton());
@@ -187,7 +190,7 @@ TEST_F(EnterGameWorlds, AClickChangesTheWorldAndTheRegistrationLinkFollows)
 
     // The dialog stays open for the account, and the choice is the next start's.
     EXPECT_EQ(dialog()->getDialog(), Body);
-    LoadWorlds("");
+    load();
     EXPECT_EQ(current(), "dawnmere");
 }
 
@@ -251,7 +254,7 @@ TEST_F(EnterGameWorlds, AFailedChangeIsShownAndTheWorldInPlayStaysChosen)
     EXPECT_EQ(current(), "aurel");
     EXPECT_EQ(label(), "World: Aurel Isles");
     EXPECT_EQ(Body->getWorldList()->getSelectedLine(), lineOf("aurel"));
-    EXPECT_EQ(Body->getNotice().rfind("Zorlan cannot be played: ", 0), 0u) << Body->getNotice();
+    EXPECT_EQ(Body->getNotice(), "Please log out before you change the world.");
     EXPECT_EQ(std::string(Body->getLink()->getDestination()), AUREL.Web + std::string("/register"));
     EXPECT_GT(dialog()->getHeight(), Height);
     expectClean();
