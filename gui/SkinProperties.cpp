@@ -315,7 +315,7 @@ void InitSkinProperties()
     P.EnterGameDialog.MinimumWorldLines = 2;
     P.EnterGameDialog.MaximumWorldLines = 5;
     P.EnterGameDialog.NoticeStyle = Style(4, 248, 96, 96, LEFT_ALIGN);
-    P.EnterGameDialog.MaximumNoticeLines = 4;
+    P.EnterGameDialog.MaximumNoticeLines = 6;
     P.EnterGameDialog.Spacing = 10;
     P.LoginQueueWaitDialog.Spacing = 13;
     P.SelectCharacterDialog.Width = 300;

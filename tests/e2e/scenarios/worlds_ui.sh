@@ -44,6 +44,8 @@ scenario_worlds_ui() {
     await_dialog "Select Character"
     keys Return
     await GAME_RUNNING_CONFIRMED
+    # The next start plays the world chosen here.
+    [ "$(cat "$XDG_DATA_HOME/nemra/LastWorld.cfg" 2>/dev/null)" = beta ] || fail "the choice of Beta was not remembered"
     unset NEMRA_TEST_DIALOGS XDG_CONFIG_HOME
     finish
 }
