@@ -26,6 +26,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace DialogTest
 {
@@ -196,6 +198,17 @@ void CDialogHarness::TearDown()
     FreePictureFile();
     Current = nullptr;
     State.reset();
+}
+
+void WriteWorldFile(const std::string& Folder, const std::string& Id, const std::string& Name,
+                    const std::string& Web)
+{
+    std::ifstream KeyFile(std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/test_key_modulus.txt");
+    std::stringstream Key;
+    Key << KeyFile.rdbuf();
+    std::filesystem::create_directories(Folder);
+    std::ofstream(Folder + "/" + Id + ".world")
+        << "name = " << Name << "\nlogin = 127.0.0.1\nkey = " << Key.str() << "\nweb = " << Web << "\n";
 }
 
 void CDialogHarness::post(int Type, intptr_t Data1, intptr_t Data2)

@@ -112,6 +112,11 @@ private:
     std::unique_ptr<TState> State;
 };
 
+// Writes the world file Folder/Id.world (the folder is made) of a world on
+// the local test server with its key: Name and web site Web.
+void WriteWorldFile(const std::string& Folder, const std::string& Id, const std::string& Name,
+                    const std::string& Web);
+
 // One row of the wiring table.
 struct TWiringRow
 {

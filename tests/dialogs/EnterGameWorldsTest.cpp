@@ -22,8 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,15 +54,8 @@ protected:
     // none chosen yet), and the dialog open.
     void open(const std::vector<TWorldFile>& Files, const std::string& Chosen)
     {
-        std::ifstream KeyFile(std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/test_key_modulus.txt");
-        std::stringstream Key;
-        Key << KeyFile.rdbuf();
-        const std::string Folder = worldFolder();
-        std::filesystem::create_directories(Folder);
         for (const TWorldFile& File : Files)
-            std::ofstream(Folder + "/" + File.Id + ".world")
-                << "name = " << File.Name << "\nlogin = 127.0.0.1:7171\nkey = " << Key.str() << "\nweb = " << File.Web
-                << "\n";
+            DialogTest::WriteWorldFile(worldFolder(), File.Id, File.Name, File.Web);
         load();
         if (!Chosen.empty())
             ASSERT_TRUE(SelectWorld(Chosen));

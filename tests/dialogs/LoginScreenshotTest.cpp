@@ -2,6 +2,7 @@
 // the generated data files, on the reference surface and the engines, for a
 // person to look at.
 #include "../gui/Screenshot.h"
+#include "tests/dialogs/DialogHarness.h"
 
 #include "dialogs/DialogFactory.h"
 #include "dialogs/LoginDialogs.h"
@@ -15,11 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,13 +41,8 @@ void UseWorlds(const std::vector<const char*>& Names, const char* Chosen)
     const std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("nemra-login-shot-worlds-" + std::to_string(std::random_device()()));
     std::filesystem::remove_all(Folder);
-    std::filesystem::create_directories(Folder);
-    std::ifstream KeyFile(std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/test_key_modulus.txt");
-    std::stringstream Key;
-    Key << KeyFile.rdbuf();
     for (const char* Name : Names)
-        std::ofstream(Folder / (std::string(Name) + ".world"))
-            << "name = " << Name << "\nlogin = 127.0.0.1\nkey = " << Key.str() << "\nweb = https://a.example\n";
+        DialogTest::WriteWorldFile(Folder.string(), Name, Name, "https://a.example");
     LoadWorldsFrom(TWorldFolders{Folder.string(), ""}, "");
     std::filesystem::remove_all(Folder);
     if (Chosen != nullptr)
