@@ -317,7 +317,7 @@ const char* GetDataFilePath(const char* FileName)
         if (FileExists(Path))
             return Path;
     }
-    return BuildPath("%s/%s", Folders.front().c_str(), FileName);
+    return BuildPath("%s/%s", ProgramDirectory, FileName);
 }
 
 const char* GetCommonFilePath(const char* FileName)

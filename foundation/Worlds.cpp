@@ -185,6 +185,11 @@ void ParseLogin(TParser& Parser, int Line, const std::string& Value, std::vector
         TWorldLoginServer Server;
         const size_t Colon = Entry.find(':');
         Server.Host = Entry.substr(0, Colon);
+        if (Server.Host.empty())
+        {
+            Parser.problem(Line, Which + " has no host name");
+            continue;
+        }
         if (!IsHostName(Server.Host))
         {
             Parser.problem(Line, Which + ": " + Quote(Server.Host) + " is not a host name");

@@ -67,7 +67,7 @@ shot() {
 
 # Fresh user data for the scenario's clients.
 user_dirs() {
-    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
+    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO" XDG_CONFIG_HOME="$WORK/home/.config"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
 }
@@ -129,12 +129,12 @@ take_exit() {
 scenario_login() {
     # What interrupted saves of an earlier run left goes at start-up; other files stay.
     LEFT="$WORK/data-$SCENARIO/nemra"
-    mkdir -p "$LEFT/Automap"
-    : >"$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd"; : >"$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1"
+    mkdir -p "$LEFT/worlds/local/Automap"
+    : >"$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd"; : >"$LEFT/worlds/local/Automap/.12812707.map.nemra-tmp-xY9zQ1"
     : >"$LEFT/Nemra.cfg.backup"; : >"$LEFT/Nemra.exp.save01"
     export NEMRA_TEST_DIALOGS=1
     start --account tester --password secret --character Tester
-    [ ! -e "$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd" ] && [ ! -e "$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1" ] ||
+    [ ! -e "$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd" ] && [ ! -e "$LEFT/worlds/local/Automap/.12812707.map.nemra-tmp-xY9zQ1" ] ||
         fail "leftover temporary files were not removed"
     [ -e "$LEFT/Nemra.cfg.backup" ] && [ -e "$LEFT/Nemra.exp.save01" ] ||
         fail "a file of the player's own was removed"
@@ -311,7 +311,7 @@ scenario_crash() {
     close_box
     await_end "$CLIENT" "the crashed client did not end once its box was closed"
     [ $CODE -eq 1 ] || fail "the crashed client $(how_ended $CODE)"
-    REPORT="$XDG_DATA_HOME/nemra/Error.txt"
+    REPORT="$XDG_DATA_HOME/nemra/worlds/local/Error.txt"
     grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
         grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
         fail "Error.txt holds no full report: $(cat "$REPORT")"
@@ -431,7 +431,7 @@ kept_on_disk() {
 }
 # The saved colour of a field of the ground floor, 0 when it is unknown.
 colour_of() {
-    map="$XDG_DATA_HOME/nemra/Automap/$(printf '%03d%03d07.map' $(($1 / 256)) $(($2 / 256)))"
+    map="$XDG_DATA_HOME/nemra/worlds/local/Automap/$(printf '%03d%03d07.map' $(($1 / 256)) $(($2 / 256)))"
     colour=$(od -An -tu1 -j $((($1 % 256) * 256 + $2 % 256)) -N1 "$map" 2>/dev/null | tr -d ' ')
     echo "${colour:-0}"
 }
@@ -439,7 +439,7 @@ colour_of() {
 # field never seen is still unknown); the character left the game properly
 # when the client was to log out.
 check_kept() {
-    kept_on_disk || fail "the option or the explored map was lost: $(ls -l "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/nemra/Automap" 2>&1)"
+    kept_on_disk || fail "the option or the explored map was lost: $(ls -l "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/nemra/worlds/local/Automap" 2>&1)"
     [ "$(colour_of 1024 1045)" -eq 0 ] || fail "a field never seen is on the explored map"
     [ "${1:-}" != logout ] || grep -q "^CLIENT CQUITGAME" "$WORK/server.log" ||
         fail "the character did not log out"
@@ -770,7 +770,7 @@ scenario_options_unsaved() {
 # block files of the explored map that cannot be read. They stay as they are.
 scenario_export_damaged() {
     export NEMRA_TEST_DIALOGS=1
-    maps="$WORK/data-$SCENARIO/nemra/Automap"
+    maps="$WORK/data-$SCENARIO/nemra/worlds/local/Automap"
     mkdir -p "$maps"
     printf 'damaged' >"$maps/12812707.map"
     printf 'damaged' >"$maps/12812807.map"
@@ -1125,15 +1125,15 @@ scenario_hostile() {
     # The player closes the window (Alt+F4) and takes "Exit" in the warning.
     keys alt+F4
     take_exit exit-warning
-    [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
+    [ ! -e "$USER_DATA/worlds/local/Error.txt" ] || fail "the client wrote an error report"
     # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
     tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
     keys_of() { grep -o -E '^[A-Za-z]+ =' "$1" | sort -u; }
     [ "$(keys_of "$WORK/before.cfg")" = "$(keys_of "$USER_DATA/Nemra.cfg")" ] ||
         fail "the configuration lost entries"
     # Every automap file holds its two layers of 256 x 256 fields and its marks.
-    ls "$USER_DATA"/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
-    for map in "$USER_DATA"/Automap/*.map; do
+    ls "$USER_DATA"/worlds/local/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
+    for map in "$USER_DATA"/worlds/local/Automap/*.map; do
         [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
     done
     unset NEMRA_TEST_DIALOGS
