@@ -28,6 +28,7 @@ scenario_worlds_ui() {
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
         timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
+    sleep 1
     wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
         last_dialog_is none
     enter_game
