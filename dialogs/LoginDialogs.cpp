@@ -1,15 +1,17 @@
 #include "dialogs/LoginDialogs.h"
 
-#include "WebSettings.h"
+#include "app/WorldChoice.h"
 #include "dialogs/DialogFactory.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Worlds.h"
 #include "gui/EditField.h"
 #include "gui/FocusGroup.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
+#include "gui/ListBox.h"
 #include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
 #include "gui/ProgressBar.h"
@@ -78,29 +80,36 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
         const TTextStyle& TextStyle = SkinProperties.ModalDialog.TextStyle;
         setSize(Look.Width, Look.Height);
 
+        WorldLabel = new CGUITextRectangle(TextStyle, "");
+        addChild(WorldLabel);
+        for (const TWorld& World : GetWorlds())
+            WorldIds.push_back(World.Id);
+        if (WorldIds.size() > 1 || GetCurrentWorld() == nullptr)
+        {
+            WorldList = new CGUIListbox(this, DIALOG_EVENT_SELECT, NO_TARGET, 0);
+            addChild(WorldList);
+            for (const TWorld& World : GetWorlds())
+                WorldList->addLine(World.Name.c_str(), SkinProperties.ModalDialog.ListTextStyle);
+        }
+        Notice = new CGUITextRectangle(Look.NoticeStyle, "");
+        addChild(Notice);
+
         AccountEdit = new CGUIPasswordEdit(TAccountManager::ACCOUNT_NAME_LENGTH - 1);
         AccountEdit->setFocusGroup(FocusGroup.get());
         addChild(AccountEdit);
-        PlaceSized(*this, AccountEdit, Look.AccountEdit);
-
         PasswordEdit = new CGUIPasswordEdit(TAccountManager::ACCOUNT_PASSWORD_LENGTH - 1);
         PasswordEdit->setFocusGroup(FocusGroup.get());
         addChild(PasswordEdit);
-        PlaceSized(*this, PasswordEdit, Look.PasswordEdit);
 
-        const std::string Registration = std::string(WEB_HOST) + REGISTRATION_PAGE;
-        auto* Link = new CGUILink(
-            "Create Account", "If you don't have\nan account yet:", Registration.c_str(), OpenURL, TextStyle);
+        Link = new CGUILink("Create Account", "If you don't have\nan account yet:", "", OpenURL, TextStyle);
         addChild(Link);
-        PlaceSized(*this, Link, Look.Link);
-
-        auto* AccountLabel = new CGUITextRectangle(TextStyle, "Acc. number:");
+        AccountLabel = new CGUITextRectangle(TextStyle, "Acc. number:");
         addChild(AccountLabel);
-        PlaceSized(*this, AccountLabel, Look.AccountLabel);
-        auto* PasswordLabel = new CGUITextRectangle(TextStyle, "Password:");
+        PasswordLabel = new CGUITextRectangle(TextStyle, "Password:");
         addChild(PasswordLabel);
-        PlaceSized(*this, PasswordLabel, Look.PasswordLabel);
 
+        layOut();
+        showWorld();
         FocusGroup->setActive(AccountEdit);
         update();
     }
@@ -109,6 +118,96 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
 
 // The fields wipe their own buffers when the composite deletes them.
 CEnterGameDialog::~CEnterGameDialog() = default;
+
+void CEnterGameDialog::layOut()
+{
+    const auto& Look = SkinProperties.EnterGameDialog;
+    setSize(Look.Width, getHeight());
+    PlaceSized(*this, WorldLabel, Look.WorldLabel);
+    int Bottom = Look.WorldLabel.y + Look.WorldLabel.Height;
+    if (WorldList != nullptr)
+    {
+        PlaceSized(*this, WorldList, Look.WorldList);
+        WorldList->setVisibleLines(
+            std::clamp(static_cast<int>(WorldIds.size()), Look.MinimumWorldLines, Look.MaximumWorldLines));
+        Bottom = WorldList->getOffsetY() + WorldList->getHeight();
+    }
+    // The notice is wrapped to the body's width and cut after the lines the
+    // skin allows.
+    std::vector<std::string> Lines;
+    if (!NoticeText.empty())
+    {
+        for (size_t Start = 0; Start <= NoticeText.size();)
+        {
+            const size_t End = std::min(NoticeText.find('\n', Start), NoticeText.size());
+            Lines.push_back(NoticeText.substr(Start, End - Start));
+            Start = End + 1;
+        }
+        WrapTextLines(Lines, Look.NoticeStyle, false, Look.Width);
+        Lines.resize(std::min(Lines.size(), static_cast<size_t>(std::max(Look.MaximumNoticeLines, 1))));
+        Bottom += Look.Spacing;
+    }
+    std::string Shown;
+    for (const std::string& Line : Lines)
+        Shown += (Shown.empty() ? "" : "\n") + Line;
+    const int NoticeHeight = static_cast<int>(Lines.size()) * GetLineHeight(Look.NoticeStyle.FontNumber);
+    placeChildSized(Notice, 0, Bottom, Look.Width, NoticeHeight);
+    Notice->setText(Shown.c_str());
+
+    const int Top = Bottom + NoticeHeight + Look.Spacing;
+    setSize(Look.Width, Top + Look.Height);
+    for (auto [Child, Where] : {std::pair{static_cast<CGUIComponent*>(AccountEdit), Look.AccountEdit},
+                                {PasswordEdit, Look.PasswordEdit},
+                                {Link, Look.Link},
+                                {AccountLabel, Look.AccountLabel},
+                                {PasswordLabel, Look.PasswordLabel}})
+        placeChildSized(Child, Where.x, Top + Where.y, Where.Width, Where.Height);
+
+    if (auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent()))
+        Frame->fitAroundDialog();
+}
+void CEnterGameDialog::showWorld()
+{
+    const TWorld* World = GetCurrentWorld();
+    std::string Text = "World: ";
+    if (World != nullptr)
+        Text += World->Name;
+    else
+        Text += WorldIds.empty() ? "none" : "choose one below";
+    WorldLabel->setText(Text.c_str(), true);
+    if (WorldList != nullptr)
+    {
+        int Line = -1;
+        for (size_t i = 0; World != nullptr && i < WorldIds.size(); ++i)
+            if (WorldIds[i] == World->Id)
+                Line = static_cast<int>(i);
+        WorldList->selectLine(Line);
+    }
+    Link->setDestination((GetWebHost() + REGISTRATION_PAGE).c_str());
+}
+
+void CEnterGameDialog::setNotice(const std::string& Text)
+{
+    if (Text == NoticeText)
+        return;
+    NoticeText = Text;
+    layOut();
+}
+
+void CEnterGameDialog::changeToSelectedWorld()
+{
+    const int Line = WorldList != nullptr ? WorldList->getSelectedLine() : -1;
+    if (Line < 0 || Line >= static_cast<int>(WorldIds.size()))
+        return;
+    const TWorld* World = GetCurrentWorld();
+    const std::string& Id = WorldIds[static_cast<size_t>(Line)];
+    if (World != nullptr && World->Id == Id)
+        return;
+    std::string Failure;
+    setNotice(ChangeWorld(Id, Failure) ? std::string() : Failure);
+    // After a failure the list goes back to the world still in play.
+    showWorld();
+}
 
 void CEnterGameDialog::keyPress(int Key)
 {
@@ -126,6 +225,13 @@ void CEnterGameDialog::keyPress(int Key)
             handleEvent(DIALOG_EVENT_CANCEL);
             return;
         }
+        // The fields have no use for these, so they move the choice of world
+        // from whichever field the player is typing in.
+        if ((Key == KEY_UP || Key == KEY_DOWN) && WorldList != nullptr)
+        {
+            WorldList->keyPress(Key);
+            return;
+        }
         CGUIEdit* FocusEdit = FocusGroup->getActive();
         ASSERT(FocusEdit!=NULL);
         FocusEdit->keyPress(Key);
@@ -137,8 +243,18 @@ void CEnterGameDialog::handleEvent(int Event)
 {
     try
     {
+        if (Event == DIALOG_EVENT_SELECT)
+        {
+            changeToSelectedWorld();
+            return;
+        }
         if (Event == DIALOG_EVENT_OK)
         {
+            if (GetCurrentWorld() == nullptr)
+            {
+                setNotice(WorldIds.empty() ? "There is no world to play in." : "Choose a world to play in first.");
+                return;
+            }
             TAccountManager& Account = TAccountManager::getInstance();
             StoreSecret(*AccountEdit, [&](const std::string& Text) { Account.setLogin(Text); });
             StoreSecret(*PasswordEdit, [&](const std::string& Text) { Account.setPassword(Text); });

@@ -7,6 +7,8 @@
 #include "gui/Links.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CGUIFocusGroup;
 class CGUIListbox;
@@ -19,9 +21,13 @@ class CObjectTimer;
 // first logs out and reconnects; otherwise it connects and shows the wait box.
 void ConnectToGameWorld();
 
-// Account name and password; Ok stores both in the account and connects to
-// a login server. Both fields are masked, neither text is ever copied out of
-// the dialog except into the account.
+// Account name and password for the world named at its top. With more than
+// one world, or none chosen yet, a list of the worlds below that name changes
+// the world with a click or the arrow keys, while typing and Tab stay with the
+// two fields. Ok stores both texts in the account and connects to a login
+// server of the world; without a world it asks for one and stays open. Both
+// fields are masked, neither text is ever copied out of the dialog except
+// into the account.
 class CEnterGameDialog : public CGUIComposite
 {
 public:
@@ -30,16 +36,40 @@ public:
     ~CEnterGameDialog() override;
 
     void keyPress(int Key) override;
-    // 1 stores the texts and connects; every event closes the dialog.
+    // 11 changes to the world selected in the list; 1 stores the texts and
+    // connects, with a world chosen; every other event closes the dialog.
     void handleEvent(int Event) override;
 
     CGUIPasswordEdit* getAccountEdit() const { return AccountEdit; }
     CGUIPasswordEdit* getPasswordEdit() const { return PasswordEdit; }
     CGUIFocusGroup* getFocusGroup() const { return FocusGroup.get(); }
+    // Null with a single world chosen.
+    CGUIListbox* getWorldList() const { return WorldList; }
+    CGUITextRectangle* getWorldLabel() const { return WorldLabel; }
+    // What went wrong with the last choice, or empty.
+    const std::string& getNotice() const { return NoticeText; }
+    CGUILink* getLink() const { return Link; }
 
 private:
+    // Places every part, the world's above the account's, and refits the
+    // frame around the body.
+    void layOut();
+    // The label, the list's selection and the link after the current world.
+    void showWorld();
+    void setNotice(const std::string& Text);
+    void changeToSelectedWorld();
+
+    // The ids of the list's worlds, line by line.
+    std::vector<std::string> WorldIds;
+    CGUITextRectangle* WorldLabel = nullptr;
+    CGUIListbox* WorldList = nullptr;
+    CGUITextRectangle* Notice = nullptr;
+    std::string NoticeText;
     CGUIPasswordEdit* AccountEdit = nullptr;
     CGUIPasswordEdit* PasswordEdit = nullptr;
+    CGUITextRectangle* AccountLabel = nullptr;
+    CGUITextRectangle* PasswordLabel = nullptr;
+    CGUILink* Link = nullptr;
     std::unique_ptr<CGUIFocusGroup> FocusGroup;
 };
 

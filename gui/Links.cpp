@@ -56,6 +56,13 @@ CGUILink::CGUILink(const char* ButtonText, const char* _Text, const char* _Desti
     addChild(Button);
 }
 
+void CGUILink::setDestination(const char* _Destination)
+{
+    ASSERT(_Destination!=NULL);
+    Destination = _Destination;
+    Button->Tooltip = Destination.c_str();
+}
+
 void CGUILink::setSize(int _Width, int _Height)
 {
     CGUIComponent::setSize(_Width, _Height);

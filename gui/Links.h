@@ -32,6 +32,8 @@ public:
     void update() override;
     void handleEvent(int Event) override;
 
+    // Points the link elsewhere (the button's tooltip follows).
+    void setDestination(const char* _Destination);
     const char* getDestination() const { return Destination.c_str(); }
     CGUITextButton* getButton() const { return Button; }
     CGUITextRectangle* getCaption() const { return Caption; }

@@ -63,12 +63,35 @@ CGUIModalDialog::CGUIModalDialog(const char* _Caption, CGUIComponent* _Dialog)
     Line = new CGUIDecorateLine(true);
     addChild(Line);
 
-    // Fitted around the body with the margins of its placement; an empty body
-    // (a server's empty text) gives the least frame instead of a failure.
-    setSize(std::max(Look.Dialog.x + Dialog->getWidth() - Look.Dialog.Width, getMinimumWidth()),
-            std::max(Look.Dialog.y + Dialog->getHeight() - Look.Dialog.Height, getMinimumHeight()));
+    resizeAroundDialog();
     setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, this, DIALOG_EVENT_OK);
     setCancelButton("Cancel", this, DIALOG_EVENT_CANCEL);
+}
+
+void CGUIModalDialog::resizeAroundDialog()
+{
+    // Fitted around the body with the margins of its placement; an empty body
+    // (a server's empty text) gives the least frame instead of a failure.
+    const auto& Place = SkinProperties.ModalDialog.Dialog;
+    setSize(std::max(Place.x + Dialog->getWidth() - Place.Width, getMinimumWidth()),
+            std::max(Place.y + Dialog->getHeight() - Place.Height, getMinimumHeight()));
+}
+
+void CGUIModalDialog::fitAroundDialog()
+{
+    const int CentreX = OffsetX + Width / 2;
+    const int CentreY = OffsetY + Height / 2;
+    resizeAroundDialog();
+    update();
+    int x = CentreX - Width / 2;
+    int y = CentreY - Height / 2;
+    // A view of unknown size holds the frame nowhere.
+    if (ViewWidth > 0 && ViewHeight > 0)
+    {
+        x = ClampEitherWay(x, 0, ViewWidth - Width);
+        y = ClampEitherWay(y, 0, ViewHeight - Height);
+    }
+    setOffset(x, y);
 }
 
 bool CGUIModalDialog::isTarget(const TGUIEvent& Event, CGUIComponent* Component, int Id)

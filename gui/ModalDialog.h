@@ -57,6 +57,10 @@ public:
     // is the empty target.
     static bool isTarget(const TGUIEvent& Event, CGUIComponent* Component, int Id);
 
+    // Fits the frame around the body again after the body changed its size,
+    // keeping the frame's centre where it was, within the view.
+    void fitAroundDialog();
+
     int getMinimumWidth() override;
     int getMinimumHeight() override;
     // Lays out body, title, line and buttons in the present size and rebuilds
@@ -88,6 +92,8 @@ protected:
     CGUIModalDialog() = default;
 
 private:
+    // The size around the body's, at least the least frame.
+    void resizeAroundDialog();
     // Replaces Button (or, Text null, deletes it: Missing names the assertion).
     void replaceButton(CGUITextButton*& Button, const char* Text, int Skin, int SkinPressed, CGUIComponent* Target,
                        int Event, const char* Missing);

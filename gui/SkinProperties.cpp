@@ -310,6 +310,13 @@ void InitSkinProperties()
     P.EnterGameDialog.Link = {0, 58, 0, 28};
     P.EnterGameDialog.AccountLabel = {0, 2, 107, 14};
     P.EnterGameDialog.PasswordLabel = {0, 31, 107, 14};
+    P.EnterGameDialog.WorldLabel = {0, 0, 0, 14};
+    P.EnterGameDialog.WorldList = {0, 15, 0, 0};
+    P.EnterGameDialog.MinimumWorldLines = 2;
+    P.EnterGameDialog.MaximumWorldLines = 5;
+    P.EnterGameDialog.NoticeStyle = Style(4, 248, 96, 96, LEFT_ALIGN);
+    P.EnterGameDialog.MaximumNoticeLines = 6;
+    P.EnterGameDialog.Spacing = 10;
     P.LoginQueueWaitDialog.Spacing = 13;
     P.SelectCharacterDialog.Width = 300;
     P.SelectCharacterDialog.Height = 302;

@@ -510,6 +510,7 @@ struct TSkinProperties
     } ServerModalDialog;
     struct
     {
+        // The account's part: its size and its parts' places within it.
         int Width = 0;
         int Height = 0;
         TGUIRectangle AccountEdit;
@@ -518,6 +519,16 @@ struct TSkinProperties
         TGUIRectangle Link;
         TGUIRectangle AccountLabel;
         TGUIRectangle PasswordLabel;
+        // The world's part above it: the line that names the world, the list
+        // of worlds (its height from its lines), what went wrong with a
+        // choice, and the space before the account's part.
+        TGUIRectangle WorldLabel;
+        TGUIRectangle WorldList;
+        int MinimumWorldLines = 0;
+        int MaximumWorldLines = 0;
+        TTextStyle NoticeStyle;
+        int MaximumNoticeLines = 0;
+        int Spacing = 0;
     } EnterGameDialog;
     struct
     {

@@ -78,8 +78,8 @@ protected:
         EXPECT_EQ(MessageQueue.peekMessage()->Type, MESSAGE_MESSAGEBOX);
         EXPECT_STREQ(reinterpret_cast<const char*>(MessageQueue.peekMessage()->Data1), "Export Data");
         MessageQueue.clearMessages();
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "nemra"), {}), 4)
-            << "the export, the backup, the automap folder and the common folder; no temporary file";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / "nemra"), {}), 3)
+            << "the export, the backup and the worlds' folder; no temporary file";
     }
 
     TTempDirectory Folder;

@@ -579,6 +579,51 @@ TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
     std::filesystem::remove_all(Folder);
 }
 
+// A downloaded data file goes into the world's folder, also when the
+// install's data folder cannot be written: no box, no end, the login goes on
+// with the messages queued after it.
+TEST_F(MessageDispatcher, DataFileUpdateGoesIntoTheWorldFolderAndTheLoginGoesOn)
+{
+    char Saved[3][PATH_LENGTH];
+    std::memcpy(Saved[0], ProgramDirectory, PATH_LENGTH);
+    std::memcpy(Saved[1], CommonDirectory, PATH_LENGTH);
+    std::memcpy(Saved[2], WorldDirectory, PATH_LENGTH);
+    char Template[] = "/tmp/nemra-replace-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    const std::string Folder = Template;
+    std::filesystem::create_directories(Folder + "/program");
+    std::filesystem::create_directories(Folder + "/world");
+    std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s/program", Folder.c_str());
+    std::snprintf(WorldDirectory, sizeof(WorldDirectory), "%s/world", Folder.c_str());
+    std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s/world", Folder.c_str());
+    std::ofstream(Folder + "/program/Nemra.spr") << "old";
+    std::ofstream(GetFileName(true, SPR_FILE)) << "new";
+
+    // As the download queues it: the file, then waiting for the server to
+    // close, then the reload and the login again.
+    MessageQueue.postMessage(MESSAGE_REPLACE_SPRITE_FILE, 0, 0);
+    MessageQueue.postMessage(MESSAGE_WAIT_DISCONNECT, 0, 0);
+    ConnectionState = CONNECTING_ADMIN;
+    HandleMessages();
+    EXPECT_TRUE(takeLog().empty()) << "no box";
+    EXPECT_FALSE(MessageQueue.isEmpty()) << "the login goes on";
+    EXPECT_EQ(GetFileName(false, SPR_FILE), Folder + "/world/Nemra.spr");
+    std::ifstream Updated(Folder + "/world/Nemra.spr");
+    std::string Text;
+    Updated >> Text;
+    EXPECT_EQ(Text, "new");
+    std::ifstream Old(Folder + "/program/Nemra.spr");
+    Old >> Text;
+    EXPECT_EQ(Text, "old");
+    ConnectionState = OFFLINE;
+    MessageQueue.clearMessages();
+
+    std::memcpy(ProgramDirectory, Saved[0], PATH_LENGTH);
+    std::memcpy(CommonDirectory, Saved[1], PATH_LENGTH);
+    std::memcpy(WorldDirectory, Saved[2], PATH_LENGTH);
+    std::filesystem::remove_all(Folder);
+}
+
 TEST_F(MessageDispatcher, UnknownTypeIsAnErrorAndReleasesNothingTwice)
 {
     MessageQueue.postMessage(93, 0, 0);

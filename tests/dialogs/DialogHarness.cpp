@@ -13,6 +13,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/InputState.h"
 #include "gui/Links.h"
@@ -25,6 +26,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace DialogTest
 {
@@ -72,6 +75,9 @@ struct CDialogHarness::TState
     CSurface* (*SavedFactory)() = nullptr;
     int SavedEngine = 0;
     char SavedUserDirectory[PATH_LENGTH] = {};
+    char SavedProgramDirectory[PATH_LENGTH] = {};
+    char SavedWorldDirectory[PATH_LENGTH] = {};
+    char SavedCommonDirectory[PATH_LENGTH] = {};
     bool Connected = false;
 };
 
@@ -125,12 +131,21 @@ void CDialogHarness::SetUp()
     SetOpenURLService(RecordOpenedURL);
 
     std::memcpy(State->SavedUserDirectory, UserDirectory, sizeof(UserDirectory));
+    std::memcpy(State->SavedProgramDirectory, ProgramDirectory, sizeof(ProgramDirectory));
+    std::memcpy(State->SavedWorldDirectory, WorldDirectory, sizeof(WorldDirectory));
+    std::memcpy(State->SavedCommonDirectory, CommonDirectory, sizeof(CommonDirectory));
     std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-dialogs-XXXXXX").string();
     ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
     UserDataDirectory = Pattern;
     std::filesystem::create_directories(UserDataDirectory + "/Automap");
     ASSERT_LT(UserDataDirectory.size(), sizeof(UserDirectory));
     std::strcpy(UserDirectory, UserDataDirectory.c_str());
+    // A change of world finds the generated data files beside the program.
+    const std::string DataFolder = std::string(NEMRA_BINARY_DIR) + "/data";
+    ASSERT_LT(DataFolder.size(), sizeof(ProgramDirectory));
+    std::strcpy(ProgramDirectory, DataFolder.c_str());
+    // The built-in world alone, whatever worlds the machine's player has.
+    LoadWorldsFrom(TWorldFolders{UserDataDirectory + "/worlds", ""}, "");
 
     InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
     State->Connected = State->Peer.connect(GAME_RUNNING);
@@ -156,6 +171,9 @@ void CDialogHarness::TearDown()
     Main = nullptr;
 
     std::memcpy(UserDirectory, State->SavedUserDirectory, sizeof(UserDirectory));
+    std::memcpy(ProgramDirectory, State->SavedProgramDirectory, sizeof(ProgramDirectory));
+    std::memcpy(WorldDirectory, State->SavedWorldDirectory, sizeof(WorldDirectory));
+    std::memcpy(CommonDirectory, State->SavedCommonDirectory, sizeof(CommonDirectory));
     std::error_code Ignored;
     if (!UserDataDirectory.empty())
         std::filesystem::remove_all(UserDataDirectory, Ignored);
@@ -180,6 +198,17 @@ void CDialogHarness::TearDown()
     FreePictureFile();
     Current = nullptr;
     State.reset();
+}
+
+void WriteWorldFile(const std::string& Folder, const std::string& Id, const std::string& Name,
+                    const std::string& Web)
+{
+    std::ifstream KeyFile(std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/test_key_modulus.txt");
+    std::stringstream Key;
+    Key << KeyFile.rdbuf();
+    std::filesystem::create_directories(Folder);
+    std::ofstream(Folder + "/" + Id + ".world")
+        << "name = " << Name << "\nlogin = 127.0.0.1\nkey = " << Key.str() << "\nweb = " << Web << "\n";
 }
 
 void CDialogHarness::post(int Type, intptr_t Data1, intptr_t Data2)

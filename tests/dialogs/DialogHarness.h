@@ -3,7 +3,8 @@
 // factories, a recording main window, the client messages that leave through a
 // loopback connection decoded by the test server's decoder, a held clock, spies
 // on the web-address and view-mode hooks, a memory clipboard and a temporary
-// user-data directory. The generated fonts, skins and look table are loaded.
+// user-data directory with no worlds but the built-in one. The generated
+// fonts, skins and look table are loaded.
 //
 // The wiring table: every factory with each of its inputs (Enter, Escape,
 // each button, or a key) and what follows. A group of dialogs adds its rows
@@ -110,6 +111,11 @@ private:
     struct TState;
     std::unique_ptr<TState> State;
 };
+
+// Writes the world file Folder/Id.world (the folder is made) of a world on
+// the local test server with its key: Name and web site Web.
+void WriteWorldFile(const std::string& Folder, const std::string& Id, const std::string& Name,
+                    const std::string& Web);
 
 // One row of the wiring table.
 struct TWiringRow

@@ -2,13 +2,13 @@
 // character selection, alone and through the queue with the wait boxes.
 #include "tests/dialogs/DialogHarness.h"
 
-#include "WebSettings.h"
 #include "app/InputRouting.h"
 #include "dialogs/Boxes.h"
 #include "dialogs/DialogFactory.h"
 #include "dialogs/LoginDialogs.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/FocusGroup.h"
@@ -190,15 +190,17 @@ TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
     ASSERT_STREQ(dialog()->getCaption(), "Enter Game");
     auto* Body = body<CEnterGameDialog>();
     ASSERT_NE(Body, nullptr);
+    // The world's line above the account's part.
     EXPECT_EQ(Body->getWidth(), 200);
-    EXPECT_EQ(Body->getHeight(), 86);
+    EXPECT_EQ(Body->getHeight(), 24 + 86);
+    EXPECT_EQ(Body->getWorldLabel()->getOffsetY(), 0);
     CGUIPasswordEdit* Account = Body->getAccountEdit();
     CGUIPasswordEdit* Password = Body->getPasswordEdit();
     EXPECT_EQ(Account->getOffsetX(), 114);
-    EXPECT_EQ(Account->getOffsetY(), 0);
+    EXPECT_EQ(Account->getOffsetY(), 24);
     EXPECT_EQ(Account->getWidth(), 86);
     EXPECT_EQ(Account->getHeight(), 16);
-    EXPECT_EQ(Password->getOffsetY(), 29);
+    EXPECT_EQ(Password->getOffsetY(), 24 + 29);
     EXPECT_EQ(Account->getMaxLength(), 30);
     EXPECT_EQ(Password->getMaxLength(), 29);
     EXPECT_EQ(Body->getFocusGroup()->getActive(), Account);
@@ -209,11 +211,11 @@ TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
         if (auto* Found = dynamic_cast<CGUILink*>(Child))
             Link = Found;
     ASSERT_NE(Link, nullptr);
-    EXPECT_EQ(Link->getOffsetY(), 58);
+    EXPECT_EQ(Link->getOffsetY(), 24 + 58);
     EXPECT_EQ(Link->getWidth(), 200);
     EXPECT_EQ(Link->getHeight(), 28);
     click(Link->getButton());
-    EXPECT_EQ(OpenedURLs, std::vector<std::string>{std::string(WEB_HOST) + "/register"});
+    EXPECT_EQ(OpenedURLs, std::vector<std::string>{GetWebHost() + "/register"});
     EXPECT_EQ(GetActionState(), OPEN);
 }
 

@@ -2,18 +2,25 @@
 // the generated data files, on the reference surface and the engines, for a
 // person to look at.
 #include "../gui/Screenshot.h"
+#include "tests/dialogs/DialogHarness.h"
 
 #include "dialogs/DialogFactory.h"
 #include "dialogs/LoginDialogs.h"
+#include "foundation/Worlds.h"
 #include "gui/EditField.h"
+#include "gui/Keys.h"
 #include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
 #include "state/Account.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace GuiTest;
 
@@ -28,16 +35,50 @@ void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
     std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Name, 0) << "\n";
 }
 
+// The worlds of the shots: the built-in one and Names, Chosen current.
+void UseWorlds(const std::vector<const char*>& Names, const char* Chosen)
+{
+    const std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("nemra-login-shot-worlds-" + std::to_string(std::random_device()()));
+    std::filesystem::remove_all(Folder);
+    for (const char* Name : Names)
+        DialogTest::WriteWorldFile(Folder.string(), Name, Name, "https://a.example");
+    LoadWorldsFrom(TWorldFolders{Folder.string(), ""}, "");
+    std::filesystem::remove_all(Folder);
+    if (Chosen != nullptr)
+        SelectWorld(Chosen);
+}
+
 TEST(LoginScreenshot, EnterGame)
 {
-    CScreenshots Shots(320, 200);
+    CScreenshots Shots(320, 320);
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
-    std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
-    auto* Body = static_cast<CEnterGameDialog*>(Frame->getDialog());
-    Body->getAccountEdit()->setText("tester");
-    Body->getPasswordEdit()->setText("secret");
-    Shoot(Shots, "enter-game", *Frame);
+    struct TCase
+    {
+        const char* Name;
+        std::vector<const char*> Worlds;
+        const char* Chosen;
+        // Keys the player gives before the shot.
+        std::vector<int> Keys;
+    };
+    const TCase Cases[] = {
+        {"enter-game", {}, nullptr, {}},
+        {"enter-game-worlds", {"Aurel", "Dawnmere", "Zorlan"}, "Zorlan", {}},
+        {"enter-game-no-world", {"Aurel", "Dawnmere", "Zorlan"}, nullptr, {KEY_RETURN}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        UseWorlds(Case.Worlds, Case.Chosen);
+        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
+        auto* Body = static_cast<CEnterGameDialog*>(Frame->getDialog());
+        Body->getAccountEdit()->setText("tester");
+        Body->getPasswordEdit()->setText("secret");
+        for (int Key : Case.Keys)
+            Frame->keyPress(Key);
+        Shoot(Shots, Case.Name, *Frame);
+    }
+    UseWorlds({}, nullptr);
 }
 
 TEST(LoginScreenshot, LoginQueue)

@@ -65,7 +65,7 @@ shot() {
 
 # Fresh user data for the scenario's clients.
 user_dirs() {
-    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO"
+    export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/run" XDG_DATA_HOME="$WORK/data-$SCENARIO" XDG_CONFIG_HOME="$WORK/home/.config"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
     chmod 700 "$XDG_RUNTIME_DIR"
 }

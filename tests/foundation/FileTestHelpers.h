@@ -31,6 +31,7 @@ public:
         std::memcpy(Saved[0], ProgramDirectory, PATH_LENGTH);
         std::memcpy(Saved[1], UserDirectory, PATH_LENGTH);
         std::memcpy(Saved[2], CommonDirectory, PATH_LENGTH);
+        std::memcpy(Saved[3], WorldDirectory, PATH_LENGTH);
         setenv("XDG_DATA_HOME", Folder.c_str(), 1);
         ProvidePaths("");
     }
@@ -43,6 +44,7 @@ public:
         std::memcpy(ProgramDirectory, Saved[0], PATH_LENGTH);
         std::memcpy(UserDirectory, Saved[1], PATH_LENGTH);
         std::memcpy(CommonDirectory, Saved[2], PATH_LENGTH);
+        std::memcpy(WorldDirectory, Saved[3], PATH_LENGTH);
     }
     TUserFolderIn(const TUserFolderIn&) = delete;
     TUserFolderIn& operator=(const TUserFolderIn&) = delete;
@@ -50,7 +52,7 @@ public:
 private:
     bool HadXdg = false;
     std::string OldXdg;
-    char Saved[3][PATH_LENGTH] = {};
+    char Saved[4][PATH_LENGTH] = {};
 };
 
 // The text of the TMyException that Action throws, or a marker when none.

@@ -78,9 +78,12 @@ TEST_F(PathsTest, DefaultDirectories)
     ASSERT_GT(readlink("/proc/self/exe", Executable, sizeof(Executable) - 1), 0);
     EXPECT_EQ(std::string(ProgramDirectory), std::filesystem::path(Executable).parent_path().string());
     EXPECT_EQ(std::string(UserDirectory), Folder / "xdg/nemra");
-    EXPECT_TRUE(std::filesystem::is_directory(Folder / "xdg/nemra/Automap"));
-    EXPECT_EQ(std::string(CommonDirectory), Folder / "xdg/nemra/Common");
-    EXPECT_EQ(ModeOf(CommonDirectory), 0700);
+    // What belongs to a world is kept in its folder, the player's only.
+    EXPECT_EQ(std::string(WorldDirectory), Folder / "xdg/nemra/worlds/local");
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "xdg/nemra/worlds/local/Automap"));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "xdg/nemra/Automap"));
+    EXPECT_EQ(std::string(CommonDirectory), WorldDirectory);
+    EXPECT_EQ(ModeOf(WorldDirectory), 0700);
 }
 
 TEST_F(PathsTest, CommonDirectoryIsNeverOpenToOthers)
@@ -95,7 +98,7 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
     std::filesystem::create_directory(Folder / "Data");
     ProvidePaths((Folder / "Data/\"").c_str());
     EXPECT_EQ(std::string(UserDirectory), Folder / "Data");
-    EXPECT_TRUE(std::filesystem::is_directory(Folder / "Data/Automap"));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "Data/worlds/local/Automap"));
 
     EXPECT_EQ(ProgramErrorOf([&] { ProvidePaths((Folder / "missing/deeper").c_str()); }),
               CANNOT_CREATE_USER_FOLDER);
@@ -108,7 +111,7 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
 
 TEST_F(PathsTest, FileNames)
 {
-    std::string User = UserDirectory, Common = CommonDirectory, Program = ProgramDirectory;
+    std::string User = UserDirectory, Common = CommonDirectory, Program = ProgramDirectory, World = WorldDirectory;
     struct
     {
         bool Twin;
@@ -131,7 +134,7 @@ TEST_F(PathsTest, FileNames)
         {true, CFG_FILE, User + "/Nemra.cfg.bak"},
         {false, 7, Common + "/unknown_file.txt"},
         {true, 12, Common + "/unknown_file.txt"},
-        {false, ERROR_FILE, User + "/Error.txt"},
+        {false, ERROR_FILE, World + "/Error.txt"},
         {true, ERROR_FILE, Common + "/impossible_file.txt"},
         {false, EXPORT_FILE, User + "/Nemra.exp"},
         {true, EXPORT_FILE, User + "/Nemra.exp"},
@@ -140,8 +143,8 @@ TEST_F(PathsTest, FileNames)
     for (const auto& Case : Cases)
         EXPECT_EQ(GetFileName(Case.Twin, Case.Type), Case.Expected) << Case.Type << " " << Case.Twin;
 
-    EXPECT_EQ(std::string(GetAutomapFileName(5, 12, 7)), User + "/Automap/00501207.map");
-    EXPECT_EQ(std::string(GetAutomapFileName(255, 255, 15)), User + "/Automap/25525515.map");
+    EXPECT_EQ(std::string(GetAutomapFileName(5, 12, 7)), World + "/Automap/00501207.map");
+    EXPECT_EQ(std::string(GetAutomapFileName(255, 255, 15)), World + "/Automap/25525515.map");
     EXPECT_TRUE(Holds(ExceptionText([] { GetUserFilePath(nullptr); }), "FileName != NULL"));
 }
 
@@ -155,7 +158,8 @@ TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
     std::strcpy(ProgramDirectory, Bin.c_str());
     const std::filesystem::path Data = (Bin / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
     std::filesystem::create_directories(Data);
-    ASSERT_EQ(GetDataFileFolders(), (std::vector<std::string>{Bin.string(), Data.string()}));
+    const std::string World = WorldDirectory;
+    ASSERT_EQ(GetDataFileFolders(), (std::vector<std::string>{World, Bin.string(), Data.string()}));
     EXPECT_EQ(Data.parent_path().filename(), "share") << "the default layout keeps data in share/nemra";
 
     WriteFile((Data / "Nemra.dat").string(), "installed");
@@ -168,7 +172,12 @@ TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
     EXPECT_EQ(GetFileName(true, DAT_FILE), std::string(CommonDirectory) + "/Nemra_dat.bak");
 
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_FIND_PIC_FILE)),
-              "Cannot find file '" + (Bin / "Nemra.pic").string() + "'\nor '" + (Data / "Nemra.pic").string() + "'.");
+              "Cannot find file '" + World + "/Nemra.pic'\nor '" + (Bin / "Nemra.pic").string() + "'\nor '" +
+                  (Data / "Nemra.pic").string() + "'.");
+    // What the world's login servers sent comes first.
+    WriteFile(World + "/Nemra.spr", "updated");
+    EXPECT_EQ(GetFileName(false, SPR_FILE), World + "/Nemra.spr");
+    EXPECT_EQ(GetFileName(false, DAT_FILE), (Data / "Nemra.dat").string());
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_OPEN_DAT_FILE)),
               "Cannot open file '" + (Data / "Nemra.dat").string() + "'.");
 
@@ -232,7 +241,7 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
 
 TEST_F(PathsTest, AutomapFileList)
 {
-    std::string Folder = std::string(UserDirectory) + "/Automap/";
+    std::string Folder = std::string(WorldDirectory) + "/Automap/";
     for (const char* Name :
          {"12812707.map", "99912707.map", "12812716.map", "notes.map", "12812706.txt", "00000000.map"})
         WriteFile(Folder + Name, "");
@@ -253,8 +262,18 @@ TEST_F(PathsTest, ReplaceWithBackup)
     EXPECT_TRUE(Holds(ExceptionText([] { ReplaceWithBackup(DAT_FILE); }), "outdated file does not exist"));
     WriteFile(Live, "old");
     EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
-    EXPECT_EQ(ReadFile(Live), "new");
+    // The update goes into the world's folder and is the file in use from now
+    // on; the program's own stays as it was.
+    const std::string Updated = std::string(WorldDirectory) + "/Nemra.dat";
+    EXPECT_EQ(GetFileName(false, DAT_FILE), Updated);
+    EXPECT_EQ(ReadFile(Updated), "new");
+    EXPECT_EQ(ReadFile(Live), "old");
     EXPECT_FALSE(FileExists(Twin.c_str()));
+    // The next update replaces the world's copy.
+    WriteFile(Twin, "newer");
+    EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
+    EXPECT_EQ(ReadFile(Updated), "newer");
+    EXPECT_EQ(ReadFile(Live), "old");
     EXPECT_TRUE(
         Holds(ExceptionText([] { ReplaceWithBackup(PATCHER_FILE); }), "temporary file does not exist"));
 
@@ -300,23 +319,50 @@ private:
 };
 } // namespace
 
-// A program folder the player may not write to: nothing is replaced, for the
-// super-user too.
-TEST_F(PathsTest, ReplaceWithBackupRefusedLeavesBothFiles)
+namespace
 {
-    std::string Live = GetFileName(false, DAT_FILE);
-    std::string Twin = GetFileName(true, DAT_FILE);
-    WriteFile(Live, "old");
+size_t EntryCount(const std::string& Folder);
+} // namespace
+
+// An install the player may not write to (a package, a read-only tree) takes
+// the update into the world's folder: the install's files are never touched,
+// for the super-user too. A world folder that cannot be written refuses it
+// and leaves both files.
+TEST_F(PathsTest, UpdatesOfAReadOnlyInstallLandInTheWorldFolder)
+{
+    const std::filesystem::path Bin = Folder / "install/bin";
+    std::filesystem::create_directories(Bin);
+    std::strcpy(ProgramDirectory, Bin.c_str());
+    const std::filesystem::path Data = (Bin / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
+    std::filesystem::create_directories(Data);
+    const std::string Installed = (Data / "Nemra.pic").string();
+    WriteFile(Installed, "installed");
+    chmod(Installed.c_str(), 0644);
+    const std::string Twin = GetFileName(true, PIC_FILE);
     WriteFile(Twin, "new");
+    const auto InstallStamp = std::filesystem::last_write_time(Data);
     {
         TPermissionsBind Refusal;
         ASSERT_TRUE(Refusal.Bound) << std::strerror(errno);
-        chmod(ProgramDirectory, 0500);
-        EXPECT_FALSE(ReplaceWithBackup(DAT_FILE));
-        chmod(ProgramDirectory, 0700);
+        chmod(Data.c_str(), 0555);
+        chmod(Bin.c_str(), 0555);
+        EXPECT_TRUE(ReplaceWithBackup(PIC_FILE));
+        WriteFile(Twin, "newer");
+        chmod(WorldDirectory, 0500);
+        EXPECT_FALSE(ReplaceWithBackup(PIC_FILE));
+        chmod(WorldDirectory, 0700);
+        chmod(Data.c_str(), 0755);
+        chmod(Bin.c_str(), 0755);
     }
-    EXPECT_EQ(ReadFile(Live), "old");
-    EXPECT_EQ(ReadFile(Twin), "new");
+    EXPECT_EQ(ReadFile(Installed), "installed");
+    EXPECT_EQ(EntryCount(Data.string()), 1u);
+    EXPECT_EQ(EntryCount(Bin.string()), 0u);
+    EXPECT_EQ(std::filesystem::last_write_time(Data), InstallStamp);
+    const std::string Updated = std::string(WorldDirectory) + "/Nemra.pic";
+    EXPECT_EQ(GetFileName(false, PIC_FILE), Updated);
+    EXPECT_EQ(ReadFile(Updated), "new");
+    EXPECT_EQ(ModeOf(Updated), 0644);
+    EXPECT_EQ(ReadFile(Twin), "newer");
 }
 
 namespace
@@ -378,22 +424,24 @@ TEST_F(PathsTest, ReplaceWithBackupKeepsTheMode)
     WriteFile(Twin, "new");
     chmod(Twin.c_str(), 0600);
     EXPECT_TRUE(ReplaceWithBackup(SPR_FILE));
+    Live = GetFileName(false, SPR_FILE);
     EXPECT_EQ(ReadFile(Live), "new");
     EXPECT_EQ(ModeOf(Live), 0644);
 }
 
-// The program's folder on another file system than the user's: the twin is
-// copied beside the live file and moved over it there.
+// The downloads waiting on another file system than the world's folder: the
+// twin is copied beside the live file and moved over it there.
 TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
 {
-    TOtherFileSystemFolder Program(Folder.Path);
-    ASSERT_FALSE(Program.Path.empty())
+    TOtherFileSystemFolder Downloads(Folder.Path);
+    ASSERT_FALSE(Downloads.Path.empty())
         << "needs a writable folder on another file system than " << Folder.Path
         << ": /dev/shm (the tmpfs of every Linux system), XDG_RUNTIME_DIR, /var/tmp and /tmp all share it or "
            "refuse a folder; mount a tmpfs on /dev/shm or set TMPDIR to a folder on another file system";
-    std::strcpy(ProgramDirectory, Program.Path.c_str());
-    std::string Live = GetFileName(false, DAT_FILE);
+    std::strcpy(CommonDirectory, Downloads.Path.c_str());
+    const std::string Live = std::string(WorldDirectory) + "/Nemra.dat";
     std::string Twin = GetFileName(true, DAT_FILE);
+    const std::string World = WorldDirectory;
     WriteFile(Live, "old");
     chmod(Live.c_str(), 0644);
     const std::string New(200000, 'n');
@@ -403,7 +451,7 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
     EXPECT_EQ(ReadFile(Live), New);
     EXPECT_EQ(ModeOf(Live), 0644);
     EXPECT_FALSE(FileExists(Twin.c_str()));
-    EXPECT_EQ(EntryCount(Program.Path), 1u) << "no temporary file stays beside it";
+    EXPECT_EQ(EntryCount(World), 2u) << "no temporary file stays beside it (only Automap and Nemra.dat)";
 
     // A copy that fails (the disk runs full) leaves the live file whole and
     // names its cause.
@@ -413,7 +461,7 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
     EXPECT_TRUE(Holds(Text, "cannot copy temporary file")) << Text;
     EXPECT_TRUE(Holds(Text, std::strerror(EFBIG))) << Text;
     EXPECT_EQ(ReadFile(Live), New);
-    EXPECT_EQ(EntryCount(Program.Path), 1u);
+    EXPECT_EQ(EntryCount(World), 2u);
     EXPECT_TRUE(FileExists(Twin.c_str()));
     // The twin that stays behind is the user's only, and goes at the next start.
     EXPECT_EQ(ModeOf(Twin), 0600);
@@ -428,7 +476,11 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
 {
     const std::string User = UserDirectory;
     const std::string Common = CommonDirectory;
+    const std::string World = WorldDirectory;
     const std::string Program = ProgramDirectory;
+    // Another world's folder is cleared as well.
+    const std::string Other = std::string(UserDirectory) + "/worlds/other";
+    std::filesystem::create_directories(Other + "/Automap");
     // What an interrupted save leaves: the temporary files the writers make.
     std::vector<std::string> Leftovers;
     for (const std::string& Target : std::vector<std::string>{
@@ -444,7 +496,9 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
     }
     Leftovers.insert(Leftovers.end(),
                      {User + "/.Nemra.cfg.nemra-tmp-a1B2c3", Program + "/.Nemra.pic.nemra-tmp-000000",
-                      User + "/Automap/.00000000.map.nemra-tmp-ZZZZZZ",
+                      World + "/Automap/.00000000.map.nemra-tmp-ZZZZZZ",
+                      Other + "/.Nemra.dat.nemra-tmp-abcdef", Other + "/Automap/.00000000.map.nemra-tmp-abcdef",
+                      Other + "/Nemra_spr.bak",
                       // Downloaded data files never put in place.
                       Common + "/Nemra_dat.bak", Common + "/Nemra_spr.bak", Common + "/Nemra_pic.bak"});
     const std::vector<std::string> Kept = {
@@ -454,8 +508,10 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
         User + "/Nemra.exp.save01",
         User + "/Error.txt",
         User + "/Help.txt",
-        User + "/Automap/12812707.map",
-        User + "/Automap/12812707.map.old001",
+        World + "/Automap/12812707.map",
+        World + "/Automap/12812707.map.old001",
+        World + "/Nemra.dat",
+        Other + "/Nemra.spr",
         Program + "/Nemra.dat.backup",
         Program + "/Nemra.spr.before",
         Program + "/Nemra.spr",
@@ -550,4 +606,95 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
     EXPECT_TRUE(SetDamagedFileAside(Live.c_str()));
     EXPECT_EQ(DamagedCopies(Live), (TCopies{"new", "", "", "", ""}));
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
+}
+
+// Each world keeps its explored map, its error file and its data updates in a
+// folder of its own; the options stay shared. An id that could leave the
+// player's folders never names a folder.
+TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
+{
+    const std::string User = UserDirectory;
+    ProvideWorldPaths("alpha");
+    EXPECT_EQ(std::string(WorldDirectory), User + "/worlds/alpha");
+    EXPECT_EQ(std::string(CommonDirectory), User + "/worlds/alpha");
+    const std::string AlphaMap = GetAutomapFileName(1, 2, 3);
+    const std::string AlphaErrors = GetFileName(false, ERROR_FILE);
+    const std::string AlphaData = GetUpdateTarget(DAT_FILE);
+    WriteFile(AlphaMap, "alpha");
+    ProvideWorldPaths("beta");
+    EXPECT_EQ(GetAutomapFileName(1, 2, 3), User + "/worlds/beta/Automap/00100203.map");
+    EXPECT_EQ(GetFileName(false, ERROR_FILE), User + "/worlds/beta/Error.txt");
+    EXPECT_EQ(GetUpdateTarget(DAT_FILE), User + "/worlds/beta/Nemra.dat");
+    EXPECT_EQ(GetFileName(true, DAT_FILE), User + "/worlds/beta/Nemra_dat.bak");
+    EXPECT_EQ(GetFileName(false, CFG_FILE), User + "/Nemra.cfg");
+    EXPECT_TRUE(GetAutomapFileList().empty()) << "the maps of two worlds never mix";
+    EXPECT_EQ(AlphaMap, User + "/worlds/alpha/Automap/00100203.map");
+    EXPECT_EQ(AlphaErrors, User + "/worlds/alpha/Error.txt");
+    EXPECT_EQ(AlphaData, User + "/worlds/alpha/Nemra.dat");
+    EXPECT_EQ(ModeOf(WorldDirectory), 0700);
+    for (const char* Id : {"..", "../x", "", ".", "a/b", "a b"})
+        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldPaths(Id); }), "not a world id")) << Id;
+    EXPECT_EQ(std::string(WorldDirectory), User + "/worlds/beta");
+}
+
+// What the user-data folder held before there were worlds becomes the
+// built-in world's, moved once and never over anything: a block or an error
+// file the world has already stays where it was, nothing is lost or doubled.
+TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
+{
+    const std::string User = UserDirectory;
+    const std::string World = User + "/worlds/local";
+    struct TCase
+    {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Before;
+        std::vector<std::pair<std::string, std::string>> After;
+    } Cases[] = {
+        {"nothing to move", {}, {}},
+        {"map and errors",
+         {{"Automap/00000000.map", "a"}, {"Automap/12812707.map", "b"}, {"Error.txt", "report"}},
+         {{"worlds/local/Automap/00000000.map", "a"},
+          {"worlds/local/Automap/12812707.map", "b"},
+          {"worlds/local/Error.txt", "report"}}},
+        {"the world has some already",
+         {{"Automap/00000000.map", "old"},
+          {"Automap/12812707.map", "b"},
+          {"Error.txt", "old report"},
+          {"worlds/local/Automap/00000000.map", "new"},
+          {"worlds/local/Error.txt", "new report"}},
+         {{"Automap/00000000.map", "old"},
+          {"Error.txt", "old report"},
+          {"worlds/local/Automap/00000000.map", "new"},
+          {"worlds/local/Automap/12812707.map", "b"},
+          {"worlds/local/Error.txt", "new report"}}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User);
+        std::filesystem::create_directories(User);
+        for (const auto& [Name, Text] : Case.Before)
+        {
+            std::filesystem::create_directories(std::filesystem::path(User + "/" + Name).parent_path());
+            WriteFile(User + "/" + Name, Text);
+        }
+        WriteFile(User + "/Nemra.cfg", "options");
+        ProvidePaths("");
+        std::vector<std::pair<std::string, std::string>> Found;
+        for (const auto& Entry : std::filesystem::recursive_directory_iterator(User))
+            if (Entry.is_regular_file() && Entry.path().filename() != "Nemra.cfg")
+                Found.emplace_back(std::filesystem::relative(Entry.path(), User).string(), ReadFile(Entry.path()));
+        std::sort(Found.begin(), Found.end());
+        EXPECT_EQ(Found, Case.After);
+        EXPECT_EQ(ReadFile(User + "/Nemra.cfg"), "options") << "the options stay shared";
+        EXPECT_EQ(std::string(WorldDirectory), World);
+        // Once the world's reports are sent, the one left behind follows.
+        if (FileExists((User + "/Error.txt").c_str()))
+        {
+            std::filesystem::remove(World + "/Error.txt");
+            ProvidePaths("");
+            EXPECT_EQ(ReadFile(World + "/Error.txt"), "old report");
+            EXPECT_FALSE(FileExists((User + "/Error.txt").c_str()));
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "tests/support/TestHooks.h"
 
+#include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "state/GameStateHooks.h"
 #include "state/Talk.h"
 
@@ -99,6 +101,11 @@ TNetDataFileHooks QuietNetDataFileHooks()
 void InstallQuietHooks()
 {
     InGame = false;
+    // Every test starts in the built-in world, as a player without world
+    // files, and with no world folder: a test that sets only the user-data
+    // folder finds the explored map and the error file there.
+    LoadWorldsFrom(TWorldFolders{}, "");
+    WorldDirectory[0] = 0;
     InstallConfigurationHooks(QuietConfigurationHooks());
     InstallWorldHooks(QuietWorldHooks());
     InstallPremiumWindowHooks(QuietPremiumWindowHooks());

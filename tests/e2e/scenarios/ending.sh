@@ -41,7 +41,7 @@ kept_on_disk() {
 }
 # The saved colour of a field of the ground floor, 0 when it is unknown.
 colour_of() {
-    map="$XDG_DATA_HOME/nemra/Automap/$(printf '%03d%03d07.map' $(($1 / 256)) $(($2 / 256)))"
+    map="$XDG_DATA_HOME/nemra/worlds/local/Automap/$(printf '%03d%03d07.map' $(($1 / 256)) $(($2 / 256)))"
     colour=$(od -An -tu1 -j $((($1 % 256) * 256 + $2 % 256)) -N1 "$map" 2>/dev/null | tr -d ' ')
     echo "${colour:-0}"
 }
@@ -49,7 +49,7 @@ colour_of() {
 # field never seen is still unknown); the character left the game properly
 # when the client was to log out.
 check_kept() {
-    kept_on_disk || fail "the option or the explored map was lost: $(ls -l "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/nemra/Automap" 2>&1)"
+    kept_on_disk || fail "the option or the explored map was lost: $(ls -l "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/nemra/worlds/local/Automap" 2>&1)"
     [ "$(colour_of 1024 1045)" -eq 0 ] || fail "a field never seen is on the explored map"
     [ "${1:-}" != logout ] || grep -q "^CLIENT CQUITGAME" "$WORK/server.log" ||
         fail "the character did not log out"

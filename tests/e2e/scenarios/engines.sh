@@ -103,15 +103,15 @@ scenario_hostile() {
     # The player closes the window (Alt+F4) and takes "Exit" in the warning.
     keys alt+F4
     take_exit exit-warning
-    [ ! -e "$USER_DATA/Error.txt" ] || fail "the client wrote an error report"
+    [ ! -e "$USER_DATA/worlds/local/Error.txt" ] || fail "the client wrote an error report"
     # The configuration reads as before: the same keys, each "Key = value" (lines end in CR LF).
     tr -d '\r' <"$USER_DATA/Nemra.cfg" | grep -v -E '^#|^[A-Za-z]+ = .+$|^$' && fail "the configuration holds lines it cannot read"
     keys_of() { grep -o -E '^[A-Za-z]+ =' "$1" | sort -u; }
     [ "$(keys_of "$WORK/before.cfg")" = "$(keys_of "$USER_DATA/Nemra.cfg")" ] ||
         fail "the configuration lost entries"
     # Every automap file holds its two layers of 256 x 256 fields and its marks.
-    ls "$USER_DATA"/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
-    for map in "$USER_DATA"/Automap/*.map; do
+    ls "$USER_DATA"/worlds/local/Automap/*.map >/dev/null 2>&1 || fail "no automap file was written"
+    for map in "$USER_DATA"/worlds/local/Automap/*.map; do
         [ "$(wc -c <"$map")" -ge 131076 ] || fail "$map is cut short"
     done
     unset NEMRA_TEST_DIALOGS

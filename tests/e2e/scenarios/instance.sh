@@ -52,7 +52,7 @@ scenario_crash() {
     close_box
     await_end "$CLIENT" "the crashed client did not end once its box was closed"
     [ $CODE -eq 1 ] || fail "the crashed client $(how_ended $CODE)"
-    REPORT="$XDG_DATA_HOME/nemra/Error.txt"
+    REPORT="$XDG_DATA_HOME/nemra/worlds/local/Error.txt"
     grep -q "^Debug Assertion 10.38 " "$REPORT" && grep -q "access violation (write attempt at 0*)" "$REPORT" &&
         grep -q "^Player Name: Tester (Zorlan)" "$REPORT" && ! grep -q "^Operating System: Unaquired" "$REPORT" ||
         fail "Error.txt holds no full report: $(cat "$REPORT")"

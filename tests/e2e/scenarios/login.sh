@@ -14,12 +14,12 @@ map_grey() {
 scenario_login() {
     # What interrupted saves of an earlier run left goes at start-up; other files stay.
     LEFT="$WORK/data-$SCENARIO/nemra"
-    mkdir -p "$LEFT/Automap"
-    : >"$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd"; : >"$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1"
+    mkdir -p "$LEFT/worlds/local/Automap"
+    : >"$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd"; : >"$LEFT/worlds/local/Automap/.12812707.map.nemra-tmp-xY9zQ1"
     : >"$LEFT/Nemra.cfg.backup"; : >"$LEFT/Nemra.exp.save01"
     export NEMRA_TEST_DIALOGS=1
     start --account tester --password secret --character Tester
-    [ ! -e "$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd" ] && [ ! -e "$LEFT/Automap/.12812707.map.nemra-tmp-xY9zQ1" ] ||
+    [ ! -e "$LEFT/.Nemra.cfg.nemra-tmp-Ab12Cd" ] && [ ! -e "$LEFT/worlds/local/Automap/.12812707.map.nemra-tmp-xY9zQ1" ] ||
         fail "leftover temporary files were not removed"
     [ -e "$LEFT/Nemra.cfg.backup" ] && [ -e "$LEFT/Nemra.exp.save01" ] ||
         fail "a file of the player's own was removed"

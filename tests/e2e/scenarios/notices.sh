@@ -94,7 +94,7 @@ scenario_options_unsaved() {
 # block files of the explored map that cannot be read. They stay as they are.
 scenario_export_damaged() {
     export NEMRA_TEST_DIALOGS=1
-    maps="$WORK/data-$SCENARIO/nemra/Automap"
+    maps="$WORK/data-$SCENARIO/nemra/worlds/local/Automap"
     mkdir -p "$maps"
     printf 'damaged' >"$maps/12812707.map"
     printf 'damaged' >"$maps/12812807.map"

@@ -1,0 +1,52 @@
+# Choosing a world in the "Enter Game" dialog. Sourced by the runner.
+
+# Writes a world file of the player's: world_file ID NAME LOGIN.
+world_file() {
+    mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
+    printf 'name = %s\nlogin = %s\nkey = %s\nweb = https://%s.example\n' "$2" "$3" \
+        "$(cat "$HERE/../../tools/testserver/test_key_modulus.txt")" "$1" >"$XDG_CONFIG_HOME/nemra/worlds/$1.world"
+}
+
+# With two worlds of the player's besides the built-in one and none chosen
+# yet, the player takes the second in the dialog with the arrow keys and logs
+# in there: the first names a port where no server listens, so only the
+# second world's login server can have answered.
+scenario_worlds_ui() {
+    user_dirs
+    export XDG_CONFIG_HOME="$WORK/config-$SCENARIO"
+    serve "$PORT" "$(dirname "$NEMRA")"
+    port=$PORT
+    [ "$port" != 0 ] || port=$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")
+    world_file alpha "Alpha" "127.0.0.1:1"
+    world_file beta "Beta" "127.0.0.1:$port"
+    export NEMRA_TEST_DIALOGS=1
+    : >"$WORK/client.log"
+    # The world's own login port counts, not one the runner tells the client.
+    env -u NEMRA_TEST_LOGIN_PORT ${CLIENT_ENV:-} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    await_window
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
+        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
+    sleep 1
+    wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
+        last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    shot no-world
+    # The first key takes the first world, the second the next.
+    keys Down Down
+    shot beta
+    type_account
+    keys Return
+    await CHARACTER_LIST_SENT
+    await_dialog "Message of the Day"
+    keys Return
+    await_dialog "Select Character"
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+    # The next start plays the world chosen here.
+    [ "$(cat "$XDG_DATA_HOME/nemra/LastWorld.cfg" 2>/dev/null)" = beta ] || fail "the choice of Beta was not remembered"
+    unset NEMRA_TEST_DIALOGS XDG_CONFIG_HOME
+    finish
+}
