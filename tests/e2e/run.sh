@@ -1553,7 +1553,10 @@ scenario_social() {
     finish
 }
 
-SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_hup exit_signal_twice start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social wm}
+# The scenarios of each theme in a file of their own.
+. "$HERE/scenarios/worlds.sh"
+
+SCENARIOS=${*:-login watch crash instance leftover_box display_lost hangup terminate terminate_dialog exit_signal exit_signal_hup exit_signal_twice start_box_signal box_signal box_display_lost close_dialog web_page help_no_opener options_unsaved export_damaged chat channels tab_menu walk container engines hostile refused quests stack together social world_file world_update world_maps wm}
 for SCENARIO in $SCENARIOS; do
     echo "== $SCENARIO"
     "scenario_$SCENARIO"
