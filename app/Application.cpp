@@ -14,9 +14,11 @@
 #include "foundation/Paths.h"
 #include "foundation/SystemInformation.h"
 #include "foundation/Win32Exception.h"
+#include "foundation/Worlds.h"
 #include "net/Network.h"
 #include "platform/EndSignals.h"
 #include "platform/InputTranslator.h"
+#include "platform/Latin1.h"
 #include "platform/MainLoop.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -37,6 +39,34 @@ constexpr int START_HEIGHT = 450;
 std::unique_ptr<Platform::TSDLWindowHost> FrameHost;
 
 void PollSockets() { PollNetwork(0); }
+
+// At most this many problems of world files in the box; the terminal gets all.
+constexpr size_t WORLD_PROBLEMS_SHOWN = 8;
+
+// World files that could not be used are told in a box on the title screen;
+// the other worlds stay usable.
+void TellWorldProblems()
+{
+    const std::vector<TWorldProblem>& Problems = GetWorldProblems();
+    if (Problems.empty())
+        return;
+    std::fprintf(stderr, "nemra: %s\n", DescribeWorldProblems().c_str());
+    std::string Text = Problems.size() == 1 ? "A world could not be used:" : "Some worlds could not be used:";
+    for (size_t i = 0; i < Problems.size() && i < WORLD_PROBLEMS_SHOWN; ++i)
+    {
+        const TWorldProblem& Problem = Problems[i];
+        Text += "\n\n" + Problem.File;
+        if (Problem.Line > 0)
+            Text += ", line " + std::to_string(Problem.Line);
+        Text += ":\n" + Problem.Text;
+    }
+    if (Problems.size() > WORLD_PROBLEMS_SHOWN)
+        Text += "\n\n... and " + std::to_string(Problems.size() - WORLD_PROBLEMS_SHOWN) +
+                " more, written to the terminal.";
+    // File names are the desktop's UTF-8; the box shows the client's Latin-1.
+    MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("World Files"),
+                             reinterpret_cast<intptr_t>(NewMessageText(Platform::Utf8ToLatin1(Text.c_str()).c_str())));
+}
 
 // The fatal end of start-up and of the loop: a program error shows its box,
 // anything else the critical-error box.
@@ -77,7 +107,11 @@ bool InitInstance(const std::string& CommandLine)
     try
     {
         const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
-        ProvidePaths(UserPath.c_str());
+        ProvideUserPaths(UserPath.c_str());
+        // The worlds before anything of a world is read: the remembered choice
+        // lies in the user-data directory, and the world names the folders.
+        LoadWorlds(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
+        ProvideWorldPaths(GetWorldFolderId());
     }
     catch (const TMyException& Exception)
     {
@@ -139,6 +173,7 @@ bool OpenFrameWindow(bool Gamemaster)
     FrameHost->getMousePosition(LastCursorX, LastCursorY);
     HandleMouseMove(LastCursorX, LastCursorY);
     MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
+    TellWorldProblems();
     return true;
 }
 

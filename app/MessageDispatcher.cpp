@@ -205,8 +205,9 @@ void ActOnTutorialHint(int Hint)
         SERVICE(ScreenServices, FlashCombatButton)();
 }
 
-// A downloaded data file that cannot be put in place is refused: the old file
-// stays whole, nothing is reloaded and the player is told why.
+// A downloaded data file goes into the world's folder and the login goes on.
+// One that cannot be put there is refused: the file in use stays whole,
+// nothing is reloaded and the player is told why.
 void ReplaceDataFile(int FileType)
 {
     std::string Reason;
@@ -214,9 +215,7 @@ void ReplaceDataFile(int FileType)
     {
         if (ReplaceWithBackup(FileType))
             return;
-        MessageQueue.clearMessages();
-        MessageQueue.postMessage(MESSAGE_PATCH_SHUTDOWN, 0, 0);
-        return;
+        Reason = "The folder is protected or in use.";
     }
     catch (const TMyException& Failure)
     {
@@ -226,7 +225,7 @@ void ReplaceDataFile(int FileType)
     if (Cause != std::string::npos)
         Reason.erase(0, Cause + 10);
     const std::string Text = std::string("The downloaded file could not be put in place:\n") +
-                             GetFileName(false, FileType) + "\n" + Reason;
+                             GetUpdateTarget(FileType) + "\n" + Reason;
     MessageQueue.clearMessages();
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Error"),
                              reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));

@@ -22,14 +22,23 @@ static_assert(PROGRAM_VERSION_MAJOR * 100 + PROGRAM_VERSION_MINOR == CLIENT_VERS
 namespace
 {
 const char HELP[] =
-    "Usage: nemra [gamemaster] [engine N] [path DIR]\n"
+    "Usage: nemra [gamemaster] [engine N] [world NAME|FILE] [path DIR]\n"
     "Starts the client of the online role-playing game Nemra. Its options are words\n"
     "without dashes, in any case of letters:\n"
     "  gamemaster  lets this client start while another one of the player runs\n"
     "  engine N    draws with graphics engine N: 0 DirectX5 (software), 1 OpenGL,\n"
     "              2 DirectX9 (accelerated 2D); overrides the saved choice\n"
-    "  path DIR    keeps the options, explored map and logs in DIR, which must exist;\n"
-    "              comes last, as the rest of the line is taken for its name\n"
+    "  world NAME  plays the world NAME: the file NAME.world in\n"
+    "              $XDG_CONFIG_HOME/nemra/worlds (default ~/.config/nemra/worlds),\n"
+    "              else in the system's nemra/worlds folder (/etc/nemra/worlds);\n"
+    "              \"local\" is the world built into the client. It is remembered:\n"
+    "              without this option the client plays the world chosen last, or\n"
+    "              the only one there is, or lets the player choose in \"Enter Game\"\n"
+    "  world FILE  plays the world of the world file FILE (a path holding a '/' or\n"
+    "              ending in \".world\") for this run only\n"
+    "  path DIR    keeps the options, worlds' explored maps, data updates and logs\n"
+    "              in DIR, which must exist; comes last, as the rest of the line is\n"
+    "              taken for its name\n"
     "  --help, -h  prints this text and ends\n"
     "  --version   prints the version and ends\n";
 } // namespace

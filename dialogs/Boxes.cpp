@@ -15,7 +15,7 @@
 #include "gui/ObjectTimer.h"
 #include "gui/SkinProperties.h"
 #include "screen/GuiEvents.h"
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,7 +56,7 @@ CGUIComponent* MainTarget()
 // without scheme and "www.".
 std::string WebDomain()
 {
-    std::string Host = WEB_HOST;
+    std::string Host = GetWebHost();
     const size_t Scheme = Host.find("://");
     if (Scheme != std::string::npos)
         Host.erase(0, Scheme + 3);
@@ -245,7 +245,7 @@ CGUIModalDialog* DialogFactory::createInfoDialog()
     auto* Text = new CGUITextRectangle(Look.TextStyle, VersionText);
     auto* Line = new CGUIDecorateLine(true);
     const std::string Domain = WebDomain();
-    auto* Link = new CGUILink(Domain.c_str(), "Official Website", WEB_HOST, OpenURL, Look.LinkStyle);
+    auto* Link = new CGUILink(Domain.c_str(), "Official Website", GetWebHost().c_str(), OpenURL, Look.LinkStyle);
     // The link's text and button stand side by side, whatever the web host.
     Content->setSize(std::max(Look.Width, Link->getCaption()->getWidth() + Link->getButton()->getWidth() +
                                               INFO_FRAME_MARGIN),

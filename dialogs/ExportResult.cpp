@@ -10,7 +10,7 @@
 #include "gui/ModalDialog.h"
 #include "gui/SkinProperties.h"
 #include "gui/TextRectangles.h"
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 
 #include <cstring>
 #include <string>
@@ -21,7 +21,7 @@ constexpr int EVENT_COPY = 43;
 
 std::string MigrationToolAddress()
 {
-    return std::string(WEB_HOST) + "/account/?subtopic=migrationtool";
+    return GetWebHost() + "/account/?subtopic=migrationtool";
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "dialogs/LoginDialogs.h"
 
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 #include "dialogs/DialogFactory.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
@@ -88,7 +88,7 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
         addChild(PasswordEdit);
         PlaceSized(*this, PasswordEdit, Look.PasswordEdit);
 
-        const std::string Registration = std::string(WEB_HOST) + REGISTRATION_PAGE;
+        const std::string Registration = GetWebHost() + REGISTRATION_PAGE;
         auto* Link = new CGUILink(
             "Create Account", "If you don't have\nan account yet:", Registration.c_str(), OpenURL, TextStyle);
         addChild(Link);

@@ -3,7 +3,7 @@
 #include "app/ServiceCall.h"
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/InputState.h"
 #include "gui/TextRectangles.h"
@@ -11,7 +11,7 @@
 void OpenWebPage(const TOpenURLHook& Hook, const char* Path)
 {
     char Address[512];
-    FormatText(Address, sizeof(Address), "%s%s", WEB_HOST, Path);
+    FormatText(Address, sizeof(Address), "%s%s", GetWebHost().c_str(), Path);
     RequireService(Hook, "FrameHooks.OpenURL")(Address);
 }
 

@@ -12,6 +12,7 @@ const char* const PORT = "port";
 const char* const ENGINE = "engine";
 const char* const PATH = "path";
 const char* const CONFIGFILE = "configfile";
+const char* const WORLD = "world";
 // Known names that the parser does not take from the command line.
 [[maybe_unused]] const char* const LOGIN = "login";
 [[maybe_unused]] const char* const PASSWORD = "password";
@@ -72,14 +73,38 @@ void CommandLineHelper::parse(const char* CommandLine)
 
     std::string Pending;
     size_t PendingEnd = 0;
+    // Words inside a quoted value that was already taken whole.
+    size_t SkipUntil = 0;
     for (const TWord& Word : Words)
     {
+        if (Word.End <= SkipUntil)
+            continue;
         std::string Lower = LowerAscii(Word.Text);
-        if (Lower == GAMEMASTER || Lower == NODEADCONNECTIONDETECTION)
+        if (Pending == WORLD)
+        {
+            // A world's file may have blanks in its name: a quoted value is
+            // taken whole, up to its closing quote.
+            const char* Value = CommandLine + PendingEnd;
+            while (IsWhiteSpace(*Value))
+                ++Value;
+            const char* Close = *Value == '"' ? std::strchr(Value + 1, '"') : nullptr;
+            if (Close != nullptr && static_cast<size_t>(Close - CommandLine) < Length)
+            {
+                Parameters.emplace(Pending, std::string(Value + 1, Close));
+                SkipUntil = static_cast<size_t>(Close - CommandLine) + 1;
+            }
+            else
+            {
+                Parameters.emplace(Pending, Word.Text);
+            }
+            Pending.clear();
+        }
+        else if (Lower == GAMEMASTER || Lower == NODEADCONNECTIONDETECTION)
         {
             Parameters.emplace(Lower, std::string());
         }
-        else if (Lower == HOST || Lower == PORT || Lower == ENGINE || Lower == PATH || Lower == CONFIGFILE)
+        else if (Lower == HOST || Lower == PORT || Lower == ENGINE || Lower == PATH || Lower == CONFIGFILE ||
+                 Lower == WORLD)
         {
             Pending = Lower;
             PendingEnd = Word.End;

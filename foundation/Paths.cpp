@@ -2,8 +2,10 @@
 
 #include "InstallSettings.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Worlds.h"
 #include "platform/Directories.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -15,13 +17,17 @@
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
 char CommonDirectory[PATH_LENGTH];
+char WorldDirectory[PATH_LENGTH];
 TCheckedVector<TPathBuffer> PathBuffers(0, 4);
 int PathBufferIndex = 0;
 
 namespace
 {
-// Folder below the user's data base that holds the downloaded twins.
-const char* const COMMON_FOLDER = "nemra/Common";
+// Folder below the user's data base that held the downloaded twins before
+// they moved into the world's folder: only cleared of what was left there.
+const char* const OLD_COMMON_FOLDER = "nemra/Common";
+// Folder below the user-data directory that holds one folder per world.
+const char* const WORLDS_FOLDER = "worlds";
 
 [[noreturn]] void ThrowPathTooLong(const char* Path)
 {
@@ -85,6 +91,13 @@ std::string ChatLogName(const char* Name)
 }
 } // namespace
 
+// The folder of what belongs to the world in play; the user-data directory
+// where no world folder was set (tools and tests that set only that).
+static const char* WorldBase()
+{
+    return WorldDirectory[0] != 0 ? WorldDirectory : UserDirectory;
+}
+
 void RemoveTrailingSeparators(char* Path)
 {
     if (Path == nullptr)
@@ -94,11 +107,51 @@ void RemoveTrailingSeparators(char* Path)
         Path[--Length] = 0;
 }
 
-void ProvidePaths(const char* UserPath)
+namespace
+{
+// What belongs to a world in the user-data directory itself, from before
+// there were worlds: it becomes the built-in world's. Every move is one
+// rename that never replaces anything, so nothing is lost or doubled even
+// when the client ends in between; what finds its place taken stays where it
+// is (the error file moves once the world's own reports have been sent).
+void MoveUserDataIntoBuiltInWorld()
+{
+    std::error_code Error;
+    const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
+    const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
+    const bool HaveAutomap =
+        std::filesystem::symlink_status(OldAutomap, Error).type() == std::filesystem::file_type::directory;
+    const bool HaveErrors =
+        std::filesystem::symlink_status(OldErrors, Error).type() == std::filesystem::file_type::regular;
+    if (!HaveAutomap && !HaveErrors)
+        return;
+    const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
+    if (!Platform::MakePrivateDirectory(World))
+        return;
+    if (HaveErrors)
+        Platform::RenameToFreeName(OldErrors.c_str(), (World + "/Error.txt").c_str());
+    if (HaveAutomap)
+    {
+        const std::string NewAutomap = World + "/Automap";
+        if (Platform::RenameToFreeName(OldAutomap.c_str(), NewAutomap.c_str()) != Platform::TRenameResult::DONE)
+        {
+            // Both exist: the blocks move one by one; a block the world has already stays in the old folder.
+            for (const std::string& Entry : Platform::ListDirectory(OldAutomap.c_str()))
+                Platform::RenameToFreeName((OldAutomap + "/" + Entry).c_str(), (NewAutomap + "/" + Entry).c_str());
+            std::filesystem::remove(OldAutomap, Error);
+        }
+    }
+    Platform::SyncDirectoryOf(OldErrors.c_str());
+    Platform::SyncDirectoryOf((World + "/Error.txt").c_str());
+}
+} // namespace
+
+void ProvideUserPaths(const char* UserPath)
 {
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
     std::memset(CommonDirectory, 0, sizeof(CommonDirectory));
+    std::memset(WorldDirectory, 0, sizeof(WorldDirectory));
     for (int i = 0; i < 5; ++i)
         std::memset(PathBuffers.at(i).Text, 0, PATH_LENGTH);
 
@@ -108,34 +161,51 @@ void ProvidePaths(const char* UserPath)
     CopyDirectory(ProgramDirectory, Directory);
     RemoveTrailingSeparators(ProgramDirectory);
 
-    std::string DataBase;
-    bool HaveDataBase = Platform::GetUserDataBaseDirectory(DataBase);
     if (UserPath != nullptr && UserPath[0] != 0)
     {
         CopyDirectory(UserDirectory, UserPath);
+        RemoveTrailingSeparators(UserDirectory);
+        if (!Platform::PathExists(UserDirectory))
+            throw CANNOT_CREATE_USER_FOLDER;
     }
     else
     {
-        if (!HaveDataBase)
+        std::string DataBase;
+        if (!Platform::GetUserDataBaseDirectory(DataBase))
             throw CANNOT_FIND_USER_DIRECTORY;
         CopyDirectory(UserDirectory, DataBase + "/nemra");
         if (!Platform::MakeDirectory(UserDirectory, true))
             throw CANNOT_CREATE_USER_FOLDER;
+        RemoveTrailingSeparators(UserDirectory);
     }
-    RemoveTrailingSeparators(UserDirectory);
+    MoveUserDataIntoBuiltInWorld();
+}
 
-    const char* Automap = BuildPath("%s/Automap", UserDirectory);
+const char* GetWorldFolder(const std::string& Id)
+{
+    if (!IsSafeWorldId(Id))
+        throw TMyException(__FILE__, __LINE__, "not a world id", "", 0, "", 0, Id.c_str());
+    return BuildPath("%s/%s/%s", UserDirectory, WORLDS_FOLDER, Id.c_str());
+}
+
+void ProvideWorldPaths(const std::string& Id)
+{
+    // The world's folder is the player's only: the data files waiting in it
+    // are loaded and sent for, and nobody else may plant one there.
+    const std::string Folder = GetWorldFolder(Id);
+    if (!Platform::MakePrivateDirectory(Folder))
+        throw CANNOT_CREATE_USER_FOLDER;
+    const char* Automap = BuildPath("%s/Automap", Folder.c_str());
     if (!Platform::MakeDirectory(Automap, false))
         throw CANNOT_CREATE_USER_FOLDER;
+    CopyDirectory(WorldDirectory, Folder);
+    CopyDirectory(CommonDirectory, Folder);
+}
 
-    // The twins wait in a folder of the user's own, never in a place that
-    // other users could write to.
-    if (!HaveDataBase)
-        throw CANNOT_FIND_COMMON_DIRECTORY;
-    CopyDirectory(CommonDirectory, DataBase + "/" + COMMON_FOLDER);
-    if (!Platform::MakePrivateDirectory(CommonDirectory))
-        throw CANNOT_FIND_COMMON_DIRECTORY;
-    RemoveTrailingSeparators(CommonDirectory);
+void ProvidePaths(const char* UserPath)
+{
+    ProvideUserPaths(UserPath);
+    ProvideWorldPaths(GetWorldFolderId());
 }
 
 bool FileExists(const char* Path)
@@ -224,7 +294,17 @@ std::vector<std::string> GetDataFileFolders()
     std::string Folder = Installed.string();
     if (Folder.size() > 1 && Folder.back() == '/')
         Folder.pop_back();
-    return {ProgramDirectory, Folder};
+    if (WorldDirectory[0] == 0)
+        return {ProgramDirectory, Folder};
+    return {WorldDirectory, ProgramDirectory, Folder};
+}
+
+const char* GetWorldDataFilePath(const char* FileName)
+{
+    ASSERT(FileName != NULL);
+    if (WorldDirectory[0] == 0)
+        return GetDataFilePath(FileName);
+    return BuildPath("%s/%s", WorldDirectory, FileName);
 }
 
 const char* GetDataFilePath(const char* FileName)
@@ -254,13 +334,13 @@ const char* GetUserFilePath(const char* FileName)
 
 const char* GetAutomapFileName(int x, int y, int z)
 {
-    return BuildPath("%s/Automap/%03d%03d%02d.map", UserDirectory, x, y, z);
+    return BuildPath("%s/Automap/%03d%03d%02d.map", WorldBase(), x, y, z);
 }
 
 std::vector<TAutomapFileNumber> GetAutomapFileList()
 {
     std::vector<TAutomapFileNumber> List;
-    const char* Folder = BuildPath("%s/Automap", UserDirectory);
+    const char* Folder = BuildPath("%s/Automap", WorldBase());
     for (const std::string& Name : Platform::ListDirectory(Folder))
     {
         if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
@@ -299,7 +379,7 @@ const char* GetFileName(bool Twin, int Type)
     case CFG_FILE:
         return Twin ? GetUserFilePath("Nemra.cfg.bak") : GetUserFilePath("Nemra.cfg");
     case ERROR_FILE:
-        return Twin ? GetCommonFilePath("impossible_file.txt") : GetUserFilePath("Error.txt");
+        return Twin ? GetCommonFilePath("impossible_file.txt") : BuildPath("%s/Error.txt", WorldBase());
     case EXPORT_FILE:
         return GetUserFilePath("Nemra.exp");
     default:
@@ -311,37 +391,83 @@ void RemoveLeftoverTemporaryFiles()
 {
     // Only names with the marker of our temporary files go: the player's own
     // copies beside the client's files ("Nemra.cfg.backup") stay.
-    // A data file replaced across file systems leaves its copy beside it,
-    // also in an install's data folder.
-    const std::string Folders[] = {UserDirectory, BuildPath("%s/Automap", UserDirectory), CommonDirectory,
-                                   ProgramDirectory, GetDataFileFolders().back()};
+    // A data file replaced across file systems by an earlier version left its
+    // copy beside it, also in an install's data folder.
+    std::vector<std::string> Folders = {UserDirectory, ProgramDirectory, GetDataFileFolders().back()};
+    std::string DataBase;
+    if (Platform::GetUserDataBaseDirectory(DataBase))
+        Folders.push_back(DataBase + "/" + OLD_COMMON_FOLDER);
+    // Every world's folder, not only the one in play: a save or a download
+    // may have been cut short in any of them.
+    std::vector<std::string> WorldFolders;
+    const std::string Worlds = std::string(UserDirectory) + "/" + WORLDS_FOLDER;
+    for (const std::string& Id : Platform::ListDirectory(Worlds.c_str()))
+        if (IsSafeWorldId(Id))
+            WorldFolders.push_back(Worlds + "/" + Id);
+    if (WorldDirectory[0] != 0 && std::find(WorldFolders.begin(), WorldFolders.end(), WorldDirectory) == WorldFolders.end())
+        WorldFolders.push_back(WorldDirectory);
+    if (WorldDirectory[0] == 0)
+        Folders.push_back(std::string(UserDirectory) + "/Automap");
+    if (CommonDirectory[0] != 0 && std::strcmp(CommonDirectory, WorldDirectory) != 0)
+        Folders.push_back(CommonDirectory);
+    for (const std::string& Folder : WorldFolders)
+    {
+        Folders.push_back(Folder);
+        Folders.push_back(Folder + "/Automap");
+    }
     for (const std::string& Folder : Folders)
         for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
             if (Platform::IsTemporaryFileName(Entry))
                 Platform::RemoveFile((Folder + "/" + Entry).c_str());
     // A downloaded data file that could not be put in place is never taken up
     // later: the server sends it again.
+    for (const char* Twin : {"Nemra_dat.bak", "Nemra_spr.bak", "Nemra_pic.bak"})
+    {
+        for (const std::string& Folder : WorldFolders)
+            Platform::RemoveFile((Folder + "/" + Twin).c_str());
+        if (!DataBase.empty())
+            Platform::RemoveFile((DataBase + "/" + OLD_COMMON_FOLDER + "/" + Twin).c_str());
+    }
     for (int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
         Platform::RemoveFile(GetFileName(true, Type));
+}
+
+const char* GetUpdateTarget(int Type)
+{
+    // A data file's update goes into the world's folder, whichever folder the
+    // file in use came from: the install is never written to.
+    switch (Type)
+    {
+    case DAT_FILE:
+        return GetWorldDataFilePath("Nemra.dat");
+    case SPR_FILE:
+        return GetWorldDataFilePath("Nemra.spr");
+    case PIC_FILE:
+        return GetWorldDataFilePath("Nemra.pic");
+    default:
+        return GetFileName(false, Type);
+    }
 }
 
 bool ReplaceWithBackup(int Type)
 {
     char TwinPath[PATH_LENGTH];
+    char InUsePath[PATH_LENGTH];
     char LivePath[PATH_LENGTH];
     std::strcpy(TwinPath, GetFileName(true, Type));
-    std::strcpy(LivePath, GetFileName(false, Type));
+    std::strcpy(InUsePath, GetFileName(false, Type));
+    std::strcpy(LivePath, GetUpdateTarget(Type));
     if (!FileExists(TwinPath))
         throw TMyException(__FILE__, __LINE__, "temporary file does not exist", "", 0, "", 0, TwinPath);
-    if (!FileExists(LivePath))
-        throw TMyException(__FILE__, __LINE__, "outdated file does not exist", "", 0, "", 0, LivePath);
+    if (!FileExists(InUsePath))
+        throw TMyException(__FILE__, __LINE__, "outdated file does not exist", "", 0, "", 0, InUsePath);
     std::string Reason = std::string("from '") + TwinPath + "' to '" + LivePath + "'";
     if (std::strcmp(TwinPath, LivePath) == 0)
         throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
 
     // The new file keeps the mode of the one it replaces: a downloaded twin is
     // the user's only, a data file of the program usually is not.
-    const int Mode = Platform::GetFileMode(LivePath);
+    const int Mode = Platform::GetFileMode(InUsePath);
     if (Mode >= 0)
         Platform::SetFileMode(TwinPath, Mode);
 

@@ -34,6 +34,12 @@ struct TPathBuffer
 extern char ProgramDirectory[PATH_LENGTH];
 extern char UserDirectory[PATH_LENGTH];
 extern char CommonDirectory[PATH_LENGTH];
+// The folder of the world in play in the user-data directory ("worlds/<id>"):
+// its explored map, its error file, its data files as its login servers
+// updated them and the downloads waiting to replace them (CommonDirectory is
+// the same folder). Empty where only the user-data directory was set (tools,
+// tests): the explored map and the error file are then kept there.
+extern char WorldDirectory[PATH_LENGTH];
 
 // Paths are built into five rotating buffers: a returned path stays valid while
 // at most four further paths are built. Keep a copy to hold one longer.
@@ -47,10 +53,20 @@ struct TAutomapFileNumber
     int z;
 };
 
-// Sets the three directories and creates the user-data directory (when it is
-// the default one) and its "Automap" folder. UserPath is the "path" option of
-// the command line or an empty text.
+// Sets the program and the user-data directory and creates the latter (when
+// it is the default one; the "path" option names one that must exist).
+// UserPath is that option or an empty text. What the user-data directory
+// held of a world before there were worlds (explored map, error file) moves
+// into the built-in world's folder, never replacing anything.
+void ProvideUserPaths(const char* UserPath);
+// Points the per-world folders at the world Id (see WorldDirectory) and
+// creates them, the world's folder the player's only.
+void ProvideWorldPaths(const std::string& Id);
+// Both, for the world of GetWorldFolderId.
 void ProvidePaths(const char* UserPath);
+// The folder of world Id in the user-data directory; throws for an id that
+// is not safe as a folder name.
+const char* GetWorldFolder(const std::string& Id);
 
 bool FileExists(const char* Path);
 // Moves a completely written temporary file (see openTemporary of the file
@@ -79,9 +95,16 @@ bool SetDamagedFileAside(const char* Live, std::string* Dropped = nullptr);
 // What the player is told of a dropped copy; %s stands for its name.
 constexpr const char* DROPPED_COPY_TEXT = "Removed the oldest damaged copy '%s' to keep the newer ones!";
 const char* GetProgramFilePath(const char* FileName);
-// The folders a data file is looked for in, in order: the program's own and
-// the data folder of an install, found relative to it ("bin/../share/nemra").
+// The folders a data file is looked for in, in order: the world's folder
+// (where its login servers' updates went), the program's own and the data
+// folder of an install, found relative to it ("bin/../share/nemra").
 std::vector<std::string> GetDataFileFolders();
+// Where an update of a data file goes: the world's folder (the file found by
+// GetDataFilePath where no world folder is set).
+const char* GetWorldDataFilePath(const char* FileName);
+// Where ReplaceWithBackup puts the twin of Type: for a data file the world's
+// folder, else the file itself.
+const char* GetUpdateTarget(int Type);
 // The data file in the first of those folders that holds it; the one beside
 // the program when none does.
 const char* GetDataFilePath(const char* FileName);
@@ -96,7 +119,8 @@ std::vector<TAutomapFileNumber> GetAutomapFileList();
 // gets a '_' after it ("Error" logs to "Error_.txt").
 const char* GetChatLogFileName(const char* ChatName);
 const char* GetFileName(bool Twin, int Type);
-// Swaps the downloaded twin of Type in for its live file, which keeps its mode;
+// Swaps the downloaded twin of Type in for its live file, which keeps its mode
+// (for a data file: puts it into the world's folder, where it is found first);
 // across file systems the twin is copied beside the live file first. False when
 // the live file is in use or protected and nothing changed; any other failure
 // throws with its reason and leaves the live file whole.

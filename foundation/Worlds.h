@@ -75,3 +75,42 @@ bool SelectWorld(const std::string& Id);
 
 // The current world's web site; the built-in world's while none is chosen.
 const std::string& GetWebHost();
+
+// ---- details of the above, for the paths, the network and the tests
+
+// The built-in world's id; it names no file.
+constexpr const char BUILT_IN_WORLD_ID[] = "local";
+// A world file's name ends in this; the part before it is the world's id.
+constexpr const char WORLD_FILE_SUFFIX[] = ".world";
+// The file in the player's data folder that remembers the world chosen last.
+constexpr const char LAST_WORLD_FILE[] = "LastWorld.cfg";
+
+// Whether Id may name a world: 1 to 64 letters, digits, '-' and '_'. Only such
+// an id becomes a folder name, so a world never leads the client's writing out
+// of the player's folders.
+bool IsSafeWorldId(const std::string& Id);
+
+// The login servers as the ten-entry host table takes them: a list shorter
+// than ten is repeated in order until the table is full ("a,b,c" gives
+// a,b,c,a,b,c,a,b,c,a).
+std::vector<TWorldLoginServer> FillLoginServerTable(const std::vector<TWorldLoginServer>& Servers);
+
+// The folders the world files are looked for in, the player's first; empty
+// texts where one cannot be found.
+struct TWorldFolders
+{
+    std::string Player;
+    std::string System;
+};
+TWorldFolders GetWorldFolders();
+
+// LoadWorlds with the folders given: for the tests.
+void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested);
+
+// The world that the per-world folders stand for: the current one, else the
+// built-in one (the choice is still open, but crash reports need a place).
+const std::string& GetWorldFolderId();
+
+// Makes World known and current for this run without remembering it, in place
+// of a world of the same id: for the tests, as "nemra world FILE" does.
+void UseWorldForThisRun(const TWorld& World);

@@ -1,14 +1,13 @@
 #include "net/HostManager.h"
 
 #include "foundation/Exception.h"
-
-#include "NetworkSettings.h"
+#include "foundation/Worlds.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <utility>
 
-THostManager::THostManager() : m_CurrentHost(Hosts.end()), m_LoginPort(LOGIN_SERVER_PORT) {}
+THostManager::THostManager() : m_CurrentHost(Hosts.end()), m_LoginPort(0) {}
 
 THostManager& THostManager::getInstance()
 {
@@ -34,12 +33,16 @@ void THostManager::init()
     try
     {
         clear();
-        Hosts.reserve(10);
-        for (const char* Name : LOGIN_SERVER_HOSTS)
+        // No world chosen yet: no server to try; the player chooses first.
+        const TWorld* World = GetCurrentWorld();
+        if (World == nullptr)
+            return;
+        Hosts.reserve(MAX_WORLD_LOGIN_SERVERS);
+        for (const TWorldLoginServer& Server : FillLoginServerTable(World->LoginServers))
         {
             THostData& Host = addHost();
-            Host.setHost(Name);
-            Host.setPort(m_LoginPort);
+            Host.setHost(Server.Host.c_str());
+            Host.setPort(m_LoginPort != 0 ? m_LoginPort : Server.Port);
         }
         // Clients spread over the servers; the order holds for the whole run.
         std::srand(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count() ^

@@ -1,5 +1,6 @@
-// The login servers: ten entries shuffled once at start-up and tried in that
-// order on every login attempt.
+// The login servers of the world in play: ten entries (a world's shorter list
+// repeated in order) shuffled when the world is set and tried in that order on
+// every login attempt.
 #pragma once
 
 #include "state/HostData.h"
@@ -14,10 +15,11 @@ public:
 
     static THostManager& getInstance();
 
-    // Fills the list from the build settings and shuffles it.
+    // Fills the list from the current world and shuffles it; empty while no
+    // world is chosen.
     void init();
-    // The port init gives every entry: the build setting, unless the
-    // end-to-end tests chose another before (their server takes a free one).
+    // A port init gives every entry in place of the world's: only the
+    // end-to-end tests set one (their server takes a free port); 0 for none.
     void setLoginPort(uint16_t Port) { m_LoginPort = Port; }
     // Appends a default entry and makes the first entry current.
     THostData& addHost();

@@ -2,7 +2,7 @@
 
 #include "net/XTEA.h"
 
-#include "NetworkSettings.h"
+#include "foundation/Worlds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -555,7 +555,10 @@ TRSAAsymmetricKey::TRSAAsymmetricKey() : m_ModulusM(0) {}
 
 void TRSAAsymmetricKey::initModulus()
 {
-    initModulus(RSA_SERVER_MODULUS);
+    const TWorld* World = GetCurrentWorld();
+    if (World == nullptr)
+        throw std::invalid_argument("no world is chosen");
+    initModulus(World->Modulus.c_str());
 }
 
 void TRSAAsymmetricKey::initModulus(const char* DecimalText)

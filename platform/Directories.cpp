@@ -26,9 +26,13 @@ bool GetExecutableDirectory(std::string& Directory)
     return true;
 }
 
-bool GetUserDataBaseDirectory(std::string& Directory)
+namespace
 {
-    const char* Xdg = std::getenv("XDG_DATA_HOME");
+// The folder named by the XDG variable when it is absolute (the specification
+// says to ignore a relative one), else Fallback below the home.
+bool GetXdgBaseDirectory(const char* Variable, const char* Fallback, std::string& Directory)
+{
+    const char* Xdg = std::getenv(Variable);
     if (Xdg != nullptr && Xdg[0] == '/')
     {
         Directory = Xdg;
@@ -42,8 +46,19 @@ bool GetUserDataBaseDirectory(std::string& Directory)
             return false;
         Home = Entry->pw_dir;
     }
-    Directory = std::string(Home) + "/.local/share";
+    Directory = std::string(Home) + "/" + Fallback;
     return true;
+}
+} // namespace
+
+bool GetUserDataBaseDirectory(std::string& Directory)
+{
+    return GetXdgBaseDirectory("XDG_DATA_HOME", ".local/share", Directory);
+}
+
+bool GetUserConfigBaseDirectory(std::string& Directory)
+{
+    return GetXdgBaseDirectory("XDG_CONFIG_HOME", ".config", Directory);
 }
 
 namespace

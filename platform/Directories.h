@@ -17,6 +17,11 @@ bool GetExecutableDirectory(std::string& Directory);
 // HOME is unset).
 bool GetUserDataBaseDirectory(std::string& Directory);
 
+// The per-user configuration base directory: $XDG_CONFIG_HOME when it is an
+// absolute path, else $HOME/.config (the home from the password database when
+// HOME is unset).
+bool GetUserConfigBaseDirectory(std::string& Directory);
+
 // Creates Path (and, with Parents, every missing folder above it) with mode
 // 0700. True when the directory exists afterwards.
 bool MakeDirectory(const std::string& Path, bool Parents);

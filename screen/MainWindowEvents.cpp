@@ -22,7 +22,7 @@
 #include "state/Premium.h"
 #include "world/Player.h"
 
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 
 #include <string>
 
@@ -223,7 +223,7 @@ void CTitleWindow::handleEvent(int Event)
             Post(MESSAGE_OPTIONS);
             break;
         case GUI_EVENT_ACCESS_ACCOUNT:
-            SERVICE(MainWindowHooks, OpenURL)((std::string(WEB_HOST) + ACCOUNT_PAGE).c_str());
+            SERVICE(MainWindowHooks, OpenURL)((GetWebHost() + ACCOUNT_PAGE).c_str());
             break;
         default:
             break;

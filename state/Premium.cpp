@@ -3,7 +3,7 @@
 #include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 
 #include <ctime>
 #include <limits>
@@ -109,6 +109,6 @@ bool TPremiumManager::isFreeAccount() const
 void TPremiumManager::openPremiumWebPage(int32_t Source)
 {
     char Address[256];
-    FormatText(Address, sizeof(Address), "%s/itemList?%d", WEB_HOST, Source);
+    FormatText(Address, sizeof(Address), "%s/itemList?%d", GetWebHost().c_str(), Source);
     MessageQueue.postMessage(MESSAGE_OPEN_URL, reinterpret_cast<intptr_t>(NewMessageText(Address)), 0);
 }

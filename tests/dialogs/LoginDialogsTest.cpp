@@ -2,7 +2,7 @@
 // character selection, alone and through the queue with the wait boxes.
 #include "tests/dialogs/DialogHarness.h"
 
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 #include "app/InputRouting.h"
 #include "dialogs/Boxes.h"
 #include "dialogs/DialogFactory.h"
@@ -213,7 +213,7 @@ TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
     EXPECT_EQ(Link->getWidth(), 200);
     EXPECT_EQ(Link->getHeight(), 28);
     click(Link->getButton());
-    EXPECT_EQ(OpenedURLs, std::vector<std::string>{std::string(WEB_HOST) + "/register"});
+    EXPECT_EQ(OpenedURLs, std::vector<std::string>{GetWebHost() + "/register"});
     EXPECT_EQ(GetActionState(), OPEN);
 }
 

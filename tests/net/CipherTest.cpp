@@ -3,7 +3,7 @@
 #include "net/RSA.h"
 #include "net/XTEA.h"
 
-#include "NetworkSettings.h"
+#include "foundation/Worlds.h"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(LargeNumber, DecimalCopiesAndEdgeValues)
     EXPECT_EQ(65, n.bitLength());
     EXPECT_EQ(66, Copy.bitLength());
 
-    TLargeNumber m = TLargeNumber::fromDecimal(RSA_SERVER_MODULUS);
+    TLargeNumber m = TLargeNumber::fromDecimal(GetCurrentWorld()->Modulus.c_str());
     EXPECT_TRUE(PowerPublicExponent(TLargeNumber(0), m).isZero());
     EXPECT_EQ(0, PowerPublicExponent(TLargeNumber(1), m).compare(TLargeNumber(1)));
 }

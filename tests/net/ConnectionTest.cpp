@@ -1,7 +1,7 @@
 // The login-server list, fail-over and time-out, the connection check, the
 // login-server replies and the game-login values, driven through the socket.
 #include "NetTestSupport.h"
-#include "NetworkSettings.h"
+#include "foundation/Worlds.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Exception.h"
@@ -57,7 +57,7 @@ TEST_F(Connection, LoginServerListAfterInit)
     for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
     {
         EXPECT_EQ(1, Host->Valid);
-        EXPECT_EQ(LOGIN_SERVER_PORT, Host->Port);
+        EXPECT_EQ(GetCurrentWorld()->LoginServers.front().Port, Host->Port);
         EXPECT_FALSE(Host->hasAddress());
     }
     Hosts.setCurrentHost(Hosts.hostsEnd());
@@ -71,9 +71,9 @@ TEST_F(Connection, ChosenLoginPortReachesEveryLoginServer)
     Hosts.init();
     for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
         EXPECT_EQ(40123, Host->Port);
-    Hosts.setLoginPort(LOGIN_SERVER_PORT);
+    Hosts.setLoginPort(0);
     Hosts.init();
-    EXPECT_EQ(LOGIN_SERVER_PORT, Hosts.hostsBegin()->Port);
+    EXPECT_EQ(GetCurrentWorld()->LoginServers.front().Port, Hosts.hostsBegin()->Port);
 }
 
 TEST_F(Connection, EveryLoginServerRefusesThenOneBox)

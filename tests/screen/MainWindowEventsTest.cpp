@@ -14,7 +14,7 @@
 #include "world/Creatures.h"
 #include "world/Player.h"
 
-#include "WebSettings.h"
+#include "foundation/Worlds.h"
 
 #include <cstring>
 
@@ -244,7 +244,7 @@ TEST_F(MainWindowEventsTest, EveryTitleEventAbandonsAConnectionAttempt)
         {GUI_EVENT_ENTER_GAME, {{MESSAGE_ENTER_GAME, 0}}, {}},
         {GUI_EVENT_INFO, {{MESSAGE_INFO, 0}}, {}},
         {GUI_EVENT_TITLE_OPTIONS, {{MESSAGE_OPTIONS, 0}}, {}},
-        {GUI_EVENT_ACCESS_ACCOUNT, {}, {std::string("url ") + WEB_HOST + "/account/"}},
+        {GUI_EVENT_ACCESS_ACCOUNT, {}, {std::string("url ") + GetWebHost() + "/account/"}},
         {GUI_EVENT_OPTIONS, {}, {}},
         {999, {}, {}},
     };

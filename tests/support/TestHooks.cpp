@@ -1,5 +1,6 @@
 #include "tests/support/TestHooks.h"
 
+#include "foundation/Worlds.h"
 #include "state/GameStateHooks.h"
 #include "state/Talk.h"
 
@@ -99,6 +100,8 @@ TNetDataFileHooks QuietNetDataFileHooks()
 void InstallQuietHooks()
 {
     InGame = false;
+    // Every test starts in the built-in world, as a player without world files.
+    LoadWorldsFrom(TWorldFolders{}, "");
     InstallConfigurationHooks(QuietConfigurationHooks());
     InstallWorldHooks(QuietWorldHooks());
     InstallPremiumWindowHooks(QuietPremiumWindowHooks());
