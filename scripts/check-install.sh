@@ -139,7 +139,7 @@ SECOND_KEY=$(cat tools/testserver/second_test_key_modulus.txt)
 log_in_with_world() {
     serve 0 "$2" --key-file tools/testserver/second_test_key_private.txt
     port=$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$SCRATCH/server.log")
-    printf 'name = Elsewhere\nlogin = 127.0.0.1:%s\nkey = %s\n' "$port" "$SECOND_KEY" >"$SCRATCH/elsewhere.world"
+    printf 'name = Elsewhere\nlogin = 127.0.0.1:%s\nkey = %s\nweb = https://www.nemra.example\n' "$port" "$SECOND_KEY" >"$SCRATCH/elsewhere.world"
     rm -rf "$SCRATCH/data"
     mkdir -p "$SCRATCH/data"
     (cd "$SCRATCH/elsewhere" && exec env DISPLAY="$NEW_DISPLAY" XDG_DATA_HOME="$SCRATCH/data" \

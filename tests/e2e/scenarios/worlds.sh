@@ -39,7 +39,8 @@ install_untouched() {
 # write_world ID HOST_PORT MODULUS: a world file $WORK/worlds/ID.world.
 write_world() {
     mkdir -p "$WORK/worlds"
-    printf '# %s, a world of the tests\nname = %s\nlogin = %s\nkey = %s\n' "$1" "World $1" "$2" "$3" \
+    printf '# %s, a world of the tests\nname = %s\nlogin = %s\nkey = %s\nweb = https://www.nemra.example\n' \
+        "$1" "World $1" "$2" "$3" \
         >"$WORK/worlds/$1.world"
 }
 
@@ -141,7 +142,17 @@ scenario_world_maps() {
     KEEP_DATA=1
     start_installed world "$WORK/worlds/second.world"
     unset KEEP_DATA
-    enter_world
+    # The message of the day was read in the first world: the player's
+    # preferences, that one among them, are shared by all worlds.
+    wait_until "no title screen free of dialogs" last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    type_account
+    keys Return
+    await_dialog "Select Character"
+    keys Return
+    await GAME_RUNNING_CONFIRMED
+    close_advice
     keys Down
     await "CLIENT CGOSOUTH"
     finish
