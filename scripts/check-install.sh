@@ -210,7 +210,14 @@ chmod +x "$SCRATCH/broken/python3"
 # shellcheck disable=SC2086
 env $LW_ENV PATH="$SCRATCH/broken:$PATH" "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld.log" 2>&1 </dev/null &
 LOCALWORLD=$!
-box() { DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Nemra: Local World$" 2>/dev/null | head -1; }
+# The box's title is UTF-8 text, which this xdotool does not match by name.
+box() {
+    for window in $(DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --class "" 2>/dev/null); do
+        DISPLAY=$NEW_DISPLAY xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -q '"Nemra: Local World"$' &&
+            echo "$window" && return 0
+    done
+    return 0
+}
 has_box() { [ -n "$(box)" ]; }
 wait_until "nemra-localworld showed no box for a server that did not start: $(cat "$SCRATCH/localworld.log")" has_box
 sleep 1
