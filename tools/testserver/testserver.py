@@ -384,7 +384,7 @@ def serve_login(conn, args, key):
     xtea, account, password, signatures = read_admin_login(conn, args, key)
     # A client that took the new object file logs in as in a normal world
     # (the run command's server answers each login).
-    if scenario == "patch_file" and signatures == patched_signatures(args):
+    if scenario == "patch_file" and signatures == patched_signatures(args) != tuple(args.signatures):
         say("PATCHED_LOGIN")
         scenario = "normal"
     if (account, password) != (args.account, args.password):
