@@ -7,11 +7,14 @@
 #include "client/Wiring.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Version.h"
+#include "platform/Latin1.h"
+#include "platform/MessageBox.h"
 #ifdef NEMRA_TEST_HOOKS
 #include "client/TestHooks.h"
 #endif
 
 #include <cstdio>
+#include <cstring>
 
 static_assert(PROGRAM_VERSION_MAJOR * 100 + PROGRAM_VERSION_MINOR == CLIENT_VERSION,
               "the project's version in CMakeLists.txt and the client version differ");
@@ -42,6 +45,15 @@ const char HELP[] =
 
 int main(int argc, char** argv)
 {
+    // How nemra-localworld tells a player who started it from the desktop
+    // menu, with no terminal, why it cannot play: one error box, then the
+    // end. Not a player's option, so --help leaves it out.
+    if (argc == 4 && std::strcmp(argv[1], "--show-error-box") == 0)
+    {
+        Platform::ShowMessageBox(Platform::Utf8ToLatin1(argv[2]).c_str(), Platform::Utf8ToLatin1(argv[3]).c_str(),
+                                 true);
+        return 0;
+    }
     // Answered before anything starts: no display, lock or file is needed.
     CommandLineHelper& Options = CommandLineHelper::getInstance();
     Options.parse(JoinCommandLine(argc, argv).c_str());

@@ -3,8 +3,11 @@
 # would: the desktop entry and the AppStream metadata validate, the manual
 # pages render without warnings, the installed client answers --version from
 # another folder and opens its title screen on a virtual display with the
-# install's data files (none beside the program), and the Debian package
-# builds and holds the expected files.
+# install's data files (none beside the program), logs in with a world file
+# at a test server on ports and with a key of its own, nemra-localworld
+# plays the local world (and a second one joins it) and shows its failure in
+# a box, and the Debian package builds, holds the expected files and its
+# client, unpacked into a read-only tree, logs in with a world file as well.
 #
 #   check-install.sh [BUILD]
 #
@@ -29,9 +32,12 @@ fail() {
 SCRATCH=$(mktemp -d)
 DISPLAYS=""
 CLIENT=""
+SERVER=""
+LOCALWORLD=""
 cleanup() {
-    [ -z "$CLIENT" ] || kill "$CLIENT" 2>/dev/null || true
+    for pid in $CLIENT $SERVER $LOCALWORLD; do kill "$pid" 2>/dev/null || true; done
     for pid in $DISPLAYS; do kill "$pid" 2>/dev/null || true; done
+    [ ! -d "$SCRATCH/unpacked" ] || chmod -R u+w "$SCRATCH/unpacked"
     rm -rf "$SCRATCH"
 }
 trap cleanup EXIT
@@ -47,7 +53,7 @@ share/nemra/Nemra.dat share/nemra/Nemra.spr share/nemra/Nemra.pic
 share/nemra/testserver/testserver.py share/nemra/testserver/test_key_private.txt
 share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml
 share/man/man6/nemra.6.gz share/man/man6/nemra-localworld.6.gz
-share/doc/nemra/copyright share/doc/nemra/changelog.Debian.gz"
+share/doc/nemra/copyright share/doc/nemra/changelog.Debian.gz share/doc/nemra/example.world"
 for size in 16 24 32 48 64 128 256; do
     EXPECTED="$EXPECTED share/icons/hicolor/${size}x$size/apps/$APP.png"
 done
@@ -133,6 +139,109 @@ wait "$CLIENT" || status=$?
 CLIENT=""
 [ $status -eq 0 ] || { cat "$SCRATCH/client.log"; fail "the installed client ended with code $status"; }
 
+# The world of a test server on free ports with the second test key: the
+# client logs in there (the server decodes the login with that key only) and
+# the character list comes.
+WORK=$SCRATCH TESTSERVER=$PWD/tools/testserver/testserver.py
+. tests/e2e/drive.sh
+SECOND_KEY=$(cat tools/testserver/second_test_key_modulus.txt)
+# log_in_with_world CLIENT DATA: logs the client in at a server that serves
+# those data files.
+log_in_with_world() {
+    serve 0 "$2" --key-file tools/testserver/second_test_key_private.txt
+    port=$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$SCRATCH/server.log")
+    printf 'name = Elsewhere\nlogin = 127.0.0.1:%s\nkey = %s\nweb = https://www.nemra.example\n' "$port" "$SECOND_KEY" >"$SCRATCH/elsewhere.world"
+    rm -rf "$SCRATCH/data"
+    mkdir -p "$SCRATCH/data"
+    (cd "$SCRATCH/elsewhere" && exec env DISPLAY="$NEW_DISPLAY" XDG_DATA_HOME="$SCRATCH/data" \
+        XDG_CONFIG_HOME="$SCRATCH/config" "$1" gamemaster world "$SCRATCH/elsewhere.world" \
+        >"$SCRATCH/client.log" 2>&1) &
+    CLIENT=$!
+    export DISPLAY="$NEW_DISPLAY"
+    await_window
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
+        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
+    sleep 2
+    # "Enter Game", the first button of the title screen's box.
+    click 78 $((HEIGHT - 206))
+    sleep 2
+    type_account
+    keys Return
+    wait_until "the client of $1 did not log in with the world file: $(cat "$SCRATCH/client.log")" \
+        grep -q CHARACTER_LIST_SENT "$SCRATCH/server.log"
+    ! grep -q "^FAIL" "$SCRATCH/server.log" || { cat "$SCRATCH/server.log"; fail "the login server found faults"; }
+    kill -TERM "$CLIENT"
+    await_end "$CLIENT" "the client did not end on SIGTERM"
+    [ $CODE -eq 0 ] || { cat "$SCRATCH/client.log"; fail "the client $(how_ended $CODE) after SIGTERM"; }
+    stop
+    unset DISPLAY
+}
+log_in_with_world "$PREFIX/$BINDIR/nemra" "$PREFIX/share/nemra"
+
+# nemra-localworld from the "menu" (no terminal): its client plays on a free
+# port, a second start joins it as the second player with a folder of its
+# own, and both end without leaving a folder or log behind.
+LW_ENV="DISPLAY=$NEW_DISPLAY HOME=$SCRATCH/home XDG_RUNTIME_DIR=$SCRATCH/run XDG_DATA_HOME=$SCRATCH/lwdata
+XDG_CONFIG_HOME=$SCRATCH/lwconfig XDG_STATE_HOME=$SCRATCH/state TMPDIR=$SCRATCH/tmp"
+mkdir -p "$SCRATCH/home" "$SCRATCH/run" "$SCRATCH/tmp"
+chmod 700 "$SCRATCH/run"
+# shellcheck disable=SC2086
+env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" --menu >"$SCRATCH/localworld.log" 2>&1 </dev/null &
+LOCALWORLD=$!
+clients() { DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$" 2>/dev/null | wc -l; }
+has_clients() { [ "$(clients)" -ge "$1" ]; }
+wait_until "nemra-localworld --menu opened no client: $(cat "$SCRATCH/localworld.log")" has_clients 1
+WORLD_FILE=$SCRATCH/run/nemra-localworld/local.world
+grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file"
+# shellcheck disable=SC2086
+env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld-two.log" 2>&1 </dev/null &
+SECOND_LOCALWORLD=$!
+LOCALWORLD="$LOCALWORLD $SECOND_LOCALWORLD"
+wait_until "a second nemra-localworld did not join: $(cat "$SCRATCH/localworld-two.log")" has_clients 2
+[ -d "$SCRATCH/lwdata/nemra-two" ] || fail "the second player has no folder of its own"
+grep -q "joining it as its second player" "$SCRATCH/localworld-two.log" || fail "the second start did not say it joins"
+for window in $(DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$"); do
+    kill -TERM "$(DISPLAY=$NEW_DISPLAY xdotool getwindowpid "$window")"
+done
+for pid in $LOCALWORLD; do
+    await_end "$pid" "nemra-localworld did not end with its client"
+    [ $CODE -eq 0 ] || { cat "$SCRATCH"/localworld*.log; fail "nemra-localworld $(how_ended $CODE)"; }
+done
+LOCALWORLD=""
+[ ! -e "$SCRATCH/run/nemra-localworld" ] || fail "nemra-localworld left its folder behind"
+[ -z "$(ls -A "$SCRATCH/tmp")" ] || fail "nemra-localworld left files in TMPDIR: $(ls "$SCRATCH/tmp")"
+[ ! -e "$SCRATCH/state/nemra/localworld-server.log" ] || fail "nemra-localworld kept a log of a run without faults"
+
+# A server that cannot start: the player sees why in a box, which names the
+# log kept in the state folder.
+mkdir -p "$SCRATCH/broken"
+printf '#!/bin/sh\necho "no server today" >&2\nexit 1\n' >"$SCRATCH/broken/python3"
+chmod +x "$SCRATCH/broken/python3"
+# shellcheck disable=SC2086
+env $LW_ENV PATH="$SCRATCH/broken:$PATH" "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld.log" 2>&1 </dev/null &
+LOCALWORLD=$!
+# The box's title is UTF-8 text, which this xdotool does not match by name.
+box() {
+    for window in $(DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --class "" 2>/dev/null); do
+        DISPLAY=$NEW_DISPLAY xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -q '"Nemra: Local World"$' &&
+            echo "$window" && return 0
+    done
+    return 0
+}
+has_box() { [ -n "$(box)" ]; }
+wait_until "nemra-localworld showed no box for a server that did not start: $(cat "$SCRATCH/localworld.log")" has_box
+sleep 1
+DISPLAY=$NEW_DISPLAY import -window root "$BUILD/localworld-failure.png"
+DISPLAY=$NEW_DISPLAY xdotool key --window "$(box)" Return
+await_end "$LOCALWORLD" "nemra-localworld did not end after its box"
+LOCALWORLD=""
+[ $CODE -eq 1 ] || fail "nemra-localworld $(how_ended $CODE) after a server that did not start"
+grep -q "no server today" "$SCRATCH/state/nemra/localworld-server.log" || fail "the server's log was not kept"
+grep -q "Its log is $SCRATCH/state/nemra/localworld-server.log" "$SCRATCH/localworld.log" ||
+    fail "nemra-localworld did not name the log: $(cat "$SCRATCH/localworld.log")"
+[ ! -e "$SCRATCH/run/nemra-localworld" ] || fail "nemra-localworld left its folder behind after a failure"
+
 cmake --build "$BUILD" --target package >/dev/null
 DEB=$(ls "$BUILD"/nemra_"$VERSION"-*_*.deb)
 dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's,^\./usr/,,' >"$SCRATCH/package.txt"
@@ -147,4 +256,10 @@ done
 # Errors only: lintian's warnings do not fail the check.
 lintian --fail-on error "$DEB" >"$SCRATCH/lintian.txt" 2>&1 ||
     { cat "$SCRATCH/lintian.txt"; fail "lintian reports errors on the package"; }
+# The package's client, unpacked into a tree the player cannot write, logs
+# in with a world file as well.
+dpkg-deb -x "$DEB" "$SCRATCH/unpacked"
+chmod -R a-w "$SCRATCH/unpacked"
+log_in_with_world "$SCRATCH/unpacked/usr/$BINDIR/nemra" "$SCRATCH/unpacked/usr/share/nemra"
+chmod -R u+w "$SCRATCH/unpacked"
 echo "install check: $(wc -l <"$SCRATCH/package.txt") entries in $(basename "$DEB"), depends on $DEPENDS"

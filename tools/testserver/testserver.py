@@ -4,10 +4,11 @@
 Written on its own from the protocol description (Python standard library
 only), so that it checks the client instead of agreeing with it. It decodes
 and checks every byte of the two login messages and answers with scripted
-scenarios. It holds the TEST private key in test_key_private.txt; that key is
+scenarios. It holds the TEST private key in test_key_private.txt (another
+one with --key-file, such as second_test_key_private.txt); those keys are
 public and must never protect a real server.
 
-    testserver.py --scenario normal [--login-port 0] [--game-port 0]
+    testserver.py --scenario normal [--login-port 0] [--game-port 0] [--key-file FILE]
 
 prints "READY <login port> <game port>", then one line per check ("OK ...",
 "FAIL ...") and "DONE" when the scenario has run.
@@ -67,9 +68,9 @@ def check(condition, what):
 
 # --------------------------------------------------------------------- key
 
-def load_test_key():
+def load_test_key(path):
     values = {}
-    with open(os.path.join(HERE, "test_key_private.txt"), encoding="ascii") as f:
+    with open(path, encoding="ascii") as f:
         for line in f:
             line = line.strip()
             if not line or line.startswith("#"):
@@ -232,12 +233,13 @@ WRONG_CREDENTIALS = "Account name or password is not correct."
 
 
 def read_admin_login(conn, args, key):
-    """The login-server login -> (XTEA key, account name, password). A test
-    scenario knows the account the client must send; the run command's
-    server refuses a wrong one as any login server does."""
+    """The login-server login -> (XTEA key, account name, password, data-file
+    signatures). A test scenario knows the account the client must send; the
+    run command's server refuses a wrong one as any login server does."""
     r = read_login_head(conn, "CADMINLOGIN", CADMINLOGIN, 154)
     signatures = (r.u32(), r.u32(), r.u32())
-    check(signatures == tuple(args.signatures), "CADMINLOGIN data-file signatures %r" % (signatures,))
+    check(signatures in (tuple(args.signatures), patched_signatures(args)),
+          "CADMINLOGIN data-file signatures %r" % (signatures,))
     check(r.u8() == 0, "CADMINLOGIN zero byte")
     block = r.take(128)
     check(r.rest() == 0, "CADMINLOGIN has no further bytes")
@@ -253,7 +255,16 @@ def read_admin_login(conn, args, key):
         check_system_information(plain.take(47))
     else:
         check(plain.u8() == 255, "CADMINLOGIN marks missing system information")
-    return Xtea(xtea_key), account, password
+    return Xtea(xtea_key), account, password, signatures
+
+
+def patched_signatures(args):
+    """The signatures of a client that took the patch_file scenario's new
+    object file; None in other scenarios."""
+    if args.scenario != "patch_file" or not args.patch_new:
+        return None
+    with open(args.patch_new, "rb") as f:
+        return (struct.unpack("<I", f.read(4))[0],) + tuple(args.signatures[1:])
 
 
 def read_game_login(conn, args, key, timestamp, number):
@@ -370,7 +381,12 @@ def character_list(args):
 
 def serve_login(conn, args, key):
     scenario = args.scenario
-    xtea, account, password = read_admin_login(conn, args, key)
+    xtea, account, password, signatures = read_admin_login(conn, args, key)
+    # A client that took the new object file logs in as in a normal world
+    # (the run command's server answers each login).
+    if scenario == "patch_file" and signatures == patched_signatures(args) != tuple(args.signatures):
+        say("PATCHED_LOGIN")
+        scenario = "normal"
     if (account, password) != (args.account, args.password):
         say("REFUSED login of account %r: wrong account name or password" % account)
         conn.send(frame_server_packet(bytes([SADMINERROR]) + s_string(WRONG_CREDENTIALS), xtea))
@@ -581,6 +597,8 @@ def main():
     parser.add_argument("--patch-new", help="the new content of the patched data file")
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
+    parser.add_argument("--key-file", default=os.path.join(HERE, "test_key_private.txt"),
+                        help="the private key's file (n, e, d as in test_key_private.txt; default that TEST key)")
     parser.add_argument("--timeout", type=float, default=30.0, help="seconds before a test scenario gives up")
     # For the end-to-end tests: a world that holds still, and a greeting on demand.
     parser.add_argument("--still", action="store_true",
@@ -599,7 +617,10 @@ def main():
         # The run command's server expects the files beside the client; a test scenario expects none.
         args.signatures = (signatures_of(args.data_dir) if args.serve_forever else None) or [0, 0, 0]
 
-    key = load_test_key()
+    try:
+        key = load_test_key(args.key_file)
+    except (OSError, ValueError, KeyError) as failure:
+        parser.error("cannot read the key file %s: %s" % (args.key_file, failure))
     import world
     signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
     # The end-to-end test of the client's watch on the game server.
