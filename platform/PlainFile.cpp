@@ -217,4 +217,14 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
     std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
     return File;
 }
+
+std::FILE* OpenMemoryForReading(const void* Data, size_t Size)
+{
+    if (Data == nullptr || Size == 0)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return fmemopen(const_cast<void*>(Data), Size, "rb");
+}
 } // namespace Platform
