@@ -13,6 +13,7 @@
 #include "foundation/Version.h"
 #include "platform/Clock.h"
 #include "platform/Directories.h"
+#include "platform/Stream.h"
 #include "platform/FileLock.h"
 #include "render/Surface.h"
 #include "state/Account.h"
@@ -407,7 +408,7 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
         [&](std::FILE* File)
         {
             Full = std::ftell(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
-            return !Full && std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
+            return !Full && Platform::WriteStream(Text.data(), 1, Text.size(), File) == Text.size();
         },
         Failure);
     if (Written)
