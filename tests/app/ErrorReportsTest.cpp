@@ -6,6 +6,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "platform/Clock.h"
+#include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
 #include "state/Account.h"
 #include "tests/support/BoundedWaits.h"
@@ -764,3 +765,46 @@ TEST_F(ErrorReportsTest, ReportThatCannotBeWrittenLeavesNoEmptyFile)
     EXPECT_TRUE(std::filesystem::exists(ErrorFile)) << "the player's empty file stays";
 }
 } // namespace
+
+#ifdef NEMRA_TEST_HOOKS
+namespace
+{
+// The opens counted when the taking out has checked the error file.
+int OpensAtTakingOut = 0;
+void CountOpensAtTakingOut()
+{
+    OpensAtTakingOut = Platform::CallCount(Platform::TCallKind::OPEN);
+}
+} // namespace
+
+// Sent reports that the taking out cannot open the file for stay in it; that
+// is said, and they are not offered again.
+TEST_F(ErrorReportsTest, SentReportsTheTakingOutCannotReachAreToldAndNotOfferedAgain)
+{
+    const std::string Three = NumberedReport(1) + NumberedReport(2) + NumberedReport(3);
+    // Where the taking out opens the file, counted on a run that succeeds.
+    Write(Three);
+    ReadErrorFile();
+    ErrorFileTiming.TakeOutPause = CountOpensAtTakingOut;
+    Platform::ClearCallFaults();
+    DeleteErrorFile();
+    ErrorFileTiming.TakeOutPause = nullptr;
+    ASSERT_FALSE(std::filesystem::exists(ErrorFile));
+    ASSERT_GT(OpensAtTakingOut, 0);
+
+    Write(Three);
+    ClearErrorReports();
+    ReadErrorFile();
+    Platform::FailCall(Platform::TCallKind::OPEN, OpensAtTakingOut, EACCES);
+    testing::internal::CaptureStderr();
+    DeleteErrorFile();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(Holds(Told, "Permission denied; they are not offered again")) << Told;
+    EXPECT_EQ(ReadFile(ErrorFile), Three);
+    ClearErrorReports();
+    ReadErrorFile();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+}
+#endif
+

@@ -6,6 +6,8 @@
 
 #include "FileTestHelpers.h"
 
+#include "platform/FaultSeam.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -692,6 +694,37 @@ TEST_F(ConfigurationTest, ADamagedFileStaysAtItsNameWhenItsReplacementFails)
     EXPECT_EQ(ReadFile(Damaged), Text);
     EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// Through the fault seam: a read that fails halfway is no damage, and a save
+// whose folder could not be pushed to the disk says that the file was written.
+TEST_F(ConfigurationTest, SystemFailuresThroughTheSeam)
+{
+    using Platform::TCallKind;
+    const std::string Mine = "Version = 1038\r\nLevels = no\r\n";
+    WriteFile(Live, Mine);
+    int Version = 0;
+    Platform::ClearCallFaults();
+    Platform::FailCall(TCallKind::READ, 1, EIO);
+    EXPECT_FALSE(LoadConfiguration(Version));
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(Holds(ConfigurationReadFailure(), "Input/output error")) << ConfigurationReadFailure();
+    EXPECT_FALSE(SaveConfiguration());
+    EXPECT_EQ(ReadFile(Live), Mine);
+    EXPECT_FALSE(FileExists(Damaged.c_str()));
+
+    EXPECT_TRUE(LoadConfiguration(Version));
+    EXPECT_FALSE(Levels);
+    Levels = true;
+    // The new file's own sync, then the folder's.
+    Platform::FailCall(TCallKind::FSYNC, 2, EIO);
+    std::string Why;
+    EXPECT_FALSE(SaveConfiguration(nullptr, &Why));
+    Platform::ClearCallFaults();
+    EXPECT_EQ(Why, "it was written, but may not be on the disk yet: Input/output error");
+    EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes\r\n"));
+}
+#endif
 
 TEST(Options, Setters)
 {
