@@ -11,6 +11,7 @@
 #include "gui/ObjectTimer.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
+#include "net/InternalMessages.h"
 #include "net/Network.h"
 #include "state/Bubbles.h"
 #include "world/Effects.h"
@@ -80,11 +81,7 @@ void WatchGameServer()
         ControlLeaveGame();
         Disconnect(true);
         SetConnectionState(OFFLINE);
-        char* Text = new char[100];
-        std::strncpy(Text, "Connection to the game server was lost.\nPlease try again later.", 99);
-        Text[99] = '\0';
-        MessageQueue.postMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Connection lost"),
-                                      reinterpret_cast<intptr_t>(Text));
+        PostConnectionLost(true);
         NotRespondingDeadline = 0;
     }
 }

@@ -473,33 +473,6 @@ void SetCaptionHook(const char* Text)
         MainFrame->getWindow()->setCaption(MakeCaption(Text).c_str());
 }
 
-void OutputErrorInformations(std::string& Report)
-{
-    if (std::any_of(std::begin(LastPacketBytes), std::end(LastPacketBytes), [](uint8_t Byte) { return Byte != 0; }))
-    {
-        Report += "Last Packet:";
-        char Number[8];
-        for (uint8_t Byte : LastPacketBytes)
-        {
-            std::snprintf(Number, sizeof(Number), " %03u", static_cast<unsigned>(Byte));
-            Report += Number;
-        }
-        Report += "\n";
-    }
-    try
-    {
-        if (PlayerID != 0)
-        {
-            if (TCreature* Player = GetCreature(PlayerID))
-                Report += "Player Position: [" + std::to_string(Player->X) + "," + std::to_string(Player->Y) + "," +
-                          std::to_string(Player->Z) + "]\n";
-        }
-    }
-    catch (...)
-    {
-    }
-}
-
 void CMainFrame::outputErrorInformations(std::ostream& Stream) const
 {
     bool Any = false;

@@ -106,5 +106,3 @@ void SetCaptionHook(const char* Text);
 // The caption the hook makes of a text ("Zorlan" or "Zorlan - text").
 std::string MakeCaption(const char* Text);
 
-// The frame's lines of a crash report.
-void OutputErrorInformations(std::string& Report);

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/PlainFile.h"
 #include "platform/Directories.h"
+#include "platform/Stream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,11 +52,16 @@ bool TBinaryFileReader::openIfPresent(const char* FileName, int64_t Limit)
     if (File.isOpen())
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
     TPlainFileOpen Result;
+    SystemFailure = 0;
     errno = 0;
     if (!File.openPlain(FileName, Limit, Result))
     {
-        if (Result == TPlainFileOpen::MISSING)
+        const int Code = errno;
+        if (Result == TPlainFileOpen::MISSING || (Result == TPlainFileOpen::FAILED && IsNothingAt(FileName)))
             return false;
+        if (Result == TPlainFileOpen::FAILED)
+            SystemFailure = Code != 0 ? Code : EIO;
+        errno = Code;
         ThrowWithReason(__LINE__, "failed to open file", "", 0,
                         DescribePlainFileRefusal(FileName, Result, Limit, errno).c_str());
     }
@@ -81,6 +87,8 @@ void TBinaryFileReader::checkOpen() const
 void TBinaryFileReader::throwReadFailure(int Line, const char* Name, int Value) const
 {
     // errno says why: a failing disk, or a file that grew past its limit.
+    if (errno != EFBIG)
+        SystemFailure = errno != 0 ? errno : EIO;
     ThrowWithReason(Line, "failed to read file", Name, Value, (Filename + ": " + std::strerror(errno)).c_str());
 }
 
@@ -241,7 +249,7 @@ void TBinaryFileWriter::open(const char* FileName)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
-    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "wb") : nullptr;
+    std::FILE* Opened = FileName != nullptr ? Platform::OpenFileForWriting(FileName) : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", "", 0, FileName != nullptr ? FileName : "");
     use(Opened, FileName);
@@ -274,7 +282,7 @@ void TBinaryFileWriter::flush()
     if (m_BufferFillState == 0)
         return;
     size_t Count = static_cast<size_t>(m_BufferFillState);
-    if (std::fwrite(m_Buffer, 1, Count, File) != Count)
+    if (Platform::WriteStream(m_Buffer, 1, Count, File) != Count)
         ThrowWithReason(__LINE__, "failed to write file", "m_BufferFillState", m_BufferFillState,
                         Filename.c_str());
     m_BufferFillState = 0;
@@ -294,9 +302,9 @@ void TBinaryFileWriter::close()
         Failed = true;
     }
     // The stream's own buffer, the disk and the close itself can fail as well.
-    if (std::fflush(File) != 0 || std::ferror(File) || !Platform::SyncFile(File))
+    if (Platform::FlushStream(File) != 0 || std::ferror(File) || !Platform::SyncFile(File))
         Failed = true;
-    if (std::fclose(File) != 0)
+    if (Platform::CloseStream(File) != 0)
         Failed = true;
     File = nullptr;
     m_BufferFillState = 0;
@@ -340,7 +348,7 @@ void TBinaryFileWriter::writeBytes(const uint8_t* Buffer, int Count)
     flush();
     if (Count == 0)
         return;
-    if (std::fwrite(Buffer, 1, static_cast<size_t>(Count), File) != static_cast<size_t>(Count))
+    if (Platform::WriteStream(Buffer, 1, static_cast<size_t>(Count), File) != static_cast<size_t>(Count))
         ThrowWithReason(__LINE__, "failed to write file", "Count", Count, Filename.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/SafeFile.h"
 
 #include "platform/Directories.h"
+#include "platform/Stream.h"
 
 #include <cerrno>
 #include <cstring>
@@ -56,7 +57,7 @@ bool TSafeFileWriter::write(const void* Data, size_t Count)
         return false;
     }
     errno = 0;
-    if (Count > 0 && std::fwrite(Data, 1, Count, File) != Count)
+    if (Count > 0 && Platform::WriteStream(Data, 1, Count, File) != Count)
         return fail("cannot write", Temporary);
     return true;
 }
@@ -73,9 +74,9 @@ bool TSafeFileWriter::commit(int Mode)
     if (Mode >= 0 && !Platform::SetFileMode(File, Mode))
         return fail("cannot set the mode of", Temporary);
     // The stream's buffer, the disk and the close itself can fail as well.
-    bool Written = std::fflush(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
+    bool Written = Platform::FlushStream(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
     int WriteCode = errno;
-    bool Closed = std::fclose(File) == 0;
+    bool Closed = Platform::CloseStream(File) == 0;
     File = nullptr;
     if (!Written || !Closed)
     {
@@ -97,7 +98,7 @@ void TSafeFileWriter::discard()
 {
     int Code = errno;
     if (File != nullptr)
-        std::fclose(File);
+        Platform::CloseStream(File);
     File = nullptr;
     if (!Temporary.empty())
         Platform::RemoveFile(Temporary.c_str());
@@ -108,7 +109,7 @@ void TSafeFileWriter::discard()
 bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code)
 {
     errno = 0;
-    std::FILE* Source = std::fopen(From, "rb");
+    std::FILE* Source = Platform::OpenFileForReading(From);
     if (Source == nullptr)
     {
         Code = errno;
@@ -161,7 +162,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     {
         const int Code = errno;
         Failure = "cannot read " + Quoted(Path) + ": " + Reason(Code);
-        std::fclose(File);
+        Platform::CloseStream(File);
         errno = Code;
         return false;
     }
@@ -174,23 +175,23 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     catch (...)
     {
         Platform::TruncateFile(File, Before);
-        std::fclose(File);
+        Platform::CloseStream(File);
         throw;
     }
-    Written = Written && std::fflush(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
+    Written = Written && Platform::FlushStream(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
     const int Code = errno;
     if (!Written)
     {
         // What the file held stays; only the part of this text goes again.
         Platform::TruncateFile(File, Before);
-        std::fclose(File);
+        Platform::CloseStream(File);
         if (!Existed)
             Platform::RemoveEmptyFile(Path);
         Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
         errno = Code;
         return false;
     }
-    if (std::fclose(File) != 0)
+    if (Platform::CloseStream(File) != 0)
     {
         const int Code = errno;
         Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
@@ -200,17 +201,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     return true;
 }
 
-bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure, int64_t Limit)
+bool WriteText(std::FILE* File, const std::string& Text)
 {
-    return AppendToPrivateFile(
-        Path,
-        [&](std::FILE* File) {
-            if (Limit >= 0 && std::ftell(File) + static_cast<int64_t>(Text.size()) > Limit)
-            {
-                errno = EFBIG;
-                return false;
-            }
-            return std::fwrite(Text.data(), 1, Text.size(), File) == Text.size();
-        },
-        Failure);
+    return Text.empty() || Platform::WriteStream(Text.data(), 1, Text.size(), File) == Text.size();
 }

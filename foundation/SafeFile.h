@@ -60,6 +60,6 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
 // reason in Failure and the system's error number in errno.
 bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write,
                          std::string& Failure);
-// With a Limit (not -1) nothing is appended that would make the file larger
-// than that: the reason is then that the file would be too large.
-bool AppendToPrivateFile(const char* Path, const std::string& Text, std::string& Failure, int64_t Limit = -1);
+
+// Writes all of Text to File; false with errno when the system refused.
+bool WriteText(std::FILE* File, const std::string& Text);

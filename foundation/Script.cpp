@@ -4,6 +4,7 @@
 #include "foundation/PlainFile.h"
 #include "foundation/TextUtils.h"
 #include "platform/Directories.h"
+#include "platform/Stream.h"
 
 #include <climits>
 #include <cstring>
@@ -34,7 +35,7 @@ void TScriptReader::open(const char* FileName)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", Filename.c_str());
-    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "rb") : nullptr;
+    std::FILE* Opened = FileName != nullptr ? Platform::OpenFileForReading(FileName) : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", FileName != nullptr ? FileName : "");
     File = Opened;
@@ -48,6 +49,19 @@ void TScriptReader::open(const char* FileName, int64_t Limit)
         ThrowWithReason(__LINE__, "file still open", Filename.c_str());
     File = OpenPlainFileOrThrow(FileName, Limit);
     Filename = FileName;
+    Line = 1;
+}
+
+void TScriptReader::openText(const std::string& Text, const char* Name)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", Filename.c_str());
+    // An empty text ends at once, like an empty file.
+    static const char NOTHING[] = " ";
+    File = Text.empty() ? Platform::OpenMemoryForReading(NOTHING, 1) : Platform::OpenMemoryForReading(Text.data(), Text.size());
+    if (File == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", Name != nullptr ? Name : "");
+    Filename = Name != nullptr ? Name : "";
     Line = 1;
 }
 
@@ -363,7 +377,7 @@ void TScriptWriter::open(const char* FileName)
 {
     if (File != nullptr)
         ThrowWithReason(__LINE__, "file still open", Filename.c_str());
-    std::FILE* Opened = FileName != nullptr ? std::fopen(FileName, "wb") : nullptr;
+    std::FILE* Opened = FileName != nullptr ? Platform::OpenFileForWriting(FileName) : nullptr;
     if (Opened == nullptr)
         ThrowWithReason(__LINE__, "failed to open file", FileName != nullptr ? FileName : "");
     File = Opened;
@@ -386,8 +400,8 @@ void TScriptWriter::close()
 {
     if (File == nullptr)
         return;
-    bool Written = std::fflush(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
-    bool Closed = std::fclose(File) == 0;
+    bool Written = Platform::FlushStream(File) == 0 && !std::ferror(File) && Platform::SyncFile(File);
+    bool Closed = Platform::CloseStream(File) == 0;
     File = nullptr;
     if (!Written || !Closed)
         ThrowWithReason(__LINE__, "failed to write file", Filename.c_str());
@@ -397,7 +411,7 @@ void TScriptWriter::put(const char* Data, size_t Count)
 {
     if (File == nullptr)
         ThrowMessage(__FILE__, __LINE__, "no file open");
-    if (Count > 0 && std::fwrite(Data, 1, Count, File) != Count)
+    if (Count > 0 && Platform::WriteStream(Data, 1, Count, File) != Count)
         ThrowWithReason(__LINE__, "failed to write file", Filename.c_str());
 }
 

@@ -143,6 +143,7 @@ void SendQuitGame()
 {
     try
     {
+        QuitGameSent = true;
         SendBare(CQUITGAME);
     }
     CATCH_WRAP();

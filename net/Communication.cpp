@@ -349,6 +349,7 @@ int GetLatency()
 // ---------------------------------------------------------------- login-server replies
 
 bool AdminLoginAnswered = false;
+bool QuitGameSent = false;
 
 void ReceiveAdminError(TByteBufferReader& Reader)
 {

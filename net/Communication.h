@@ -70,6 +70,9 @@ void ReceiveAdminCharacterList(TByteBufferReader& Reader);
 // Whether the login server has given a real answer on this connection
 // (error, character list or patch) rather than only information texts.
 extern bool AdminLoginAnswered;
+// Whether the client asked the game server to end this connection (a logout,
+// or leaving for another character): its close is no loss to tell of.
+extern bool QuitGameSent;
 
 // Patch download.
 inline constexpr uint32_t MAX_PATCH_DATA_SIZE = 256u << 20;

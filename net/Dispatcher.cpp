@@ -429,6 +429,7 @@ void EventConnected(CPlayerSocket* /*Socket*/)
         else if (ConnectionState == CONNECTING_GAME)
         {
             SetConnectionState(CONNECTED_GAME);
+            QuitGameSent = false;
             ResetConnectionCheck();
             // Requests of an earlier connection are never answered on this one.
             ResetClientRequests();
@@ -481,12 +482,25 @@ void EventConnectionClosed()
     try
     {
         bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
+        // A game connection the player did not end is lost, in every state it can be in.
+        const bool Lost = !QuitGameSent && !ReloginPending;
         NetWindowHooks.SetWindowCaption("");
         switch (ConnectionState)
         {
         case GAME_RUNNING:
         case CONNECTED_DEAD:
             NetControlHooks.ControlLeaveGame();
+            // Leaving has queued the character list: the box saying why comes before it.
+            if (Lost)
+                PostConnectionLost(true);
+            break;
+        case GAME_RECEIVED:
+        case CONNECTED_PENDING:
+            if (Lost)
+            {
+                PostConnectionLost(true);
+                PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+            }
             break;
         case CONNECTED_GAME:
         {

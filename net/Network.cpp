@@ -431,13 +431,20 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
             return;
         }
         bool InGame = ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD;
+        // Once the game server has spoken, the connection is lost rather than failed, unless
+        // the player was ending it anyway.
+        const bool Spoken = InGame || ConnectionState == GAME_RECEIVED || ConnectionState == CONNECTED_PENDING;
+        const bool Expected = Spoken && (QuitGameSent || ReloginPending);
         bool Report = Socket != nullptr && !Socket->m_ErrorReported;
         if (Report)
         {
             Socket->m_ErrorReported = true;
-            if (!InGame)
+            if (!InGame && !Expected)
             {
-                PostConnectionFailed(ErrorCode, 2);
+                if (Spoken)
+                    PostConnectionLost(true);
+                else
+                    PostConnectionFailed(ErrorCode, 2);
                 PostNetMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
             }
             SetConnectionState(OFFLINE);
@@ -450,8 +457,8 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
         {
             NetWindowHooks.SetWindowCaption("");
             NetControlHooks.ControlLeaveGame();
-            if (Report)
-                PostConnectionFailed(ErrorCode, 2, true);
+            if (Report && !Expected)
+                PostConnectionLost(true);
         }
     }
     CATCH_WRAP1(ErrorCode);

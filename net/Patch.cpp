@@ -9,6 +9,8 @@
 #include "net/Hooks.h"
 #include "net/InternalMessages.h"
 #include "net/Network.h"
+#include "platform/Directories.h"
+#include "platform/Stream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +68,7 @@ void FreePatchData()
 
 long FileSize(const char* Path)
 {
-    std::FILE* File = std::fopen(Path, "rb");
+    std::FILE* File = Platform::OpenFileForReading(Path);
     if (File == nullptr)
         return -1;
     long Size = -1;
@@ -195,7 +197,7 @@ bool ValidateTwin(int FileType)
     if (!Checked || FileSize(Twin) <= 0 || !NetDataFileHooks.ValidateDataFile(FileType, Twin))
     {
         PatchFailure = std::string("The downloaded file failed its check and was not used:\n") + Twin;
-        std::remove(Twin);
+        Platform::RemoveFile(Twin);
         return false;
     }
     return true;

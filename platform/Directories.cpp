@@ -1,5 +1,7 @@
 #include "platform/Directories.h"
 
+#include "platform/SystemCalls.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +86,7 @@ bool MakeDirectory(const std::string& Path, bool Parents)
         if (Slash != std::string::npos && Slash > 0 && !MakeDirectory(Path.substr(0, Slash), true))
             return false;
     }
-    if (mkdir(Path.c_str(), 0700) == 0)
+    if (Sys::MakeDirectory(Path.c_str(), 0700) == 0)
         return true;
     return errno == EEXIST && IsDirectory(Path);
 }
@@ -134,7 +136,7 @@ std::vector<std::string> ListDirectory(const char* Directory)
 
 TRenameResult RenameFile(const char* From, const char* To)
 {
-    if (std::rename(From, To) == 0)
+    if (Sys::Rename(From, To) == 0)
         return TRenameResult::DONE;
     switch (errno)
     {
@@ -153,7 +155,7 @@ TRenameResult RenameFile(const char* From, const char* To)
 
 TRenameResult RenameToFreeName(const char* From, const char* To)
 {
-    if (renameat2(AT_FDCWD, From, AT_FDCWD, To, RENAME_NOREPLACE) == 0)
+    if (Sys::RenameAt(From, To, RENAME_NOREPLACE) == 0)
         return TRenameResult::DONE;
     // A file system that cannot refuse by itself: looked at just before.
     if (errno == EINVAL || errno == ENOSYS)
@@ -175,7 +177,7 @@ bool SyncFile(std::FILE* File)
 {
     if (File == nullptr)
         return false;
-    return fsync(fileno(File)) == 0 || errno == EINVAL || errno == EROFS;
+    return Sys::Sync(fileno(File)) == 0 || errno == EINVAL || errno == EROFS;
 }
 
 namespace
@@ -221,7 +223,7 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
         std::string Name = Path.substr(0, NameStart) + "." + Path.substr(NameStart) + TEMPORARY_MARKER;
         for (size_t i = 0; i < TEMPORARY_SUFFIX_LENGTH; ++i)
             Name += LETTERS[arc4random_uniform(sizeof(TEMPORARY_LETTERS) - 1)];
-        int Descriptor = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int Descriptor = Sys::Open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (Descriptor < 0)
         {
             if (errno == EEXIST)
@@ -251,17 +253,17 @@ bool SyncDirectoryOf(const char* Path)
     size_t Slash = Directory.rfind('/');
     Directory = Slash == std::string::npos ? std::string(".") : Slash == 0 ? std::string("/")
                                                                             : Directory.substr(0, Slash);
-    int Descriptor = open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int Descriptor = Sys::Open(Directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Descriptor < 0)
         return false;
-    bool Synced = fsync(Descriptor) == 0 || errno == EINVAL || errno == EROFS;
+    bool Synced = Sys::Sync(Descriptor) == 0 || errno == EINVAL || errno == EROFS;
     close(Descriptor);
     return Synced;
 }
 
 bool RemoveFile(const char* Path)
 {
-    return Path != nullptr && unlink(Path) == 0;
+    return Path != nullptr && Sys::Unlink(Path) == 0;
 }
 
 bool RemoveEmptyFile(const char* Path)
@@ -270,7 +272,7 @@ bool RemoveEmptyFile(const char* Path)
     {
     };
     return Path != nullptr && lstat(Path, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size == 0 &&
-           unlink(Path) == 0;
+           Sys::Unlink(Path) == 0;
 }
 
 int GetFileMode(const char* Path)
@@ -302,7 +304,7 @@ std::FILE* OpenPrivateFileForAppend(const char* Path)
 {
     if (Path == nullptr)
         return nullptr;
-    int Descriptor = open(Path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    int Descriptor = Sys::Open(Path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (Descriptor < 0)
         return nullptr;
     struct stat Info

@@ -1,6 +1,7 @@
 #include "platform/FileLock.h"
 
 #include "platform/Clock.h"
+#include "platform/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -53,7 +54,7 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
     for (;;)
     {
         // Read access is enough to lock; O_NONBLOCK: a pipe is never waited on.
-        const int Opened = ::open(
+        const int Opened = Sys::Open(
             Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (Create ? O_CREAT : 0), 0600);
         if (Opened < 0)
         {

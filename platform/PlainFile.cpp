@@ -1,5 +1,8 @@
 #include "platform/PlainFile.h"
 
+#include "platform/Stream.h"
+#include "platform/SystemCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -55,7 +58,7 @@ bool TReadOnlyFile::open(const char* Path)
         errno = EINVAL;
         return false;
     }
-    const int Opened = ::open(Path, O_RDONLY | O_CLOEXEC);
+    const int Opened = Sys::Open(Path, O_RDONLY | O_CLOEXEC);
     struct stat Info
     {
     };
@@ -83,7 +86,7 @@ bool TReadOnlyFile::openPlain(const char* Path, int64_t MostBytes, TPlainFileOpe
     }
     // Without waiting: opening a pipe for reading would wait for a writer.
     // O_NOCTTY: a terminal opened here must not become the client's.
-    const int Opened = ::open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int Opened = Sys::Open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (Opened < 0)
     {
         Result = errno == ENOENT ? TPlainFileOpen::MISSING
@@ -161,7 +164,7 @@ int64_t TReadOnlyFile::read(void* Buffer, size_t Size, void* Ahead, size_t Ahead
     while (Done < Size)
     {
         iovec Parts[2] = {{Into + Done, Size - Done}, {Ahead, AheadSize}};
-        const ssize_t Read = ::readv(Descriptor, Parts, AheadSize > 0 ? 2 : 1);
+        const ssize_t Read = Sys::ReadVector(Descriptor, Parts, AheadSize > 0 ? 2 : 1);
         if (Read < 0 && errno == EINTR)
             continue;
         if (Read < 0)
@@ -194,9 +197,27 @@ int64_t TReadOnlyFile::seek(int64_t Offset, int Whence)
     return Reached;
 }
 
+namespace
+{
+// The stream over a file Cookie holds open; takes Cookie.
+std::FILE* StreamOf(TLimitedFile* Cookie)
+{
+    std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
+    if (File == nullptr)
+    {
+        const int Failure = errno;
+        delete Cookie;
+        errno = Failure;
+        return nullptr;
+    }
+    // The buffer is left as it comes: the stream fills it before it hands out any of it.
+    std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
+    return File;
+}
+} // namespace
+
 std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result)
 {
-    // The buffer is left as it comes: the stream fills it before it hands out any of it.
     TLimitedFile* Cookie = new TLimitedFile;
     if (!Cookie->File.openPlain(Path, Limit, Result))
     {
@@ -205,16 +226,52 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         errno = Failure;
         return nullptr;
     }
-    std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
+    std::FILE* File = StreamOf(Cookie);
     if (File == nullptr)
+        Result = TPlainFileOpen::FAILED;
+    return File;
+}
+
+std::FILE* OpenFileForReading(const char* Path)
+{
+    TLimitedFile* Cookie = new TLimitedFile;
+    if (!Cookie->File.open(Path))
     {
         const int Failure = errno;
         delete Cookie;
-        Result = TPlainFileOpen::FAILED;
         errno = Failure;
         return nullptr;
     }
-    std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
+    return StreamOf(Cookie);
+}
+
+std::FILE* OpenFileForWriting(const char* Path)
+{
+    if (Path == nullptr)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    const int Descriptor = Sys::Open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (Descriptor < 0)
+        return nullptr;
+    std::FILE* File = fdopen(Descriptor, "wb");
+    if (File == nullptr)
+    {
+        const int Failure = errno;
+        ::close(Descriptor);
+        errno = Failure;
+    }
     return File;
+}
+
+std::FILE* OpenMemoryForReading(const void* Data, size_t Size)
+{
+    if (Data == nullptr || Size == 0)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return fmemopen(const_cast<void*>(Data), Size, "rb");
 }
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/Socket.h"
 
+#include "platform/SystemCalls.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -114,7 +116,7 @@ int TAsyncSocket::connect(const char* IPAddress, uint16_t Port)
         LastError = 10038;
         return LastError;
     }
-    if (::connect(Descriptor, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0)
+    if (Sys::Connect(Descriptor, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0)
     {
         // Even an immediate success is reported through onConnect, as the
         // asynchronous socket does.
@@ -136,7 +138,7 @@ int TAsyncSocket::receive(uint8_t* Buffer, int Count)
     }
     ssize_t Result;
     do
-        Result = ::recv(Descriptor, Buffer, static_cast<size_t>(std::max(Count, 0)), 0);
+        Result = Sys::Receive(Descriptor, Buffer, static_cast<size_t>(std::max(Count, 0)), 0);
     while (Result < 0 && errno == EINTR);
     if (Result < 0)
     {
@@ -166,7 +168,7 @@ void TAsyncSocket::flushOutgoing()
 {
     while (OutgoingStart < Outgoing.size())
     {
-        ssize_t Result = ::send(Descriptor, Outgoing.data() + OutgoingStart, Outgoing.size() - OutgoingStart,
+        ssize_t Result = Sys::Send(Descriptor, Outgoing.data() + OutgoingStart, Outgoing.size() - OutgoingStart,
                                 MSG_NOSIGNAL);
         if (Result < 0)
         {
@@ -246,7 +248,7 @@ bool TAsyncSocket::handleEvents(short Revents, uint64_t MySerial)
 
     // Data first; a close shows as a read of 0 bytes or a pending error.
     uint8_t Probe;
-    ssize_t Result = ::recv(Descriptor, &Probe, 1, MSG_PEEK);
+    ssize_t Result = Sys::Receive(Descriptor, &Probe, 1, MSG_PEEK);
     if (Result > 0)
     {
         onReceive(0);

@@ -66,7 +66,7 @@ std::string PciName(unsigned Vendor, unsigned Device)
 {
     for (const char* Path : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"})
     {
-        std::ifstream File(Path);
+        std::ifstream File(SystemFilesRoot + Path);
         if (!File)
             continue;
         char VendorKey[8];
@@ -85,8 +85,12 @@ std::string PciName(unsigned Vendor, unsigned Device)
             }
             if (!Line.empty() && Line[0] != '\t' && Line[0] != '#')
                 break;
+            // The list puts two spaces before the name; a line without a name names only the maker.
             if (Line.compare(0, 6, DeviceKey) == 0)
-                return VendorName + " " + Line.substr(7);
+            {
+                const size_t Name = Line.find_first_not_of(' ', 6);
+                return Name == std::string::npos ? VendorName : VendorName + " " + Line.substr(Name);
+            }
         }
         if (!VendorName.empty())
             return VendorName;

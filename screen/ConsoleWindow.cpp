@@ -604,7 +604,7 @@ bool CConsoleWindow::saveCurrentTab()
     {
         const time_t Now = std::time(nullptr);
         const char* When = std::ctime(&Now);
-        if (std::fprintf(File, "\nChannel %s saved at %s", Caption, When != nullptr ? When : "?\n") < 0)
+        if (!WriteText(File, std::string("\nChannel ") + Caption + " saved at " + (When != nullptr ? When : "?\n")))
             return false;
         try
         {

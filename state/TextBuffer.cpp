@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Options.h"
+#include "foundation/SafeFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Utils.h"
 
@@ -461,12 +462,11 @@ int SaveTextBuffer(FILE* F, const CTextBuffer* Buffer)
         ASSERT(Buffer!=NULL);
         for (TTextLine* Line = Buffer->First; Line != nullptr; Line = Line->Next)
         {
-            int Written = fprintf(F, "%s\n", Line->getText());
+            const std::string Text = std::string(Line->getText()) + "\n";
             // A failed write is reported instead of being passed off as saved.
-            if (Written < 0)
-                ThrowAssertion(__FILE__, __LINE__, "fprintf(F, \"%s\\n\", Line->getText()) >= 0", "bytes",
-                               bytes);
-            bytes += Written;
+            if (!WriteText(F, Text))
+                ThrowAssertion(__FILE__, __LINE__, "WriteText(F, Line)", "bytes", bytes);
+            bytes += static_cast<int>(Text.size());
         }
         return 0;
     }

@@ -265,7 +265,7 @@ TEST_F(Framing, AConnectionErrorInTheGameShowsItsBoxBeforeTheCharacterList)
     EXPECT_EQ(OFFLINE, ConnectionState);
     std::vector<TPosted> Posted = TakeMessages();
     ASSERT_EQ(2u, Posted.size());
-    EXPECT_EQ(0u, Posted[0].Text.rfind("Connection failed|", 0)) << Posted[0].Text;
+    EXPECT_EQ(0u, Posted[0].Text.rfind("Connection lost|", 0)) << Posted[0].Text;
     EXPECT_EQ(MESSAGE_SELECT_CHARACTER, Posted[1].Type);
 }
 

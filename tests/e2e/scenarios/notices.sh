@@ -81,7 +81,7 @@ scenario_options_unsaved() {
     await_dialog Error
     sleep 1
     shot options-not-saved
-    grep -q "^nemra: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+    grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
         fail "no line saying the options were not saved"
     keys Return
     wait_until "the box did not close" last_dialog_is none

@@ -1,0 +1,199 @@
+// A connection that ends without the player asking is told in every state it
+// can be in, whatever ends it: the server closing, a reset, a failed receive
+// or a failed send; a logout or a relogin is not a loss.
+#include "NetTestSupport.h"
+
+#include "foundation/MessageQueue.h"
+#include "net/ClientMessages.h"
+#include "net/Communication.h"
+#include "net/Hooks.h"
+#include "platform/FaultSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+using namespace NetTest;
+
+namespace
+{
+enum TEnd
+{
+    PEER_CLOSES,
+    PEER_RESETS,
+    RECEIVE_FAILS,
+    SEND_FAILS,
+};
+
+const char* EndName(TEnd End)
+{
+    switch (End)
+    {
+    case PEER_CLOSES:
+        return "the server closes";
+    case PEER_RESETS:
+        return "the server resets";
+    case RECEIVE_FAILS:
+        return "a receive fails";
+    default:
+        return "a send fails";
+    }
+}
+
+int LeaveGameCalls = 0;
+
+class LostConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_NEED(TestNeeds::Loopback());
+        InitNetwork(TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
+        Saved = NetControlHooks;
+        TNetControlHooks Leaving = Saved;
+        // Leaving the game empties the queue and offers the character list, as the control layer does.
+        Leaving.ControlLeaveGame = []
+        {
+            ++LeaveGameCalls;
+            MessageQueue.clearMessages();
+            MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
+        };
+        InstallNetControlHooks(Leaving);
+        LeaveGameCalls = 0;
+        ReloginPending = false;
+        TakeMessages();
+    }
+    void TearDown() override
+    {
+#ifdef NEMRA_TEST_HOOKS
+        Platform::ClearCallFaults();
+#endif
+        Disconnect(true);
+        SetConnectionState(OFFLINE);
+        ReloginPending = false;
+        QuitGameSent = false;
+        InstallNetControlHooks(Saved);
+        TakeMessages();
+    }
+
+    // Connects in State, ends the connection the way End says and returns what was posted.
+    std::vector<TPosted> end(int State, TEnd End, bool Answered = false)
+    {
+        TLoopback Peer;
+        EXPECT_TRUE(Peer.connect(State));
+        AdminLoginAnswered = Answered;
+        QuitGameSent = false;
+        const uint8_t Key[16] = {3};
+        SetSymmetricKey(Key);
+        switch (End)
+        {
+        case PEER_RESETS:
+        {
+            linger Reset{1, 0};
+            ::setsockopt(Peer.Peer, SOL_SOCKET, SO_LINGER, &Reset, sizeof(Reset));
+            Peer.closePeer();
+            break;
+        }
+        case PEER_CLOSES:
+            Peer.closePeer();
+            break;
+#ifdef NEMRA_TEST_HOOKS
+        case RECEIVE_FAILS:
+            Platform::FailCall(Platform::TCallKind::RECV, 1, ECONNRESET);
+            Peer.send({1});
+            break;
+        case SEND_FAILS:
+            Platform::FailCall(Platform::TCallKind::SEND, 1, EPIPE);
+            SendCancel();
+            break;
+#endif
+        default:
+            break;
+        }
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }));
+#ifdef NEMRA_TEST_HOOKS
+        Platform::ClearCallFaults();
+#endif
+        return TakeMessages();
+    }
+
+    TNetControlHooks Saved;
+};
+
+std::string Describe(const std::vector<TPosted>& Posted)
+{
+    std::string Text;
+    for (const TPosted& Message : Posted)
+        Text += (Message.Type == MESSAGE_MESSAGEBOX ? Message.Text.substr(0, Message.Text.find('|'))
+                                                   : std::to_string(Message.Type)) +
+                "; ";
+    return Text;
+}
+
+TEST_F(LostConnection, IsToldInEveryState)
+{
+    const std::string LOST = "Connection lost; " + std::to_string(MESSAGE_SELECT_CHARACTER) + "; ";
+    const std::string FAILED = "Connection failed; " + std::to_string(MESSAGE_SELECT_CHARACTER) + "; ";
+    struct TCase
+    {
+        int State;
+        const char* Closed;  // what the server closing shows
+        const char* Errored; // what a reset or a failed call shows
+        bool Leaves;         // the game is left
+    };
+    const TCase Cases[] = {
+        {CONNECTED_ADMIN, "Connection failed; ", FAILED.c_str(), false},
+        {ADMIN_RECEIVED, "Connection failed; ", FAILED.c_str(), false},
+        {CONNECTED_GAME, FAILED.c_str(), FAILED.c_str(), false},
+        {GAME_RECEIVED, LOST.c_str(), LOST.c_str(), false},
+        {CONNECTED_PENDING, LOST.c_str(), LOST.c_str(), false},
+        {CONNECTED_DEAD, LOST.c_str(), LOST.c_str(), true},
+        {GAME_RUNNING, LOST.c_str(), LOST.c_str(), true},
+    };
+#ifdef NEMRA_TEST_HOOKS
+    const std::vector<TEnd> Ends = {PEER_CLOSES, PEER_RESETS, RECEIVE_FAILS, SEND_FAILS};
+#else
+    const std::vector<TEnd> Ends = {PEER_CLOSES, PEER_RESETS};
+#endif
+    for (const TCase& Case : Cases)
+        for (TEnd End : Ends)
+        {
+            SCOPED_TRACE(std::string(GetConnectionStateName(Case.State)) + ", " + EndName(End));
+            LeaveGameCalls = 0;
+            const std::vector<TPosted> Posted = end(Case.State, End);
+            // A reset may show as the close it also is.
+            const std::string Shown = Describe(Posted);
+            if (End == PEER_CLOSES)
+                EXPECT_EQ(Shown, Case.Closed);
+            else
+                EXPECT_TRUE(Shown == Case.Errored || Shown == Case.Closed) << Shown;
+            EXPECT_EQ(LeaveGameCalls, Case.Leaves ? 1 : 0);
+        }
+}
+
+TEST_F(LostConnection, AnEndThePlayerAskedForIsNoLoss)
+{
+    for (int State : {GAME_RECEIVED, CONNECTED_PENDING, CONNECTED_DEAD, GAME_RUNNING})
+        for (TEnd End : {PEER_CLOSES, PEER_RESETS})
+        {
+            SCOPED_TRACE(std::string(GetConnectionStateName(State)) + ", " + EndName(End));
+            TLoopback Peer;
+            ASSERT_TRUE(Peer.connect(State));
+            const uint8_t Key[16] = {3};
+            SetSymmetricKey(Key);
+            SendQuitGame();
+            EXPECT_EQ(Peer.receive(2).size(), 2u);
+            if (End == PEER_RESETS)
+            {
+                linger Reset{1, 0};
+                ::setsockopt(Peer.Peer, SOL_SOCKET, SO_LINGER, &Reset, sizeof(Reset));
+            }
+            Peer.closePeer();
+            EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }));
+            const std::string Shown = Describe(TakeMessages());
+            EXPECT_EQ(Shown.find("Connection"), std::string::npos) << Shown;
+        }
+    // A login server that has answered closes as it should.
+    EXPECT_EQ(Describe(end(ADMIN_RECEIVED, PEER_CLOSES, true)), "");
+}
+} // namespace

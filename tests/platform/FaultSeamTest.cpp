@@ -1,0 +1,168 @@
+#include "platform/Directories.h"
+#include "platform/FaultSeam.h"
+#include "platform/PlainFile.h"
+#include "platform/Socket.h"
+#include "platform/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#ifdef NEMRA_TEST_HOOKS
+
+namespace fs = std::filesystem;
+using Platform::TCallKind;
+
+namespace
+{
+class FaultSeamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::ClearCallFaults();
+        char Pattern[] = "/tmp/nemra-faultseam-XXXXXX";
+        ASSERT_NE(mkdtemp(Pattern), nullptr);
+        Root = Pattern;
+    }
+    void TearDown() override
+    {
+        Platform::ClearCallFaults();
+        std::error_code Ignored;
+        fs::remove_all(Root, Ignored);
+    }
+    std::string At(const char* Name) const { return (Root / Name).string(); }
+    static std::string Content(const std::string& Path)
+    {
+        std::ifstream File(Path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(File), {});
+    }
+    static void Write(const std::string& Path, const std::string& Text)
+    {
+        std::ofstream(Path, std::ios::binary) << Text;
+    }
+
+    fs::path Root;
+};
+
+TEST_F(FaultSeamTest, ReadsItsPlansFromText)
+{
+    EXPECT_TRUE(Platform::PlanCallFaults("write:3:ENOSPC"));
+    EXPECT_TRUE(Platform::PlanCallFaults("open:1:EACCES:0,recv:2:ECONNRESET"));
+    EXPECT_TRUE(Platform::PlanCallFaults("fsync:1:5"));
+    for (const char* Wrong : {"", "write", "write:3", "write:0:EIO", "write:x:EIO", "write:1:ENOSUCH", "seek:1:EIO",
+                              "write:1:EIO:-1", "write:1:EIO,bad"})
+        EXPECT_FALSE(Platform::PlanCallFaults(Wrong)) << Wrong;
+    EXPECT_EQ(Platform::ErrorNumberOf("EDQUOT"), EDQUOT);
+    EXPECT_STREQ(Platform::ErrorNameOf(EPIPE), "EPIPE");
+    EXPECT_STREQ(Platform::CallKindName(TCallKind::UNLINK), "unlink");
+}
+
+// Each kind fails exactly its Nth call, with the error chosen, and only for
+// as many calls as planned.
+TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
+{
+    Write(At("file"), "content");
+    struct TCase
+    {
+        TCallKind Kind;
+        int Error;
+        std::function<bool(int)> Call; // the Ith call of the kind; true when it succeeded
+    };
+    const TCase Cases[] = {
+        {TCallKind::OPEN, EACCES,
+         [&](int) {
+             Platform::TReadOnlyFile File;
+             return File.open(At("file").c_str());
+         }},
+        {TCallKind::READ, EIO,
+         [&](int) {
+             Platform::TReadOnlyFile File;
+             char Buffer[7];
+             return File.open(At("file").c_str()) && File.read(Buffer, sizeof(Buffer)) == 7;
+         }},
+        {TCallKind::WRITE, ENOSPC,
+         [&](int) {
+             // Unbuffered: the close has nothing left to write.
+             std::FILE* File = Platform::OpenFileForWriting(At("written").c_str());
+             std::setvbuf(File, nullptr, _IONBF, 0);
+             const bool Written = Platform::WriteStream("abc", 1, 3, File) == 3 && !std::ferror(File);
+             return Platform::CloseStream(File) == 0 && Written;
+         }},
+        {TCallKind::FSYNC, EIO,
+         [&](int) {
+             std::FILE* File = Platform::OpenFileForWriting(At("synced").c_str());
+             const bool Synced = Platform::SyncFile(File);
+             std::fclose(File);
+             return Synced;
+         }},
+        {TCallKind::RENAME, EROFS,
+         [&](int I) {
+             Write(At("from"), "x");
+             return Platform::RenameFile(At("from").c_str(), At(I % 2 ? "to1" : "to2").c_str()) ==
+                    Platform::TRenameResult::DONE;
+         }},
+        {TCallKind::MKDIR, EDQUOT,
+         [&](int I) { return Platform::MakeDirectory(At(("folder" + std::to_string(I)).c_str()), false); }},
+        {TCallKind::UNLINK, EACCES,
+         [&](int) {
+             Write(At("gone"), "x");
+             return Platform::RemoveFile(At("gone").c_str());
+         }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Platform::CallKindName(Case.Kind));
+        Platform::FailCall(Case.Kind, 2, Case.Error, 2);
+        EXPECT_TRUE(Case.Call(1));
+        errno = 0;
+        EXPECT_FALSE(Case.Call(2));
+        EXPECT_EQ(errno, Case.Error);
+        EXPECT_FALSE(Case.Call(3));
+        EXPECT_TRUE(Case.Call(4));
+        EXPECT_EQ(Platform::CallCount(Case.Kind), 4);
+        Platform::ClearCallFaults();
+    }
+}
+
+// A refused write of a stream's buffer leaves the stream marked failed and
+// what waited in it unwritten, as the system does.
+TEST_F(FaultSeamTest, AFailedFlushDropsWhatWaited)
+{
+    std::FILE* File = Platform::OpenFileForWriting(At("buffered").c_str());
+    ASSERT_NE(File, nullptr);
+    EXPECT_EQ(Platform::WriteStream("kept", 1, 4, File), 4u);
+    Platform::FailCall(TCallKind::WRITE, 1, ENOSPC);
+    EXPECT_EQ(Platform::FlushStream(File), EOF);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(std::ferror(File));
+    EXPECT_EQ(Platform::CloseStream(File), 0); // nothing waits any more
+    EXPECT_EQ(Content(At("buffered")), "");
+
+    // A close that has to write what waits fails the same way.
+    File = Platform::OpenFileForWriting(At("closed").c_str());
+    ASSERT_NE(File, nullptr);
+    Platform::FailCall(TCallKind::WRITE, 2, EIO);
+    EXPECT_EQ(Platform::WriteStream("text", 1, 4, File), 4u);
+    EXPECT_EQ(Platform::CloseStream(File), EOF);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(Content(At("closed")), "");
+}
+
+TEST_F(FaultSeamTest, AFailedConnectIsTheSocketsError)
+{
+    Platform::TAsyncSocket Socket;
+    ASSERT_EQ(Socket.create(), 0);
+    Platform::FailCall(TCallKind::CONNECT, 1, ENETUNREACH);
+    EXPECT_EQ(Socket.connect("127.0.0.1", 9), Platform::MapSocketError(ENETUNREACH));
+    EXPECT_EQ(Platform::CallsFailed(), 1);
+}
+} // namespace
+
+#endif
