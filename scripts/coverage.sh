@@ -7,7 +7,9 @@
 #
 # Builds with clang's source-based coverage in a folder of its own (default
 # build-coverage) and runs the tests there (by default all but the install and
-# package checks; pass e.g. "-L e2e" or "-R platform" to run fewer). Counters
+# package checks; pass e.g. "-L e2e" or "-R platform" to run fewer; TARGETS
+# names the programs to build when not all are needed, e.g.
+# TARGETS="test_platform test_net test_foundation" ... -R "^(platform|net|foundation):"). Counters
 # are kept in continuous mode (%c): a client that ends by _exit, a signal or a
 # crash still counts. The summary goes to standard output and to
 # <build>/coverage/summary.txt, the per-line report to <build>/coverage/html.
@@ -21,7 +23,12 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -D
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
+if [ -n "${TARGETS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j "$JOBS" --target $TARGETS
+else
+    cmake --build "$BUILD" -j "$JOBS"
+fi
 OUT="$BUILD/coverage"
 rm -rf "$OUT"
 mkdir -p "$OUT/profiles"
