@@ -42,6 +42,7 @@
 #include "world/Objects.h"
 #include "world/Player.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -117,11 +118,17 @@ void ControlInit(bool Gamemaster)
 
 namespace
 {
-void TellOptionsNotSaved()
+void TellOptionsNotSaved(const std::string& Why = "")
 {
-    char Text[256];
-    FormatText(Text, sizeof(Text), "Could not save file '%s'!", GetFileName(false, CFG_FILE));
-    TellFileProblem(Text, true);
+    std::string Text = std::string("Could not save file '") + GetFileName(false, CFG_FILE) + "'!";
+    if (!Why.empty())
+    {
+        // "Could not save file '…'! It was written, but …"
+        std::string Reason = Why;
+        Reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Reason[0])));
+        Text += " " + Reason + ".";
+    }
+    TellFileProblem(Text.c_str(), true);
 }
 
 // An earlier damaged copy of the options that made room is lost to the
@@ -139,10 +146,11 @@ void TellDroppedCopy(const std::string& Dropped)
 bool SaveOptionsTelling()
 {
     std::string Dropped;
-    const bool Saved = SaveConfiguration(&Dropped);
+    std::string Why;
+    const bool Saved = SaveConfiguration(&Dropped, &Why);
     TellDroppedCopy(Dropped);
     if (!Saved)
-        TellOptionsNotSaved();
+        TellOptionsNotSaved(Why);
     return Saved;
 }
 
@@ -240,12 +248,13 @@ void ControlExit()
         // A save that hangs can be left by a second signal from the player.
         const TExitSaves Saves;
         std::string Dropped;
-        const bool OptionsSaved = SaveConfiguration(&Dropped);
+        std::string Why;
+        const bool OptionsSaved = SaveConfiguration(&Dropped, &Why);
         Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
         ExitTalk();
         TellDroppedCopy(Dropped);
         if (!OptionsSaved)
-            TellOptionsNotSaved();
+            TellOptionsNotSaved(Why);
         StatusExit();
         ResetMarket();
         ExitMap();
@@ -286,6 +295,17 @@ bool LoadOptions()
     int Version = 0;
     if (LoadConfiguration(Version))
         return true;
+    if (!ConfigurationReadFailure().empty())
+    {
+        // The file may be whole: it stays, and the next start reads it again.
+        const std::string Text = "Nemra could not read the configuration file:\n" + ConfigurationReadFailure() +
+                                 "\n\nAll settings in the options menu such as your\nhotkeys are at their defaults "
+                                 "in this session.\nThe file is kept as it is and not saved over.";
+        MessageQueue.postMessage(MESSAGE_MESSAGEBOX,
+                                 reinterpret_cast<intptr_t>("Reading configuration failed"),
+                                 reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
+        return false;
+    }
     const char* Text =
         Version != 0 && Version > CLIENT_VERSION
             ? "Nemra could not load the configuration file as it\nbelongs to a Nemra client newer than "

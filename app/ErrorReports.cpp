@@ -218,6 +218,107 @@ std::string Taken;
 bool TakeOutPending = false;
 // When the client last tried to take them out (its monotonic clock).
 uint64_t LastTakeOutTry = 0;
+// The identities of the complete reports in Taken (see ReportIdentity).
+std::vector<std::string> TakenIdentities;
+// Whether those are in the record of sent reports.
+bool TakenRecorded = false;
+
+// The record of the reports that were sent or declined but may still stand
+// in the error file (another client kept it busy, the client ended or
+// crashed before they left it): one identity a line, honoured before anything
+// is offered, and cleared of each once its report has left the error file.
+std::string SentRecordPath()
+{
+    return std::string(GetFileName(false, ERROR_FILE)) + ".sent";
+}
+
+// A report's identity: a hash of its text from its first line to its last.
+std::string ReportIdentity(const std::string& Text, size_t Start, size_t End)
+{
+    while (End > Start && (Text[End - 1] == '\n' || Text[End - 1] == '\r'))
+        --End;
+    uint64_t Hash = 14695981039346656037ULL;
+    for (size_t i = Start; i < End; ++i)
+    {
+        Hash ^= static_cast<unsigned char>(Text[i]);
+        Hash *= 1099511628211ULL;
+    }
+    char Hex[17];
+    std::snprintf(Hex, sizeof(Hex), "%016llx", static_cast<unsigned long long>(Hash));
+    return Hex;
+}
+
+// Takes one Identity out of List; false when it is not there.
+bool TakeIdentity(std::vector<std::string>& List, const std::string& Identity)
+{
+    for (auto Entry = List.begin(); Entry != List.end(); ++Entry)
+        if (*Entry == Identity)
+        {
+            List.erase(Entry);
+            return true;
+        }
+    return false;
+}
+
+// Changes the record with Change under its own lock (another client may
+// change it at the same time); false with why in Failure when it could not
+// be read or written. An empty record leaves no file.
+template <typename TChange> bool ChangeSentRecord(TChange Change, std::string& Failure)
+{
+    const std::string Path = SentRecordPath();
+    Platform::TFileLock Lock;
+    if (Lock.lock(Path.c_str(), ErrorFileTiming.AppendWait, true) != Platform::TFileLockResult::LOCKED)
+    {
+        Failure = "cannot lock '" + Path + "': " + (errno != 0 ? std::strerror(errno) : "busy");
+        return false;
+    }
+    std::string Text;
+    if (ReadPlayerFile(Path.c_str(), ERROR_FILE_LIMIT, Text, Failure) == TPlayerFileRead::FAILED)
+        return false;
+    std::vector<std::string> Entries;
+    for (size_t Start = 0; Start < Text.size();)
+    {
+        size_t End = Text.find('\n', Start);
+        End = End == std::string::npos ? Text.size() : End;
+        if (End - Start == 16)
+            Entries.push_back(Text.substr(Start, 16));
+        Start = End + 1;
+    }
+    const std::vector<std::string> Before = Entries;
+    Change(Entries);
+    if (Entries.empty())
+    {
+        Platform::RemoveFile(Path.c_str());
+        return true;
+    }
+    if (Entries == Before && !Text.empty())
+        return true;
+    std::string Lines;
+    for (const std::string& Entry : Entries)
+        Lines += Entry + "\n";
+    TSafeFileWriter Writer;
+    if (Writer.open(Path.c_str()) && Writer.write(Lines) && Writer.commit(0600))
+        return true;
+    Failure = Writer.failure();
+    return false;
+}
+
+// Takes the identities of Taken out of the record: their reports left the file.
+void ClearSentRecord()
+{
+    std::string Failure;
+    if (!TakenRecorded || TakenIdentities.empty())
+        return;
+    if (!ChangeSentRecord(
+            [](std::vector<std::string>& Entries)
+            {
+                for (const std::string& Identity : TakenIdentities)
+                    TakeIdentity(Entries, Identity);
+            },
+            Failure))
+        std::fprintf(stderr, "nemra: the record of sent crash reports keeps reports that left the error file: %s\n",
+                     Failure.c_str());
+}
 
 // Drops the record being read unless it never got a title: a record without
 // one is not stored, and the one before it is complete.
@@ -329,9 +430,17 @@ void ReadErrorFile()
     TakeOutPending = false;
     ErrorFileRead = TErrorFileRead::NOTHING;
     Taken.clear();
+    TakenIdentities.clear();
+    TakenRecorded = false;
     const std::string Path = GetFileName(false, ERROR_FILE);
-    if (!FileExists(Path.c_str()))
+    std::string Failure;
+    if (IsNothingAt(Path.c_str()))
+    {
+        // Whatever was recorded as sent has left the file.
+        if (Platform::EntryExists(SentRecordPath().c_str()))
+            ChangeSentRecord([](std::vector<std::string>& Entries) { Entries.clear(); }, Failure);
         return;
+    }
     // Never half a report that another client is adding: what is offered is
     // what is taken out of the file later.
     Platform::TFileLock Lock;
@@ -341,27 +450,38 @@ void ReadErrorFile()
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
     TPlainFileOpen Opened = TPlainFileOpen::FAILED;
-    std::string Failure;
     std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
     if (File == nullptr)
     {
-        if (Opened != TPlainFileOpen::MISSING)
+        // Only what is no file of the player's goes; a file that the system
+        // failed to open keeps its reports for the next start.
+        if (Opened == TPlainFileOpen::NOT_A_FILE)
         {
             ErrorFileRead = TErrorFileRead::UNREADABLE;
             std::fprintf(stderr, "nemra: no crash report is offered: %s\n", Failure.c_str());
         }
+        else if (Opened != TPlainFileOpen::MISSING && !IsNothingAt(Path.c_str()))
+            std::fprintf(stderr, "nemra: no crash report is offered now: %s; they stay and are offered at the next "
+                         "start\n", Failure.c_str());
         return;
     }
     std::string Text(static_cast<size_t>(ERROR_FILE_LIMIT) + 1, '\0');
     const size_t Count = std::fread(Text.data(), 1, Text.size(), File);
     const bool ReadFailed = std::ferror(File) != 0;
+    const int ReadCode = errno;
     std::fclose(File);
     if (ReadFailed)
     {
-        ErrorFileRead = TErrorFileRead::UNREADABLE;
-        std::fprintf(stderr, "nemra: no crash report is offered: cannot read '%s'\n", Path.c_str());
+        std::fprintf(stderr, "nemra: no crash report is offered now: cannot read '%s': %s; they stay and are "
+                     "offered at the next start\n", Path.c_str(), std::strerror(ReadCode));
         return;
     }
+    // What was sent or declined before and still stands in the file is
+    // never offered again.
+    std::vector<std::string> Sent;
+    ChangeSentRecord([&](std::vector<std::string>& Entries) { Sent = Entries; }, Failure);
+    std::vector<std::string> Unmatched = Sent;
+    int AlreadySent = 0;
     Text.resize(Count);
     const bool Cut = Count > static_cast<size_t>(ERROR_FILE_LIMIT);
     if (Cut)
@@ -375,6 +495,17 @@ void ReadErrorFile()
     int State = 0;
     size_t OpenedAt = 0;
     size_t Start = 0;
+    // A complete report: its identity, and whether it was sent before.
+    auto Complete = [&](size_t End)
+    {
+        const std::string Identity = ReportIdentity(Text, OpenedAt, End);
+        TakenIdentities.push_back(Identity);
+        if (TakeIdentity(Unmatched, Identity))
+        {
+            DiscardErrorReport();
+            ++AlreadySent;
+        }
+    };
     while (Start < Text.size())
     {
         size_t End = Text.find('\n', Start);
@@ -390,6 +521,8 @@ void ReadErrorFile()
                 Line += " (truncated input line)";
             if (Line[0] == '-')
             {
+                if (State >= 2)
+                    Complete(End);
                 State = 0;
             }
             else if (Line[0] == '+')
@@ -421,8 +554,35 @@ void ReadErrorFile()
         DropOpenRecord(State);
         Text.resize(OpenedAt);
     }
+    else if (State >= 2)
+    {
+        Complete(Text.size());
+    }
     Taken = Text;
     ErrorFileRead = TErrorFileRead::READ;
+    // Entries of reports that have left the file go from the record.
+    if (!Unmatched.empty())
+        ChangeSentRecord(
+            [&](std::vector<std::string>& Entries)
+            {
+                for (const std::string& Identity : Unmatched)
+                    TakeIdentity(Entries, Identity);
+            },
+            Failure);
+    if (AlreadySent > 0)
+    {
+        std::fprintf(stderr,
+                     "nemra: %d crash report(s) in the error file '%s' were sent or declined before; they are not "
+                     "offered again and are taken out of it\n",
+                     AlreadySent, Path.c_str());
+        TakenRecorded = AlreadySent == static_cast<int>(TakenIdentities.size());
+        // Nothing else to offer: they leave the file as soon as it is free.
+        if (GetNumberOfErrorReports() == 0)
+        {
+            TakeOutPending = true;
+            LastTakeOutTry = 0;
+        }
+    }
     if (Cut)
         std::fprintf(stderr,
                      "nemra: the error file '%s' holds more than is read at once: the reports in its first part "
@@ -458,7 +618,15 @@ bool TakeOutRead(int Wait, const char* Why)
     std::string Failure;
     std::FILE* File = OpenPlainFile(Path.c_str(), ERROR_FILE_ANY_SIZE, Opened, Failure);
     if (File == nullptr)
+    {
+        if (Opened == TPlainFileOpen::MISSING || IsNothingAt(Path.c_str()))
+            ClearSentRecord();
+        else
+            std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s; %s\n",
+                         Failure.c_str(), TakenRecorded ? "they are not offered again" : "they are offered again");
+        TakenIdentities.clear();
         return true;
+    }
     std::string Head(Offered.size(), '\0');
     const bool Same = std::fread(Head.data(), 1, Head.size(), File) == Head.size() && Head == Offered;
     bool Done = false;
@@ -480,9 +648,12 @@ bool TakeOutRead(int Wait, const char* Why)
             Failure = std::string("cannot change '") + Path + "'";
     }
     std::fclose(File);
-    if (!Done)
-        std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s\n",
-                     Failure.c_str());
+    if (Done)
+        ClearSentRecord();
+    else
+        std::fprintf(stderr, "nemra: the error file keeps the reports offered from it: %s; %s\n", Failure.c_str(),
+                     TakenRecorded ? "they are not offered again" : "they are offered again");
+    TakenIdentities.clear();
     return true;
 }
 } // namespace
@@ -492,8 +663,23 @@ void DeleteErrorFile()
     TakeOutPending = false;
     if (ErrorFileRead == TErrorFileRead::NOTHING)
         return;
-    // They were sent or declined: never offered again, so they go once
-    // the other client lets go of the file.
+    // They were sent or declined: never offered again, whatever keeps them
+    // in the file, so they are recorded before they go.
+    if (!TakenRecorded && !TakenIdentities.empty())
+    {
+        std::string Failure;
+        TakenRecorded = ChangeSentRecord(
+            [](std::vector<std::string>& Entries)
+            {
+                std::vector<std::string> Recorded = Entries;
+                for (const std::string& Identity : TakenIdentities)
+                    if (!TakeIdentity(Recorded, Identity))
+                        Entries.push_back(Identity);
+            },
+            Failure);
+        if (!TakenRecorded)
+            std::fprintf(stderr, "nemra: the sent crash reports could not be recorded: %s\n", Failure.c_str());
+    }
     if (!TakeOutRead(ErrorFileTiming.TakeOutWait, "the reports sent from it are taken out later"))
     {
         TakeOutPending = true;
@@ -519,7 +705,9 @@ void FinishErrorFileTakeOut()
         return;
     TakeOutPending = false;
     if (!TakeOutRead(ErrorFileTiming.TakeOutWait,
-                     "the reports sent from it stay in it and are offered again at the next start"))
+                     TakenRecorded ? "the reports sent from it stay in it until a later start takes them out; "
+                                     "they are not offered again"
+                                   : "the reports sent from it stay in it and are offered again at the next start"))
     {
         ErrorFileRead = TErrorFileRead::NOTHING;
         Taken.clear();

@@ -52,11 +52,16 @@ bool TBinaryFileReader::openIfPresent(const char* FileName, int64_t Limit)
     if (File.isOpen())
         ThrowWithReason(__LINE__, "file still open", "", 0, Filename.c_str());
     TPlainFileOpen Result;
+    SystemFailure = 0;
     errno = 0;
     if (!File.openPlain(FileName, Limit, Result))
     {
-        if (Result == TPlainFileOpen::MISSING)
+        const int Code = errno;
+        if (Result == TPlainFileOpen::MISSING || (Result == TPlainFileOpen::FAILED && IsNothingAt(FileName)))
             return false;
+        if (Result == TPlainFileOpen::FAILED)
+            SystemFailure = Code != 0 ? Code : EIO;
+        errno = Code;
         ThrowWithReason(__LINE__, "failed to open file", "", 0,
                         DescribePlainFileRefusal(FileName, Result, Limit, errno).c_str());
     }
@@ -82,6 +87,8 @@ void TBinaryFileReader::checkOpen() const
 void TBinaryFileReader::throwReadFailure(int Line, const char* Name, int Value) const
 {
     // errno says why: a failing disk, or a file that grew past its limit.
+    if (errno != EFBIG)
+        SystemFailure = errno != 0 ? errno : EIO;
     ThrowWithReason(Line, "failed to read file", Name, Value, (Filename + ": " + std::strerror(errno)).c_str());
 }
 

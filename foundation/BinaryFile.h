@@ -21,8 +21,13 @@ public:
     // Opens a file of the player's own (see OpenPlainFile): a link, a pipe, a
     // folder or a file of more than Limit bytes fails like a missing file.
     void open(const char* FileName, int64_t Limit);
-    // As open(FileName, Limit), but false when there is nothing at FileName.
+    // As open(FileName, Limit), but false when there is nothing at FileName
+    // (also where the open failed and nothing stands there).
     bool openIfPresent(const char* FileName, int64_t Limit);
+    // The system's error number when the last open or read failed because of
+    // the system (a permission, the disk, no memory), not because of what the
+    // file is or holds; 0 otherwise.
+    int systemFailure() const { return SystemFailure; }
     void close();
     bool isOpen() const { return File.isOpen(); }
     void seek(int Offset);
@@ -50,6 +55,7 @@ private:
     [[noreturn]] void throwReadFailure(int Line, const char* Name, int Value) const;
 
     Platform::TReadOnlyFile File;
+    mutable int SystemFailure = 0;
     uint8_t ReadBuffer[READ_BUFFER_SIZE];
     long BufferStart = 0; // the file position of ReadBuffer[0]
     int BufferLength = 0;

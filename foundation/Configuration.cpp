@@ -12,6 +12,7 @@
 #include "foundation/Utils.h"
 #include "foundation/Version.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -57,8 +58,12 @@ namespace
 // Largest width or height in pixels that a stored window or mode may have.
 constexpr int MAX_PIXELS = 16384;
 
-// Set when the file could not be read; the next save sets it aside first.
+// Set when the file was read and is not a configuration file; the next save
+// sets it aside once its replacement is written.
 bool ConfigurationDamaged = false;
+// Why the system failed to read the file (empty when it did not): it may be
+// whole, so this run never saves over it, and the next start reads it again.
+std::string ConfigurationUnread;
 
 
 // Copies the configuration file From to To through a temporary file of its
@@ -626,12 +631,26 @@ bool LoadConfiguration(int& Version)
 {
     SetDefaultOptions();
     ConfigurationDamaged = false;
+    ConfigurationUnread.clear();
     std::string Path = GetFileName(false, CFG_FILE);
-    if (!FileExists(Path.c_str()))
+    std::string Text;
+    std::string Failure;
+    switch (ReadPlayerFile(Path.c_str(), CONFIGURATION_FILE_LIMIT, Text, Failure))
     {
+    case TPlayerFileRead::MISSING:
         Version = CLIENT_VERSION;
         ConfigurationLoaded = true;
         return true;
+    case TPlayerFileRead::FAILED:
+        ConfigurationUnread = Failure;
+        ConfigurationLoaded = true;
+        return false;
+    case TPlayerFileRead::DAMAGED:
+        ConfigurationDamaged = true;
+        ConfigurationLoaded = true;
+        return false;
+    case TPlayerFileRead::READ:
+        break;
     }
 
     TScriptReader Script;
@@ -639,7 +658,7 @@ bool LoadConfiguration(int& Version)
     bool VersionRead = false;
     try
     {
-        Script.open(Path.c_str(), CONFIGURATION_FILE_LIMIT);
+        Script.openText(Text, Path.c_str());
         for (;;)
         {
             Script.nextToken();
@@ -680,35 +699,44 @@ bool LoadConfiguration(int& Version)
     return true;
 }
 
-bool SaveConfiguration(std::string* DroppedCopy)
+const std::string& ConfigurationReadFailure()
+{
+    return ConfigurationUnread;
+}
+
+bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
 {
     if (!ConfigurationLoaded)
         return true;
+    std::string Live = GetFileName(false, CFG_FILE);
+    if (!ConfigurationUnread.empty())
+    {
+        if (Why != nullptr)
+            *Why = "it could not be read at the start and is kept as it is (" + ConfigurationUnread + ")";
+        return false;
+    }
     std::string Temporary;
     try
     {
-        std::string Live = GetFileName(false, CFG_FILE);
-        // What could not be read goes aside before it is replaced.
-        if (ConfigurationDamaged && !SetDamagedFileAside(Live.c_str(), DroppedCopy))
-            return false;
-        ConfigurationDamaged = false;
-
         TScriptWriter Writer;
         Writer.openTemporary(Live.c_str());
         Temporary = Writer.Filename;
         WriteConfiguration(Writer);
         Writer.close();
-        if (!PutTemporaryInPlace(Temporary.c_str(), Live.c_str()))
-        {
-            Temporary.clear();
-            return false;
-        }
-        return true;
     }
     catch (const TMyException&)
     {
+        const int Code = errno;
         if (!Temporary.empty())
             DiscardTemporary(Temporary.c_str());
+        if (Why != nullptr)
+            *Why = std::string("it cannot be written: ") +
+                   (Code != 0 ? std::strerror(Code) : "unknown reason");
         return false;
     }
+    // What could not be read goes aside only now that its replacement is complete.
+    const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), ConfigurationDamaged, DroppedCopy, Why);
+    if (Placed != TPlaced::FAILED)
+        ConfigurationDamaged = false;
+    return Placed == TPlaced::DONE;
 }

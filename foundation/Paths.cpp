@@ -143,15 +143,49 @@ bool FileExists(const char* Path)
     return Platform::PathExists(Path);
 }
 
-bool PutTemporaryInPlace(const char* Temporary, const char* Target)
+namespace
 {
-    if (Platform::RenameFile(Temporary, Target) != Platform::TRenameResult::DONE)
+std::string SystemReason(int Code)
+{
+    return Code != 0 ? std::strerror(Code) : "unknown reason";
+}
+
+bool Refuse(std::string* Why, const std::string& Text)
+{
+    if (Why != nullptr)
+        *Why = Text;
+    return false;
+}
+} // namespace
+
+TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside, std::string* Dropped,
+                            std::string* Why)
+{
+    // The replacement is complete and on the disk before the unreadable file
+    // gives way: a save that fails leaves it at its name.
+    if (SetAside && !SetDamagedFileAside(Target, Dropped, Why))
     {
         Platform::RemoveFile(Temporary);
-        return false;
+        return TPlaced::FAILED;
+    }
+    errno = 0;
+    if (Platform::RenameFile(Temporary, Target) != Platform::TRenameResult::DONE)
+    {
+        Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target + "': " + SystemReason(errno));
+        Platform::RemoveFile(Temporary);
+        // What was set aside for it goes back to its name.
+        if (SetAside)
+            Platform::RenameToFreeName(DamagedCopyName(Target, 0).c_str(), Target);
+        return TPlaced::FAILED;
     }
     // The new name lasts only once the folder holding it is on the disk.
-    return Platform::SyncDirectoryOf(Target);
+    errno = 0;
+    if (!Platform::SyncDirectoryOf(Target))
+    {
+        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(errno));
+        return TPlaced::NOT_ON_DISK;
+    }
+    return TPlaced::DONE;
 }
 
 void DiscardTemporary(const char* Temporary)
@@ -167,12 +201,12 @@ std::string DamagedCopyName(const char* Live, int Age)
     return Name;
 }
 
-bool SetDamagedFileAside(const char* Live, std::string* Dropped)
+bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Why)
 {
     std::error_code Error;
     const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
     if (Kind == std::filesystem::file_type::none)
-        return false;
+        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
     if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
         return true;
     // Earlier copies may hold what the player could still recover: each moves
@@ -194,20 +228,23 @@ bool SetDamagedFileAside(const char* Live, std::string* Dropped)
     {
         Free = DAMAGED_COPIES - 1;
         const std::string Oldest = DamagedCopyName(Live, Free);
-        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory ||
-            !Platform::RemoveFile(Oldest.c_str()))
-            return false;
+        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory)
+            return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
+        errno = 0;
+        if (!Platform::RemoveFile(Oldest.c_str()))
+            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
         if (Dropped != nullptr)
             *Dropped = Oldest;
     }
-    for (int Age = Free; Age > 0; --Age)
-        if (Platform::RenameToFreeName(DamagedCopyName(Live, Age - 1).c_str(),
-                                       DamagedCopyName(Live, Age).c_str()) != Platform::TRenameResult::DONE)
-            return false;
-    const std::string Aside = DamagedCopyName(Live, 0);
-    if (Platform::RenameToFreeName(Live, Aside.c_str()) != Platform::TRenameResult::DONE)
-        return false;
-    Platform::SyncDirectoryOf(Aside.c_str());
+    for (int Age = Free; Age >= 0; --Age)
+    {
+        const std::string From = Age > 0 ? DamagedCopyName(Live, Age - 1) : std::string(Live);
+        const std::string To = DamagedCopyName(Live, Age);
+        errno = 0;
+        if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
+            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
+    }
+    Platform::SyncDirectoryOf(DamagedCopyName(Live, 0).c_str());
     return true;
 }
 

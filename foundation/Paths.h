@@ -53,10 +53,24 @@ struct TAutomapFileNumber
 void ProvidePaths(const char* UserPath);
 
 bool FileExists(const char* Path);
+// How putting a replacement in place went.
+enum class TPlaced
+{
+    DONE,
+    // In place, but the folder's new entry may not be on the disk yet: a
+    // failure of the system right now can still bring back the old file.
+    NOT_ON_DISK,
+    // Nothing changed at Target; the temporary file is gone.
+    FAILED,
+};
 // Moves a completely written temporary file (see openTemporary of the file
-// writers) over Target in one step and pushes the move to the disk. On failure
-// the temporary file is removed and Target stays as it was.
-bool PutTemporaryInPlace(const char* Temporary, const char* Target);
+// writers, which push it to the disk) over Target in one step and pushes the
+// move to the disk. With SetAside, what stands at Target could not be read:
+// only now that its replacement is complete does it move to its damaged name
+// (see SetDamagedFileAside; Dropped as there). On failure the temporary file
+// is removed, Target is what it was, and Why (where given) says why.
+TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside = false,
+                            std::string* Dropped = nullptr, std::string* Why = nullptr);
 // Removes a temporary file that will not be used.
 void DiscardTemporary(const char* Temporary);
 // Appended to the name of one of the client's files that could not be read,
@@ -72,10 +86,11 @@ std::string DamagedCopyName(const char* Live, int Age);
 // that replaces it, whole and unread, to its damaged name; the earlier copies
 // move one number on, and with DAMAGED_COPIES of them the oldest goes (its
 // name in Dropped, for the player to be told). A folder is never removed:
-// with one as the oldest copy, or another failure, false and nothing at Live
-// moved. A file or a folder may hold what the player made; a link, a pipe or
-// a device holds nothing of theirs and is left to the save to replace.
-bool SetDamagedFileAside(const char* Live, std::string* Dropped = nullptr);
+// with one as the oldest copy, or another failure, false, nothing at Live
+// moved and the reason in Why (where given). A file or a folder may hold what
+// the player made; a link, a pipe or a device holds nothing of theirs and is
+// left to the save to replace.
+bool SetDamagedFileAside(const char* Live, std::string* Dropped = nullptr, std::string* Why = nullptr);
 // What the player is told of a dropped copy; %s stands for its name.
 constexpr const char* DROPPED_COPY_TEXT = "Removed the oldest damaged copy '%s' to keep the newer ones!";
 const char* GetProgramFilePath(const char* FileName);

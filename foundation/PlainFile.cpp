@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
 {
@@ -64,4 +65,27 @@ bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::s
     Failure = DescribePlainFileRefusal(Path, Opened, Limit, Code);
     Content.clear();
     return false;
+}
+
+bool IsNothingAt(const char* Path)
+{
+    std::error_code Error;
+    return Path != nullptr && std::filesystem::symlink_status(Path, Error).type() == std::filesystem::file_type::not_found;
+}
+
+TPlayerFileRead ReadPlayerFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure)
+{
+    TPlainFileOpen Result = TPlainFileOpen::FAILED;
+    if (ReadPlainFile(Path, Limit, Content, Failure, &Result))
+        return TPlayerFileRead::READ;
+    switch (Result)
+    {
+    case TPlainFileOpen::MISSING:
+        return TPlayerFileRead::MISSING;
+    case TPlainFileOpen::NOT_A_FILE:
+    case TPlainFileOpen::TOO_LARGE:
+        return TPlayerFileRead::DAMAGED;
+    default:
+        return IsNothingAt(Path) ? TPlayerFileRead::MISSING : TPlayerFileRead::FAILED;
+    }
 }

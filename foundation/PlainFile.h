@@ -28,3 +28,24 @@ std::FILE* OpenPlainFileOrThrow(const char* Path, int64_t Limit);
 // Failure and, where asked for, the kind of refusal in Result.
 bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure,
                    TPlainFileOpen* Result = nullptr);
+
+// True only when the system says that nothing stands at Path: an open that
+// failed for another reason (a permission, the disk) is no proof of absence.
+bool IsNothingAt(const char* Path);
+
+// How reading one of the player's files whole ended.
+enum class TPlayerFileRead
+{
+    READ,
+    // Nothing stands at its name.
+    MISSING,
+    // Not a file the client wrote: a link, a pipe, a folder, a file too large.
+    DAMAGED,
+    // The system failed the open or a read (a permission, the disk, a signal,
+    // no memory): the file may be whole and is left as it is.
+    FAILED,
+};
+
+// Reads the plain file at Path whole as ReadPlainFile does and says which of
+// those it was; Failure names the file and the cause of anything but READ.
+TPlayerFileRead ReadPlayerFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure);

@@ -52,6 +52,19 @@ void TScriptReader::open(const char* FileName, int64_t Limit)
     Line = 1;
 }
 
+void TScriptReader::openText(const std::string& Text, const char* Name)
+{
+    if (File != nullptr)
+        ThrowWithReason(__LINE__, "file still open", Filename.c_str());
+    // An empty text ends at once, like an empty file.
+    static const char NOTHING[] = " ";
+    File = Text.empty() ? Platform::OpenMemoryForReading(NOTHING, 1) : Platform::OpenMemoryForReading(Text.data(), Text.size());
+    if (File == nullptr)
+        ThrowWithReason(__LINE__, "failed to open file", Name != nullptr ? Name : "");
+    Filename = Name != nullptr ? Name : "";
+    Line = 1;
+}
+
 void TScriptReader::close()
 {
     if (File != nullptr)

@@ -30,6 +30,9 @@ public:
     // Opens a file of the player's own (see OpenPlainFile): a link, a pipe, a
     // folder or a file of more than Limit bytes fails like a missing file.
     void open(const char* FileName, int64_t Limit);
+    // Reads Text (which must outlive the reading) as the file named Name
+    // that holds it: a file read whole before it is parsed.
+    void openText(const std::string& Text, const char* Name);
     void close();
     void nextToken();
     // Closes the file and throws the script error for the current line.

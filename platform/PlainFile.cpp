@@ -264,4 +264,14 @@ std::FILE* OpenFileForWriting(const char* Path)
     }
     return File;
 }
+
+std::FILE* OpenMemoryForReading(const void* Data, size_t Size)
+{
+    if (Data == nullptr || Size == 0)
+    {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return fmemopen(const_cast<void*>(Data), Size, "rb");
+}
 } // namespace Platform

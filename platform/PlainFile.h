@@ -3,6 +3,7 @@
 // writes) must neither stall the client nor make it read without end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -27,6 +28,10 @@ enum class TPlainFileOpen
 // while it is read fails to read (errno EFBIG) instead of ending early.
 // nullptr when refused, with the reason in Result.
 std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOpen& Result);
+
+// A stream that reads the Size bytes (at least one) at Data, which must
+// outlive it, as a file that holds them; nullptr with errno when none can be made.
+std::FILE* OpenMemoryForReading(const void* Data, size_t Size);
 
 // A file open for reading by its descriptor, for readers with a buffer of
 // their own: every read goes from the system straight into the caller's

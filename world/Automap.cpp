@@ -8,7 +8,10 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,8 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
     }
     Block.Dirty = false;
     Block.Damaged = false;
+    Block.Unread.clear();
+    Block.FailureTold = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
         Block.Marks.at(i) = TAutomapMark();
     Block.MarkCount = 0;
@@ -111,6 +116,41 @@ void TellFileProblem(const char* Format, const std::string& FileName, bool NotSa
     char Text[256];
     FormatText(Text, sizeof(Text), Format, FileName.c_str());
     WorldHooks.TellFileProblem(Text, NotSaved);
+}
+
+std::string Reason(int Code)
+{
+    return Code != 0 ? std::strerror(Code) : "unknown reason";
+}
+
+// Why, starting a sentence of its own.
+std::string Sentence(std::string Why)
+{
+    if (!Why.empty())
+        Why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Why[0])));
+    return Why;
+}
+
+// A block that could not be saved keeps what the player explored in memory
+// for a later save; told once until SaveAutomap.
+void TellNotSaved(TAutomapBlock& Block, const std::string& FileName, const std::string& Why)
+{
+    if (Block.FailureTold)
+        return;
+    Block.FailureTold = true;
+    // A file that could not be read is never saved over in this run.
+    const char* Kept = Block.Unread.empty() ? ". What was explored there is kept for a later save."
+                                            : "; what was explored there in this session is not saved.";
+    const std::string Text = "Could not save file '" + FileName + "'! " + Sentence(Why) + Kept;
+    WorldHooks.TellFileProblem(Text.c_str(), true);
+}
+
+// The slot of a block that could not be saved is taken for another block.
+void TellLost(const TAutomapBlock& Block)
+{
+    const std::string Text = std::string("Lost what was explored since the last save of map file '") +
+                             GetAutomapFileName(Block.bx, Block.by, Block.bz) + "': it could not be saved!";
+    WorldHooks.TellFileProblem(Text.c_str(), true);
 }
 
 int PlaceInBlock(int x, int y)
@@ -163,6 +203,8 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
             }
             if (Saved != -1)
                 Position = Saved;
+            else
+                TellLost(AutomapCache[Position]);
             LoadAutomapBlock(Position, bx, by, bz);
         }
         if (Position != AutomapCacheHead)
@@ -348,6 +390,7 @@ bool SaveAutomap()
         bool Saved = true;
         for (i = 0; i < AUTOMAP_BLOCKS; ++i)
         {
+            AutomapCache[i].FailureTold = false;
             SaveAutomapBlock(i);
             // A block that could not be written stays changed.
             if (AutomapCache[i].bx != -1 && AutomapCache[i].Dirty)
@@ -372,6 +415,7 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
         const std::string FileName = GetAutomapFileName(bx, by, bz);
         TBinaryFileReader Reader;
         bool Corrupted = false;
+        int Unreadable = 0;
         try
         {
             // Only a block without a file starts unexplored. A link, a pipe,
@@ -418,7 +462,14 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
         }
         catch (const TMyException&)
         {
-            Corrupted = true;
+            // Only what was read and found invalid is damage; a file the
+            // system failed to read may be whole.
+            Unreadable = Reader.systemFailure();
+            Corrupted = Unreadable == 0;
+        }
+        catch (const std::bad_alloc&)
+        {
+            Unreadable = ENOMEM;
         }
         catch (const std::exception&)
         {
@@ -436,6 +487,15 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
             ResetSlot(Block, bx, by, bz);
             Block.Damaged = true;
             TellFileProblem("Map file '%s' was corrupted!", FileName, false);
+        }
+        else if (Unreadable != 0)
+        {
+            Reader.close();
+            ResetSlot(Block, bx, by, bz);
+            Block.Unread = Reason(Unreadable);
+            const std::string Text = "Could not read map file '" + FileName + "': " + Block.Unread +
+                                     "! It is kept as it is and read again at the next start.";
+            WorldHooks.TellFileProblem(Text.c_str(), false);
         }
     }
     CATCH_WRAP1(Position);
@@ -455,36 +515,21 @@ void SaveAutomapBlock(int Position)
 
         // The block goes to a temporary file of its own first, which replaces
         // the old file only once it is complete and on the disk, so a failed
-        // save never damages it. A file that could not be read may still hold
-        // what the player explored: it is kept, never replaced.
+        // save never damages it. A damaged file may still hold what the player
+        // explored: it is set aside, never replaced; one the system failed to
+        // read is left as it is.
         const std::string FileName = GetAutomapFileName(Block.bx, Block.by, Block.bz);
-        if (Block.Damaged)
+        if (!Block.Unread.empty())
         {
-            std::string Dropped;
-            const bool Aside = SetDamagedFileAside(FileName.c_str(), &Dropped);
-            // A copy that goes is lost to the player: told wherever they are.
-            if (!Dropped.empty())
-                TellFileProblem(DROPPED_COPY_TEXT, Dropped, true);
-            if (!Aside)
-            {
-                TellFileProblem("Could not save file '%s'!", FileName, true);
-                return;
-            }
+            TellNotSaved(Block, FileName, "it could not be read (" + Block.Unread + ") and is kept as it is");
+            return;
         }
-        Block.Damaged = false;
         TBinaryFileWriter Writer;
+        std::string TempName;
         try
         {
             Writer.openTemporary(FileName.c_str());
-        }
-        catch (const TMyException&)
-        {
-            TellFileProblem("Could not save file '%s'!", FileName, true);
-            return;
-        }
-        const std::string TempName = Writer.Filename;
-        try
-        {
+            TempName = Writer.Filename;
             Writer.writeBytes(Block.Colors, AUTOMAP_FIELDS);
             Writer.writeBytes(Block.Waypoints, AUTOMAP_FIELDS);
             int LiveMarks = 0;
@@ -505,11 +550,10 @@ void SaveAutomapBlock(int Position)
                 Writer.writeString(Mark.Text);
             }
             Writer.close();
-            if (!PutTemporaryInPlace(TempName.c_str(), FileName.c_str()))
-                ThrowMessage(__FILE__, __LINE__, "cannot replace automap file");
         }
         catch (const TMyException&)
         {
+            const int Code = errno;
             try
             {
                 Writer.close();
@@ -517,12 +561,32 @@ void SaveAutomapBlock(int Position)
             catch (const TMyException&)
             {
             }
-            DiscardTemporary(TempName.c_str());
+            if (!TempName.empty())
+                DiscardTemporary(TempName.c_str());
             // Dirty stays set: the block is tried again on the next save.
-            TellFileProblem("Error while saving file '%s'!", FileName, true);
+            TellNotSaved(Block, FileName, "it cannot be written: " + Reason(Code));
             return;
         }
+        std::string Dropped;
+        std::string Why;
+        const TPlaced Placed =
+            PutTemporaryInPlace(TempName.c_str(), FileName.c_str(), Block.Damaged, &Dropped, &Why);
+        // A copy that goes is lost to the player: told wherever they are.
+        if (!Dropped.empty())
+            TellFileProblem(DROPPED_COPY_TEXT, Dropped, true);
+        if (Placed == TPlaced::FAILED)
+        {
+            TellNotSaved(Block, FileName, Why);
+            return;
+        }
+        Block.Damaged = false;
         Block.Dirty = false;
+        Block.FailureTold = false;
+        if (Placed == TPlaced::NOT_ON_DISK)
+        {
+            const std::string Text = "Could not save file '" + FileName + "'! " + Sentence(Why) + ".";
+            WorldHooks.TellFileProblem(Text.c_str(), true);
+        }
     }
     CATCH_WRAP1(Position);
 }

@@ -45,9 +45,14 @@ struct TAutomapBlock
     uint8_t Colors[AUTOMAP_FIELDS] = {};
     uint8_t Waypoints[AUTOMAP_FIELDS] = {};
     bool Dirty = false;
-    // Its file could not be read: the block's next save sets the file aside
-    // (see SetDamagedFileAside) before it writes the block.
+    // Its file was read and found damaged: the block's next save sets the
+    // file aside (see SetDamagedFileAside) once the block is written.
     bool Damaged = false;
+    // Why the system failed to read its file (empty when it did not): the
+    // file may be whole, so the block is never saved over it in this run.
+    std::string Unread;
+    // Its failed save was told: told again only by SaveAutomap.
+    bool FailureTold = false;
     TGrowingArray<TAutomapMark> Marks{0, 0, 10};
     // Used entries of Marks: deleted ones (x and y 0) stay until the next mark is added.
     int MarkCount = 0;
@@ -75,7 +80,8 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
 // Writes every changed block of the cache to its file; false when one could
-// not be written (it stays changed, and the problem has been told).
+// not be written (it stays changed, and the problem has been told). Each
+// block's failure is told once while the player walks, and again here.
 bool SaveAutomap();
 
 // The block files.

@@ -117,8 +117,10 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     const std::string Map = startWithUnsavedMap();
 
     const std::string Told = exitWithoutUserData();
-    const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) +
-                            "'!\nCould not save file '" + Map + "'!\n";
+    const std::string Lost = "! It cannot be written: No such file or directory.";
+    const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) + "'" +
+                            Lost + "\nCould not save file '" + Map + "'" + Lost +
+                            " What was explored there is kept for a later save.\n";
     EXPECT_NE(Told.find(Box), std::string::npos) << Told;
 }
 

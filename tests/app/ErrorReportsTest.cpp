@@ -6,6 +6,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "platform/Clock.h"
+#include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
 #include "state/Account.h"
 #include "tests/support/BoundedWaits.h"
@@ -675,8 +676,78 @@ TEST_F(ErrorReportsTest, SentReportsLeaveTheFileOnceItIsFree)
     testing::internal::CaptureStderr();
     FinishErrorFileTakeOut();
     const std::string Told = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(Holds(Told, "offered again at the next start")) << Told;
+    EXPECT_TRUE(Holds(Told, "they are not offered again")) << Told;
     EXPECT_EQ(ReadFile(ErrorFile), Both);
+}
+
+// A report sent or declined is never offered again, whatever keeps it in the
+// file: another client that holds the file past the exit, or a crash in the
+// game before it let go. What another client adds meanwhile is offered, and
+// the record of what was sent is cleared once the reports left the file.
+TEST_F(ErrorReportsTest, SentReportsAreNeverOfferedAgain)
+{
+    ErrorFileTiming.TakeOutWait = 100;
+    ErrorFileTiming.TakeOutRetry = 0;
+    const std::string Three = NumberedReport(1) + NumberedReport(2) + NumberedReport(3);
+    const std::string Record = ErrorFile + ".sent";
+    for (const bool Crash : {false, true})
+    {
+        SCOPED_TRACE(Crash ? "a crash in the game" : "held past the exit");
+        Write(Three);
+        ReadErrorFile();
+        ASSERT_EQ(OfferedNumbers(), (std::vector<int>{1, 2, 3}));
+        {
+            Platform::TFileLock Other;
+            ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
+            ClearErrorReports();
+            DeleteErrorFile();
+            RetryErrorFileTakeOut();
+            if (!Crash)
+                FinishErrorFileTakeOut();
+            WriteFile(ErrorFile, Three + NumberedReport(4));
+        }
+        ClearErrorReports();
+        ReadErrorFile();
+        EXPECT_EQ(OfferedNumbers(), std::vector<int>{4});
+        ClearErrorReports();
+        DeleteErrorFile();
+        EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+        EXPECT_FALSE(std::filesystem::exists(Record));
+    }
+
+    // All of them sent before: none is offered, and they leave the file.
+    Write(Three);
+    ReadErrorFile();
+    {
+        Platform::TFileLock Other;
+        ASSERT_EQ(Other.lock(ErrorFile.c_str(), 0, false), Platform::TFileLockResult::LOCKED);
+        DeleteErrorFile();
+        FinishErrorFileTakeOut();
+    }
+    ClearErrorReports();
+    ReadErrorFile();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+    RetryErrorFileTakeOut();
+    EXPECT_FALSE(std::filesystem::exists(ErrorFile));
+    ReadErrorFile();
+    EXPECT_FALSE(std::filesystem::exists(Record));
+}
+
+// An error file that the system failed to read keeps every report for the
+// next start, and the cause is named.
+TEST_F(ErrorReportsTest, AReadFailureNeverRemovesAReport)
+{
+    const std::string Three = NumberedReport(1) + NumberedReport(2) + NumberedReport(3);
+    Write(Three);
+    testing::internal::CaptureStderr();
+    WithFileDescriptorsUsedUp([] { ReadErrorFile(); });
+    const std::string Told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+    EXPECT_TRUE(Holds(Told, "Too many open files") && Holds(Told, "offered at the next start")) << Told;
+    DeleteErrorFile();
+    EXPECT_EQ(ReadFile(ErrorFile), Three);
+    ReadErrorFile();
+    EXPECT_EQ(OfferedNumbers(), (std::vector<int>{1, 2, 3}));
 }
 
 // A crash report that cannot be written leaves no empty error file behind
@@ -694,3 +765,46 @@ TEST_F(ErrorReportsTest, ReportThatCannotBeWrittenLeavesNoEmptyFile)
     EXPECT_TRUE(std::filesystem::exists(ErrorFile)) << "the player's empty file stays";
 }
 } // namespace
+
+#ifdef NEMRA_TEST_HOOKS
+namespace
+{
+// The opens counted when the taking out has checked the error file.
+int OpensAtTakingOut = 0;
+void CountOpensAtTakingOut()
+{
+    OpensAtTakingOut = Platform::CallCount(Platform::TCallKind::OPEN);
+}
+} // namespace
+
+// Sent reports that the taking out cannot open the file for stay in it; that
+// is said, and they are not offered again.
+TEST_F(ErrorReportsTest, SentReportsTheTakingOutCannotReachAreToldAndNotOfferedAgain)
+{
+    const std::string Three = NumberedReport(1) + NumberedReport(2) + NumberedReport(3);
+    // Where the taking out opens the file, counted on a run that succeeds.
+    Write(Three);
+    ReadErrorFile();
+    ErrorFileTiming.TakeOutPause = CountOpensAtTakingOut;
+    Platform::ClearCallFaults();
+    DeleteErrorFile();
+    ErrorFileTiming.TakeOutPause = nullptr;
+    ASSERT_FALSE(std::filesystem::exists(ErrorFile));
+    ASSERT_GT(OpensAtTakingOut, 0);
+
+    Write(Three);
+    ClearErrorReports();
+    ReadErrorFile();
+    Platform::FailCall(Platform::TCallKind::OPEN, OpensAtTakingOut, EACCES);
+    testing::internal::CaptureStderr();
+    DeleteErrorFile();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(Holds(Told, "Permission denied; they are not offered again")) << Told;
+    EXPECT_EQ(ReadFile(ErrorFile), Three);
+    ClearErrorReports();
+    ReadErrorFile();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
+}
+#endif
+

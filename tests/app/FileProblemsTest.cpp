@@ -126,7 +126,9 @@ TEST(FileProblems, OneExportShowsOneBox)
                 TAutomapBlock& Block = GetAutomapBlock(b, 0, 7);
                 Block.Colors[0] = 1;
                 Block.Dirty = true;
-                Problems.push_back(std::string("Error while saving file '") + GetAutomapFileName(b, 0, 7) + "'!");
+                Problems.push_back(std::string("Could not save file '") + GetAutomapFileName(b, 0, 7) +
+                                   "'! It cannot be written: File too large. What was explored there is kept for "
+                                   "a later save.");
             }
             if (b < Case.Damaged)
             {

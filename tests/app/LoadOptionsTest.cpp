@@ -8,6 +8,8 @@
 #include "state/TextBuffer.h"
 #include "state/Talk.h"
 
+#include "../foundation/FileTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,6 +84,38 @@ TEST_F(LoadOptionsTest, DamagedFileQueuesTheBoxKeepsDefaultsAndTheFile)
     }
 }
 
+// A file the system failed to read is told with its cause and kept: the
+// session's saves say why they did not write it, and the next start reads it.
+TEST_F(LoadOptionsTest, AFileTheSystemFailedToReadIsToldWithItsCauseAndKept)
+{
+    const std::string Mine = "Version = 1038\r\nEngine = 1\r\n";
+    Write(Mine);
+    bool Loaded = true;
+    WithFileDescriptorsUsedUp([&] { Loaded = LoadOptions(); });
+    EXPECT_FALSE(Loaded);
+    EXPECT_EQ(Engine, -1) << "defaults for the session";
+    TQueuedMessage* Box = MessageQueue.getMessage();
+    ASSERT_NE(Box, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(Box->Data1), "Reading configuration failed");
+    const std::string Text = reinterpret_cast<const char*>(Box->Data2);
+    EXPECT_TRUE(Text.find("Too many open files") != std::string::npos &&
+                Text.find("The file is kept as it is and not saved over.") != std::string::npos)
+        << Text;
+    Box->releaseData();
+    delete Box;
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveOptions());
+    const std::string Told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Told, "nemra: Could not save file '" + Live +
+                        "'! It could not be read at the start and is kept as it is (cannot read '" + Live +
+                        "': Too many open files).\n");
+    EXPECT_EQ(TakeUnreportedFileProblems().size(), 1u) << "kept for the box at the exit";
+    EXPECT_EQ(ReadAll(Live), Mine);
+    EXPECT_TRUE(LoadOptions());
+    EXPECT_EQ(Engine, 1);
+}
+
 TEST_F(LoadOptionsTest, ReadableFileQueuesNothing)
 {
     Write("Version = 1038\r\nEngine = 1\r\n");
@@ -103,7 +137,7 @@ TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
     GameScreen.IsGameScreenShown = [] { return true; };
     InstallScreenServices(GameScreen);
     InitTalk();
-    const std::string Told = "Could not save file '" + Live + "'!";
+    const std::string Told = "Could not save file '" + Live + "'! It cannot be written: No such file or directory.";
 
     std::filesystem::rename(Folder / "nemra", Folder / "away");
     EXPECT_FALSE(SaveOptions());

@@ -621,7 +621,7 @@ scenario_box_signal() {
     keys_to_go alt+F4
     end_box_by_signal "$CLIENT" Error HUP 0 save-failed
     # The box's text stays on the terminal.
-    grep -q "^Error: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+    grep -q "^Error: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
         fail "the box's text was lost with the box"
     mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     stop
@@ -757,7 +757,7 @@ scenario_options_unsaved() {
     await_dialog Error
     sleep 1
     shot options-not-saved
-    grep -q "^nemra: Could not save file '.*/Nemra.cfg'!$" "$WORK/client.log" ||
+    grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
         fail "no line saying the options were not saved"
     keys Return
     wait_until "the box did not close" last_dialog_is none

@@ -6,6 +6,8 @@
 
 #include "FileTestHelpers.h"
 
+#include "platform/FaultSeam.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -636,6 +638,93 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
     EXPECT_TRUE(SaveConfiguration());
     EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes"));
 }
+
+// A file the system failed to read may be whole: it stays at its name, the
+// session runs with the defaults and never saves over it, the save says why,
+// and the next start reads it.
+TEST_F(ConfigurationTest, AFileTheSystemFailedToReadIsKeptAndNeverSavedOver)
+{
+    const std::string Mine = "Version = 1038\r\nLevels = no\r\n";
+    WriteFile(Live, Mine);
+    int Version = 0;
+    bool Loaded = true;
+    WithFileDescriptorsUsedUp([&] { Loaded = LoadConfiguration(Version); });
+    EXPECT_FALSE(Loaded);
+    EXPECT_TRUE(Holds(ConfigurationReadFailure(), "Too many open files")) << ConfigurationReadFailure();
+    EXPECT_TRUE(Levels) << "the defaults";
+    std::string Why;
+    EXPECT_FALSE(SaveConfiguration(nullptr, &Why));
+    EXPECT_TRUE(Holds(Why, "could not be read") && Holds(Why, "Too many open files")) << Why;
+    EXPECT_EQ(ReadFile(Live), Mine);
+    EXPECT_FALSE(FileExists(Damaged.c_str()));
+    EXPECT_TRUE(LoadConfiguration(Version));
+    EXPECT_FALSE(Levels);
+
+    // Nothing at the name is no failure, whatever the open says.
+    std::filesystem::remove(Live);
+    WithFileDescriptorsUsedUp([&] { Loaded = LoadConfiguration(Version); });
+    EXPECT_TRUE(Loaded);
+    EXPECT_TRUE(ConfigurationReadFailure().empty());
+}
+
+// A damaged file moves aside only once its replacement is complete: a save
+// that fails leaves it at its name, and the reason names the cause.
+TEST_F(ConfigurationTest, ADamagedFileStaysAtItsNameWhenItsReplacementFails)
+{
+    const std::string Text = "Levels = no\r\nGarbage";
+    EXPECT_FALSE(Load(Text));
+    bool Saved = true;
+    WithFileSizeLimit(300, [&] { Saved = SaveConfiguration(); });
+    EXPECT_FALSE(Saved);
+    EXPECT_EQ(ReadFile(Live), Text);
+    EXPECT_FALSE(FileExists(Damaged.c_str()));
+    EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 1) << "no temporary file is left behind";
+
+    // Every damaged name taken, the oldest by a folder: the save fails and says so.
+    for (int Age = 0; Age + 1 < DAMAGED_COPIES; ++Age)
+        WriteFile(DamagedCopyName(Live.c_str(), Age), "older");
+    std::filesystem::create_directory(DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1));
+    std::string Why;
+    EXPECT_FALSE(SaveConfiguration(nullptr, &Why));
+    EXPECT_TRUE(Holds(Why, "is a folder")) << Why;
+    EXPECT_EQ(ReadFile(Live), Text);
+
+    std::filesystem::remove(DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1));
+    EXPECT_TRUE(SaveConfiguration());
+    EXPECT_EQ(ReadFile(Damaged), Text);
+    EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
+}
+
+#ifdef NEMRA_TEST_HOOKS
+// Through the fault seam: a read that fails halfway is no damage, and a save
+// whose folder could not be pushed to the disk says that the file was written.
+TEST_F(ConfigurationTest, SystemFailuresThroughTheSeam)
+{
+    using Platform::TCallKind;
+    const std::string Mine = "Version = 1038\r\nLevels = no\r\n";
+    WriteFile(Live, Mine);
+    int Version = 0;
+    Platform::ClearCallFaults();
+    Platform::FailCall(TCallKind::READ, 1, EIO);
+    EXPECT_FALSE(LoadConfiguration(Version));
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(Holds(ConfigurationReadFailure(), "Input/output error")) << ConfigurationReadFailure();
+    EXPECT_FALSE(SaveConfiguration());
+    EXPECT_EQ(ReadFile(Live), Mine);
+    EXPECT_FALSE(FileExists(Damaged.c_str()));
+
+    EXPECT_TRUE(LoadConfiguration(Version));
+    EXPECT_FALSE(Levels);
+    Levels = true;
+    // The new file's own sync, then the folder's.
+    Platform::FailCall(TCallKind::FSYNC, 2, EIO);
+    std::string Why;
+    EXPECT_FALSE(SaveConfiguration(nullptr, &Why));
+    Platform::ClearCallFaults();
+    EXPECT_EQ(Why, "it was written, but may not be on the disk yet: Input/output error");
+    EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes\r\n"));
+}
+#endif
 
 TEST(Options, Setters)
 {

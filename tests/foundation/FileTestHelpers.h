@@ -13,7 +13,11 @@
 #include <sstream>
 #include <string>
 
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 class TTempDirectory
 {
@@ -120,4 +124,22 @@ inline void WithFileSizeLimit(rlim_t Bytes, const std::function<void()>& Action)
     Action();
     setrlimit(RLIMIT_FSIZE, &Saved);
     std::signal(SIGXFSZ, OldHandler);
+}
+
+// Runs Action while the process can open no further file (EMFILE): a failure
+// of the system, not of what any file holds.
+inline void WithFileDescriptorsUsedUp(const std::function<void()>& Action)
+{
+    rlimit Saved{};
+    getrlimit(RLIMIT_NOFILE, &Saved);
+    rlimit Small = Saved;
+    Small.rlim_cur = 256;
+    setrlimit(RLIMIT_NOFILE, &Small);
+    std::vector<int> Taken;
+    for (int Descriptor; (Descriptor = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        Taken.push_back(Descriptor);
+    Action();
+    for (int Descriptor : Taken)
+        close(Descriptor);
+    setrlimit(RLIMIT_NOFILE, &Saved);
 }

@@ -551,3 +551,52 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
     EXPECT_EQ(DamagedCopies(Live), (TCopies{"new", "", "", "", ""}));
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
+
+// A replacement goes in place whole or not at all; a damaged file gives way
+// only to a complete replacement and comes back when that cannot be moved in;
+// a new name whose folder could not be pushed to the disk is told as such.
+TEST_F(PathsTest, AReplacementGoesInPlaceOnlyWhole)
+{
+    const std::string Live = GetUserFilePath("Nemra.cfg");
+    const std::string Temporary = GetUserFilePath(".Nemra.cfg.nemra-tmp-abc123");
+    const std::string Aside = DamagedCopyName(Live.c_str(), 0);
+    struct TCase
+    {
+        const char* What;
+        bool TemporaryWritten;
+        bool SetAside;
+        bool NoDescriptors;
+        TPlaced Placed;
+        const char* LiveAfter;
+        const char* AsideAfter;
+        const char* Why;
+    } Cases[] = {
+        {"replaced", true, false, false, TPlaced::DONE, "new", "", ""},
+        {"damaged set aside", true, true, false, TPlaced::DONE, "new", "old", ""},
+        {"nothing to move in", false, false, false, TPlaced::FAILED, "old", "", "cannot move"},
+        {"damaged comes back", false, true, false, TPlaced::FAILED, "old", "", "cannot move"},
+        {"folder not on the disk", true, false, true, TPlaced::NOT_ON_DISK, "new", "",
+         "it was written, but may not be on the disk yet: Too many open files"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove(Aside);
+        WriteFile(Live, "old");
+        if (Case.TemporaryWritten)
+            WriteFile(Temporary, "new");
+        TPlaced Placed = TPlaced::FAILED;
+        std::string Why;
+        const auto Place = [&]
+        { Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), Case.SetAside, nullptr, &Why); };
+        if (Case.NoDescriptors)
+            WithFileDescriptorsUsedUp(Place);
+        else
+            Place();
+        EXPECT_EQ(Placed, Case.Placed);
+        EXPECT_EQ(ReadFile(Live), Case.LiveAfter);
+        EXPECT_EQ(ReadFile(Aside), Case.AsideAfter);
+        EXPECT_EQ(Why.rfind(Case.Why, 0), 0u) << Why;
+        EXPECT_FALSE(std::filesystem::exists(Temporary));
+    }
+}

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,15 @@ protected:
     TTemporaryAutomap Folder;
     fs::path Root;
 };
+
+// A failed save of the block file Name, told as kept for a later save.
+bool ToldNotSaved(const std::string& Line, const std::string& Name)
+{
+    const std::string Start = "Could not save file '" + Name + "'! ";
+    const std::string End = ". What was explored there is kept for a later save.";
+    return Line.rfind(Start, 0) == 0 && Line.size() > End.size() &&
+           Line.compare(Line.size() - End.size(), End.size(), End) == 0;
+}
 
 TCoordinate At(int x, int y, int z)
 {
@@ -611,13 +621,14 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     }
     SaveAutomap();
     ASSERT_EQ(ConsoleLines.size(), 1u);
-    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + Name + "'!");
+    EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], Name)) << ConsoleLines[0];
     EXPECT_TRUE(GetAutomapBlock(2, 2, 7).Dirty);
 
     // as something not saved, which is told again at the next save.
     EXPECT_TRUE(NotSavedFlags[0]);
     SaveAutomap();
-    EXPECT_EQ(ConsoleLines, std::vector<std::string>(2, "Could not save file '" + Name + "'!"));
+    ASSERT_EQ(ConsoleLines.size(), 2u);
+    EXPECT_EQ(ConsoleLines[1], ConsoleLines[0]);
 
     // Once the folder is back, the next save writes the block.
     fs::remove(Root / "Automap");
@@ -644,7 +655,7 @@ TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
 
     GetAutomapBlock(50, 0, 7);
     ASSERT_FALSE(ConsoleLines.empty());
-    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(0, 0, 7) + "'!");
+    EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], FileOf(0, 0, 7))) << ConsoleLines[0];
     std::vector<int> Order;
     for (int p = AutomapCacheHead; p != -1; p = AutomapCache[p].Next)
         Order.push_back(AutomapCache[p].bx);
@@ -666,7 +677,9 @@ TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
     ConsoleLines.clear();
     GetAutomapBlock(60, 1, 7);
     ASSERT_FALSE(ConsoleLines.empty());
-    EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(0, 1, 7) + "'!");
+    EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], FileOf(0, 1, 7))) << ConsoleLines[0];
+    EXPECT_EQ(ConsoleLines.back(), "Lost what was explored since the last save of map file '" + FileOf(0, 1, 7) +
+                                       "': it could not be saved!");
     EXPECT_EQ(AutomapCache[AutomapCacheHead].bx, 60);
     EXPECT_EQ(AutomapCache[AutomapCacheTail].bx, 1);
     fs::remove(Root / "Automap");
@@ -693,7 +706,9 @@ TEST_F(AutomapFiles, AnotherChangedBlockIsSavedToMakeRoom)
     ConsoleLines.clear();
 
     GetAutomapBlock(60, 5, 7);
-    EXPECT_EQ(ConsoleLines, std::vector<std::string>{"Could not save file '" + Stuck + "'!"});
+    ASSERT_EQ(ConsoleLines.size(), 1u);
+    EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], Stuck)) << ConsoleLines[0];
+    EXPECT_TRUE(ConsoleLines[0].find("is a folder") != std::string::npos) << ConsoleLines[0];
     std::vector<int> Order;
     for (int p = AutomapCacheHead; p != -1; p = AutomapCache[p].Next)
         Order.push_back(AutomapCache[p].bx);
@@ -719,7 +734,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
     WithFileSizeLimit(1000, [&] { AllSaved = SaveAutomap(); });
     EXPECT_FALSE(AllSaved) << "the caller learns that the block is not on the disk";
     ASSERT_EQ(ConsoleLines.size(), 1u);
-    EXPECT_EQ(ConsoleLines[0], "Error while saving file '" + Name + "'!");
+    EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], Name)) << ConsoleLines[0];
     EXPECT_TRUE(NotSavedFlags[0]);
     EXPECT_EQ(ReadFile(Name), Saved);
     EXPECT_TRUE(GetAutomapBlock(4, 4, 7).Dirty);
@@ -775,4 +790,76 @@ TEST_F(AutomapFiles, ExportIsJsonThatPythonReads)
 
     EXPECT_NE(FailureText([&] { ExportAutomapBlock(256, 0, 7, Text); }).find("In(BlockX, 0, 255)"),
               std::string::npos);
+}
+
+// A block file the system failed to read may be whole: it is not called
+// damaged, never saved over or set aside, and read again at the next start.
+// A block with nothing at its name is unexplored, whatever the open says.
+TEST_F(AutomapFiles, ASystemReadFailureIsNoDamage)
+{
+    const std::string Name = FileOf(3, 3, 7);
+    std::vector<uint8_t> Stored = FieldData();
+    Stored.insert(Stored.end(), 4, 0);
+    WriteFile(Name, Stored);
+    WithFileDescriptorsUsedUp(
+        [&]
+        {
+            GetAutomapBlock(3, 3, 7);
+            GetAutomapBlock(4, 3, 7);
+        });
+    ASSERT_EQ(ConsoleLines.size(), 1u);
+    EXPECT_EQ(ConsoleLines[0], "Could not read map file '" + Name +
+                                   "': Too many open files! It is kept as it is and read again at the next start.");
+    EXPECT_FALSE(NotSavedFlags[0]);
+    TAutomapBlock& Block = GetAutomapBlock(3, 3, 7);
+    EXPECT_FALSE(Block.Damaged);
+    Block.Colors[0] = 99;
+    Block.Dirty = true;
+    EXPECT_FALSE(SaveAutomap());
+    ASSERT_EQ(ConsoleLines.size(), 2u);
+    EXPECT_EQ(ConsoleLines[1], "Could not save file '" + Name + "'! It could not be read (Too many open files) and "
+                               "is kept as it is; what was explored there in this session is not saved.");
+    EXPECT_EQ(ReadFile(Name), Stored);
+    EXPECT_FALSE(fs::exists(DamagedCopyName(Name.c_str(), 0)));
+    InitAutomap();
+    EXPECT_EQ(GetAutomapBlock(3, 3, 7).Colors[5 * 256], 5) << "read at the next start";
+}
+
+// With nothing to be saved, each block's failure is told once while the
+// player walks on (and again at the exit's save), and a block whose slot is
+// taken is told as lost, in words of its own.
+TEST_F(AutomapFiles, EachFailureIsToldOnceAndALostBlockAsLost)
+{
+    for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        GetAutomapBlock(b, 2, 7).Dirty = true;
+    fs::remove_all(Root / "Automap");
+    std::ofstream(Root / "Automap").close();
+    ConsoleLines.clear();
+    for (int b = AUTOMAP_BLOCKS; b < AUTOMAP_BLOCKS + 2; ++b)
+        GetAutomapBlock(b, 2, 7).Dirty = true;
+    std::vector<std::string> Expected;
+    for (int b = 0; b <= AUTOMAP_BLOCKS; ++b)
+        Expected.push_back(FileOf(b, 2, 7));
+    std::vector<std::string> Told;
+    std::vector<std::string> Lost;
+    for (const std::string& Line : ConsoleLines)
+    {
+        const size_t Start = Line.find('\'') + 1;
+        const std::string Name = Line.substr(Start, Line.find('\'', Start) - Start);
+        if (Line.rfind("Lost ", 0) == 0)
+            Lost.push_back(Name);
+        else if (ToldNotSaved(Line, Name))
+            Told.push_back(Name);
+        else
+            ADD_FAILURE() << Line;
+    }
+    std::sort(Told.begin(), Told.end());
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Told, Expected) << "each block once";
+    EXPECT_EQ(Lost, (std::vector<std::string>{FileOf(0, 2, 7), FileOf(1, 2, 7)}));
+
+    ConsoleLines.clear();
+    EXPECT_FALSE(SaveAutomap());
+    EXPECT_EQ(ConsoleLines.size(), static_cast<size_t>(AUTOMAP_BLOCKS)) << "told again at the exit";
+    fs::remove(Root / "Automap");
 }
