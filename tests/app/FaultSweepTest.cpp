@@ -116,13 +116,14 @@ protected:
         testing::internal::CaptureStderr();
         const bool ToldClean = Story.Run();
         testing::internal::GetCapturedStderr();
+        // The calls of the story itself, not of the check after it.
+        std::vector<int> Calls;
+        for (TCallKind Kind : Story.Kinds)
+            Calls.push_back(Platform::CallCount(Kind));
         bool New = false;
         EXPECT_EQ(Story.Check(New), "");
         EXPECT_TRUE(New) << "the story without failures reaches the new content";
         EXPECT_FALSE(ToldClean);
-        std::vector<int> Calls;
-        for (TCallKind Kind : Story.Kinds)
-            Calls.push_back(Platform::CallCount(Kind));
         int Runs = 0;
         for (size_t k = 0; k < Story.Kinds.size(); ++k)
             for (int Nth = 1; Nth <= Calls[k]; ++Nth)
@@ -281,7 +282,7 @@ TEST_F(FaultSweep, TheExploredMapIsReadChangedAndSaved)
 TEST_F(FaultSweep, ACrashReportIsAddedWholeOrNotAtAll)
 {
     const std::string ErrorFile = GetFileName(false, ERROR_FILE);
-    std::string OldFile, NewFile;
+    std::string OldFile;
     const TMyException Crash(__FILE__, 100, "a crash", "", 0, "", 0, "");
     TStory Story{
         "crash report",
@@ -304,10 +305,14 @@ TEST_F(FaultSweep, ACrashReportIsAddedWholeOrNotAtAll)
         },
         [&](bool& New)
         {
+            // The report names the second it was written in: the new file is
+            // the old one and one whole report more.
             const std::string Now = fs::exists(ErrorFile) ? ReadFile(ErrorFile) : "<gone>";
-            if (NewFile.empty())
-                NewFile = Now;
-            New = Now == NewFile;
+            ClearErrorReports();
+            ReadErrorFile();
+            const int Reports = GetNumberOfErrorReports();
+            ClearErrorReports();
+            New = Now.size() > OldFile.size() && Now.compare(0, OldFile.size(), OldFile) == 0 && Reports == 3;
             return New || Now == OldFile ? std::string() : "Error.txt is torn";
         }};
     Sweep(Story);
