@@ -29,11 +29,11 @@ if [ -n "${TARGETS:-}" ]; then
 else
     cmake --build "$BUILD" -j "$JOBS"
 fi
-OUT="$BUILD/coverage"
+OUT="$(cd "$BUILD" && pwd)/coverage"
 rm -rf "$OUT"
 mkdir -p "$OUT/profiles"
 # One file per process (%p), written as it runs (%c).
-LLVM_PROFILE_FILE="$(pwd)/$OUT/profiles/%p-%c.profraw"
+LLVM_PROFILE_FILE="$OUT/profiles/%p-%c.profraw"
 export LLVM_PROFILE_FILE
 if [ $# -eq 0 ]; then
     set -- -LE '^(scripts|tools)$'
