@@ -60,6 +60,36 @@ bool BoxesCanBeSeen()
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+namespace
+{
+// The system's box does not wrap: a long line (a reason naming a deep path)
+// would run off the screen. Lines break at the last space before Width.
+std::string Wrapped(const std::string& Text, size_t Width = 100)
+{
+    std::string Result;
+    size_t LineStart = 0;
+    size_t LastSpace = std::string::npos;
+    for (size_t i = 0; i < Text.size(); ++i)
+    {
+        Result += Text[i];
+        if (Text[i] == '\n')
+        {
+            LineStart = Result.size();
+            LastSpace = std::string::npos;
+        }
+        else if (Text[i] == ' ')
+            LastSpace = Result.size() - 1;
+        if (Result.size() - LineStart > Width && LastSpace != std::string::npos)
+        {
+            Result[LastSpace] = '\n';
+            LineStart = LastSpace + 1;
+            LastSpace = std::string::npos;
+        }
+    }
+    return Result;
+}
+} // namespace
+
 void ShowMessageBox(const char* Caption, const char* Text, bool Error)
 {
     const std::string Latin1Caption = Caption != nullptr ? Caption : "";
@@ -81,7 +111,8 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
         // that an end signal closed leaves its text on standard error (SDL
         // may call it answered).
         TForkEndsWithClient BoxEndsWithClient;
-        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Message.c_str(), nullptr) == 0 && !EndSignalCame())
+        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Wrapped(Message).c_str(), nullptr) == 0 &&
+            !EndSignalCame())
             return;
     }
     // Nor is it drawn again, and the client's own box that an end signal
