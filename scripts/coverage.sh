@@ -45,7 +45,8 @@ llvm-profdata merge -sparse -f "$OUT/profiles.txt" -o "$OUT/all.profdata"
 # Every program of the build that holds the client's code.
 OBJECTS=""
 for Program in "$BUILD"/client/nemra "$BUILD"/tests/test_*; do
-    [ -x "$Program" ] && OBJECTS="$OBJECTS -object $Program"
+    # The first program is named alone, the others each after -object.
+    [ -x "$Program" ] && OBJECTS="${OBJECTS:+$OBJECTS -object }$Program"
 done
 SOURCES="platform net foundation/SafeFile.cpp foundation/PlainFile.cpp foundation/BinaryFile.cpp
 foundation/Script.cpp"
