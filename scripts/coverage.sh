@@ -7,7 +7,9 @@
 #
 # Builds with clang's source-based coverage in a folder of its own (default
 # build-coverage) and runs the tests there (by default all but the install and
-# package checks; pass e.g. "-L e2e" or "-R platform" to run fewer). Counters
+# package checks; pass e.g. "-L e2e" or "-R platform" to run fewer; TARGETS
+# names the programs to build when not all are needed, e.g.
+# TARGETS="test_platform test_net test_foundation" ... -R "^(platform|net|foundation):"). Counters
 # are kept in continuous mode (%c): a client that ends by _exit, a signal or a
 # crash still counts. The summary goes to standard output and to
 # <build>/coverage/summary.txt, the per-line report to <build>/coverage/html.
@@ -21,12 +23,17 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -D
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
-OUT="$BUILD/coverage"
+if [ -n "${TARGETS:-}" ]; then
+    # shellcheck disable=SC2086
+    cmake --build "$BUILD" -j "$JOBS" --target $TARGETS
+else
+    cmake --build "$BUILD" -j "$JOBS"
+fi
+OUT="$(cd "$BUILD" && pwd)/coverage"
 rm -rf "$OUT"
 mkdir -p "$OUT/profiles"
 # One file per process (%p), written as it runs (%c).
-LLVM_PROFILE_FILE="$(pwd)/$OUT/profiles/%p-%c.profraw"
+LLVM_PROFILE_FILE="$OUT/profiles/%p-%c.profraw"
 export LLVM_PROFILE_FILE
 if [ $# -eq 0 ]; then
     set -- -LE '^(scripts|tools)$'
@@ -38,7 +45,8 @@ llvm-profdata merge -sparse -f "$OUT/profiles.txt" -o "$OUT/all.profdata"
 # Every program of the build that holds the client's code.
 OBJECTS=""
 for Program in "$BUILD"/client/nemra "$BUILD"/tests/test_*; do
-    [ -x "$Program" ] && OBJECTS="$OBJECTS -object $Program"
+    # The first program is named alone, the others each after -object.
+    [ -x "$Program" ] && OBJECTS="${OBJECTS:+$OBJECTS -object }$Program"
 done
 SOURCES="platform net foundation/SafeFile.cpp foundation/PlainFile.cpp foundation/BinaryFile.cpp
 foundation/Script.cpp"

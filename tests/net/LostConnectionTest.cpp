@@ -196,4 +196,80 @@ TEST_F(LostConnection, AnEndThePlayerAskedForIsNoLoss)
     // A login server that has answered closes as it should.
     EXPECT_EQ(Describe(end(ADMIN_RECEIVED, PEER_CLOSES, true)), "");
 }
+#ifdef NEMRA_TEST_HOOKS
+// A short game: three messages out, three packets in. Each send and receive
+// call of it fails in turn: the game goes on (a passing error is retried) or
+// ends with the loss told, never in silence or a hang.
+TEST_F(LostConnection, EveryFailedCallOfAGameGoesOnOrIsTold)
+{
+    using Platform::TCallKind;
+    int Hints = 0;
+    const auto Play = [&](TLoopback& Peer)
+    {
+        Hints = 0;
+        for (int i = 1; i <= 3 && ConnectionState == GAME_RUNNING; ++i)
+        {
+            SendCancel();
+            Peer.send(ServerPacket({STUTORIALHINT, uint8_t(i)}));
+            RunUntil(
+                [&]
+                {
+                    if (ConnectionState == OFFLINE)
+                        return true;
+                    for (const TPosted& Message : TakeMessages())
+                        Hints += Message.Type == MESSAGE_TUTORIAL_HINT;
+                    return Hints == i;
+                });
+        }
+    };
+    int Calls[2] = {};
+    {
+        TLoopback Peer;
+        ASSERT_TRUE(Peer.connect(GAME_RUNNING));
+        const uint8_t Key[16] = {3};
+        SetSymmetricKey(Key);
+        Platform::ClearCallFaults();
+        Play(Peer);
+        ASSERT_EQ(Hints, 3);
+        Calls[0] = Platform::CallCount(TCallKind::SEND);
+        Calls[1] = Platform::CallCount(TCallKind::RECV);
+        Disconnect(true);
+    }
+    const struct
+    {
+        TCallKind Kind;
+        int Calls;
+        std::vector<int> Errors;
+    } Kinds[] = {{TCallKind::SEND, Calls[0], {EPIPE, ECONNRESET, EINTR}},
+                 {TCallKind::RECV, Calls[1], {ECONNRESET, EINTR}}};
+    for (const auto& Kind : Kinds)
+        for (int Nth = 1; Nth <= Kind.Calls; ++Nth)
+            for (int Error : Kind.Errors)
+            {
+                SCOPED_TRACE(std::string(Platform::CallKindName(Kind.Kind)) + " call " + std::to_string(Nth) +
+                             " fails with " + Platform::ErrorNameOf(Error));
+                TLoopback Peer;
+                ASSERT_TRUE(Peer.connect(GAME_RUNNING));
+                const uint8_t Key[16] = {3};
+                SetSymmetricKey(Key);
+                LeaveGameCalls = 0;
+                Platform::FailCall(Kind.Kind, Nth, Error);
+                Play(Peer);
+                Platform::ClearCallFaults();
+                const std::vector<TPosted> Posted = TakeMessages();
+                if (ConnectionState == OFFLINE)
+                {
+                    EXPECT_EQ(Describe(Posted), "Connection lost; " + std::to_string(MESSAGE_SELECT_CHARACTER) + "; ");
+                    EXPECT_EQ(LeaveGameCalls, 1);
+                }
+                else
+                {
+                    EXPECT_NE(Error, EPIPE) << "a broken connection went unnoticed";
+                    EXPECT_EQ(Hints, 3);
+                }
+                Disconnect(true);
+                SetConnectionState(OFFLINE);
+            }
+}
+#endif
 } // namespace

@@ -1,0 +1,408 @@
+// Every system call of the player's file stories fails in turn, with each
+// error the system can give for it: whatever fails, each of the player's files
+// holds its old content or its new one (never torn, emptied or gone), no
+// temporary file stays, no crash report is lost, and a story that did not
+// reach its new content says so.
+#include "app/Control.h"
+#include "app/ErrorReports.h"
+#include "app/FileProblems.h"
+#include "foundation/Exception.h"
+#include "foundation/MessageQueue.h"
+#include "foundation/Options.h"
+#include "foundation/Paths.h"
+#include "foundation/SafeFile.h"
+#include "platform/Directories.h"
+#include "platform/FaultSeam.h"
+#include "tests/support/TestHooks.h"
+#include "world/Automap.h"
+#include "world/Map.h"
+#include "world/WorldHooks.h"
+
+#include "../foundation/FileTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef NEMRA_TEST_HOOKS
+
+namespace fs = std::filesystem;
+using Platform::TCallKind;
+
+namespace
+{
+// What the player's disk can answer to each kind of call.
+const std::vector<int> FILE_ERRORS = {ENOSPC, EIO, EACCES, EROFS, EDQUOT, EINTR};
+const std::vector<int> READ_ERRORS = {EIO, EACCES, EINTR};
+
+struct TStory
+{
+    const char* Name;
+    std::vector<TCallKind> Kinds;
+    // Puts the old files in place.
+    std::function<void()> Prepare;
+    // Plays the story; true when the player was told that something failed.
+    std::function<bool()> Run;
+    // The files after the story ("" when sound); New: they hold the new content.
+    std::function<std::string(bool& New)> Check;
+};
+
+const std::vector<int>& ErrorsOf(TCallKind Kind)
+{
+    return Kind == TCallKind::READ ? READ_ERRORS : FILE_ERRORS;
+}
+
+std::vector<std::string> ConsoleLines;
+
+class FaultSweep : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        User.emplace(Folder.Path);
+        Saved = WorldHooks;
+        TWorldHooks Hooks = QuietWorldHooks();
+        Hooks.TellFileProblem = [](const char* Text, bool) { ConsoleLines.emplace_back(Text); };
+        InstallWorldHooks(Hooks);
+        ClearErrorReports();
+        MessageQueue.clearMessages();
+    }
+    void TearDown() override
+    {
+        Platform::ClearCallFaults();
+        InitAutomap();
+        ClearErrorReports();
+        MessageQueue.clearMessages();
+        TakeUnreportedFileProblems();
+        InstallWorldHooks(Saved);
+        User.reset();
+    }
+
+    // Empties the player's folder of files, keeping its folders.
+    static void Clean()
+    {
+        for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
+            if (!Entry.is_directory())
+                fs::remove(Entry.path());
+        InitAutomap();
+        ClearErrorReports();
+        MessageQueue.clearMessages();
+        TakeUnreportedFileProblems();
+        ConsoleLines.clear();
+    }
+
+    // Temporary files that stayed behind, by name.
+    static std::string Leftovers()
+    {
+        std::string Names;
+        for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
+            if (Platform::IsTemporaryFileName(Entry.path().filename().string()))
+                Names += Entry.path().filename().string() + " ";
+        return Names;
+    }
+
+    // Runs the story once clean, then once with each of its calls failing with each error.
+    void Sweep(const TStory& Story)
+    {
+        SCOPED_TRACE(Story.Name);
+        Story.Prepare();
+        Platform::ClearCallFaults();
+        testing::internal::CaptureStderr();
+        const bool ToldClean = Story.Run();
+        testing::internal::GetCapturedStderr();
+        // The calls of the story itself, not of the check after it.
+        std::vector<int> Calls;
+        for (TCallKind Kind : Story.Kinds)
+            Calls.push_back(Platform::CallCount(Kind));
+        bool New = false;
+        EXPECT_EQ(Story.Check(New), "");
+        EXPECT_TRUE(New) << "the story without failures reaches the new content";
+        EXPECT_FALSE(ToldClean);
+        int Runs = 0;
+        for (size_t k = 0; k < Story.Kinds.size(); ++k)
+            for (int Nth = 1; Nth <= Calls[k]; ++Nth)
+                for (int Error : ErrorsOf(Story.Kinds[k]))
+                {
+                    const std::string Case = std::string(Platform::CallKindName(Story.Kinds[k])) + " call " +
+                                             std::to_string(Nth) + " fails with " + Platform::ErrorNameOf(Error);
+                    SCOPED_TRACE(Case);
+                    Story.Prepare();
+                    Platform::ClearCallFaults();
+                    Platform::FailCall(Story.Kinds[k], Nth, Error);
+                    bool Told = false;
+                    testing::internal::CaptureStderr();
+                    try
+                    {
+                        Told = Story.Run();
+                    }
+                    catch (const std::exception& Failure)
+                    {
+                        ADD_FAILURE() << "the story ended by an exception: " << Failure.what();
+                    }
+                    testing::internal::GetCapturedStderr();
+                    Platform::ClearCallFaults();
+                    New = false;
+                    EXPECT_EQ(Story.Check(New), "");
+                    EXPECT_EQ(Leftovers(), "");
+                    if (!New)
+                        EXPECT_TRUE(Told) << "the new content was not reached and nobody was told";
+                    ++Runs;
+                }
+        EXPECT_GT(Runs, 0);
+        std::printf("%s: %d runs over %zu kinds of call\n", Story.Name, Runs, Story.Kinds.size());
+    }
+
+    TTempDirectory Folder;
+    std::optional<TUserFolderIn> User;
+    TWorldHooks Saved;
+};
+
+// Options away from their defaults: a reset to the defaults shows.
+const char OLD_OPTIONS[] = "Version = 1038\r\nEngine = 1\r\nConsoleHeight = 190\r\nAutomapZoom = 4\r\n";
+
+TEST_F(FaultSweep, OptionsAreReadChangedAndSaved)
+{
+    std::string NewOptions;
+    const std::string Live = GetFileName(false, CFG_FILE);
+    TStory Story{
+        "options",
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
+         TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            WriteFile(Live, OLD_OPTIONS);
+        },
+        [&]
+        {
+            bool Told = !LoadOptions();
+            Engine = 2;
+            Told = !SaveOptions() || Told;
+            return Told || !TakeUnreportedFileProblems().empty();
+        },
+        [&](bool& New)
+        {
+            const std::string Now = fs::exists(Live) ? ReadFile(Live) : "<gone>";
+            if (NewOptions.empty())
+                NewOptions = Now;
+            New = Now == NewOptions;
+            return New || Now == OLD_OPTIONS ? "" : "Nemra.cfg holds neither its old nor its new options:\n" + Now;
+        }};
+    Sweep(Story);
+}
+
+// A damaged file is set aside only once its replacement is written: it never
+// goes with nothing in its place.
+TEST_F(FaultSweep, DamagedOptionsAreReplaced)
+{
+    const char DAMAGED[] = "Version = 1038\r\nEngine = (1,\r\n";
+    std::string NewOptions;
+    const std::string Live = GetFileName(false, CFG_FILE);
+    TStory Story{
+        "damaged options",
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME, TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            WriteFile(Live, DAMAGED);
+        },
+        [&]
+        {
+            LoadOptions();
+            MessageQueue.clearMessages();
+            Engine = 2;
+            const bool Told = !SaveOptions();
+            return !TakeUnreportedFileProblems().empty() || Told;
+        },
+        [&](bool& New)
+        {
+            const std::string Now = fs::exists(Live) ? ReadFile(Live) : "<gone>";
+            if (NewOptions.empty())
+                NewOptions = Now;
+            New = Now == NewOptions;
+            return New || Now == DAMAGED ? "" : "Nemra.cfg holds neither the damaged file nor the new options:\n" + Now;
+        }};
+    Sweep(Story);
+}
+
+TEST_F(FaultSweep, TheExploredMapIsReadChangedAndSaved)
+{
+    std::vector<uint8_t> OldBlock, NewBlock;
+    const TCoordinate Field{1000, 2000, 7};
+    const std::string Block = GetAutomapFileName(1000 / 256, 2000 / 256, 7);
+    TStory Story{
+        "explored map",
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
+         TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            if (OldBlock.empty())
+            {
+                ASSERT_TRUE(SetAutomapMark(Field, 1, "old"));
+                ASSERT_TRUE(SaveAutomap());
+                const std::string Text = ReadFile(Block);
+                OldBlock.assign(Text.begin(), Text.end());
+                InitAutomap();
+            }
+            WriteFile(Block, std::string(OldBlock.begin(), OldBlock.end()));
+        },
+        [&]
+        {
+            bool Told = false;
+            try
+            {
+                SetAutomapMark(Field, 2, "new");
+                Told = !SaveAutomap();
+            }
+            catch (const TMyException&)
+            {
+                Told = true;
+            }
+            return Told || !ConsoleLines.empty();
+        },
+        [&](bool& New)
+        {
+            const std::string Text = fs::exists(Block) ? ReadFile(Block) : "<gone>";
+            const std::vector<uint8_t> Now(Text.begin(), Text.end());
+            if (NewBlock.empty())
+                NewBlock = Now;
+            New = Now == NewBlock;
+            return New || Now == OldBlock ? std::string() : "the map block is neither old nor new";
+        }};
+    Sweep(Story);
+}
+
+TEST_F(FaultSweep, ACrashReportIsAddedWholeOrNotAtAll)
+{
+    const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+    std::string OldFile;
+    const TMyException Crash(__FILE__, 100, "a crash", "", 0, "", 0, "");
+    TStory Story{
+        "crash report",
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            if (OldFile.empty())
+            {
+                ASSERT_TRUE(AppendErrorReport(Crash));
+                ASSERT_TRUE(AppendErrorReport(Crash));
+                OldFile = ReadFile(ErrorFile);
+            }
+            WriteFile(ErrorFile, OldFile);
+        },
+        [&]
+        {
+            std::string Why;
+            return !AppendErrorReport(Crash, &Why);
+        },
+        [&](bool& New)
+        {
+            // The report names the second it was written in: the new file is
+            // the old one and one whole report more.
+            const std::string Now = fs::exists(ErrorFile) ? ReadFile(ErrorFile) : "<gone>";
+            ClearErrorReports();
+            ReadErrorFile();
+            const int Reports = GetNumberOfErrorReports();
+            ClearErrorReports();
+            New = Now.size() > OldFile.size() && Now.compare(0, OldFile.size(), OldFile) == 0 && Reports == 3;
+            return New || Now == OldFile ? std::string() : "Error.txt is torn";
+        }};
+    Sweep(Story);
+}
+
+// The reports of earlier runs are read, sent and taken out of the file: each
+// reaches the server once, or waits in the file for the next login.
+TEST_F(FaultSweep, CrashReportsAreSentAndTakenOut)
+{
+    const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+    std::string OldFile;
+    int Sent = 0;
+    const TMyException Crash(__FILE__, 200, "an earlier crash", "", 0, "", 0, "");
+    TStory Story{
+        "crash reports sent",
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
+         TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            if (OldFile.empty())
+            {
+                for (int i = 0; i < 3; ++i)
+                    ASSERT_TRUE(AppendErrorReport(Crash));
+                OldFile = ReadFile(ErrorFile);
+            }
+            WriteFile(ErrorFile, OldFile);
+            Sent = 0;
+        },
+        [&]
+        {
+            ReadErrorFile();
+            // What was read goes to the server at the character list.
+            Sent = GetNumberOfErrorReports();
+            DeleteErrorFile();
+            FinishErrorFileTakeOut();
+            return Sent < 3 || !TakeUnreportedFileProblems().empty();
+        },
+        [&](bool& New)
+        {
+            ClearErrorReports();
+            ReadErrorFile();
+            const int Waiting = GetNumberOfErrorReports();
+            ClearErrorReports();
+            New = Sent == 3 && Waiting == 0;
+            if (Sent + Waiting < 3)
+                return "a report was lost: " + std::to_string(Sent) + " sent, " + std::to_string(Waiting) +
+                       " waiting";
+            if (Sent + Waiting > 3)
+                return "a report goes twice: " + std::to_string(Sent) + " sent, " + std::to_string(Waiting) +
+                       " still waiting";
+            return std::string();
+        }};
+    Sweep(Story);
+}
+
+TEST_F(FaultSweep, AChatLogIsAppendedWholeOrNotAtAll)
+{
+    const std::string Log = std::string(UserDirectory) + "/Default.txt";
+    const std::string OldLog = "\nChannel Default saved at yesterday\nan old line\n";
+    const std::string Added = "\nChannel Default saved at today\nfirst line\nsecond line\n";
+    TStory Story{
+        "chat log",
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
+        [&]
+        {
+            Clean();
+            WriteFile(Log, OldLog);
+        },
+        [&]
+        {
+            std::string Failure;
+            const bool Written = AppendToPrivateFile(
+                Log.c_str(),
+                [&](std::FILE* File)
+                {
+                    return WriteText(File, "\nChannel Default saved at today\n") &&
+                           WriteText(File, "first line\n") && WriteText(File, "second line\n");
+                },
+                Failure);
+            return !Written;
+        },
+        [&](bool& New)
+        {
+            const std::string Now = fs::exists(Log) ? ReadFile(Log) : "<gone>";
+            New = Now == OldLog + Added;
+            return New || Now == OldLog ? std::string() : "the chat log is torn:\n" + Now;
+        }};
+    Sweep(Story);
+}
+} // namespace
+
+#endif
