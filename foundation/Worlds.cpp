@@ -648,7 +648,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
                 Where = Folders.Player;
             if (!Folders.System.empty())
                 Where += (Where.empty() ? "" : " or ") + Folders.System;
-            Problems.push_back({Requested, 0,
+            Problems.push_back({"nemra world " + Requested, 0,
                                 "there is no such world (no usable " + Quote(Requested + WORLD_FILE_SUFFIX) +
                                     (Where.empty() ? std::string()
                                                    : " in " + Where) +

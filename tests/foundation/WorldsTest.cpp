@@ -346,7 +346,7 @@ TEST_F(WorldLookup, BadFilesAreToldAndTheOthersStayUsable)
                   "/broken.world, line 3: login server 1: the port '0' is not a number from 1 to 65535\n" + Player +
                   "/folder.world: the world file is a folder, not a file\n" + Player +
                   "/local.world: 'local' is the built-in world; a world file of that name is not used\n"
-                  "missing: there is no such world (no usable 'missing.world' in " +
+                  "nemra world missing: there is no such world (no usable 'missing.world' in " +
                   Player + " or " + System + ")");
     EXPECT_EQ(current(), "<none>");
 }
