@@ -20,8 +20,9 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     std::strcpy(ProgramDirectory, (Folder / "program").c_str());
     std::filesystem::create_directories(Folder / "program");
     std::filesystem::create_directories(Folder / "worlds");
-    WriteFile(Folder / "worlds/far.world", "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
-                                               "\nweb = https://far.example.org\n");
+    WriteFile(Folder / "worlds/far.world",
+              "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
+                  "\nweb = https://far.example.org\n");
     LoadWorldsFrom({Folder / "worlds", ""}, "");
     ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
     ProvideWorldPaths(BUILT_IN_WORLD_ID);
@@ -42,8 +43,8 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     std::filesystem::create_directories(Folder / "data/nemra/worlds/far");
     WriteFile(Folder / "data/nemra/worlds/far/Nemra.dat", "damaged");
     EXPECT_FALSE(ChangeWorld("far", Failure));
-    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its data file\n" + (Folder / "data/nemra/worlds/far") +
-                           "/Nemra.dat\ncannot be read.");
+    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its data file\n" +
+                           (Folder / "data/nemra/worlds/far") + "/Nemra.dat\ncannot be read.");
     EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_EQ(std::string(WorldDirectory), Before);
     EXPECT_EQ(THostManager::getInstance().hostsBegin()->Host, FirstHost);
