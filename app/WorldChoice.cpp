@@ -66,7 +66,8 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
 {
     Failure.clear();
     const std::vector<TWorld>& Worlds = GetWorlds();
-    const auto World = std::find_if(Worlds.begin(), Worlds.end(), [&](const TWorld& Known) { return Known.Id == Id; });
+    const auto World =
+        std::find_if(Worlds.begin(), Worlds.end(), [&](const TWorld& Known) { return Known.Id == Id; });
     if (World == Worlds.end())
     {
         Failure = "There is no such world.";

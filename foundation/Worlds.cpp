@@ -51,7 +51,8 @@ std::string Trim(const std::string& Text)
 
 bool IsDigits(const std::string& Text)
 {
-    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !Text.empty() &&
+           std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsAsciiAlnum(char c)
@@ -163,7 +164,8 @@ void ParseLogin(TParser& Parser, int Line, const std::string& Value, std::vector
     for (;;)
     {
         const size_t Comma = Value.find(',', Start);
-        Entries.push_back(Trim(Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start)));
+        Entries.push_back(
+            Trim(Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start)));
         if (Comma == std::string::npos)
             break;
         Start = Comma + 1;
@@ -213,7 +215,8 @@ bool ParseWeb(const std::string& Value, std::string& WebHost)
     const std::string Rest = Value.substr(Scheme);
     const size_t Colon = Rest.find(':');
     uint16_t Port = 0;
-    if (!IsHostName(Rest.substr(0, Colon)) || (Colon != std::string::npos && !ParsePort(Rest.substr(Colon + 1), Port)))
+    if (!IsHostName(Rest.substr(0, Colon)) ||
+        (Colon != std::string::npos && !ParsePort(Rest.substr(Colon + 1), Port)))
         return false;
     WebHost = Value;
     return true;
@@ -328,7 +331,8 @@ void AddWorld(const TWorld& World)
 void SortWorlds()
 {
     const std::string CurrentId = Current >= 0 ? Worlds[static_cast<size_t>(Current)].Id : std::string();
-    std::stable_sort(Worlds.begin(), Worlds.end(), [](const TWorld& a, const TWorld& b)
+    std::stable_sort(Worlds.begin(), Worlds.end(),
+                     [](const TWorld& a, const TWorld& b)
                      { return a.Name != b.Name ? a.Name < b.Name : a.Id < b.Id; });
     Current = -1;
     for (size_t i = 0; i < Worlds.size(); ++i)
@@ -381,14 +385,16 @@ void AddWorldsOf(const std::string& Folder, std::set<std::string>& Taken)
         const std::string Id = StemOf(Name);
         if (!IsSafeWorldId(Id))
         {
-            Problems.push_back({Path, 0,
-                                "the file's name is no world id: it may hold only letters, digits, '-' and '_' "
-                                "before \".world\""});
+            Problems.push_back(
+                {Path, 0,
+                 "the file's name is no world id: it may hold only letters, digits, '-' and '_' "
+                 "before \".world\""});
             continue;
         }
         if (Id == BuiltInId)
         {
-            Problems.push_back({Path, 0, "'local' is the built-in world; a world file of that name is not used"});
+            Problems.push_back(
+                {Path, 0, "'local' is the built-in world; a world file of that name is not used"});
             continue;
         }
         if (!Taken.insert(Id).second)
@@ -446,8 +452,9 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
     World.Id = Id;
     World.File = File;
     if (!IsSafeWorldId(Id))
-        Parser.problem(0, "the file's name is no world id: it may hold only letters, digits, '-' and '_' before "
-                          "\".world\"");
+        Parser.problem(0,
+                       "the file's name is no world id: it may hold only letters, digits, '-' and '_' before "
+                       "\".world\"");
 
     // The line each key was given on, to name a second one.
     std::map<std::string, int> Given;
@@ -467,7 +474,8 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
             Raw.erase(0, 3);
         if (Raw.size() > MAX_LINE_LENGTH)
         {
-            Parser.problem(Line, "the line is longer than " + std::to_string(MAX_LINE_LENGTH) + " characters");
+            Parser.problem(Line,
+                           "the line is longer than " + std::to_string(MAX_LINE_LENGTH) + " characters");
             continue;
         }
         if (Raw.find('\0') != std::string::npos)
@@ -488,13 +496,15 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         const std::string Value = Trim(Content.substr(Equals + 1));
         if (Key != "name" && Key != "login" && Key != "key" && Key != "key-file" && Key != "web")
         {
-            Parser.problem(Line, "unknown key " + Quote(Key) + " (a world file knows name, login, key, key-file and web)");
+            Parser.problem(Line, "unknown key " + Quote(Key) +
+                                     " (a world file knows name, login, key, key-file and web)");
             continue;
         }
         const auto Earlier = Given.find(Key);
         if (Earlier != Given.end())
         {
-            Parser.problem(Line, "'" + Key + "' is given twice (first on line " + std::to_string(Earlier->second) + ")");
+            Parser.problem(Line, "'" + Key + "' is given twice (first on line " +
+                                     std::to_string(Earlier->second) + ")");
             continue;
         }
         Given[Key] = Line;
@@ -529,8 +539,10 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         else if (Key == "web")
         {
             if (!ParseWeb(Value, World.WebHost))
-                Parser.problem(Line, "the web site must be http:// or https:// and a host with an optional port, "
-                                     "like https://www.example.org, found " + Quote(Value));
+                Parser.problem(Line,
+                               "the web site must be http:// or https:// and a host with an optional port, "
+                               "like https://www.example.org, found " +
+                                   Quote(Value));
         }
     }
 
@@ -597,7 +609,8 @@ TWorldFolders GetWorldFolders()
     std::string Program = ProgramDirectory;
     if (Program.empty() && !Platform::GetExecutableDirectory(Program))
         return Folders;
-    std::string System = (std::filesystem::path(Program) / INSTALLED_WORLDS_FROM_PROGRAM).lexically_normal().string();
+    std::string System =
+        (std::filesystem::path(Program) / INSTALLED_WORLDS_FROM_PROGRAM).lexically_normal().string();
     if (System.size() > 1 && System.back() == '/')
         System.pop_back();
     Folders.System = System;
@@ -648,11 +661,9 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
                 Where = Folders.Player;
             if (!Folders.System.empty())
                 Where += (Where.empty() ? "" : " or ") + Folders.System;
-            Problems.push_back({Requested, 0,
+            Problems.push_back({"nemra world " + Requested, 0,
                                 "there is no such world (no usable " + Quote(Requested + WORLD_FILE_SUFFIX) +
-                                    (Where.empty() ? std::string()
-                                                   : " in " + Where) +
-                                    ")"});
+                                    (Where.empty() ? std::string() : " in " + Where) + ")"});
         }
     }
     if (Chosen.empty())

@@ -16,7 +16,8 @@ bool HostIsSafe(const std::string& Host)
     if (Host.empty() || Host.size() > 253)
         return false;
     for (char c : Host)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '-'))
             return false;
     return true;
 }
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         return 0;
     }
     if (World.Id != "fuzz" || World.Name.empty() || World.LoginServers.empty() ||
-        World.LoginServers.size() > static_cast<size_t>(MAX_WORLD_LOGIN_SERVERS) || World.Modulus.size() < 300)
+        World.LoginServers.size() > static_cast<size_t>(MAX_WORLD_LOGIN_SERVERS) ||
+        World.Modulus.size() < 300)
         std::abort();
     for (char c : World.Name)
         if (static_cast<unsigned char>(c) < 32 || c == 127)

@@ -75,7 +75,7 @@ class TRSAAsymmetricKey
 {
 public:
     TRSAAsymmetricKey();
-    // The servers' modulus from the build settings.
+    // The modulus of the world in play's servers; throws while none is chosen.
     void initModulus();
     // The same from a decimal text (a deployment's own key, tests).
     void initModulus(const char* DecimalText);

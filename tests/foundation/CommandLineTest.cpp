@@ -13,7 +13,7 @@ std::string Parsed(const std::string& Line)
     Helper.parse(Line.c_str());
     std::string Result;
     for (const char* Name : {"configfile", "engine", "gamemaster", "host", "nodeadconnectiondetection",
-                             "path", "port", "login", "autoexit"})
+                             "path", "port", "world", "login", "autoexit"})
     {
         if (!Helper.hasParameter(Name))
             continue;
@@ -47,6 +47,12 @@ TEST(CommandLine, Examples)
         // earlier occurrence of the same letters.
         {"host mypath path /games/x", "host=mypath;path=/games/x"},
         {"  \t\n ", ""},
+        // A world by name or by file; a quoted file name keeps its blanks.
+        {"world Home engine 1", "engine=1;world=Home"},
+        {"WORLD /tmp/x.world path /d", "path=/d;world=/tmp/x.world"},
+        {"world \"/My Worlds/a b.world\" engine 2", "engine=2;world=/My Worlds/a b.world"},
+        {"world \"unclosed engine 2", "engine=2;world=unclosed"},
+        {"world", ""},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(Parsed(Case.Line), Case.Expected) << "command line: " << Case.Line;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,7 +109,8 @@ TEST(WorldFile, ReadsEveryKey)
     // Blanks, tabs, comments, CR LF line ends and a byte-order mark are taken as an editor writes them.
     const std::string Text = "\xEF\xBB\xBF# comment\r\n\r\n  name\t=  K\xC3\xA4the's World \r\n"
                              "login = one.example, 10.0.0.2:7000 ,three-3.example:65535\r\n"
-                             "key = " + KEY + "\r\n   # indented comment\r\nweb = http://web.example:8080\r\n";
+                             "key = " +
+                             KEY + "\r\n   # indented comment\r\nweb = http://web.example:8080\r\n";
     ASSERT_TRUE(ParseWorldFile(Text, "mine", "/x/mine.world", World, Problems));
     EXPECT_TRUE(Problems.empty());
     EXPECT_EQ(World.Id, "mine");
@@ -156,65 +157,96 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
         std::vector<std::string> Problems;
     };
     const std::vector<TCase> Cases = {
-        {"unknown key", GoodWorld() + "colour = red\n",
+        {"unknown key",
+         GoodWorld() + "colour = red\n",
          {"6: unknown key 'colour' (a world file knows name, login, key, key-file and web)"}},
         {"key without value", WithLine("name", "name ="), {"2: 'name' has no value"}},
         {"no equals sign", GoodWorld() + "just words\n", {"6: expected 'key = value', found 'just words'"}},
-        {"duplicate key", GoodWorld() + "web = https://other.example\n",
+        {"duplicate key",
+         GoodWorld() + "web = https://other.example\n",
          {"6: 'web' is given twice (first on line 5)"}},
         {"empty host", WithLine("login", "login = a.example, , b.example"), {"3: login server 2 is empty"}},
-        {"bad host", WithLine("login", "login = a.example, bad_host!"),
+        {"bad host",
+         WithLine("login", "login = a.example, bad_host!"),
          {"3: login server 2: 'bad_host!' is not a host name"}},
-        {"empty host before port", WithLine("login", "login = :7171"),
+        {"empty host before port",
+         WithLine("login", "login = :7171"),
          {"3: login server 1 has no host name"}},
-        {"port zero", WithLine("login", "login = a.example:0"),
+        {"port zero",
+         WithLine("login", "login = a.example:0"),
          {"3: login server 1: the port '0' is not a number from 1 to 65535"}},
-        {"port too large", WithLine("login", "login = a.example:65536"),
+        {"port too large",
+         WithLine("login", "login = a.example:65536"),
          {"3: login server 1: the port '65536' is not a number from 1 to 65535"}},
-        {"port not a number", WithLine("login", "login = a.example:http"),
+        {"port not a number",
+         WithLine("login", "login = a.example:http"),
          {"3: login server 1: the port 'http' is not a number from 1 to 65535"}},
-        {"empty port", WithLine("login", "login = a.example:"),
+        {"empty port",
+         WithLine("login", "login = a.example:"),
          {"3: login server 1: the port '' is not a number from 1 to 65535"}},
         {"no login", WithLine("login", ""), {"0: no 'login' line: the world needs one to ten login servers"}},
-        {"eleven servers", WithLine("login", "login = a,b,c,d,e,f,g,h,i,j,k"),
+        {"eleven servers",
+         WithLine("login", "login = a,b,c,d,e,f,g,h,i,j,k"),
          {"3: more than ten login servers (11)"}},
-        {"key too short", WithLine("key", "key = " + Small),
+        {"key too short",
+         WithLine("key", "key = " + Small),
          {"4: the key is not a 1,024-bit odd decimal number: it has 1022 bits"}},
-        {"key too long", WithLine("key", "key = " + Large),
+        {"key too long",
+         WithLine("key", "key = " + Large),
          {"4: the key is not a 1,024-bit odd decimal number: it has 1027 bits"}},
-        {"key even", WithLine("key", "key = " + Even), {"4: the key is not a 1,024-bit odd decimal number: it is even"}},
-        {"key not decimal", WithLine("key", "key = 0x" + KEY),
-         {"4: the key is not a 1,024-bit odd decimal number: it holds something else than the digits 0 to 9"}},
-        {"key with a leading zero", WithLine("key", "key = 0" + KEY),
+        {"key even",
+         WithLine("key", "key = " + Even),
+         {"4: the key is not a 1,024-bit odd decimal number: it is even"}},
+        {"key not decimal",
+         WithLine("key", "key = 0x" + KEY),
+         {"4: the key is not a 1,024-bit odd decimal number: it holds something else than the digits 0 to "
+          "9"}},
+        {"key with a leading zero",
+         WithLine("key", "key = 0" + KEY),
          {"4: the key is not a 1,024-bit odd decimal number: it starts with a zero"}},
-        {"no key", WithLine("key", ""), {"0: no 'key' or 'key-file' line: the world needs its servers' public key"}},
-        {"key and key file", GoodWorld() + "key-file = short.txt\n",
+        {"no key",
+         WithLine("key", ""),
+         {"0: no 'key' or 'key-file' line: the world needs its servers' public key"}},
+        {"key and key file",
+         GoodWorld() + "key-file = short.txt\n",
          {"6: both 'key' and 'key-file' are given; use one"}},
-        {"key file missing", WithLine("key", "key-file = missing.txt"),
+        {"key file missing",
+         WithLine("key", "key-file = missing.txt"),
          {"4: the key file '" + (Folder / "missing.txt") + "' does not exist"}},
-        {"key file a folder", WithLine("key", "key-file = folder.txt"),
+        {"key file a folder",
+         WithLine("key", "key-file = folder.txt"),
          {"4: the key file '" + (Folder / "folder.txt") + "' is a folder, not a file"}},
-        {"key file not a key", WithLine("key", "key-file = short.txt"),
+        {"key file not a key",
+         WithLine("key", "key-file = short.txt"),
          {"4: the key file '" + (Folder / "short.txt") +
           "' does not hold a 1,024-bit odd decimal number: it has 14 bits"}},
-        {"web with a path", WithLine("web", "web = https://www.example.org/evil"),
+        {"web with a path",
+         WithLine("web", "web = https://www.example.org/evil"),
          {"5: the web site must be http:// or https:// and a host with an optional port, like "
           "https://www.example.org, found 'https://www.example.org/evil'"}},
-        {"web of another scheme", WithLine("web", "web = file:///etc/passwd"),
+        {"web of another scheme",
+         WithLine("web", "web = file:///etc/passwd"),
          {"5: the web site must be http:// or https:// and a host with an optional port, like "
           "https://www.example.org, found 'file:///etc/passwd'"}},
-        {"web with a user", WithLine("web", "web = https://user@www.example.org"),
+        {"web with a user",
+         WithLine("web", "web = https://user@www.example.org"),
          {"5: the web site must be http:// or https:// and a host with an optional port, like "
           "https://www.example.org, found 'https://user@www.example.org'"}},
         {"no web", WithLine("web", ""), {"0: no 'web' line: the world needs its web site"}},
-        {"name with a control character", WithLine("name", "name = a\x1b[31mred"),
+        {"name with a control character",
+         WithLine("name", "name = a\x1b[31mred"),
          {"2: the name holds a control character"}},
-        {"name too long", WithLine("name", "name = " + std::string(41, 'n')),
+        {"name too long",
+         WithLine("name", "name = " + std::string(41, 'n')),
          {"2: the name is longer than 40 characters"}},
-        {"over-long line", GoodWorld() + "# " + std::string(1100, 'x') + "\n",
+        {"over-long line",
+         GoodWorld() + "# " + std::string(1100, 'x') + "\n",
          {"6: the line is longer than 1024 characters"}},
-        {"NUL byte", GoodWorld() + std::string("# a\0b\n", 6), {"6: the line holds a NUL byte; a world file is text"}},
-        {"empty file", "",
+        {"NUL byte",
+         GoodWorld() + std::string("# a\0b\n", 6),
+         {"6: the line holds a NUL byte; a world file is text"}},
+        {"empty file",
+         "",
          {"0: no 'name' line: the world needs a name to be shown",
           "0: no 'login' line: the world needs one to ten login servers",
           "0: no 'key' or 'key-file' line: the world needs its servers' public key",
@@ -227,15 +259,17 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
     }
     // An id that could name a folder outside the player's folders is refused.
     for (const char* Id : {"..", "a/b", "", "a b", "caf\xC3\xA9"})
-        EXPECT_EQ(ProblemsOf(GoodWorld(), "/w/x.world", Id),
-                  std::vector<std::string>{"0: the file's name is no world id: it may hold only letters, digits, "
-                                           "'-' and '_' before \".world\""})
+        EXPECT_EQ(
+            ProblemsOf(GoodWorld(), "/w/x.world", Id),
+            std::vector<std::string>{"0: the file's name is no world id: it may hold only letters, digits, "
+                                     "'-' and '_' before \".world\""})
             << Id;
 }
 
 TEST(WorldFile, SafeIds)
 {
-    for (const char* Id : {"local", "a", "My-World_2", "x123456789012345678901234567890123456789012345678901234567890123"})
+    for (const char* Id :
+         {"local", "a", "My-World_2", "x123456789012345678901234567890123456789012345678901234567890123"})
         EXPECT_TRUE(IsSafeWorldId(Id)) << Id;
     for (const char* Id : {"", ".", "..", ".hidden", "a/b", "a\\b", "a b", "a.b", "a\nb", "~", "\xE9",
                            "x1234567890123456789012345678901234567890123456789012345678901234"})
@@ -314,7 +348,8 @@ TEST_F(WorldLookup, ThePlayersFileWinsOverTheSystems)
     load();
     EXPECT_TRUE(GetWorldProblems().empty()) << DescribeWorldProblems();
     // Sorted by name for the list.
-    EXPECT_EQ(IdsOf(GetWorlds()), (std::vector<std::string>{"only_player", "only-system", BUILT_IN_WORLD_ID, "shared"}));
+    EXPECT_EQ(IdsOf(GetWorlds()),
+              (std::vector<std::string>{"only_player", "only-system", BUILT_IN_WORLD_ID, "shared"}));
     for (const TWorld& World : GetWorlds())
         if (World.Id == "shared")
         {
@@ -339,15 +374,17 @@ TEST_F(WorldLookup, BadFilesAreToldAndTheOthersStayUsable)
     WriteFile(Player + "/big.world", std::string(70000, '#'));
     load("missing");
     EXPECT_EQ(IdsOf(GetWorlds()), (std::vector<std::string>{BUILT_IN_WORLD_ID, "good"}));
-    EXPECT_EQ(DescribeWorldProblems(),
-              Player + "/bad name.world: the file's name is no world id: it may hold only letters, digits, '-' and "
-                       "'_' before \".world\"\n" +
-                  Player + "/big.world: the world file is larger than 65536 bytes\n" + Player +
-                  "/broken.world, line 3: login server 1: the port '0' is not a number from 1 to 65535\n" + Player +
-                  "/folder.world: the world file is a folder, not a file\n" + Player +
-                  "/local.world: 'local' is the built-in world; a world file of that name is not used\n"
-                  "missing: there is no such world (no usable 'missing.world' in " +
-                  Player + " or " + System + ")");
+    EXPECT_EQ(
+        DescribeWorldProblems(),
+        Player +
+            "/bad name.world: the file's name is no world id: it may hold only letters, digits, '-' and "
+            "'_' before \".world\"\n" +
+            Player + "/big.world: the world file is larger than 65536 bytes\n" + Player +
+            "/broken.world, line 3: login server 1: the port '0' is not a number from 1 to 65535\n" + Player +
+            "/folder.world: the world file is a folder, not a file\n" + Player +
+            "/local.world: 'local' is the built-in world; a world file of that name is not used\n"
+            "nemra world missing: there is no such world (no usable 'missing.world' in " +
+            Player + " or " + System + ")");
     EXPECT_EQ(current(), "<none>");
 }
 
@@ -359,7 +396,8 @@ TEST_F(WorldLookup, AnUnreadableFileIsTold)
     if (Probe.is_open())
         GTEST_SKIP() << "the file modes do not hold for this user (root)";
     load();
-    EXPECT_EQ(DescribeWorldProblems(), Player + "/locked.world: the world file cannot be read: Permission denied");
+    EXPECT_EQ(DescribeWorldProblems(),
+              Player + "/locked.world: the world file cannot be read: Permission denied");
 }
 
 TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
@@ -412,8 +450,9 @@ TEST(WorldFolders, FollowTheXdgConfigHomeAndTheProgram)
         TConfigHome Home(Folder.Path);
         const TWorldFolders Folders = GetWorldFolders();
         EXPECT_EQ(Folders.Player, Folder / "nemra/worlds");
-        EXPECT_EQ(Folders.System,
-                  (std::filesystem::path("/opt/nemra/bin") / INSTALLED_WORLDS_FROM_PROGRAM).lexically_normal().string());
+        EXPECT_EQ(Folders.System, (std::filesystem::path("/opt/nemra/bin") / INSTALLED_WORLDS_FROM_PROGRAM)
+                                      .lexically_normal()
+                                      .string());
     }
     // A relative XDG_CONFIG_HOME is ignored, as the desktop's rules say.
     const std::string Home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";

@@ -1,0 +1,56 @@
+#include "app/WorldChoice.h"
+
+#include "foundation/Paths.h"
+#include "foundation/Worlds.h"
+#include "net/ConnectionState.h"
+#include "net/HostManager.h"
+
+#include "tests/foundation/FileTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// A world that cannot be played leaves the world in play as it was: its
+// folders, its login servers, the remembered choice.
+TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
+{
+    TTempDirectory Folder;
+    TUserFolderIn Data(Folder / "data");
+    std::strcpy(ProgramDirectory, (Folder / "program").c_str());
+    std::filesystem::create_directories(Folder / "program");
+    std::filesystem::create_directories(Folder / "worlds");
+    WriteFile(Folder / "worlds/far.world",
+              "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
+                  "\nweb = https://far.example.org\n");
+    LoadWorldsFrom({Folder / "worlds", ""}, "");
+    ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
+    ProvideWorldPaths(BUILT_IN_WORLD_ID);
+    THostManager::getInstance().init();
+    const std::string Before = WorldDirectory;
+    const std::string FirstHost = THostManager::getInstance().hostsBegin()->Host;
+
+    std::string Failure;
+    EXPECT_FALSE(ChangeWorld("nowhere", Failure));
+    EXPECT_EQ(Failure, "There is no such world.");
+
+    ConnectionState = CONNECTING_ADMIN;
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure, "Please log out before you change the world.");
+    ConnectionState = OFFLINE;
+
+    // Its object file (in its own folder, as its servers sent it) is damaged.
+    std::filesystem::create_directories(Folder / "data/nemra/worlds/far");
+    WriteFile(Folder / "data/nemra/worlds/far/Nemra.dat", "damaged");
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its data file\n" +
+                           (Folder / "data/nemra/worlds/far") + "/Nemra.dat\ncannot be read.");
+    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_EQ(std::string(WorldDirectory), Before);
+    EXPECT_EQ(THostManager::getInstance().hostsBegin()->Host, FirstHost);
+    EXPECT_EQ(ReadFile(Folder / "data/nemra/" + LAST_WORLD_FILE), std::string(BUILT_IN_WORLD_ID) + "\n");
+
+    // The world in play is changed to at once.
+    EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));
+    EXPECT_TRUE(Failure.empty());
+}
