@@ -67,6 +67,23 @@ bool EngineProbed(int Engine)
     }
 }
 
+// Why an engine button is off, for its tooltip, where a player who points at
+// it looks; null while it is on.
+const char* UnavailableReason(int Engine, bool Windowed)
+{
+    if (!Windowed)
+        return "Unavailable in full screen: switch to a window to change the engine";
+    if (EngineProbed(Engine))
+        return nullptr;
+    if (!EnginesProbed)
+        return "Unavailable: the command line chose the engine (engine N);\nstart without it to choose here";
+    if (Engine == ENGINE_DIRECTX9)
+        return "DirectX 9 is unavailable: it needs OpenGL from a graphics card driver,\n"
+               "and this display draws OpenGL on the CPU\n(NEMRA_MESA_COUNTS_AS_HARDWARE=1 lets it run)";
+    return "OpenGL is unavailable: it needs OpenGL from a graphics card driver,\n"
+           "and this display draws OpenGL on the CPU";
+}
+
 // The display modes of the render surface that the client can use.
 std::vector<TDisplayMode> UsableDisplayModes()
 {
@@ -249,7 +266,9 @@ void CAdvancedGraphicsOptionsDialog::showEngine()
     for (int i = 0; i < 3; ++i)
     {
         const int Engine = ENGINE_BUTTONS[i].Engine;
-        EngineButtons[i]->Enabled = Windowed && EngineProbed(Engine);
+        const char* Reason = UnavailableReason(Engine, Windowed);
+        EngineButtons[i]->Enabled = Reason == nullptr;
+        EngineButtons[i]->Tooltip = Reason != nullptr ? Reason : ENGINE_BUTTONS[i].Tooltip;
         if (Engine == CurrentEngine)
             EngineGroup->Current = EngineButtons[i];
     }
