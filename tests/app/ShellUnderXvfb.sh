@@ -122,9 +122,9 @@ for how in unset empty silent; do
     case $how in
     unset) set -- -u DISPLAY -u WAYLAND_DISPLAY ;;
     empty) set -- DISPLAY= WAYLAND_DISPLAY= ;;
-    silent) set -- DISPLAY=:59999 -u WAYLAND_DISPLAY ;;
+    silent) set -- -u WAYLAND_DISPLAY DISPLAY=:59999 ;;
     esac
-    env "$@" -u XDG_DATA_HOME -u XDG_RUNTIME_DIR HOME="$WORK/home-$how" "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
+    env -u XDG_DATA_HOME -u XDG_RUNTIME_DIR "$@" HOME="$WORK/home-$how" "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
     NO_DISPLAY=$!
     OTHERS="$NO_DISPLAY"
     wait_exit "$NO_DISPLAY"
