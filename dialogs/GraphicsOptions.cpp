@@ -67,21 +67,18 @@ bool EngineProbed(int Engine)
     }
 }
 
-// Why an engine button is off, for its tooltip, where a player who points at
-// it looks; null while it is on.
+// Why an engine button is off, for its tooltip (one line, where a player who
+// points at it looks); null while it is on.
 const char* UnavailableReason(int Engine, bool Windowed)
 {
     if (!Windowed)
-        return "Unavailable in full screen: switch to a window to change the engine";
+        return "Unavailable in full screen: switch to a window first";
     if (EngineProbed(Engine))
         return nullptr;
     if (!EnginesProbed)
-        return "Unavailable: the command line chose the engine (engine N);\nstart without it to choose here";
-    if (Engine == ENGINE_DIRECTX9)
-        return "DirectX 9 is unavailable: it needs OpenGL from a graphics card driver,\n"
-               "and this display draws OpenGL on the CPU\n(NEMRA_MESA_COUNTS_AS_HARDWARE=1 lets it run)";
-    return "OpenGL is unavailable: it needs OpenGL from a graphics card driver,\n"
-           "and this display draws OpenGL on the CPU";
+        return "Unavailable: the command line chose the engine";
+    return Engine == ENGINE_DIRECTX9 ? "DirectX 9 unavailable: needs a graphics card's OpenGL driver"
+                                     : "OpenGL unavailable: needs a graphics card's OpenGL driver";
 }
 
 // The display modes of the render surface that the client can use.

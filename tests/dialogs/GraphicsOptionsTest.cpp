@@ -219,15 +219,11 @@ TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
     EXPECT_FALSE(Dialog.getAntialiasingBox()->isEnabled()) << "no smoothing on DirectX5";
 
     // The tooltip of an engine that is off says why, where the player points.
-    const std::string Off = Dialog.getEngineButton(1)->Tooltip;
-    EXPECT_NE(Off.find("DirectX 9 is unavailable: it needs OpenGL from a graphics card driver"), std::string::npos)
-        << Off;
-    EXPECT_NE(Off.find("NEMRA_MESA_COUNTS_AS_HARDWARE=1"), std::string::npos) << Off;
+    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip, "DirectX 9 unavailable: needs a graphics card's OpenGL driver");
     EXPECT_STREQ(Dialog.getEngineButton(0)->Tooltip, "Switch to DirectX 5 Engine");
     EnginesProbed = false;
     Dialog.draw(SCREEN_SURFACE, 0, 0);
-    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip,
-                 "Unavailable: the command line chose the engine (engine N);\nstart without it to choose here");
+    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip, "Unavailable: the command line chose the engine");
 
     AvailableEngines = 3;
     EnginesProbed = true;
@@ -242,7 +238,7 @@ TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
     {
         EXPECT_FALSE(Dialog.getEngineButton(i)->Enabled) << i;
         EXPECT_STREQ(Dialog.getEngineButton(i)->Tooltip,
-                     "Unavailable in full screen: switch to a window to change the engine");
+                     "Unavailable in full screen: switch to a window first");
     }
     ViewMode = WINDOWED_MODE;
 }
