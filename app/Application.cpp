@@ -100,6 +100,14 @@ bool RunGuarded(TBody Body, const char* File, int Line)
 // Start-up; false when the window cannot be made.
 bool InitInstance(const std::string& CommandLine)
 {
+    // Nothing of the player's is created or taken before the window can open.
+    const std::string NoSession = Platform::CheckGraphicalSession();
+    if (!NoSession.empty())
+    {
+        std::fprintf(stderr, "nemra: %s.\n", NoSession.c_str());
+        return false;
+    }
+
     CommandLineHelper& Options = CommandLineHelper::getInstance();
     Options.parse(CommandLine.c_str());
     const bool Gamemaster = Options.hasParameter("gamemaster");
@@ -117,8 +125,11 @@ bool InitInstance(const std::string& CommandLine)
     {
         throw TMyException(__FILE__, __LINE__, "failed to provide paths", "", 0, "", 0, Exception);
     }
-    if (Options.hasParameter("engine"))
-        CommandLineEngine = std::atoi(Options.getParameter("engine").c_str());
+    if (Options.hasParameter("engine") && !ParseEngineNumber(Options.getParameter("engine"), CommandLineEngine))
+        std::fprintf(stderr,
+                     "nemra: \"engine %s\" ignored: the graphics engines are 0, 1 and 2 (nemra --help lists "
+                     "them); starting with the engine chosen in the options\n",
+                     Platform::EscapeForTerminal(Options.getParameter("engine")).c_str());
     ReadErrorFile();
 
     // One client per player, checked before the control layer reads or

@@ -67,6 +67,20 @@ bool EngineProbed(int Engine)
     }
 }
 
+// Why an engine button is off, for its tooltip (one line, where a player who
+// points at it looks); null while it is on.
+const char* UnavailableReason(int Engine, bool Windowed)
+{
+    if (!Windowed)
+        return "Unavailable in full screen: switch to a window first";
+    if (EngineProbed(Engine))
+        return nullptr;
+    if (!EnginesProbed)
+        return "Unavailable: the command line chose the engine";
+    return Engine == ENGINE_DIRECTX9 ? "DirectX 9 unavailable: needs a graphics card's OpenGL driver"
+                                     : "OpenGL unavailable: needs a graphics card's OpenGL driver";
+}
+
 // The display modes of the render surface that the client can use.
 std::vector<TDisplayMode> UsableDisplayModes()
 {
@@ -249,7 +263,9 @@ void CAdvancedGraphicsOptionsDialog::showEngine()
     for (int i = 0; i < 3; ++i)
     {
         const int Engine = ENGINE_BUTTONS[i].Engine;
-        EngineButtons[i]->Enabled = Windowed && EngineProbed(Engine);
+        const char* Reason = UnavailableReason(Engine, Windowed);
+        EngineButtons[i]->Enabled = Reason == nullptr;
+        EngineButtons[i]->Tooltip = Reason != nullptr ? Reason : ENGINE_BUTTONS[i].Tooltip;
         if (Engine == CurrentEngine)
             EngineGroup->Current = EngineButtons[i];
     }

@@ -162,6 +162,14 @@ TCommandLineRequest GetCommandLineRequest(const std::vector<std::string>& Unknow
     return TCommandLineRequest::RUN;
 }
 
+bool ParseEngineNumber(const std::string& Text, int& Engine)
+{
+    if (Text.size() != 1 || Text[0] < '0' || Text[0] > '2')
+        return false;
+    Engine = Text[0] - '0';
+    return true;
+}
+
 std::string JoinCommandLine(int ArgumentCount, const char* const* Arguments)
 {
     std::string Line;

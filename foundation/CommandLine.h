@@ -36,6 +36,10 @@ enum class TCommandLineRequest
 // help or the version are no options of the client; the first one counts.
 TCommandLineRequest GetCommandLineRequest(const std::vector<std::string>& UnknownWords);
 
+// The number of the option "engine": true for 0, 1 or 2 (written as just that
+// digit), which goes to Engine; anything else leaves Engine as it is.
+bool ParseEngineNumber(const std::string& Text, int& Engine);
+
 // Joins the arguments after the program's name with blanks, quoting those that
 // hold a blank, the way the parser expects the command line.
 std::string JoinCommandLine(int ArgumentCount, const char* const* Arguments);

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "foundation/TextUtils.h"
+#include "platform/Directories.h"
 
 #include <cstring>
 #include <string>
@@ -182,10 +183,34 @@ const char* GetProgramErrorHint(int Code)
                "files.";
         break;
     case CANNOT_CREATE_USER_FOLDER:
-        FormatText(HintBuffer, sizeof(HintBuffer),
-                   "Please ensure you have 'write access' to your\nuser specific application data directory "
-                   "at\n'%s'",
-                   UserDirectory);
+        // The folder itself is examined, so that the player learns what to fix.
+        switch (Platform::ExamineFolder(UserDirectory))
+        {
+        case Platform::TFolderState::MISSING:
+            FormatText(HintBuffer, sizeof(HintBuffer),
+                       "The user data directory\n'%s'\ndoes not exist. Please create it, or name an existing "
+                       "one\nwith the option path.",
+                       UserDirectory);
+            break;
+        case Platform::TFolderState::NOT_A_FOLDER:
+            FormatText(HintBuffer, sizeof(HintBuffer),
+                       "The user data directory\n'%s'\nis a file, not a directory. Please name a directory\nwith "
+                       "the option path.",
+                       UserDirectory);
+            break;
+        case Platform::TFolderState::NOT_WRITABLE:
+            FormatText(HintBuffer, sizeof(HintBuffer),
+                       "You have no write access to the user data directory\n'%s'.\nPlease allow it, or name "
+                       "another directory\nwith the option path.",
+                       UserDirectory);
+            break;
+        case Platform::TFolderState::WRITABLE:
+            FormatText(HintBuffer, sizeof(HintBuffer),
+                       "Please ensure you have 'write access' to your\nuser specific application data directory "
+                       "at\n'%s'",
+                       UserDirectory);
+            break;
+        }
         return HintBuffer;
     case CANNOT_RENAME_PATCHER:
     case CANNOT_RENAME_SHOWERROR:

@@ -110,6 +110,16 @@ bool PathExists(const char* Path)
     return Path != nullptr && access(Path, F_OK) == 0;
 }
 
+TFolderState ExamineFolder(const char* Path)
+{
+    struct stat Info;
+    if (stat(Path, &Info) != 0)
+        return TFolderState::MISSING;
+    if (!S_ISDIR(Info.st_mode))
+        return TFolderState::NOT_A_FOLDER;
+    return access(Path, W_OK | X_OK) == 0 ? TFolderState::WRITABLE : TFolderState::NOT_WRITABLE;
+}
+
 bool EntryExists(const char* Path)
 {
     struct stat Info

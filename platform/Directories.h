@@ -33,6 +33,16 @@ bool MakePrivateDirectory(const std::string& Path);
 
 // True when a file or directory of that path exists.
 bool PathExists(const char* Path);
+
+// What stands at Path for a folder the client is to write into.
+enum class TFolderState
+{
+    WRITABLE,
+    MISSING,
+    NOT_A_FOLDER,
+    NOT_WRITABLE,
+};
+TFolderState ExamineFolder(const char* Path);
 // True when anything stands at Path, a link that leads nowhere included.
 bool EntryExists(const char* Path);
 

@@ -109,6 +109,31 @@ void EndWithLostDisplay()
     _exit(1);
 }
 
+std::string CheckGraphicalSession()
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr)
+        return {};
+    const char* X = SDL_getenv("DISPLAY");
+    const char* Wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const bool HasX = X != nullptr && X[0] != 0;
+    const bool HasWayland = Wayland != nullptr && Wayland[0] != 0;
+    if (!HasX && !HasWayland)
+        return "no display: the client needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set)";
+    // Without a Wayland display SDL would still try one, and the Wayland
+    // library prints its own complaints to the terminal when it finds none.
+    if (!HasWayland)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const std::string Named = HasX ? std::string("the display \"") + X + "\"" : "the Wayland display";
+    const std::string Lost = "the client needs a graphical session, and " + Named + " cannot be opened";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Lost;
+    const char* Driver = SDL_GetCurrentVideoDriver();
+    const bool OffScreen =
+        Driver == nullptr || SDL_strcmp(Driver, "offscreen") == 0 || SDL_strcmp(Driver, "dummy") == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return OffScreen ? Lost : std::string();
+}
+
 TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool OpenGL, bool Hidden)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)

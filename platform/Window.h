@@ -73,6 +73,12 @@ public:
     virtual bool makeOpenGLCapable() { return false; }
 };
 
+// Whether the client can open a window on the player's display, asked before
+// it creates or takes any of the player's files: empty when it can, else why
+// not in the player's words. A video driver asked for by name
+// (SDL_VIDEODRIVER, the tests' off-screen display) is taken as it is.
+std::string CheckGraphicalSession();
+
 // A real window. OpenGL asks for an OpenGL-capable window at once; otherwise
 // it becomes one only when OpenGL first draws into it, so that a client that
 // never draws with OpenGL never loads the system's OpenGL driver.

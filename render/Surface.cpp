@@ -11,6 +11,7 @@
 
 int CurrentEngine = ENGINE_DIRECTX5;
 uint8_t AvailableEngines = 0;
+bool EnginesProbed = false;
 int CommandLineEngine = -1;
 bool DisplayChanged = false;
 int CacheSurfaceWidth = 0;
@@ -303,11 +304,13 @@ TWindowHandle GetProbeWindow()
 void ChooseEngine(TWindowHandle MainWindow)
 {
     ProbeWindow = MainWindow;
+    EnginesProbed = false;
     if (In(CommandLineEngine, 0, 2))
     {
         CurrentEngine = Engine = CommandLineEngine;
         return;
     }
+    EnginesProbed = true;
 
     int Candidate = Engine;
     bool Decided = In(Candidate, 0, 2);

@@ -199,6 +199,9 @@ protected:
 extern int CurrentEngine;
 // Bit 0: OpenGL usable; bit 1: Direct3D 9 usable. Filled by ChooseEngine.
 extern uint8_t AvailableEngines;
+// Whether the start looked for the usable engines: not when the command line
+// chose one, and AvailableEngines then says nothing.
+extern bool EnginesProbed;
 // The command-line option "engine", -1 when absent; the application sets it.
 extern int CommandLineEngine;
 // The frame window sets it when the display settings changed while windowed.

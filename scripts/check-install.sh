@@ -24,6 +24,7 @@ cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" >/dev/null
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
 VERSION=$(cached CMAKE_PROJECT_VERSION)
 BINDIR=$(cached CMAKE_INSTALL_BINDIR)
+DATADIR=$(cached NEMRA_INSTALL_DATADIR)
 
 fail() {
     echo "FAIL: $*" >&2
@@ -49,8 +50,8 @@ PREFIX=$SCRATCH/prefix
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 APP=example.nemra.Nemra
 EXPECTED="$BINDIR/nemra $BINDIR/nemra-localworld
-share/nemra/Nemra.dat share/nemra/Nemra.spr share/nemra/Nemra.pic
-share/nemra/testserver/testserver.py share/nemra/testserver/test_key_private.txt
+$DATADIR/Nemra.dat $DATADIR/Nemra.spr $DATADIR/Nemra.pic
+$DATADIR/testserver/testserver.py $DATADIR/testserver/test_key_private.txt
 share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml
 share/man/man6/nemra.6.gz share/man/man6/nemra-localworld.6.gz
 share/doc/nemra/copyright share/doc/nemra/changelog.Debian.gz share/doc/nemra/example.world"

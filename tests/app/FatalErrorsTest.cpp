@@ -1,6 +1,6 @@
 // The line a fatal program error leaves on standard error, which outlives
 // the box: for a failed graphics set-up of engine 2 it names the switch
-// that lets engine 2 run on OpenGL drawn on the CPU. The crash box says
+// that lets engine 2 run on OpenGL drawn on the CPU, and so does the box. The crash box says
 // whether the error report was written, and if not, why.
 #include "app/FatalErrors.h"
 #include "app/ErrorReports.h"
@@ -53,8 +53,15 @@ TEST(FatalErrors, GraphicsErrorOfEngineTwoNamesTheSoftwareOpenGLSwitch)
         CurrentEngine = Case.Engine;
         const std::string Line = "nemra: [^\n]*\\(Error Code " + std::to_string(Case.Code) + "\\)";
         if (Case.NamesTheSwitch)
+        {
             EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1),
                         Line + "; engine 2 on software OpenGL [^\n]*NEMRA_MESA_COUNTS_AS_HARDWARE=1");
+            // The box (printed where there is no display) says the same.
+            EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1),
+                        "Nemra Error: [^G]*Graphics engine 2 \\(DirectX9\\) does not run on OpenGL drawn by the "
+                        "CPU[^S]*Start the client with engine 0 or 1 \\(nemra engine 1\\),[^o]*or set "
+                        "NEMRA_MESA_COUNTS_AS_HARDWARE=1 to use engine 2 anyway\\.");
+        }
         else
             EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1), Line + "\n");
     }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The client program on a virtual display: it opens its window with the
-# caption, a second client stops with error 29 once its box is answered (and
-# at once, its box's text printed, where it has no display), a game master's
+# caption, a second client stops with error 29 once its box is answered, a
+# client without a display says so and creates nothing, a game master's
 # client starts anyway (also on a display without a working
 # OpenGL driver), and a termination signal ends the first
 # client cleanly with its configuration saved.
@@ -101,29 +101,57 @@ done
 wait_exit "$SECOND"
 [ "$STATUS" = 1 ] || fail "the second client did not end with exit code 1: it $(how_ended "$STATUS")"
 
-# Without a display (over ssh, DISPLAY unset or emptied) the second client
-# shows no box nobody could answer: it prints the box's text and ends.
-for how in unset empty; do
-    if [ $how = unset ]; then
-        env -u DISPLAY -u WAYLAND_DISPLAY "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
-    else
-        env DISPLAY= WAYLAND_DISPLAY= "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
-    fi
+# Without a display (over ssh, DISPLAY unset or emptied, or naming a display
+# that does not answer) a client says so in a player's words, shows no box
+# nobody could answer and creates nothing of the player's: a new user's home
+# stays empty, with no runtime folder in the environment either.
+for how in unset empty silent; do
+    mkdir "$WORK/home-$how"
+    case $how in
+    unset) set -- -u DISPLAY -u WAYLAND_DISPLAY ;;
+    empty) set -- DISPLAY= WAYLAND_DISPLAY= ;;
+    silent) set -- -u WAYLAND_DISPLAY DISPLAY=:59999 ;;
+    esac
+    env -u XDG_DATA_HOME -u XDG_RUNTIME_DIR "$@" HOME="$WORK/home-$how" "$NEMRA" >"$WORK/no-display-$how.log" 2>&1 &
     NO_DISPLAY=$!
     OTHERS="$NO_DISPLAY"
     wait_exit "$NO_DISPLAY"
     [ "$STATUS" = 1 ] || fail "the client without a display ($how) $(how_ended "$STATUS")"
-    grep -q "^Nemra Error: A Nemra client is already running. (Error Code 29)" "$WORK/no-display-$how.log" ||
-        fail "the client without a display ($how) did not print its box's text"
+    grep -q "^nemra: .*the client needs a graphical session" "$WORK/no-display-$how.log" ||
+        fail "the client without a display ($how) did not say it needs a graphical session"
+    ! grep -qi "SDL\|XDG_RUNTIME_DIR\|offscreen" "$WORK/no-display-$how.log" ||
+        fail "the client without a display ($how) speaks of its libraries: $(cat "$WORK/no-display-$how.log")"
+    [ -z "$(ls -A "$WORK/home-$how")" ] ||
+        fail "the client without a display ($how) created files: $(find "$WORK/home-$how")"
 done
 
-"$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
+# A user-data folder that is missing or a file is named as such (the box's
+# text goes to standard error on the tests' off-screen display).
+: >"$WORK/a-file"
+for folder in "$WORK/missing/x" "$WORK/a-file"; do
+    SDL_VIDEODRIVER=dummy "$NEMRA" gamemaster path "$folder" >"$WORK/path.log" 2>&1 &
+    PATH_CLIENT=$!
+    OTHERS="$PATH_CLIENT"
+    wait_exit "$PATH_CLIENT"
+    [ "$STATUS" = 1 ] || fail "the client with the user-data folder $folder $(how_ended "$STATUS")"
+    case $folder in
+    */x) cause="does not exist" ;;
+    *) cause="is a file, not a directory" ;;
+    esac
+    tr '\n' ' ' <"$WORK/path.log" | grep -q "'$folder' $cause" ||
+        fail "the client with the user-data folder $folder did not say it $cause: $(cat "$WORK/path.log")"
+done
+
+# An engine number outside 0-2 is named, and the client starts all the same.
+"$NEMRA" gamemaster engine 9 >"$WORK/gamemaster.log" 2>&1 &
 MASTER=$!
 OTHERS="$MASTER"
 wait_windows Zorlan 2 "$MASTER"
 kill -TERM "$MASTER"
 wait_exit "$MASTER"
 [ "$STATUS" = 0 ] || fail "the game master's client did not end cleanly: it $(how_ended "$STATUS")"
+grep -q '^nemra: "engine 9" ignored: the graphics engines are 0, 1 and 2' "$WORK/gamemaster.log" ||
+    fail "the client did not name the engine 9 it ignored"
 
 # A display without a working OpenGL driver: the requests the X server refuses
 # while the engines are checked are reported, and the client starts anyway.

@@ -67,6 +67,7 @@ protected:
         NoStretching = SavedOptions.NoStretching;
         Antialiasing = SavedOptions.Antialiasing;
         AvailableEngines = SavedOptions.AvailableEngines;
+        EnginesProbed = false;
     }
 
     std::vector<std::string> lines(CGUIListbox* List)
@@ -203,6 +204,7 @@ TEST_F(GraphicsOptionsTest, PreviewedFrameRateIsRestoredHoweverTheDialogCloses)
 TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
 {
     AvailableEngines = 0;
+    EnginesProbed = true;
     CAdvancedGraphicsOptionsDialog Dialog(nullptr, FrameHooks.OpenURL);
     Dialog.draw(SCREEN_SURFACE, 0, 0);
     EXPECT_STREQ("DirectX5", Dialog.getEngineButton(0)->getCaption());
@@ -216,15 +218,28 @@ TEST_F(GraphicsOptionsTest, EngineButtonsFollowTheEngineInUse)
         GuiTest::ExpectOwnInactiveFace(Dialog.getEngineButton(i));
     EXPECT_FALSE(Dialog.getAntialiasingBox()->isEnabled()) << "no smoothing on DirectX5";
 
+    // The tooltip of an engine that is off says why, where the player points.
+    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip, "DirectX 9 unavailable: needs a graphics card's OpenGL driver");
+    EXPECT_STREQ(Dialog.getEngineButton(0)->Tooltip, "Switch to DirectX 5 Engine");
+    EnginesProbed = false;
+    Dialog.draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip, "Unavailable: the command line chose the engine");
+
     AvailableEngines = 3;
+    EnginesProbed = true;
     Dialog.draw(SCREEN_SURFACE, 0, 0);
     EXPECT_TRUE(Dialog.getEngineButton(1)->Enabled);
     EXPECT_TRUE(Dialog.getEngineButton(2)->Enabled);
+    EXPECT_STREQ(Dialog.getEngineButton(1)->Tooltip, "Switch to DirectX 9 Engine");
 
     ViewMode = FULLSCREEN_MODE;
     Dialog.draw(SCREEN_SURFACE, 0, 0);
     for (int i = 0; i < 3; ++i)
+    {
         EXPECT_FALSE(Dialog.getEngineButton(i)->Enabled) << i;
+        EXPECT_STREQ(Dialog.getEngineButton(i)->Tooltip,
+                     "Unavailable in full screen: switch to a window first");
+    }
     ViewMode = WINDOWED_MODE;
 }
 

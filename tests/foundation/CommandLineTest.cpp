@@ -122,3 +122,20 @@ TEST(CommandLine, UnknownWordsAndRequests)
     CommandLineHelper::getInstance().parse("gamemaster");
     EXPECT_TRUE(CommandLineHelper::getInstance().getUnknownWords().empty());
 }
+
+// Only 0, 1 and 2 choose an engine; anything else keeps the one chosen so far.
+TEST(CommandLine, EngineNumber)
+{
+    const struct
+    {
+        const char* Text;
+        int Engine;
+    } Cases[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"9", -1}, {"3", -1}, {"-1", -1}, {"1x", -1}, {"01", -1}, {"", -1},
+                 {"one", -1}};
+    for (const auto& Case : Cases)
+    {
+        int Engine = -1;
+        EXPECT_EQ(ParseEngineNumber(Case.Text, Engine), Case.Engine != -1) << Case.Text;
+        EXPECT_EQ(Engine, Case.Engine) << Case.Text;
+    }
+}

@@ -160,7 +160,8 @@ TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
     std::filesystem::create_directories(Data);
     const std::string World = WorldDirectory;
     ASSERT_EQ(GetDataFileFolders(), (std::vector<std::string>{World, Bin.string(), Data.string()}));
-    EXPECT_EQ(Data.parent_path().filename(), "share") << "the default layout keeps data in share/nemra";
+    EXPECT_TRUE(Data.parent_path().filename() == "share" || Data.parent_path().parent_path().filename() == "share")
+        << "the data go to share/nemra, or share/games/nemra with the programs in games/: " << Data;
 
     WriteFile((Data / "Nemra.dat").string(), "installed");
     WriteFile((Data / "Nemra.spr").string(), "installed");

@@ -2,10 +2,15 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 
+#include "FileTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 TEST(ProgramErrors, MessagesAndHints)
 {
@@ -24,10 +29,6 @@ TEST(ProgramErrors, MessagesAndHints)
                  "Cannot execute file '/opt/nemra/Patch.exe'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_RENAME_SHOWERROR),
                  "Cannot rename file '/home/p/.local/share/nemra/common/impossible_file.txt'.");
-    EXPECT_STREQ(
-        GetProgramErrorHint(CANNOT_CREATE_USER_FOLDER),
-        "Please ensure you have 'write access' to your\nuser specific application data directory at\n"
-        "'/home/p/.local/share/nemra'");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_FIND_DAT_FILE), "Please re-install the program.");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_RENAME_PATCHER),
                  "Please run Nemra with full administration rights once.");
@@ -63,4 +64,43 @@ TEST(ProgramErrors, MessagesAndHints)
     strcpy(ProgramDirectory, SavedProgram);
     strcpy(UserDirectory, SavedUser);
     strcpy(CommonDirectory, SavedCommon);
+}
+
+// A user-data folder the client cannot use is named with the reason: missing,
+// a file, or not writable (the player gives it with the option path).
+TEST(ProgramErrors, UserFolderHintNamesTheCause)
+{
+    TTempDirectory Folder;
+    WriteFile(Folder / "file", "x");
+    std::filesystem::create_directory(Folder / "locked");
+    std::filesystem::permissions(Folder / "locked", std::filesystem::perms::owner_read |
+                                                        std::filesystem::perms::owner_exec);
+    struct TCase
+    {
+        std::string Path;
+        const char* Hint;
+    } Cases[] = {
+        {Folder / "missing/x", "The user data directory\n'%s'\ndoes not exist. Please create it, or name an "
+                               "existing one\nwith the option path."},
+        {Folder / "file", "The user data directory\n'%s'\nis a file, not a directory. Please name a directory\n"
+                          "with the option path."},
+        {Folder / "locked", "You have no write access to the user data directory\n'%s'.\nPlease allow it, or "
+                            "name another directory\nwith the option path."},
+        {Folder.Path, "Please ensure you have 'write access' to your\nuser specific application data directory "
+                      "at\n'%s'"},
+    };
+    char Saved[PATH_LENGTH];
+    strcpy(Saved, UserDirectory);
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Path);
+        // The superuser may write anywhere: no folder is locked for it.
+        if (geteuid() == 0 && Case.Path == Folder / "locked")
+            continue;
+        strcpy(UserDirectory, Case.Path.c_str());
+        char Expected[1024];
+        std::snprintf(Expected, sizeof(Expected), Case.Hint, Case.Path.c_str());
+        EXPECT_STREQ(GetProgramErrorHint(CANNOT_CREATE_USER_FOLDER), Expected);
+    }
+    strcpy(UserDirectory, Saved);
 }
