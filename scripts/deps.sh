@@ -3,7 +3,7 @@
 set -eu
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-PACKAGES="cmake ninja-build clang libclang-rt-14-dev g++ pkg-config libsdl2-dev libgl-dev libegl-dev \
+PACKAGES="cmake ninja-build clang libclang-rt-14-dev lld g++ pkg-config libsdl2-dev libgl-dev libegl-dev \
   libgl1-mesa-dri libegl-mesa0 libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libgmp-dev \
   python3 xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core \
   xfonts-base xdg-utils openbox wmctrl \
