@@ -28,3 +28,10 @@ function(nemra_precompiled target kind)
     target_precompile_headers(${target} PRIVATE ${headers})
     set_property(GLOBAL PROPERTY nemra_pch_owner_${kind} ${target})
 endfunction()
+
+# Test programs are never shipped: in the optimised build their debug
+# information is the line tables a backtrace needs, which GCC writes in a
+# fraction of the time of the full information.
+function(nemra_test_debug_info target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+endfunction()

@@ -54,12 +54,13 @@ function(nemra_test_folder folder)
 endfunction()
 
 # What every target of test code compiles with: where the sources and the
-# build lie, and the one precompiled header of GoogleTest and the standard
-# library (cmake/BuildSpeed.cmake).
+# build lie, the one precompiled header of GoogleTest and the standard library,
+# and the debug information a test program needs (cmake/BuildSpeed.cmake).
 function(nemra_test_code target)
     target_compile_definitions(${target} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     nemra_precompiled(${target} tests)
+    nemra_test_debug_info(${target})
 endfunction()
 
 # One test per GoogleTest suite of a test program, labelled LABEL, each running
