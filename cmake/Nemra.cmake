@@ -20,6 +20,7 @@ function(nemra_library name)
     endforeach()
     if(sources)
         add_library(nemra_${name} STATIC ${sources})
+        nemra_precompiled(nemra_${name} code)
         target_include_directories(nemra_${name} PUBLIC ${root} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(nemra_${name} PUBLIC ${deps})
     else()
@@ -53,15 +54,13 @@ function(nemra_test_folder folder)
 endfunction()
 
 # What every target of test code compiles with: where the sources and the
-# build lie, and one precompiled header of GoogleTest and the standard library
-# (most of a test file's compile time is spent reading those).
+# build lie, the one precompiled header of GoogleTest and the standard library,
+# and the debug information a test program needs (cmake/BuildSpeed.cmake).
 function(nemra_test_code target)
     target_compile_definitions(${target} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    target_precompile_headers(${target} PRIVATE
-        <gmock/gmock.h> <gtest/gtest.h>
-        <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map>
-        <memory> <optional> <set> <sstream> <string> <string_view> <vector>)
+    nemra_precompiled(${target} tests)
+    nemra_test_debug_info(${target})
 endfunction()
 
 # One test per GoogleTest suite of a test program, labelled LABEL, each running

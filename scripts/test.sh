@@ -10,7 +10,7 @@ sh scripts/system-versions.sh
 sh scripts/check-includes.sh
 JOBS=$(nproc)
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld
 cmake --build build-test -j "$JOBS"
 # The leak checker's walk over dynamically loaded libraries' thread storage
 # can crash at exit after Mesa's drivers were loaded; those blocks hold no

@@ -68,11 +68,15 @@ struct TChatLogDirectory
     ~TChatLogDirectory()
     {
         std::memcpy(UserDirectory, Saved, sizeof(Saved));
-        std::filesystem::remove_all(Path);
+        std::filesystem::remove_all(Root);
     }
 
-    const std::filesystem::path Path =
+    // The user directory lies in a folder of its own, so that what a test
+    // finds beside it is only what the client wrote (the temporary folder is
+    // shared with every other program).
+    const std::filesystem::path Root =
         std::filesystem::temp_directory_path() / ("nemra-chatlog-" + std::to_string(std::random_device()()));
+    const std::filesystem::path Path = Root / "user";
     char Saved[sizeof(UserDirectory)] = {};
 };
 
