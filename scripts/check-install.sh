@@ -178,7 +178,7 @@ log_in_with_world() {
     stop
     unset DISPLAY
 }
-log_in_with_world "$PREFIX/$BINDIR/nemra" "$PREFIX/share/nemra"
+log_in_with_world "$PREFIX/$BINDIR/nemra" "$PREFIX/$DATADIR"
 
 # nemra-localworld from the "menu" (no terminal): its client plays on a free
 # port, a second start joins it as the second player with a folder of its
@@ -261,6 +261,6 @@ lintian --fail-on error "$DEB" >"$SCRATCH/lintian.txt" 2>&1 ||
 # in with a world file as well.
 dpkg-deb -x "$DEB" "$SCRATCH/unpacked"
 chmod -R a-w "$SCRATCH/unpacked"
-log_in_with_world "$SCRATCH/unpacked/usr/$BINDIR/nemra" "$SCRATCH/unpacked/usr/share/nemra"
+log_in_with_world "$SCRATCH/unpacked/usr/$BINDIR/nemra" "$SCRATCH/unpacked/usr/$DATADIR"
 chmod -R u+w "$SCRATCH/unpacked"
 echo "install check: $(wc -l <"$SCRATCH/package.txt") entries in $(basename "$DEB"), depends on $DEPENDS"
