@@ -797,10 +797,10 @@ TEST_F(ErrorReportsTest, SentReportsTheTakingOutCannotReachAreToldAndNotOfferedA
     // Where the taking out opens the file, counted on a run that succeeds.
     Write(Three);
     ReadErrorFile();
-    ErrorFileTiming.TakeOutPause = CountOpensAtTakingOut;
+    ErrorFileTakeOutPause = CountOpensAtTakingOut;
     Platform::ClearCallFaults();
     DeleteErrorFile();
-    ErrorFileTiming.TakeOutPause = nullptr;
+    ErrorFileTakeOutPause = nullptr;
     ASSERT_FALSE(std::filesystem::exists(ErrorFile));
     ASSERT_GT(OpensAtTakingOut, 0);
 
