@@ -9,7 +9,7 @@
 # compiles through ccache, with the two folders mapped to one: the second
 # build then takes the first one's objects, and only linking, the data
 # files, the icons and the packing are made twice. Without it both builds
-# compile everything.
+# compile everything. KEEP=DIR keeps a copy of the package in DIR.
 set -eu
 cd "$(dirname "$0")/.."
 CACHED=""
@@ -67,3 +67,5 @@ if ! cmp -s "$WORK/first.deb" "$WORK/second.deb"; then
     fail "two builds of one commit gave different packages"
 fi
 echo "PASS: the two packages are the same bytes"
+# KEEP=DIR keeps the package there, for a look at it.
+[ -z "${KEEP:-}" ] || cp "$WORK/first.deb" "$KEEP/"
