@@ -25,6 +25,7 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
 VERSION=$(cached CMAKE_PROJECT_VERSION)
 BINDIR=$(cached CMAKE_INSTALL_BINDIR)
 DATADIR=$(cached NEMRA_INSTALL_DATADIR)
+ICON_SIZES=$(cached NEMRA_ICON_SIZES | tr ';' ' ')
 
 fail() {
     echo "FAIL: $*" >&2
@@ -55,7 +56,8 @@ $DATADIR/testserver/testserver.py $DATADIR/testserver/test_key_private.txt
 share/applications/$APP.desktop share/metainfo/$APP.metainfo.xml
 share/man/man6/nemra.6.gz share/man/man6/nemra-localworld.6.gz
 share/doc/nemra/copyright share/doc/nemra/changelog.Debian.gz share/doc/nemra/example.world"
-for size in 16 24 32 48 64 128 256; do
+[ -n "$ICON_SIZES" ] || fail "$BUILD/CMakeCache.txt names no icon sizes (NEMRA_ICON_SIZES)"
+for size in $ICON_SIZES; do
     EXPECTED="$EXPECTED share/icons/hicolor/${size}x$size/apps/$APP.png"
 done
 for file in $EXPECTED; do
@@ -63,7 +65,7 @@ for file in $EXPECTED; do
 done
 # Each icon is a whole RGBA PNG of its size: every chunk's checksum holds and
 # the pixels inflate to exactly its rows.
-for size in 16 24 32 48 64 128 256; do
+for size in $ICON_SIZES; do
     python3 - "$PREFIX/share/icons/hicolor/${size}x$size/apps/$APP.png" "$size" <<'PY' ||
 import struct, sys, zlib
 data, size = open(sys.argv[1], "rb").read(), int(sys.argv[2])

@@ -1,6 +1,6 @@
 #include "RenderTestSupport.h"
 
-#include <zlib.h>
+#include "tools/makedata/PngWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,41 +169,10 @@ std::string ScratchDirectory()
 
 bool WritePng(const std::string& Path, int Width, int Height, const std::vector<uint8_t>& Rgba)
 {
-    std::vector<uint8_t> Raw;
-    for (int y = 0; y < Height; ++y)
-    {
-        Raw.push_back(0);
-        Raw.insert(Raw.end(), Rgba.begin() + static_cast<long>(y) * Width * 4,
-                   Rgba.begin() + static_cast<long>(y + 1) * Width * 4);
-    }
-    uLongf Size = compressBound(static_cast<uLong>(Raw.size()));
-    std::vector<uint8_t> Packed(Size);
-    if (compress(Packed.data(), &Size, Raw.data(), static_cast<uLong>(Raw.size())) != Z_OK)
+    const std::vector<uint8_t> Png = EncodePng(Width, Height, Rgba);
+    if (Png.empty())
         return false;
-    Packed.resize(Size);
-    std::vector<uint8_t> Out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto Chunk = [&Out](const char* Type, const std::vector<uint8_t>& Data)
-    {
-        uint32_t Length = static_cast<uint32_t>(Data.size());
-        for (int i = 3; i >= 0; --i)
-            Out.push_back(static_cast<uint8_t>(Length >> (8 * i)));
-        size_t Start = Out.size();
-        Out.insert(Out.end(), Type, Type + 4);
-        Out.insert(Out.end(), Data.begin(), Data.end());
-        uint32_t Crc =
-            static_cast<uint32_t>(crc32(0, Out.data() + Start, static_cast<uInt>(Out.size() - Start)));
-        for (int i = 3; i >= 0; --i)
-            Out.push_back(static_cast<uint8_t>(Crc >> (8 * i)));
-    };
-    std::vector<uint8_t> Header;
-    for (uint32_t V : {static_cast<uint32_t>(Width), static_cast<uint32_t>(Height)})
-        for (int i = 3; i >= 0; --i)
-            Header.push_back(static_cast<uint8_t>(V >> (8 * i)));
-    Header.insert(Header.end(), {8, 6, 0, 0, 0});
-    Chunk("IHDR", Header);
-    Chunk("IDAT", Packed);
-    Chunk("IEND", {});
-    WriteFile(Path, Out);
+    WriteFile(Path, Png);
     return true;
 }
 

@@ -2,15 +2,9 @@
 // the icon theme's folders.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
-
-// A PNG file of 8-bit RGBA pixels, rows top to bottom. Empty on failure.
-std::vector<uint8_t> EncodePng(int Width, int Height, const std::vector<uint8_t>& Rgba);
-
-// Writes "<size>x<size>.png" into Directory for every size. False with a
-// message on standard error on failure.
-bool WriteIcons(const std::string& Directory);
+// Writes "<size>x<size>.png" into Directory for every size in Sizes (each 1
+// to 256 pixels). False with a message on standard error on failure.
+bool WriteIcons(const std::string& Directory, const std::vector<int>& Sizes);
