@@ -1,6 +1,5 @@
 #include "net/Dispatcher.h"
 
-#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"

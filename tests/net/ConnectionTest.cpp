@@ -389,6 +389,52 @@ TEST_F(Replies, PreselectedCharacterConnectsAtOnce)
     EXPECT_EQ("", Account.getPreselectedCharacter());
 }
 
+TEST_F(Replies, EveryReplyCutShortEndsWithOneBoxAndNoHalfMessage)
+{
+    // Each reply, cut after every byte: it is never taken in part, and the
+    // player is told once that the server sent what cannot be read.
+    std::vector<uint8_t> List = {100, 1, 0};
+    append(List, string("World"));
+    append(List, string("127.0.0.1"));
+    append(List, {1, 2, 0, 1, 0});
+    append(List, string("Alpha"));
+    append(List, {3, 0});
+    const struct
+    {
+        int State;
+        std::vector<uint8_t> Reply;
+    } Cases[] = {
+        {ADMIN_RECEIVED, Text(10, "Wrong password.")},
+        {ADMIN_RECEIVED, Text(11, "Info")},
+        {ADMIN_RECEIVED, Text(20, "5\nHello")},
+        {ADMIN_RECEIVED, List},
+        {GAME_RECEIVED, Text(20, "Your account is banned.")},
+    };
+    for (const auto& Case : Cases)
+        for (size_t Cut = 1; Cut < Case.Reply.size(); ++Cut)
+        {
+            SCOPED_TRACE("type " + std::to_string(Case.Reply[0]) + " cut at " + std::to_string(Cut));
+            if (ConnectionState == OFFLINE)
+            {
+                Peer.closePeer();
+                ASSERT_TRUE(Peer.connect(Case.State));
+            }
+            SetConnectionState(Case.State);
+            const uint8_t Key[16] = {7};
+            SetSymmetricKey(Key);
+            Peer.send(ServerPacket(std::vector<uint8_t>(Case.Reply.begin(), Case.Reply.begin() + long(Cut))));
+            EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+            std::vector<TPosted> Posted = TakeMessages();
+            int Boxes = 0;
+            for (const TPosted& Message : Posted)
+                Boxes += Message.Type == MESSAGE_MESSAGEBOX;
+            EXPECT_EQ(1, Boxes);
+            EXPECT_TRUE(HasBox(Posted, "Connection failed"));
+            EXPECT_FALSE(HasType(Posted, MESSAGE_CONNECT_GAME));
+            EXPECT_EQ(nullptr, PlayerSocket);
+        }
+}
+
 TEST_F(Replies, GameLoginValuesAndTheDeadState)
 {
     SetConnectionState(GAME_RECEIVED);
