@@ -435,6 +435,46 @@ TEST_F(Replies, EveryReplyCutShortEndsWithOneBoxAndNoHalfMessage)
         }
 }
 
+TEST_F(Replies, BrokenDownloadsEndWithOneBoxAndKeepNoData)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<uint8_t> Messages;
+    } Cases[] = {
+        {"a file of the old system", {30, 5, 4, 0, 0, 0}},
+        {"an unknown file", {31, 9, 4, 0, 0, 0}},
+        {"an empty patch", {30, 1, 0, 0, 0, 0}},
+        {"a patch too large", {30, 1, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"an announcement cut short", {30, 1, 4, 0}},
+        {"data without an announcement", {32, 2, 0, 1, 2}},
+        {"more data than announced", {31, 1, 4, 0, 0, 0, 32, 5, 0, 1, 2, 3, 4, 5}},
+        {"a second announcement", {31, 1, 4, 0, 0, 0, 31, 1, 4, 0, 0, 0}},
+        {"data cut short", {31, 1, 4, 0, 0, 0, 32, 4, 0, 1, 2}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        if (ConnectionState == OFFLINE)
+        {
+            Peer.closePeer();
+            ASSERT_TRUE(Peer.connect(ADMIN_RECEIVED));
+        }
+        const uint8_t Key[16] = {7};
+        SetSymmetricKey(Key);
+        Peer.send(ServerPacket(Case.Messages));
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+        std::vector<TPosted> Posted = TakeMessages();
+        int Boxes = 0;
+        for (const TPosted& Message : Posted)
+            Boxes += Message.Type == MESSAGE_MESSAGEBOX;
+        EXPECT_EQ(1, Boxes);
+        EXPECT_TRUE(HasBox(Posted, "Connection failed"));
+        EXPECT_EQ(nullptr, PatchData);
+        EXPECT_EQ(-1, PatchProgress);
+    }
+}
+
 TEST_F(Replies, GameLoginValuesAndTheDeadState)
 {
     SetConnectionState(GAME_RECEIVED);

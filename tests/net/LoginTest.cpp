@@ -8,6 +8,7 @@
 #include "net/Hooks.h"
 #include "tests/support/TestHooks.h"
 #include "net/HostManager.h"
+#include "platform/FaultSeam.h"
 #include "state/Account.h"
 #include "world/Creatures.h"
 #include "world/Walking.h"
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -432,6 +434,57 @@ TEST_F(Patching, OperationsAndBrokenPatchesWriteTheTwinOrNothing)
         EXPECT_EQ(0, std::system(Command.c_str()));
     }
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// A system call that fails while a download is written: the twin is whole or
+// absent, no temporary file stays, and the live file is untouched.
+TEST_F(Patching, AFailedCallLeavesAWholeTwinOrNone)
+{
+    using Platform::TCallKind;
+    const std::string Old = "ABCDEFGH";
+    const struct
+    {
+        TCallKind Kind;
+        int Nth;
+        int Error;
+    } Faults[] = {
+        {TCallKind::OPEN, 1, EACCES}, {TCallKind::OPEN, 2, EMFILE}, {TCallKind::READ, 1, EIO},
+        {TCallKind::WRITE, 1, ENOSPC}, {TCallKind::FSYNC, 1, EIO},  {TCallKind::RENAME, 1, EROFS},
+    };
+    for (const bool WholeFile : {false, true})
+        for (const auto& Fault : Faults)
+        {
+            SCOPED_TRACE(std::string(WholeFile ? "whole file, " : "patch, ") + Platform::CallKindName(Fault.Kind) +
+                         " call " + std::to_string(Fault.Nth) + " fails with " + Platform::ErrorNameOf(Fault.Error));
+            writeFile(Live, Old);
+            std::remove(Twin.c_str());
+            std::vector<uint8_t> Patch = {0x02, 0x82, 'x', 'y', 0x06};
+            PatchData = Patch.data();
+            PatchDataSize = uint32_t(Patch.size());
+            Platform::FailCall(Fault.Kind, Fault.Nth, Fault.Error);
+            testing::internal::CaptureStderr();
+            const bool Written = WholeFile ? WriteWholeFile(DAT_FILE) : ApplyPatch(DAT_FILE, 0);
+            testing::internal::GetCapturedStderr();
+            const int Failed = Platform::CallsFailed();
+            Platform::ClearCallFaults();
+            PatchData = nullptr;
+            PatchDataSize = 0;
+            EXPECT_EQ(Old, readFile(Live));
+            // A call the way does not make, or one after the twin is in
+            // place (the folder's sync), leaves the twin whole; any other
+            // leaves none.
+            if (Written)
+                EXPECT_EQ(readFile(Twin), WholeFile ? std::string(Patch.begin(), Patch.end()) : "ABxyCDEFGH")
+                    << Failed;
+            else
+                EXPECT_FALSE(FileExists(Twin.c_str()));
+            // Only the folder's sync, an open after the rename, comes too late to fail the download.
+            EXPECT_FALSE(Written && Failed > 0 && Fault.Kind != TCallKind::OPEN);
+            std::string Command = "test $(ls -A '" + Directory + "' | wc -l) -eq " + (Written ? "3" : "2");
+            EXPECT_EQ(0, std::system(Command.c_str())) << "no temporary file stays";
+        }
+}
+#endif
 
 // The download dialog's abort ends the download: the progress tells the
 // dialog that no download runs any more.
