@@ -455,8 +455,8 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
     const std::string Twin = GetFileName(true, DAT_FILE);
     for (const TCase& Case : Cases)
     {
-        SCOPED_TRACE(std::string(std::strerror(Case.Error)) + " x" + std::to_string(Case.Times) +
-                     ", open " + (Case.OpenError != 0 ? std::strerror(Case.OpenError) : "works"));
+        SCOPED_TRACE(std::string(std::strerror(Case.Error)) + " x" + std::to_string(Case.Times) + ", open " +
+                     (Case.OpenError != 0 ? std::strerror(Case.OpenError) : "works"));
         WriteFile(Live, "old");
         chmod(Live.c_str(), 0644);
         WriteFile(Twin, "new");
@@ -488,8 +488,10 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
             EXPECT_EQ(ModeOf(Twin), 0600);
         }
         for (const std::string& Beside : {Live, Twin})
-            for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::path(Beside).parent_path()))
-                EXPECT_EQ(Entry.path().filename().string().find(".nemra-tmp-"), std::string::npos) << Entry.path();
+            for (const auto& Entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(Beside).parent_path()))
+                EXPECT_EQ(Entry.path().filename().string().find(".nemra-tmp-"), std::string::npos)
+                    << Entry.path();
     }
 }
 #endif

@@ -6,10 +6,10 @@
 #include "foundation/Paths.h"
 #include "net/Communication.h"
 #include "net/Hooks.h"
-#include "tests/support/TestHooks.h"
 #include "net/HostManager.h"
 #include "platform/FaultSeam.h"
 #include "state/Account.h"
+#include "tests/support/TestHooks.h"
 #include "world/Creatures.h"
 #include "world/Walking.h"
 
@@ -448,14 +448,15 @@ TEST_F(Patching, AFailedCallLeavesAWholeTwinOrNone)
         int Nth;
         int Error;
     } Faults[] = {
-        {TCallKind::OPEN, 1, EACCES}, {TCallKind::OPEN, 2, EMFILE}, {TCallKind::READ, 1, EIO},
-        {TCallKind::WRITE, 1, ENOSPC}, {TCallKind::FSYNC, 1, EIO},  {TCallKind::RENAME, 1, EROFS},
+        {TCallKind::OPEN, 1, EACCES},  {TCallKind::OPEN, 2, EMFILE}, {TCallKind::READ, 1, EIO},
+        {TCallKind::WRITE, 1, ENOSPC}, {TCallKind::FSYNC, 1, EIO},   {TCallKind::RENAME, 1, EROFS},
     };
     for (const bool WholeFile : {false, true})
         for (const auto& Fault : Faults)
         {
-            SCOPED_TRACE(std::string(WholeFile ? "whole file, " : "patch, ") + Platform::CallKindName(Fault.Kind) +
-                         " call " + std::to_string(Fault.Nth) + " fails with " + Platform::ErrorNameOf(Fault.Error));
+            SCOPED_TRACE(std::string(WholeFile ? "whole file, " : "patch, ") +
+                         Platform::CallKindName(Fault.Kind) + " call " + std::to_string(Fault.Nth) +
+                         " fails with " + Platform::ErrorNameOf(Fault.Error));
             writeFile(Live, Old);
             std::remove(Twin.c_str());
             std::vector<uint8_t> Patch = {0x02, 0x82, 'x', 'y', 0x06};

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -159,8 +159,20 @@ TEST_F(PlainFileTest, OnlyTheUsersOwnPlainFileIsOpenedForAppending)
     int Reader = -1;
     const TPlanted Cases[] = {
         {"nothing", [](const std::string&) {}, 0},
-        {"own file", [](const std::string& At) { Write(At, "old\n"); chmod(At.c_str(), 0600); }, 0},
-        {"own file open to others", [](const std::string& At) { Write(At, "old\n"); chmod(At.c_str(), 0644); }, 0},
+        {"own file",
+         [](const std::string& At)
+         {
+             Write(At, "old\n");
+             chmod(At.c_str(), 0600);
+         },
+         0},
+        {"own file open to others",
+         [](const std::string& At)
+         {
+             Write(At, "old\n");
+             chmod(At.c_str(), 0644);
+         },
+         0},
         {"pipe nobody reads", [](const std::string& At) { ASSERT_EQ(mkfifo(At.c_str(), 0600), 0); }, ENXIO},
         {"pipe with a reader",
          [&](const std::string& At)
