@@ -1,6 +1,5 @@
 #include "net/Dispatcher.h"
 
-#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
@@ -528,20 +527,7 @@ void EventConnectionClosed()
         SetConnectionState(OFFLINE);
         ClearSymmetricKey();
         DropReceivedData();
-        if (ReloginPending)
-        {
-            ReloginPending = false;
-            if (InGame && GetMillisecondsSinceStart() < ReloginDeadline)
-            {
-                PostNetMessage(MESSAGE_CONNECT_GAME, 0, 0);
-                PostNetMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
-            }
-            else if (!InGame)
-            {
-                PostNetMessage(MESSAGE_CONNECT_LOGIN, 0, 0);
-                PostNetMessage(MESSAGE_WAIT_CHARACTERLIST, 0, 0);
-            }
-        }
+        FinishRelogin(InGame);
     }
     CATCH_WRAP();
 }

@@ -1,5 +1,6 @@
 #include "net/Network.h"
 
+#include "foundation/Clock.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
@@ -434,7 +435,8 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
         // Once the game server has spoken, the connection is lost rather than failed, unless
         // the player was ending it anyway.
         const bool Spoken = InGame || ConnectionState == GAME_RECEIVED || ConnectionState == CONNECTED_PENDING;
-        const bool Expected = Spoken && (QuitGameSent || ReloginPending);
+        const bool AtLogin = ConnectionState == CONNECTED_ADMIN || ConnectionState == ADMIN_RECEIVED;
+        const bool Expected = (Spoken && (QuitGameSent || ReloginPending)) || (AtLogin && ReloginPending);
         bool Report = Socket != nullptr && !Socket->m_ErrorReported;
         if (Report)
         {
@@ -460,8 +462,27 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
             if (Report && !Expected)
                 PostConnectionLost(true);
         }
+        if (Report)
+            FinishRelogin(InGame);
     }
     CATCH_WRAP1(ErrorCode);
+}
+
+void FinishRelogin(bool InGame)
+{
+    if (!ReloginPending)
+        return;
+    ReloginPending = false;
+    if (InGame && GetMillisecondsSinceStart() < ReloginDeadline)
+    {
+        PostNetMessage(MESSAGE_CONNECT_GAME, 0, 0);
+        PostNetMessage(MESSAGE_WAIT_GAMEWORLD, 0, 0);
+    }
+    else if (!InGame)
+    {
+        PostNetMessage(MESSAGE_CONNECT_LOGIN, 0, 0);
+        PostNetMessage(MESSAGE_WAIT_CHARACTERLIST, 0, 0);
+    }
 }
 
 int PollNetwork(int TimeoutMilliseconds)

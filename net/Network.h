@@ -59,6 +59,10 @@ void HandleHostResolved(const Platform::TResolverAnswer& Answer);
 int CreateSocket();
 int ConnectSocket(const char* IPAddress, uint16_t Port, bool ArmTimeout);
 void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode);
+// Ends a relogin when its old connection has ended, however it ended: the
+// client connects again, to the game while the relogin is fresh, to the login
+// server from its own states. InGame: the old connection was in the game.
+void FinishRelogin(bool InGame);
 // Waits up to TimeoutMilliseconds for socket events and look-up answers and
 // handles them; the main loop and the tests call it.
 int PollNetwork(int TimeoutMilliseconds);

@@ -5,6 +5,7 @@
 
 #include "FileTestHelpers.h"
 #include "platform/Directories.h"
+#include "platform/FaultSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,79 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
     EXPECT_FALSE(FileExists(Twin.c_str()));
     EXPECT_EQ(ReadFile(Live), New);
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// How the rename of the twin over the live file fails decides the way: a move
+// to another file system copies, a refusal keeps both files and says no, any
+// other error is told with its cause. The live file is always whole, old or
+// new, and no temporary file stays beside it.
+TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
+{
+    using Platform::TCallKind;
+    struct TCase
+    {
+        int Error;
+        int Times;          // failed renames: the copy's own rename comes second
+        int OpenError;      // the copy's temporary file cannot be made (0: it can)
+        const char* Result; // "new", "refused" or the text of the error
+    };
+    const TCase Cases[] = {
+        {EXDEV, 1, 0, "new"},
+        {EACCES, 1, 0, "refused"},
+        {EPERM, 1, 0, "refused"},
+        {EROFS, 1, 0, "refused"},
+        {EBUSY, 1, 0, "refused"},
+        {EIO, 1, 0, std::strerror(EIO)},
+        {ENOSPC, 1, 0, std::strerror(ENOSPC)},
+        {EXDEV, 2, 0, "cannot copy temporary file"},
+        {EXDEV, 1, ENOSPC, "cannot create a temporary file"},
+        {EXDEV, 1, EACCES, "refused"},
+        {EXDEV, 1, EROFS, "refused"},
+    };
+    const std::string Live = GetFileName(false, DAT_FILE);
+    const std::string Twin = GetFileName(true, DAT_FILE);
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(std::strerror(Case.Error)) + " x" + std::to_string(Case.Times) + ", open " +
+                     (Case.OpenError != 0 ? std::strerror(Case.OpenError) : "works"));
+        WriteFile(Live, "old");
+        chmod(Live.c_str(), 0644);
+        WriteFile(Twin, "new");
+        chmod(Twin.c_str(), 0600);
+        Platform::FailCall(TCallKind::RENAME, 1, Case.Error, Case.Times);
+        if (Case.OpenError != 0)
+            Platform::FailCall(TCallKind::OPEN, 2, Case.OpenError); // the twin is opened first
+        bool Replaced = false;
+        const std::string Text = ExceptionText([&] { Replaced = ReplaceWithBackup(DAT_FILE); });
+        Platform::ClearCallFaults();
+        const std::string Result = std::string(Case.Result);
+        if (Result == "new")
+        {
+            EXPECT_TRUE(Replaced);
+            EXPECT_EQ(ReadFile(Live), "new");
+            EXPECT_EQ(ModeOf(Live), 0644);
+            EXPECT_FALSE(FileExists(Twin.c_str()));
+            EXPECT_EQ(Text, "<no exception>");
+        }
+        else
+        {
+            EXPECT_FALSE(Replaced);
+            if (Result == "refused")
+                EXPECT_EQ(Text, "<no exception>");
+            else
+                EXPECT_TRUE(Holds(Text, Result)) << Text;
+            EXPECT_EQ(ReadFile(Live), "old");
+            EXPECT_EQ(ReadFile(Twin), "new");
+            EXPECT_EQ(ModeOf(Twin), 0600);
+        }
+        for (const std::string& Beside : {Live, Twin})
+            for (const auto& Entry :
+                 std::filesystem::directory_iterator(std::filesystem::path(Beside).parent_path()))
+                EXPECT_EQ(Entry.path().filename().string().find(".nemra-tmp-"), std::string::npos)
+                    << Entry.path();
+    }
+}
+#endif
 
 // Only the client's own temporary files, only in its own folders, go; the
 // player's copies beside the client's files stay, whatever they are called.

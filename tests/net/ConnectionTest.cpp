@@ -389,6 +389,92 @@ TEST_F(Replies, PreselectedCharacterConnectsAtOnce)
     EXPECT_EQ("", Account.getPreselectedCharacter());
 }
 
+TEST_F(Replies, EveryReplyCutShortEndsWithOneBoxAndNoHalfMessage)
+{
+    // Each reply, cut after every byte: it is never taken in part, and the
+    // player is told once that the server sent what cannot be read.
+    std::vector<uint8_t> List = {100, 1, 0};
+    append(List, string("World"));
+    append(List, string("127.0.0.1"));
+    append(List, {1, 2, 0, 1, 0});
+    append(List, string("Alpha"));
+    append(List, {3, 0});
+    const struct
+    {
+        int State;
+        std::vector<uint8_t> Reply;
+    } Cases[] = {
+        {ADMIN_RECEIVED, Text(10, "Wrong password.")},
+        {ADMIN_RECEIVED, Text(11, "Info")},
+        {ADMIN_RECEIVED, Text(20, "5\nHello")},
+        {ADMIN_RECEIVED, List},
+        {GAME_RECEIVED, Text(20, "Your account is banned.")},
+    };
+    for (const auto& Case : Cases)
+        for (size_t Cut = 1; Cut < Case.Reply.size(); ++Cut)
+        {
+            SCOPED_TRACE("type " + std::to_string(Case.Reply[0]) + " cut at " + std::to_string(Cut));
+            if (ConnectionState == OFFLINE)
+            {
+                Peer.closePeer();
+                ASSERT_TRUE(Peer.connect(Case.State));
+            }
+            SetConnectionState(Case.State);
+            const uint8_t Key[16] = {7};
+            SetSymmetricKey(Key);
+            Peer.send(ServerPacket(std::vector<uint8_t>(Case.Reply.begin(), Case.Reply.begin() + long(Cut))));
+            EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+            std::vector<TPosted> Posted = TakeMessages();
+            int Boxes = 0;
+            for (const TPosted& Message : Posted)
+                Boxes += Message.Type == MESSAGE_MESSAGEBOX;
+            EXPECT_EQ(1, Boxes);
+            EXPECT_TRUE(HasBox(Posted, "Connection failed"));
+            EXPECT_FALSE(HasType(Posted, MESSAGE_CONNECT_GAME));
+            EXPECT_EQ(nullptr, PlayerSocket);
+        }
+}
+
+TEST_F(Replies, BrokenDownloadsEndWithOneBoxAndKeepNoData)
+{
+    const struct
+    {
+        const char* Name;
+        std::vector<uint8_t> Messages;
+    } Cases[] = {
+        {"a file of the old system", {30, 5, 4, 0, 0, 0}},
+        {"an unknown file", {31, 9, 4, 0, 0, 0}},
+        {"an empty patch", {30, 1, 0, 0, 0, 0}},
+        {"a patch too large", {30, 1, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"an announcement cut short", {30, 1, 4, 0}},
+        {"data without an announcement", {32, 2, 0, 1, 2}},
+        {"more data than announced", {31, 1, 4, 0, 0, 0, 32, 5, 0, 1, 2, 3, 4, 5}},
+        {"a second announcement", {31, 1, 4, 0, 0, 0, 31, 1, 4, 0, 0, 0}},
+        {"data cut short", {31, 1, 4, 0, 0, 0, 32, 4, 0, 1, 2}},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        if (ConnectionState == OFFLINE)
+        {
+            Peer.closePeer();
+            ASSERT_TRUE(Peer.connect(ADMIN_RECEIVED));
+        }
+        const uint8_t Key[16] = {7};
+        SetSymmetricKey(Key);
+        Peer.send(ServerPacket(Case.Messages));
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+        std::vector<TPosted> Posted = TakeMessages();
+        int Boxes = 0;
+        for (const TPosted& Message : Posted)
+            Boxes += Message.Type == MESSAGE_MESSAGEBOX;
+        EXPECT_EQ(1, Boxes);
+        EXPECT_TRUE(HasBox(Posted, "Connection failed"));
+        EXPECT_EQ(nullptr, PatchData);
+        EXPECT_EQ(-1, PatchProgress);
+    }
+}
+
 TEST_F(Replies, GameLoginValuesAndTheDeadState)
 {
     SetConnectionState(GAME_RECEIVED);

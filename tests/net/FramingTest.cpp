@@ -7,8 +7,11 @@
 #include "net/Communication.h"
 #include "net/Hooks.h"
 #include "net/NetworkErrors.h"
+#include "platform/FaultSeam.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 using namespace NetTest;
 
@@ -126,6 +129,105 @@ TEST_F(Framing, TwoPacketsInOneReadAreBothDispatched)
     RunUntil([] { return Collected(3); }, 2000);
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Dispatched);
 }
+
+TEST_F(Framing, APacketOfTheLargestLengthFillsTheReceiveBufferAndIsRead)
+{
+    // A packet of the largest length takes the whole receive buffer; the
+    // packet behind it is read once the first has been handled.
+    std::vector<uint8_t> Body = {2, 0, HINT, 7};
+    Body.resize(RECEIVE_BUFFER_SIZE - 6, 0x5A);
+    SymmetricKey.encryptBlocks(Body.data(), int(Body.size() / 8));
+    std::vector<uint8_t> Both = FramePacket(Body);
+    ASSERT_EQ(size_t(RECEIVE_BUFFER_SIZE), Both.size());
+    std::vector<uint8_t> Second = ServerPacket({HINT, 9});
+    Both.insert(Both.end(), Second.begin(), Second.end());
+    Peer.send(Both);
+    RunUntil([] { return Collected(2) || ConnectionState == OFFLINE; }, 2000);
+    EXPECT_EQ((std::vector<int>{7, 9}), Dispatched);
+    EXPECT_EQ(GAME_RUNNING, ConnectionState);
+    EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(Framing, AnIncompletePacketAtTheCloseIsDroppedAndTheLossTold)
+{
+    // Cut in the length field, in the header and in the body: no part of it
+    // is read as a message, and the player is told the connection was lost.
+    for (size_t Cut : {1, 5, 12})
+    {
+        SCOPED_TRACE(Cut);
+        if (ConnectionState != GAME_RUNNING)
+        {
+            ASSERT_TRUE(Peer.connect(GAME_RUNNING));
+        }
+        const uint8_t Key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        SetSymmetricKey(Key);
+        std::vector<uint8_t> Packet = ServerPacket({HINT, 1});
+        ASSERT_LT(Cut, Packet.size());
+        Peer.send(Packet, 0, Cut);
+        Peer.closePeer();
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+        std::vector<TPosted> Posted = TakeMessages();
+        EXPECT_FALSE(HasType(Posted, MESSAGE_TUTORIAL_HINT));
+        EXPECT_TRUE(HasBox(Posted, "Connection lost"));
+        EXPECT_EQ(nullptr, PlayerSocket);
+    }
+}
+
+#ifdef NEMRA_TEST_HOOKS
+TEST_F(Framing, SendsThatWaitedForAFullBufferGoOutWholeAndInOrder)
+{
+    // The system's send buffer is full for the first two tries: both
+    // messages wait, then leave whole and in the order they were sent.
+    Platform::FailCall(Platform::TCallKind::SEND, 1, EAGAIN, 2);
+    BeginCommand(0x41);
+    SendCommand(true);
+    EXPECT_GT(PlayerSocket->pendingOutput(), 0u);
+    BeginCommand(0x42);
+    AddByte(5);
+    SendCommand(true);
+    EXPECT_EQ(28u, PlayerSocket->pendingOutput());
+    std::vector<uint8_t> Packets = Peer.receive(28);
+    Platform::ClearCallFaults();
+    ASSERT_EQ(28u, Packets.size());
+    EXPECT_EQ(0u, PlayerSocket->pendingOutput());
+    for (size_t At : {size_t(0), size_t(14)})
+    {
+        SymmetricKey.decrypt(Packets.data() + At + 6);
+        EXPECT_EQ(0x41 + At / 14, Packets[At + 8]);
+    }
+    EXPECT_EQ(GAME_RUNNING, ConnectionState);
+}
+
+TEST_F(Framing, AWaitingSendThatFailsLaterEndsTheGameWithTheLossTold)
+{
+    // The message waited for a full buffer; when it can go at last, the
+    // connection has broken. The loss is told once, at the next poll.
+    for (int Error : {EPIPE, ECONNRESET})
+    {
+        SCOPED_TRACE(Platform::ErrorNameOf(Error));
+        if (ConnectionState != GAME_RUNNING)
+        {
+            ASSERT_TRUE(Peer.connect(GAME_RUNNING));
+        }
+        const uint8_t Key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        SetSymmetricKey(Key);
+        Platform::FailCall(Platform::TCallKind::SEND, 1, EAGAIN);
+        BeginCommand(0x41);
+        SendCommand(true);
+        ASSERT_GT(PlayerSocket->pendingOutput(), 0u);
+        Platform::FailCall(Platform::TCallKind::SEND, 1, Error);
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
+        Platform::ClearCallFaults();
+        std::vector<TPosted> Posted = TakeMessages();
+        int Boxes = 0;
+        for (const TPosted& Message : Posted)
+            Boxes += Message.Type == MESSAGE_MESSAGEBOX;
+        EXPECT_EQ(1, Boxes);
+        EXPECT_TRUE(HasBox(Posted, "Connection lost"));
+        EXPECT_EQ(nullptr, PlayerSocket);
+    }
+}
+#endif
 
 TEST_F(Framing, BadPacketsEndTheConnectionWithABox)
 {

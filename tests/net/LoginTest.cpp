@@ -6,9 +6,10 @@
 #include "foundation/Paths.h"
 #include "net/Communication.h"
 #include "net/Hooks.h"
-#include "tests/support/TestHooks.h"
 #include "net/HostManager.h"
+#include "platform/FaultSeam.h"
 #include "state/Account.h"
+#include "tests/support/TestHooks.h"
 #include "world/Creatures.h"
 #include "world/Walking.h"
 
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -382,6 +384,108 @@ TEST_F(Patching, ProgramUpdateIsRefused)
     EXPECT_EQ(nullptr, PatchData);
     EXPECT_FALSE(FileExists(GetFileName(true, CLIENT_FILE)));
 }
+
+// The patch operations on a small old file, each read with its length
+// checked: copy (0x00), skip (0x40), insert (0x80) and replace (0xC0). A
+// patch that ends inside an operation or reaches beyond the old file writes
+// no twin.
+TEST_F(Patching, OperationsAndBrokenPatchesWriteTheTwinOrNothing)
+{
+    const std::string Old = "ABCDEFGH";
+    struct TCase
+    {
+        const char* Name;
+        std::vector<uint8_t> Patch;
+        const char* Twin; // nullptr: refused
+    };
+    const TCase Cases[] = {
+        {"copy, skip, copy", {0x02, 0x43, 0x03}, "ABFGH"},
+        {"insert keeps the old place", {0x01, 0x82, 'x', 'y', 0x02}, "AxyBC"},
+        {"replace skips the old bytes", {0x01, 0xC2, 'x', 'y', 0x05}, "AxyDEFGH"},
+        {"lengths of one, two and four bytes", {0x3D, 2, 0x7E, 1, 0, 0x3F, 2, 0, 0, 0}, "ABDE"},
+        {"ends inside a length", {0x02, 0x3E, 1}, nullptr},
+        {"ends inside inserted bytes", {0x83, 'x', 'y'}, nullptr},
+        {"copies beyond the old file", {0x09}, nullptr},
+        {"skips beyond the old file, then copies", {0x49, 0x01}, nullptr},
+        {"skips beyond any file offset", {0x7F, 0xFF, 0xFF, 0xFF, 0xFF}, nullptr},
+        {"replaces with more than the patch holds", {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, nullptr},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        writeFile(Live, Old);
+        std::remove(Twin.c_str());
+        std::vector<uint8_t> Patch = Case.Patch;
+        PatchData = Patch.data();
+        PatchDataSize = uint32_t(Patch.size());
+        testing::internal::CaptureStderr();
+        const bool Applied = ApplyPatch(DAT_FILE, 0);
+        testing::internal::GetCapturedStderr();
+        PatchData = nullptr;
+        PatchDataSize = 0;
+        EXPECT_EQ(Case.Twin != nullptr, Applied);
+        if (Case.Twin != nullptr)
+            EXPECT_EQ(Case.Twin, readFile(Twin));
+        else
+            EXPECT_FALSE(FileExists(Twin.c_str()));
+        EXPECT_EQ(Old, readFile(Live));
+        // No temporary file stays behind.
+        std::string Command = "test $(ls -A '" + Directory + "' | wc -l) -eq " + (Applied ? "3" : "2");
+        EXPECT_EQ(0, std::system(Command.c_str()));
+    }
+}
+
+#ifdef NEMRA_TEST_HOOKS
+// A system call that fails while a download is written: the twin is whole or
+// absent, no temporary file stays, and the live file is untouched.
+TEST_F(Patching, AFailedCallLeavesAWholeTwinOrNone)
+{
+    using Platform::TCallKind;
+    const std::string Old = "ABCDEFGH";
+    const struct
+    {
+        TCallKind Kind;
+        int Nth;
+        int Error;
+    } Faults[] = {
+        {TCallKind::OPEN, 1, EACCES},  {TCallKind::OPEN, 2, EMFILE}, {TCallKind::READ, 1, EIO},
+        {TCallKind::WRITE, 1, ENOSPC}, {TCallKind::FSYNC, 1, EIO},   {TCallKind::RENAME, 1, EROFS},
+    };
+    for (const bool WholeFile : {false, true})
+        for (const auto& Fault : Faults)
+        {
+            SCOPED_TRACE(std::string(WholeFile ? "whole file, " : "patch, ") +
+                         Platform::CallKindName(Fault.Kind) + " call " + std::to_string(Fault.Nth) +
+                         " fails with " + Platform::ErrorNameOf(Fault.Error));
+            writeFile(Live, Old);
+            std::remove(Twin.c_str());
+            std::vector<uint8_t> Patch = {0x02, 0x82, 'x', 'y', 0x06};
+            PatchData = Patch.data();
+            PatchDataSize = uint32_t(Patch.size());
+            Platform::FailCall(Fault.Kind, Fault.Nth, Fault.Error);
+            testing::internal::CaptureStderr();
+            const bool Written = WholeFile ? WriteWholeFile(DAT_FILE) : ApplyPatch(DAT_FILE, 0);
+            testing::internal::GetCapturedStderr();
+            const int Failed = Platform::CallsFailed();
+            Platform::ClearCallFaults();
+            PatchData = nullptr;
+            PatchDataSize = 0;
+            EXPECT_EQ(Old, readFile(Live));
+            // A call the way does not make, or one after the twin is in
+            // place (the folder's sync), leaves the twin whole; any other
+            // leaves none.
+            if (Written)
+                EXPECT_EQ(readFile(Twin), WholeFile ? std::string(Patch.begin(), Patch.end()) : "ABxyCDEFGH")
+                    << Failed;
+            else
+                EXPECT_FALSE(FileExists(Twin.c_str()));
+            // Only the folder's sync, an open after the rename, comes too late to fail the download.
+            EXPECT_FALSE(Written && Failed > 0 && Fault.Kind != TCallKind::OPEN);
+            std::string Command = "test $(ls -A '" + Directory + "' | wc -l) -eq " + (Written ? "3" : "2");
+            EXPECT_EQ(0, std::system(Command.c_str())) << "no temporary file stays";
+        }
+}
+#endif
 
 // The download dialog's abort ends the download: the progress tells the
 // dialog that no download runs any more.

@@ -3,6 +3,7 @@
 // or a failed send; a logout or a relogin is not a loss.
 #include "NetTestSupport.h"
 
+#include "foundation/Clock.h"
 #include "foundation/MessageQueue.h"
 #include "net/ClientMessages.h"
 #include "net/Communication.h"
@@ -196,6 +197,46 @@ TEST_F(LostConnection, AnEndThePlayerAskedForIsNoLoss)
     // A login server that has answered closes as it should.
     EXPECT_EQ(Describe(end(ADMIN_RECEIVED, PEER_CLOSES, true)), "");
 }
+// A relogin ends the connection on purpose: no loss is told, the client
+// connects again (to the game while the relogin is fresh, to the login server
+// from its own states), and the relogin is over whatever ended the old line.
+TEST_F(LostConnection, AReloginConnectsAgainWithoutABox)
+{
+    const std::string AGAIN_GAME = std::to_string(MESSAGE_SELECT_CHARACTER) + "; " +
+                                   std::to_string(MESSAGE_CONNECT_GAME) + "; " +
+                                   std::to_string(MESSAGE_WAIT_GAMEWORLD) + "; ";
+    const std::string AGAIN_LOGIN =
+        std::to_string(MESSAGE_CONNECT_LOGIN) + "; " + std::to_string(MESSAGE_WAIT_CHARACTERLIST) + "; ";
+    const std::string LEFT = std::to_string(MESSAGE_SELECT_CHARACTER) + "; ";
+    struct TCase
+    {
+        int State;
+        int Deadline; // milliseconds from now
+        const char* Shown;
+    };
+    const TCase Cases[] = {
+        {GAME_RUNNING, 60000, AGAIN_GAME.c_str()},
+        {CONNECTED_DEAD, 60000, AGAIN_GAME.c_str()},
+        {GAME_RUNNING, -1, LEFT.c_str()},
+        {ADMIN_RECEIVED, 0, AGAIN_LOGIN.c_str()},
+    };
+#ifdef NEMRA_TEST_HOOKS
+    const std::vector<TEnd> Ends = {PEER_CLOSES, PEER_RESETS, RECEIVE_FAILS, SEND_FAILS};
+#else
+    const std::vector<TEnd> Ends = {PEER_CLOSES, PEER_RESETS};
+#endif
+    for (const TCase& Case : Cases)
+        for (TEnd End : Ends)
+        {
+            SCOPED_TRACE(std::string(GetConnectionStateName(Case.State)) + ", " + EndName(End));
+            ReloginPending = true;
+            ReloginDeadline = GetMillisecondsSinceStart() + Case.Deadline;
+            const std::string Shown = Describe(end(Case.State, End, true));
+            EXPECT_EQ(Shown, Case.Shown);
+            EXPECT_FALSE(ReloginPending) << "a later loss would go untold";
+        }
+}
+
 #ifdef NEMRA_TEST_HOOKS
 // A short game: three messages out, three packets in. Each send and receive
 // call of it fails in turn: the game goes on (a passing error is retried) or

@@ -1,15 +1,22 @@
 #include "platform/PlainFile.h"
 
+#include "platform/Directories.h"
+#include "platform/FaultSeam.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Platform::TPlainFileOpen;
@@ -114,3 +121,173 @@ TEST_F(PlainFileTest, AFileThatGrowsPastTheLimitFailsToRead)
     std::fclose(File);
 }
 } // namespace
+
+namespace
+{
+// What stands at a private file's path before the client opens it for
+// appending, and how the open ends: the file, or a refusal with errno.
+struct TPlanted
+{
+    const char* Name;
+    std::function<void(const std::string&)> Plant;
+    int Refusal; // 0: opened
+};
+
+// Hands a file to an owner that is not the test's user; false where the
+// system does not let this user give files away.
+bool GiveAway(const std::string& Path)
+{
+    const uid_t Other = getuid() == 4242 ? 4243 : 4242;
+    return chown(Path.c_str(), Other, Other) == 0;
+}
+
+uid_t OwnerOf(const std::string& Path)
+{
+    struct stat Info
+    {
+    };
+    lstat(Path.c_str(), &Info);
+    return Info.st_uid;
+}
+} // namespace
+
+// A log or report file that the player's folder holds is appended to only
+// when it is the player's own plain file; a pipe, a link, a folder or another
+// user's file is refused at once, without waiting and without a change to it.
+TEST_F(PlainFileTest, OnlyTheUsersOwnPlainFileIsOpenedForAppending)
+{
+    int Reader = -1;
+    const TPlanted Cases[] = {
+        {"nothing", [](const std::string&) {}, 0},
+        {"own file",
+         [](const std::string& At)
+         {
+             Write(At, "old\n");
+             chmod(At.c_str(), 0600);
+         },
+         0},
+        {"own file open to others",
+         [](const std::string& At)
+         {
+             Write(At, "old\n");
+             chmod(At.c_str(), 0644);
+         },
+         0},
+        {"pipe nobody reads", [](const std::string& At) { ASSERT_EQ(mkfifo(At.c_str(), 0600), 0); }, ENXIO},
+        {"pipe with a reader",
+         [&](const std::string& At)
+         {
+             ASSERT_EQ(mkfifo(At.c_str(), 0600), 0);
+             Reader = open(At.c_str(), O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(Reader, 0);
+         },
+         EPERM},
+        {"link to a file",
+         [](const std::string& At)
+         {
+             Write(At + ".target", "target\n");
+             ASSERT_EQ(symlink((At + ".target").c_str(), At.c_str()), 0);
+         },
+         ELOOP},
+        {"folder", [](const std::string& At) { ASSERT_EQ(mkdir(At.c_str(), 0700), 0); }, EISDIR},
+        {"another user's file",
+         [](const std::string& At)
+         {
+             Write(At, "theirs\n");
+             if (!GiveAway(At))
+                 GTEST_SKIP() << "this user cannot give a file to another user";
+         },
+         EPERM},
+    };
+    int Number = 0;
+    for (const TPlanted& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const std::string Path = At(("append-" + std::to_string(++Number)).c_str());
+        Case.Plant(Path);
+        if (IsSkipped())
+            continue;
+        struct stat Before
+        {
+        };
+        const bool Existed = lstat(Path.c_str(), &Before) == 0;
+        errno = 0;
+        std::FILE* File = Platform::OpenPrivateFileForAppend(Path.c_str());
+        if (Case.Refusal == 0)
+        {
+            ASSERT_NE(File, nullptr) << std::strerror(errno);
+            EXPECT_EQ(std::fputs("new\n", File) >= 0 && std::fclose(File) == 0, true);
+            std::FILE* Back = std::fopen(Path.c_str(), "rb");
+            ASSERT_NE(Back, nullptr);
+            EXPECT_EQ(ReadAll(Back), Existed ? "old\nnew\n" : "new\n");
+            std::fclose(Back);
+            struct stat After
+            {
+            };
+            ASSERT_EQ(stat(Path.c_str(), &After), 0);
+            EXPECT_EQ(After.st_mode & 0777, 0600u) << "the file is the user's only";
+            continue;
+        }
+        const int Error = errno;
+        EXPECT_EQ(File, nullptr);
+        if (File != nullptr)
+            std::fclose(File);
+        EXPECT_EQ(Error, Case.Refusal) << std::strerror(Error);
+        // What stood there is as it was.
+        struct stat After
+        {
+        };
+        ASSERT_EQ(lstat(Path.c_str(), &After), 0);
+        EXPECT_EQ(After.st_mode, Before.st_mode);
+        EXPECT_EQ(After.st_uid, Before.st_uid);
+        EXPECT_EQ(After.st_size, Before.st_size);
+    }
+    if (Reader >= 0)
+        close(Reader);
+#ifdef NEMRA_TEST_HOOKS
+    // An open that the system refuses says why.
+    Platform::FailCall(Platform::TCallKind::OPEN, 1, EACCES);
+    errno = 0;
+    EXPECT_EQ(Platform::OpenPrivateFileForAppend(At("refused").c_str()), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    Platform::ClearCallFaults();
+    EXPECT_FALSE(fs::exists(At("refused")));
+#endif
+}
+
+// The client's own folders are made the user's only; a folder of another
+// user, a link or a file where the folder should be is refused.
+TEST_F(PlainFileTest, APrivateFolderIsTheUsersOwnFolder)
+{
+    const std::string Own = At("own");
+    ASSERT_EQ(mkdir(Own.c_str(), 0755), 0);
+    EXPECT_TRUE(Platform::MakePrivateDirectory(Own));
+    struct stat Info
+    {
+    };
+    ASSERT_EQ(stat(Own.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+    EXPECT_TRUE(Platform::MakePrivateDirectory(At("new/deeper")));
+    ASSERT_EQ(stat(At("new/deeper").c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(symlink(Own.c_str(), At("link").c_str()), 0);
+    EXPECT_FALSE(Platform::MakePrivateDirectory(At("link")));
+    Write(At("file"), "x");
+    EXPECT_FALSE(Platform::MakePrivateDirectory(At("file")));
+#ifdef NEMRA_TEST_HOOKS
+    // A folder the system cannot make.
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, EACCES);
+    EXPECT_FALSE(Platform::MakePrivateDirectory(At("refused")));
+    Platform::ClearCallFaults();
+    EXPECT_FALSE(fs::exists(At("refused")));
+#endif
+    const std::string Theirs = At("theirs");
+    ASSERT_EQ(mkdir(Theirs.c_str(), 0755), 0);
+    if (!GiveAway(Theirs))
+        GTEST_SKIP() << "this user cannot give a folder to another user";
+    EXPECT_FALSE(Platform::MakePrivateDirectory(Theirs));
+    ASSERT_EQ(stat(Theirs.c_str(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0755u) << "another user's folder is left as it is";
+    EXPECT_NE(OwnerOf(Theirs), getuid());
+}
