@@ -3,27 +3,30 @@
 # not the build's, a data-file update that lands in the player's world
 # folder, and two worlds whose explored maps stay apart. Sourced by run.sh.
 #
-# The install is the test build's (`cmake --install` into the scenario's
-# scratch folder), made read-only for the client by a read-only bind mount in
-# a mount namespace of its own (`unshare -rm`): that needs no second user
-# and works the same for root, who could write into a tree that is merely
-# not writable, and for a normal user.
+# The install is the test build's client and data files, laid out as an
+# install lays them out in the scenario's scratch folder and made read-only
+# for the client by a read-only bind mount in a mount namespace of its own
+# (`unshare -rm`): that needs no second user and works the same for root, who
+# could write into a tree that is merely not writable, and for a normal user.
 
 SOURCE_TREE=$(cd "$HERE/../.." && pwd)
 SECOND_KEY_PRIVATE=$SOURCE_TREE/tools/testserver/second_test_key_private.txt
 SECOND_KEY=$(cat "$SOURCE_TREE/tools/testserver/second_test_key_modulus.txt")
 
-# Installs the client under test into $WORK/install once; sets INSTALLED
-# (the installed client) and INSTALLED_DATA (the install's data folder).
+# Lays out the client under test as an install does (the program in bin/, its
+# data files in share/nemra) in $WORK/install once; sets INSTALLED (the
+# installed client) and INSTALLED_DATA (the install's data folder). A build
+# with the test hooks refuses `cmake --install`, so the tree is copied here.
 install_client() {
     [ -z "${INSTALLED:-}" ] || return 0
-    build=$(dirname "$(dirname "$NEMRA")")
-    [ -f "$build/cmake_install.cmake" ] || fail "no install script in $build"
-    cmake --install "$build" --prefix "$WORK/install" >"$WORK/install.log" 2>&1 ||
-        { cat "$WORK/install.log"; fail "the test build does not install"; }
-    INSTALLED=$(find "$WORK/install" -path "*/bin/nemra" -o -path "*/games/nemra" | head -1)
+    build_client=$(dirname "$NEMRA")
+    INSTALLED=$WORK/install/bin/nemra
     INSTALLED_DATA=$WORK/install/share/nemra
-    [ -x "$INSTALLED" ] && [ -f "$INSTALLED_DATA/Nemra.dat" ] || fail "the install has no client or data files"
+    mkdir -p "$WORK/install/bin" "$INSTALLED_DATA"
+    cp "$NEMRA" "$INSTALLED"
+    for file in Nemra.dat Nemra.spr Nemra.pic; do
+        cp "$build_client/$file" "$INSTALLED_DATA/$file" || fail "the build has no $file beside its client"
+    done
     # The install as it was, to show that nothing was written into it.
     (cd "$WORK/install" && find . -type f -exec md5sum {} + | sort) >"$WORK/install.sums"
     # The namespace's own check that the tree is read-only for its clients.
