@@ -500,7 +500,8 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
         {EXDEV, 1, EACCES, "refused"},
         {EXDEV, 1, EROFS, "refused"},
     };
-    const std::string Live = GetFileName(false, DAT_FILE);
+    // The file the update replaces: the world's own copy.
+    const std::string Live = GetUpdateTarget(DAT_FILE);
     const std::string Twin = GetFileName(true, DAT_FILE);
     for (const TCase& Case : Cases)
     {

@@ -3,6 +3,7 @@
 #include "foundation/Paths.h"
 
 #include "FileTestHelpers.h"
+#include "InstallSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,12 @@ TEST(ProgramErrors, MessagesAndHints)
     strcpy(UserDirectory, "/home/p/.local/share/nemra");
     strcpy(CommonDirectory, "/home/p/.local/share/nemra/common");
 
-    EXPECT_STREQ(GetProgramErrorMessage(CANNOT_FIND_DAT_FILE),
-                 "Cannot find file '/opt/nemra/Nemra.dat'\nor '/opt/share/nemra/Nemra.dat'.");
+    // The install's data folder as the build lays it out (share/nemra, or
+    // share/games/nemra beside games/).
+    const std::string Installed =
+        (std::filesystem::path("/opt/nemra") / INSTALLED_DATA_FROM_PROGRAM / "Nemra.dat").lexically_normal().string();
+    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_FIND_DAT_FILE)),
+              "Cannot find file '/opt/nemra/Nemra.dat'\nor '" + Installed + "'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_OPEN_PIC_FILE), "Cannot open file '/opt/nemra/Nemra.pic'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_EXECUTE_PATCHER),
                  "Cannot execute file '/opt/nemra/Patch.exe'.");
