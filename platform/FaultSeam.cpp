@@ -94,6 +94,19 @@ bool ParsePlan(const std::string& Item, int& Kind, TPlan& Plan)
     return true;
 }
 
+// Calls Take with each comma-separated item of Text.
+template <typename TTake> void ForEachPlanItem(const std::string& Text, TTake Take)
+{
+    std::string Rest = Text;
+    while (!Rest.empty())
+    {
+        const size_t Comma = Rest.find(',');
+        const std::string Item = Rest.substr(0, Comma);
+        Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
+        Take(Item);
+    }
+}
+
 void PlanFromEnvironment(TSeam& State)
 {
     if (State.FromEnvironment)
@@ -102,21 +115,16 @@ void PlanFromEnvironment(TSeam& State)
     const char* Text = std::getenv("NEMRA_TEST_FAULT");
     if (Text == nullptr || Text[0] == 0)
         return;
-    std::string Rest = Text;
-    while (!Rest.empty())
-    {
-        const size_t Comma = Rest.find(',');
-        const std::string Item = Rest.substr(0, Comma);
-        Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
-        int Kind = 0;
-        TPlan Plan;
-        if (!ParsePlan(Item, Kind, Plan))
-        {
-            std::fprintf(stderr, "test fault: not understood: %s\n", Item.c_str());
-            continue;
-        }
-        State.Plans[Kind] = Plan;
-    }
+    ForEachPlanItem(Text,
+                    [&](const std::string& Item)
+                    {
+                        int Kind = 0;
+                        TPlan Plan;
+                        if (ParsePlan(Item, Kind, Plan))
+                            State.Plans[Kind] = Plan;
+                        else
+                            std::fprintf(stderr, "test fault: not understood: %s\n", Item.c_str());
+                    });
 }
 } // namespace
 
@@ -188,19 +196,22 @@ bool PlanCallFaults(const char* Text)
         return false;
     TPlan Plans[KINDS];
     bool Planned[KINDS] = {};
-    std::string Rest = Text;
-    while (!Rest.empty())
-    {
-        const size_t Comma = Rest.find(',');
-        const std::string Item = Rest.substr(0, Comma);
-        Rest = Comma == std::string::npos ? std::string() : Rest.substr(Comma + 1);
-        int Kind = 0;
-        TPlan Plan;
-        if (!ParsePlan(Item, Kind, Plan))
-            return false;
-        Plans[Kind] = Plan;
-        Planned[Kind] = true;
-    }
+    bool Understood = true;
+    ForEachPlanItem(Text,
+                    [&](const std::string& Item)
+                    {
+                        int Kind = 0;
+                        TPlan Plan;
+                        if (!ParsePlan(Item, Kind, Plan))
+                        {
+                            Understood = false;
+                            return;
+                        }
+                        Plans[Kind] = Plan;
+                        Planned[Kind] = true;
+                    });
+    if (!Understood)
+        return false;
     TSeam& State = Seam();
     std::lock_guard<std::mutex> Lock(State.Guard);
     State.FromEnvironment = true;

@@ -84,9 +84,14 @@ start() {
     # (a PATH of its own, a library loaded into it).
     env ${CLIENT_ENV:-} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
+    take_window
+}
+
+# Waits for the window of the client just started ($CLIENT), reads its place
+# and gives it the focus, 30 s at most for each.
+take_window() {
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    # Each waits for the focus to arrive, 30 s at most.
     timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
         timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
     sleep 1

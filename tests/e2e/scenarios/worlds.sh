@@ -67,11 +67,7 @@ start_installed() {
     unshare -rm sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' \
         sh "$WORK/install" "$INSTALLED" "$@" >"$WORK/client.log" 2>&1 &
     CLIENT=$!
-    await_window
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
-        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
-    sleep 1
+    take_window
 }
 
 # A world file names the test server on free ports with the second key: the

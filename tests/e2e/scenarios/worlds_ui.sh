@@ -24,11 +24,7 @@ scenario_worlds_ui() {
     # The world's own login port counts, not one the runner tells the client.
     env -u NEMRA_TEST_LOGIN_PORT ${CLIENT_ENV:-} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
     CLIENT=$!
-    await_window
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
-        timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
-    sleep 1
+    take_window
     wait_until "no title screen free of dialogs in the client's log (is it built with NEMRA_TEST_HOOKS?)" \
         last_dialog_is none
     enter_game
