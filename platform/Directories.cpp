@@ -30,8 +30,8 @@ bool GetExecutableDirectory(std::string& Directory)
 
 namespace
 {
-// The folder named by the XDG variable when it is absolute (the specification
-// says to ignore a relative one), else Fallback below the home.
+// The folder named by the XDG variable when it is absolute (a relative one is
+// ignored, as other desktop programs ignore it), else Fallback below the home.
 bool GetXdgBaseDirectory(const char* Variable, const char* Fallback, std::string& Directory)
 {
     const char* Xdg = std::getenv(Variable);
