@@ -183,35 +183,31 @@ const char* GetProgramErrorHint(int Code)
                "files.";
         break;
     case CANNOT_CREATE_USER_FOLDER:
+    {
         // The folder itself is examined, so that the player learns what to fix.
+        const char* Text = nullptr;
         switch (Platform::ExamineFolder(UserDirectory))
         {
         case Platform::TFolderState::MISSING:
-            FormatText(HintBuffer, sizeof(HintBuffer),
-                       "The user data directory\n'%s'\ndoes not exist. Please create it, or name an existing "
-                       "one\nwith the option path.",
-                       UserDirectory);
+            Text = "The user data directory\n'%s'\ndoes not exist. Please create it, or name an existing one\nwith "
+                   "the option path.";
             break;
         case Platform::TFolderState::NOT_A_FOLDER:
-            FormatText(HintBuffer, sizeof(HintBuffer),
-                       "The user data directory\n'%s'\nis a file, not a directory. Please name a directory\nwith "
-                       "the option path.",
-                       UserDirectory);
+            Text = "The user data directory\n'%s'\nis a file, not a directory. Please name a directory\nwith the "
+                   "option path.";
             break;
         case Platform::TFolderState::NOT_WRITABLE:
-            FormatText(HintBuffer, sizeof(HintBuffer),
-                       "You have no write access to the user data directory\n'%s'.\nPlease allow it, or name "
-                       "another directory\nwith the option path.",
-                       UserDirectory);
+            Text = "You have no write access to the user data directory\n'%s'.\nPlease allow it, or name another "
+                   "directory\nwith the option path.";
             break;
         case Platform::TFolderState::WRITABLE:
-            FormatText(HintBuffer, sizeof(HintBuffer),
-                       "Please ensure you have 'write access' to your\nuser specific application data directory "
-                       "at\n'%s'",
-                       UserDirectory);
+            Text = "Please ensure you have 'write access' to your\nuser specific application data directory "
+                   "at\n'%s'";
             break;
         }
+        FormatText(HintBuffer, sizeof(HintBuffer), Text, UserDirectory);
         return HintBuffer;
+    }
     case CANNOT_RENAME_PATCHER:
     case CANNOT_RENAME_SHOWERROR:
         Hint = ADMINISTRATION_RIGHTS;
