@@ -82,6 +82,23 @@ assert len(zlib.decompress(chunks[b"IDAT"])) == size * (1 + 4 * size)
 PY
         fail "the ${size}-pixel icon is no whole RGBA PNG of that size"
 done
+# The client parses what servers on the internet send: it is built as Debian
+# hardens a network program. Position independent, relocations read-only and
+# bound at start, the stack protector and the fortified string calls linked
+# in, and the branch-protection markers in the code. Debian 12's C start
+# files carry no CET note, so the linker leaves the program's marker out
+# (hardening-check's "Control flow integrity" says no for /usr/bin/ls too);
+# the endbr64 instructions show the code was built for it.
+CLIENT_ELF="$PREFIX/$BINDIR/nemra"
+readelf -h "$CLIENT_ELF" | grep -q "Type: *DYN" || fail "the installed client is not position independent"
+readelf -d "$CLIENT_ELF" | grep -q "FLAGS_1.* PIE" || fail "the installed client is not marked as PIE"
+readelf -d "$CLIENT_ELF" | grep -Eq "\((FLAGS|FLAGS_1)\).* (BIND_)?NOW" || fail "the installed client is not bound at start (-z now)"
+readelf -lW "$CLIENT_ELF" | grep -q "GNU_RELRO" || fail "the installed client has no read-only relocations (-z relro)"
+readelf --dyn-syms -W "$CLIENT_ELF" >"$SCRATCH/dynsyms.txt"
+grep -q " __stack_chk_fail" "$SCRATCH/dynsyms.txt" || fail "the installed client has no stack protector"
+grep -Eq " __[a-z_]+_chk(@|$)" "$SCRATCH/dynsyms.txt" || fail "the installed client calls no fortified functions"
+objdump -d --no-show-raw-insn "$CLIENT_ELF" | grep -q -m1 endbr64 ||
+    fail "the installed client was not built with branch protection (-fcf-protection)"
 for file in "$PREFIX/$BINDIR/"Nemra.*; do
     [ ! -e "$file" ] || fail "a data file lies beside the installed program: $file"
 done
