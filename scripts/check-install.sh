@@ -199,6 +199,24 @@ log_in_with_world() {
 }
 log_in_with_world "$PREFIX/$BINDIR/nemra" "$PREFIX/$DATADIR"
 
+# Which program the menu entry ends in, told by whose words the missing
+# display is in: with a world of the player's it is the client, unless the
+# player chose the local world last.
+if grep -q "^BUILT_IN_IS_LOCAL=1$" "$PREFIX/$BINDIR/nemra-localworld"; then
+    mkdir -p "$SCRATCH/menu/config/nemra/worlds" "$SCRATCH/menu/data/nemra"
+    echo "name = Elsewhere" >"$SCRATCH/menu/config/nemra/worlds/elsewhere.world"
+    menu_ends_in() {
+        env -u DISPLAY -u WAYLAND_DISPLAY HOME="$SCRATCH/menu" XDG_CONFIG_HOME="$SCRATCH/menu/config" \
+            XDG_DATA_HOME="$SCRATCH/menu/data" "$PREFIX/$BINDIR/nemra-localworld" --menu 2>&1 </dev/null |
+            grep -q "^$1: no display"
+    }
+    menu_ends_in nemra || fail "the menu entry did not run the client for a player with a world file"
+    echo local >"$SCRATCH/menu/data/nemra/LastWorld.cfg"
+    menu_ends_in nemra-localworld || fail "the menu entry did not play the local world the player chose last"
+    echo elsewhere >"$SCRATCH/menu/data/nemra/LastWorld.cfg"
+    menu_ends_in nemra || fail "the menu entry played the local world when the player chose another"
+fi
+
 # nemra-localworld from the "menu" (no terminal): its client plays on a free
 # port, a second start joins it as the second player with a folder of its
 # own, and both end without leaving a folder or log behind.
