@@ -435,7 +435,7 @@ class Game(social.Social):
             return
         game.say("DROPPED")
         try:
-            game.conn.shutdown(socket.SHUT_RDWR)
+            game.conn.sock.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
 
