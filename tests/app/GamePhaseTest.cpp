@@ -154,6 +154,15 @@ TEST_F(GamePhase, ALostConnectionKeepsWhatThePlayerTyped)
         EXPECT_STREQ(Open("Dear Bo,").Letter->getText(), "Dear Bo,") << "given back twice";
         Close();
     }
+    // A dialog waiting behind a box (the server's silence, say) keeps its text too.
+    Open("Dear Bo,").Letter->setText("Dear Bo, later.");
+    OpenModalWindow(new CFakeWindow(Log, "box", 10, 10));
+    ControlLeaveGame(true);
+    MessageQueue.clearMessages();
+    HandleMessages();
+    EXPECT_EQ(GetModalWindow(), nullptr);
+    EXPECT_STREQ(Open("Dear Bo,").Letter->getText(), "Dear Bo, later.");
+    Close();
     // A dialog whose texts are as they opened keeps nothing, not even its caret.
     Open("Dear Bo,").Letter->setCursor(2);
     ControlLeaveGame(true);
