@@ -1,10 +1,15 @@
 #include "app/ControlState.h"
 
 #include "app/ScreenServices.h"
+#include "gui/EditField.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "gui/ModalDialog.h"
 
 #include <algorithm>
+#include <list>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 TModalWindowId GameWorldWaitBox = 0;
@@ -13,11 +18,126 @@ TModalWindowId ExitDialogBox = 0;
 
 namespace
 {
+// What makes a dialog the same one when it opens again: its kind, its caption
+// and the texts its edit fields started with.
+struct TDialogLook
+{
+    std::string Kind;
+    std::vector<std::string> Start;
+    bool operator==(const TDialogLook&) const = default;
+};
+
 struct TModalEntry
 {
     CGUIComponent* Window = nullptr;
     TModalWindowId Id = 0;
+    // Only for a window with edit fields.
+    TDialogLook Look;
 };
+
+// A dialog's typed texts, kept across a lost connection.
+struct TKeptDialog
+{
+    TDialogLook Look;
+    std::vector<std::string> Typed;
+    std::vector<int> Cursors;
+    TKeptDialog() = default;
+    TKeptDialog(const TKeptDialog&) = delete;
+    TKeptDialog& operator=(const TKeptDialog&) = delete;
+    // What was typed may be private: no copy lingers in freed memory.
+    ~TKeptDialog()
+    {
+        for (std::string& Text : Typed)
+        {
+            volatile char* Bytes = Text.data();
+            for (size_t i = 0; i < Text.size(); ++i)
+                Bytes[i] = 0;
+        }
+    }
+};
+
+constexpr size_t KEPT_DIALOGS = 4;
+// Newest first.
+std::list<TKeptDialog> KeptDialogs;
+
+// The edit fields of a window, in the order of its component tree.
+void FindEditFields(CGUIComponent* Component, std::vector<CGUIEdit*>& Fields)
+{
+    if (auto* Field = dynamic_cast<CGUIEdit*>(Component))
+    {
+        Fields.push_back(Field);
+        return;
+    }
+    auto* Composite = dynamic_cast<CGUIComposite*>(Component);
+    if (Composite == nullptr)
+        return;
+    for (CGUIComponent* Child = Composite->getFirstChild(); Child != nullptr; Child = Child->getNext())
+        FindEditFields(Child, Fields);
+}
+
+// A field whose text is the player's to keep: a password never is.
+bool Keepable(const CGUIEdit* Field)
+{
+    return !Field->isReadOnly() && dynamic_cast<const CGUIPasswordEdit*>(Field) == nullptr;
+}
+
+TDialogLook LookOf(CGUIComponent* Window, const std::vector<CGUIEdit*>& Fields)
+{
+    TDialogLook Look;
+    if (Fields.empty())
+        return Look;
+    Look.Kind = typeid(*Window).name();
+    if (const auto* Frame = dynamic_cast<const CGUIModalDialog*>(Window))
+    {
+        Look.Kind += std::string("|") + Frame->getCaption();
+        if (CGUIComponent* Body = Frame->getDialog())
+            Look.Kind += std::string("|") + typeid(*Body).name();
+    }
+    for (const CGUIEdit* Field : Fields)
+        Look.Start.emplace_back(Field->getText());
+    return Look;
+}
+
+// Gives a dialog that opens again what the player had typed into it.
+void RestoreTyped(const TModalEntry& Entry, const std::vector<CGUIEdit*>& Fields)
+{
+    auto Kept = std::find_if(KeptDialogs.begin(), KeptDialogs.end(),
+                             [&](const TKeptDialog& Dialog) { return Dialog.Look == Entry.Look; });
+    if (Kept == KeptDialogs.end())
+        return;
+    for (size_t i = 0; i < Fields.size(); ++i)
+        if (Keepable(Fields[i]))
+        {
+            Fields[i]->setText(Kept->Typed[i].c_str());
+            Fields[i]->setCursor(Kept->Cursors[i]);
+        }
+    KeptDialogs.erase(Kept);
+}
+
+void KeepTyped(const TModalEntry& Entry)
+{
+    if (Entry.Window == nullptr || Entry.Look.Start.empty())
+        return;
+    std::vector<CGUIEdit*> Fields;
+    FindEditFields(Entry.Window, Fields);
+    if (Fields.size() != Entry.Look.Start.size())
+        return;
+    bool Typed = false;
+    for (size_t i = 0; i < Fields.size(); ++i)
+        Typed = Typed || (Keepable(Fields[i]) && Entry.Look.Start[i] != Fields[i]->getText());
+    if (!Typed)
+        return;
+    KeptDialogs.remove_if([&](const TKeptDialog& Dialog) { return Dialog.Look == Entry.Look; });
+    TKeptDialog& Kept = KeptDialogs.emplace_front();
+    Kept.Look = Entry.Look;
+    for (const CGUIEdit* Field : Fields)
+    {
+        Kept.Typed.emplace_back(Keepable(Field) ? Field->getText() : "");
+        Kept.Cursors.push_back(Field->getCursor());
+    }
+    if (KeptDialogs.size() > KEPT_DIALOGS)
+        KeptDialogs.pop_back();
+}
 
 TModalWindowId LastModalWindowId = 0;
 // The window in front with its identity; none (0) when no window is open.
@@ -45,7 +165,15 @@ void DeleteFront()
 // Puts Window (none: nothing) in the empty front place with a new identity.
 TModalWindowId PutInFront(CGUIComponent* Window)
 {
-    Front = Window != nullptr ? TModalEntry{Window, ++LastModalWindowId} : TModalEntry{};
+    Front = Window != nullptr ? TModalEntry{Window, ++LastModalWindowId, {}} : TModalEntry{};
+    if (Window != nullptr)
+    {
+        std::vector<CGUIEdit*> Fields;
+        FindEditFields(Window, Fields);
+        Front.Look = LookOf(Window, Fields);
+        if (!Fields.empty() && !KeptDialogs.empty())
+            RestoreTyped(Front, Fields);
+    }
     NewFront();
     return Front.Id;
 }
@@ -92,6 +220,18 @@ void CloseAllModalWindows()
         Waiting.pop_back();
         delete Window;
     }
+}
+
+void KeepTypedDialogs()
+{
+    KeepTyped(Front);
+    for (const TModalEntry& Entry : Waiting)
+        KeepTyped(Entry);
+}
+
+void ForgetTypedDialogs()
+{
+    KeptDialogs.clear();
 }
 
 int MoveDestinationX = 0;

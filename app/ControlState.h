@@ -36,6 +36,14 @@ void ReplaceModalWindow(CGUIComponent* Window);
 // Deletes every modal window, the waiting ones too.
 void CloseAllModalWindows();
 
+// Keeps what the player typed into the open modal windows (not into password
+// or read-only fields) before the connection's loss closes them. A dialog
+// that opens again the same (same kind and caption, its fields starting with
+// the same texts) gets the typed texts back, once; the newest few are kept.
+void KeepTypedDialogs();
+// Forgets every kept text.
+void ForgetTypedDialogs();
+
 // The game login's "Connecting to the game world" box. Entering the world
 // closes this box and leaves any other one to the player.
 extern TModalWindowId GameWorldWaitBox;

@@ -78,7 +78,7 @@ void WatchGameServer()
         NotRespondingDeadline = FrameTimerClock() + NOT_RESPONDING_SECONDS;
     if (FrameTimerClock() > NotRespondingDeadline)
     {
-        ControlLeaveGame();
+        ControlLeaveGame(true);
         Disconnect(true);
         SetConnectionState(OFFLINE);
         PostConnectionLost(true);

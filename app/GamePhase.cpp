@@ -95,7 +95,7 @@ void ClearNotRespondingWarning()
     CATCH_WRAP();
 }
 
-void ControlLeaveGame()
+void ControlLeaveGame(bool Lost)
 {
     try
     {
@@ -106,6 +106,14 @@ void ControlLeaveGame()
             MarkerPending = Front->Type == MESSAGE_SERVER_DIALOG_END && Front->Data1 == 0;
         }
         MessageQueue.clearMessages();
+        // The player did not choose to leave: what he was writing waits for
+        // his return instead of going with the game screen and the dialogs.
+        if (Lost)
+        {
+            SERVICE(ScreenServices, KeepConsoleInput)();
+            if (!MarkerPending)
+                KeepTypedDialogs();
+        }
         SERVICE(ScreenServices, SwitchScreen)(false);
         if (MarkerPending)
         {

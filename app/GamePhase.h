@@ -11,4 +11,7 @@ void ControlCharacterListReceived();
 void ControlWorldEntered();
 void ResetInputOnWorldEntry();
 void ClearNotRespondingWarning();
-void ControlLeaveGame();
+// Back to the title screen. Lost: the connection ended without the player
+// asking, so the console's typed line and the typed text of an open dialog
+// are kept for his return (a logout he asked for takes them along).
+void ControlLeaveGame(bool Lost = false);

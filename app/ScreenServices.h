@@ -31,6 +31,9 @@ struct TScreenServices
     // Whether the game screen with its console and side columns is shown.
     std::function<bool()> IsGameScreenShown;
     std::function<void(bool Active)> ActivateConsoleInput;
+    // Keeps the console's typed line (with its caret and selection) for the
+    // next game screen; nothing without a console.
+    std::function<void()> KeepConsoleInput;
     // Closes the side window with this identifier, when it is open.
     std::function<void(int Identifier)> CloseWindow;
     // Brings back a big inventory that was minimised automatically.
@@ -78,6 +81,7 @@ template <typename TSelf, typename TVisit> void TScreenServices::forEachEntry(TS
     Visit("SwitchScreen", Services.SwitchScreen);
     Visit("IsGameScreenShown", Services.IsGameScreenShown);
     Visit("ActivateConsoleInput", Services.ActivateConsoleInput);
+    Visit("KeepConsoleInput", Services.KeepConsoleInput);
     Visit("CloseWindow", Services.CloseWindow);
     Visit("RestoreInventory", Services.RestoreInventory);
     Visit("FindSkillsWindow", Services.FindSkillsWindow);

@@ -60,6 +60,6 @@ void TContextMenuServices::listMissing(std::vector<std::string>& Missing) const
 
 void TScreenServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(HOOK_COUNT<TScreenServices> == 26, "every entry is visited");
+    static_assert(HOOK_COUNT<TScreenServices> == 27, "every entry is visited");
     ListEmptyEntries(*this, "ScreenServices", Missing);
 }

@@ -72,6 +72,7 @@ bool Prepare()
     Screen.GetMainWindow = [] { return MainWindow(); };
     Screen.IsGameScreenShown = [] { return true; };
     Screen.ActivateConsoleInput = [](bool) {};
+    Screen.KeepConsoleInput = [] {};
     Screen.CloseWindow = [](int) {};
     InstallScreenServices(std::move(Screen));
     return true;

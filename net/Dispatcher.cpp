@@ -488,7 +488,7 @@ void EventConnectionClosed()
         {
         case GAME_RUNNING:
         case CONNECTED_DEAD:
-            NetControlHooks.ControlLeaveGame();
+            NetControlHooks.ControlLeaveGame(Lost);
             // Leaving has queued the character list: the box saying why comes before it.
             if (Lost)
                 PostConnectionLost(true);

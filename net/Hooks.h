@@ -21,8 +21,9 @@ struct TNetControlHooks
     std::function<void()> ControlCharacterListReceived;
     // Switches to the game screen and re-initialises the world modules.
     std::function<void()> ControlWorldEntered;
-    // Leaves the game screen for the title screen.
-    std::function<void()> ControlLeaveGame;
+    // Leaves the game screen for the title screen. Lost: the player did not
+    // end the connection, so what he was typing is kept for his return.
+    std::function<void(bool Lost)> ControlLeaveGame;
     // ActionState = ACTIONSTATE_NONE (closes an open dialog).
     std::function<void()> ResetActionState;
     // At every world entry: closes the game login's wait box and ends a pick

@@ -458,7 +458,7 @@ void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode)
         if (InGame)
         {
             NetWindowHooks.SetWindowCaption("");
-            NetControlHooks.ControlLeaveGame();
+            NetControlHooks.ControlLeaveGame(!Expected);
             if (Report && !Expected)
                 PostConnectionLost(true);
         }
@@ -624,7 +624,8 @@ void HandleProtocolError(const char* What, const std::string& Diagnostic)
         if (InGame)
         {
             NetWindowHooks.SetWindowCaption("");
-            NetControlHooks.ControlLeaveGame();
+            // The client ended the connection, not the player: a loss to him.
+            NetControlHooks.ControlLeaveGame(true);
         }
         char* Text = new char[1024];
         std::snprintf(Text, 1024,

@@ -77,6 +77,7 @@ public:
     void selectDefaultTab() override;
     void selectServerLogTab() override;
     CGUIComponent* getTextView() override;
+    CGUIEdit* getInputLine() override { return Input; }
 
     void closeCurrentTab();
     bool isServerMessagesShown();

@@ -6,6 +6,7 @@
 
 #include "gui/GUI.h"
 
+class CGUIEdit;
 class CTextBuffer;
 class TOpenedChannel;
 
@@ -29,6 +30,8 @@ public:
     virtual void selectServerLogTab() = 0;
     // The text view of the current tab, or none.
     virtual CGUIComponent* getTextView() = 0;
+    // The line the player types into.
+    virtual CGUIEdit* getInputLine() = 0;
 };
 
 // A new map frame; the main window sizes and places it. Its height may

@@ -388,6 +388,11 @@ TScreenServices GameScreenServices()
         if (MainWindow != nullptr)
             MainWindow->activateConsoleInput(Active);
     };
+    S.KeepConsoleInput = []
+    {
+        if (MainWindow != nullptr)
+            MainWindow->keepConsoleInput();
+    };
     S.CloseWindow = [](int Identifier)
     {
         if (MainWindow != nullptr)

@@ -6,6 +6,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
 #include "gui/DeferredDelete.h"
+#include "gui/EditField.h"
 #include "gui/Frames.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -124,6 +125,7 @@ CMainWindow::~CMainWindow()
     {
         // The saved list stays as it was; the windows go anyway.
     }
+    forgetConsoleInput();
     // No hot key may name a window that is gone.
     UnregisterGameScreenKeys();
     for (int Key : FULLSCREEN_KEYS)
@@ -168,8 +170,51 @@ void CMainWindow::switchScreen(bool _InGame)
         }
         setSize(Width, Height);
         activateConsoleInput(GetModalWindow() == nullptr);
+        if (InGame)
+            restoreConsoleInput();
     }
     CATCH_WRAP1(_InGame);
+}
+
+void CMainWindow::keepConsoleInput()
+{
+    CGUIEdit* Input = ConsoleWindow != nullptr ? ConsoleWindow->getInputLine() : nullptr;
+    if (Input == nullptr || Input->getTextLength() == 0)
+        return;
+    forgetConsoleInput();
+    KeptInput.assign(Input->getText(), Input->getText() + Input->getTextLength() + 1);
+    KeptCursor = Input->getCursor();
+    KeptSelectionStart = Input->SelectionStart;
+    KeptSelectionLength = Input->SelectionLength;
+}
+
+void CMainWindow::restoreConsoleInput()
+{
+    CGUIEdit* Input = ConsoleWindow != nullptr ? ConsoleWindow->getInputLine() : nullptr;
+    if (Input == nullptr || KeptInput.empty())
+        return;
+    Input->setText(KeptInput.data());
+    Input->setCursor(KeptCursor);
+    // An inactive line shows no selection, and the next activation starts without one.
+    if (Input->isActive() && Input->getTextLength() == static_cast<int>(KeptInput.size()) - 1)
+    {
+        Input->SelectionStart = KeptSelectionStart;
+        Input->SelectionLength = KeptSelectionLength;
+    }
+    forgetConsoleInput();
+}
+
+void CMainWindow::forgetConsoleInput()
+{
+    // The line may hold what the player did not mean to keep (a password he
+    // was warned about): no copy lingers in freed memory.
+    volatile char* Kept = KeptInput.data();
+    for (size_t i = 0; i < KeptInput.size(); ++i)
+        Kept[i] = 0;
+    KeptInput.clear();
+    KeptCursor = 0;
+    KeptSelectionStart = -1;
+    KeptSelectionLength = 0;
 }
 
 void CMainWindow::buildGameScreen()

@@ -48,6 +48,10 @@ public:
     void openWindow(int Identifier);
     void closeWindow(int Identifier);
     void activateConsoleInput(bool Active);
+    // Keeps the console's typed line with its caret and selection for the
+    // next game screen, whose console gets them back: the connection went
+    // while the player was typing. Nothing without a console.
+    void keepConsoleInput();
 
     void minimiseInventory(bool Automatic);
     void maximiseInventory(bool OnlyIfAutomatic);
@@ -83,6 +87,8 @@ private:
     void replaceInventory(CSideContentWindow* Old, int NewIdentifier);
     void fitFixedFrame();
     void relayout();
+    void restoreConsoleInput();
+    void forgetConsoleInput();
 
     bool InventoryMinimisedAutomatically = false;
     // The console height the layout keeps while the window's height changes:
@@ -99,6 +105,11 @@ private:
     CSeparatorBar* SeparatorBar = nullptr;
     CTitleWindow* TitleWindow = nullptr;
     bool InGame = false;
+    // The typed line kept by keepConsoleInput; empty when none is kept.
+    std::vector<char> KeptInput;
+    int KeptCursor = 0;
+    int KeptSelectionStart = -1;
+    int KeptSelectionLength = 0;
 };
 
 // The root window; none before CreateMainWindow and after DeleteMainWindow.

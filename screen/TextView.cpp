@@ -8,7 +8,9 @@
 #include "gui/SkinProperties.h"
 #include "render/Graphics.h"
 #include "render/Surface.h"
+#include "state/Talk.h"
 #include "state/TextBuffer.h"
+#include "state/TextShown.h"
 
 #include <algorithm>
 #include <cstring>
@@ -235,6 +237,28 @@ TTextLine* CGUITextWindow::getTextLine(int LineNumber) const
     return Line != nullptr ? Line->TextLine : nullptr;
 }
 
+namespace
+{
+// The characters of a display line that the font draws: markup braces only
+// switch the colour.
+std::string DrawnText(const TTextWindowLine& Line)
+{
+    std::string Text(Line.LineText, static_cast<size_t>(Line.LineLength));
+    if (Line.Markup)
+        std::erase_if(Text, [](char Character) { return Character == '{' || Character == '}'; });
+    return Text;
+}
+} // namespace
+
+void CGUITextWindow::tellDrawn(std::vector<TDrawnLine>& Now)
+{
+    std::reverse(Now.begin(), Now.end());
+    for (const TDrawnLine& Line : Now)
+        if (std::find(Drawn.begin(), Drawn.end(), Line) == Drawn.end())
+            TellTextShown(TShownText::CONSOLE, ShownTabName(TextBuffer).c_str(), Line.Text.c_str());
+    Drawn.swap(Now);
+}
+
 void CGUITextWindow::draw(int Surface, int x, int y)
 {
     try
@@ -248,8 +272,13 @@ void CGUITextWindow::draw(int Surface, int x, int y)
                 update();
             }
             if (!hasContent())
+            {
+                Drawn.clear();
                 return;
+            }
         }
+        const bool Watched = TextShownWatched();
+        std::vector<TDrawnLine> Now;
         int StartOffset = 0, StartLine = 0, EndOff = 0, EndLn = 0;
         const bool Selected =
             hasSelection() && getSelectionEnd(EndOff, EndLn) && getSelectionStart(StartOffset, StartLine);
@@ -278,7 +307,11 @@ void CGUITextWindow::draw(int Surface, int x, int y)
             }
             PrintTextCore(Format->FontNumber, 0, Surface, Left, Top, Format->R, Format->G, Format->B, Format->Markup,
                           Format->LineText, Format->LineLength, 0, 0, NO_CLIP, NO_CLIP);
+            if (Watched)
+                Now.push_back({Format->TextLine != nullptr ? Format->TextLine->Serial : 0, Format->OriginalOffset,
+                               DrawnText(*Format)});
         }
+        tellDrawn(Now);
     }
     CATCH_WRAP1(Surface);
 }

@@ -7,6 +7,7 @@
 #include "gui/GUI.h"
 #include "state/TextBuffer.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,18 @@ private:
     void textBufferLinesRemoved(CTextBuffer* Buffer) override;
     void textBufferDeleted(CTextBuffer* Buffer) override;
 
+    // A display line as it was drawn, for the watcher of shown texts.
+    struct TDrawnLine
+    {
+        uint64_t Serial = 0;
+        int Offset = 0;
+        std::string Text;
+        bool operator==(const TDrawnLine&) const = default;
+    };
+    // Tells the lines of Now (bottom first) that were not drawn the last
+    // time, top first, and keeps Now as the lines drawn.
+    void tellDrawn(std::vector<TDrawnLine>& Now);
+
     CTextBuffer* TextBuffer = nullptr;
     // Never shrinks; entries above LastLineNumber hold default lines.
     std::vector<TTextWindowLine> Lines;
@@ -108,4 +121,7 @@ private:
     bool FollowEnd = true;
     // The display lines may point at lines the buffer has freed.
     bool LayoutStale = false;
+    // What the last drawing showed while somebody watched shown texts: a
+    // line is told as it comes into view, not again while it stays there.
+    std::vector<TDrawnLine> Drawn;
 };

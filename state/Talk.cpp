@@ -7,7 +7,6 @@
 #include "state/Bubbles.h"
 #include "state/Filters.h"
 #include "state/TextBuffer.h"
-#include "state/TextShown.h"
 
 #include <cstring>
 #include <string>
@@ -70,30 +69,6 @@ const char* const ADVERTISING_CHANNEL_WELCOME =
     "to the Nemra Rules. Keep in mind that it is illegal to advertise trades including real money or Nemra "
     "characters.";
 
-// The console tab of a buffer as the watcher of shown texts is told it.
-std::string TabLabel(const CTextBuffer* Buffer)
-{
-    if (Buffer == DefaultTextBuffer)
-        return "Local Chat";
-    if (Buffer == ServerMessagesTextBuffer)
-        return "Server Log";
-    if (Buffer->getChannelID() == NPC_CHANNEL_ID)
-        return "NPCs";
-    if (Buffer->getAddressee() != nullptr)
-        return Buffer->getAddressee();
-    if (Buffer->getChannelID() >= 0)
-        return "channel " + std::to_string(Buffer->getChannelID());
-    return "other";
-}
-
-void TellLineShown(const CTextBuffer* Buffer, const char* Speaker, const char* Text)
-{
-    if (!TextShownWatched() || !Buffer->Enabled || Text == nullptr)
-        return;
-    const std::string Line = Speaker != nullptr && Speaker[0] != 0 ? std::string(Speaker) + ": " + Text : Text;
-    TellTextShown(TShownText::CONSOLE, TabLabel(Buffer).c_str(), Line.c_str());
-}
-
 bool IsChannelTalk(TalkMode Mode)
 {
     return Mode == TALK_CHANNEL_CALL || Mode == TALK_GAMEMASTER_CHANNELCALL || Mode == TALK_CHANNEL_HIGHLIGHT;
@@ -135,6 +110,21 @@ void EnsureNPCsTab()
     }
 }
 } // namespace
+
+std::string ShownTabName(const CTextBuffer* Buffer)
+{
+    if (Buffer == DefaultTextBuffer)
+        return "Local Chat";
+    if (Buffer == ServerMessagesTextBuffer)
+        return "Server Log";
+    if (Buffer->getChannelID() == NPC_CHANNEL_ID)
+        return "NPCs";
+    if (Buffer->getAddressee() != nullptr)
+        return Buffer->getAddressee();
+    if (Buffer->getChannelID() >= 0)
+        return "channel " + std::to_string(Buffer->getChannelID());
+    return "other";
+}
 
 TalkMode GetTalkModeFromChatMessageMode(int ChatMessageMode, bool ChannelKnown)
 {
@@ -385,7 +375,6 @@ void AppendTextLine(const char* Text, int SpeakerLevel, CTextBuffer* TargetBuffe
             }
             TargetBuffer->addLine(Line);
         }
-        TellLineShown(TargetBuffer, Speaker, Text);
         ConsoleRedrawFlag = true;
     }
     CATCH_WRAP2(TalkMode, StatementID);

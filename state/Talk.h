@@ -6,6 +6,7 @@
 #include "foundation/Utils.h"
 
 #include <cstdint>
+#include <string>
 
 class CTextBuffer;
 
@@ -99,6 +100,9 @@ void AddFilter(TConsoleFilterList& List, CTextBuffer* TextBuffer, const char* Na
 CTextBuffer* CreateTextBuffer(TalkMode ReceiveTalkMode, const char* Name, TalkMode SendTalkMode, int Channel);
 CTextBuffer* GetTextBuffer(const char* Name, TalkMode Mode, int Channel);
 void DeleteTextBuffer(CTextBuffer* Buffer);
+// The console tab of a buffer as the watcher of shown texts is told it
+// (state/TextShown.h).
+std::string ShownTabName(const CTextBuffer* Buffer);
 void ClearTextBuffer(CTextBuffer* Buffer);
 void ClearGeneralTextBuffers();
 

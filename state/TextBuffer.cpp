@@ -64,7 +64,9 @@ void TTextLine::build(uint32_t _StatementID, TalkMode _Mode, const char* _Text, 
 {
     // The mode also indexes the colour table, so a negative one is refused too.
     ASSERT1(_Mode>=0, _Mode);
+    static uint64_t LastSerial = 0;
     StatementID = _StatementID;
+    Serial = ++LastSerial;
     Mode = _Mode;
     Types = 0;
 

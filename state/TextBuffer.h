@@ -30,6 +30,9 @@ struct TTextLine
     bool hasType(int TypeID) const;
 
     uint32_t StatementID = 0;
+    // Unique to this line for the run, where its address may be taken again
+    // by a later line.
+    uint64_t Serial = 0;
     TalkMode Mode = TALK_NONE;
     char TimeText[8] = {};
     int TimeTextLength = 0;

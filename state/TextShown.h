@@ -1,7 +1,7 @@
 // The texts of the game view and the console, told to whoever watches them
-// at the moment they are shown, those of the game view as they are drawn
-// (the test build logs them); by default nobody
-// watches. A watcher guards nothing, so none set is no fault.
+// as they are drawn, as far as they are drawn, once each time they come into
+// view (the test build logs them); by default nobody watches. A watcher
+// guards nothing, so none set is no fault.
 #pragma once
 
 enum class TShownText
@@ -9,7 +9,7 @@ enum class TShownText
     STATUS,  // the status line below the game view
     INFO,    // the server's information text above the middle of the game view
     GAME,    // any other message in the middle of the game view
-    CONSOLE, // a line of a console tab
+    CONSOLE, // a display line of a console tab, as drawn (time stamp, speaker, level and text)
 };
 
 // Channel names the console tab of a CONSOLE line ("Local Chat", "Server Log",

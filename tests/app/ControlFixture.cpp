@@ -317,6 +317,7 @@ void CControlTest::SetUp()
     };
     Screen.IsGameScreenShown = [this] { return GameScreenShown; };
     Screen.ActivateConsoleInput = Void("ActivateConsoleInput");
+    Screen.KeepConsoleInput = Void("KeepConsoleInput");
     Screen.CloseWindow = Void("CloseWindow");
     Screen.RestoreInventory = Void("RestoreInventory");
     Screen.FindSkillsWindow = [this] { return SkillsWindow; };
@@ -375,6 +376,7 @@ void CControlTest::TearDown()
 {
     MessageQueue.clearMessages();
     CloseAllModalWindows();
+    ForgetTypedDialogs();
     delete Main;
     Main = nullptr;
     InstallDialogServices(TDialogServices());

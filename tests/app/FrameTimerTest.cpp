@@ -185,9 +185,13 @@ TEST_F(FrameTimer, ConnectionWatchGivesUpAfterSixtySeconds)
     EXPECT_EQ(MessageQueue.m_Queue.size(), 1u);
     EXPECT_EQ(ConnectionState, GAME_RUNNING);
     Seconds = 1061;
+    takeLog();
     tick(1);
     EXPECT_EQ(ConnectionState, OFFLINE);
     EXPECT_FALSE(GameScreenShown);
+    // The player did not leave: the line he was typing waits for his return.
+    const std::vector<std::string> Calls = takeLog();
+    EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "KeepConsoleInput()"), 1);
     ASSERT_EQ(MessageQueue.m_Queue.size(), 2u);
     EXPECT_EQ(MessageQueue.m_Queue[0]->Type, MESSAGE_MESSAGEBOX);
     EXPECT_STREQ(reinterpret_cast<const char*>(MessageQueue.m_Queue[0]->Data1), "Connection lost");

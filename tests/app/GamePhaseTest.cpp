@@ -6,6 +6,7 @@
 #include "app/MessageDispatcher.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "gui/EditField.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
@@ -82,6 +83,92 @@ TEST_F(GamePhase, ServerDialogStaysOpenWithItsMarker)
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
     EXPECT_EQ(queuedTypes(), (std::vector<int>{MESSAGE_SERVER_DIALOG_END, MESSAGE_SELECT_CHARACTER}));
     EXPECT_EQ(MessageQueue.m_Queue[0]->Data1, 1);
+}
+
+// A connection lost while the player writes: the console keeps its line, and
+// the dialog he was filling in closes with the game (its Ok would reach no
+// server) but keeps what he typed, which the same dialog gets back when it
+// opens again: the same kind, starting with the same texts, and only once.
+// A password is never kept. A logout he asked for keeps nothing, as before.
+TEST_F(GamePhase, ALostConnectionKeepsWhatThePlayerTyped)
+{
+    // Fields that need no skins to lay out their frame.
+    struct CField : CGUIEdit
+    {
+        CField() : CGUIEdit(200, false) {}
+        void update() override {}
+    };
+    struct CPasswordField : CGUIPasswordEdit
+    {
+        CPasswordField() : CGUIPasswordEdit(20) {}
+        void update() override {}
+    };
+    struct TDialog
+    {
+        CGUIEdit* Letter;
+        CGUIEdit* Password;
+    };
+    const auto Open = [this](const char* Start)
+    {
+        auto* Window = new CFakeWindow(Log, "letter", 100, 50);
+        TDialog Dialog{new CField, new CPasswordField};
+        Dialog.Letter->setText(Start);
+        Window->addChild(Dialog.Letter);
+        Window->addChild(Dialog.Password);
+        OpenModalWindow(Window);
+        ActionState = ACTIONSTATE_DIALOG;
+        return Dialog;
+    };
+    const auto Close = []
+    {
+        CloseModalWindow();
+        SetActionState(ACTIONSTATE_NONE);
+    };
+    for (bool Lost : {false, true})
+    {
+        SCOPED_TRACE(Lost ? "lost" : "logout");
+        GameScreenShown = true;
+        TDialog Typing = Open("Dear Bo,");
+        Typing.Letter->setText("Dear Bo, the key is under the stone.");
+        Typing.Letter->setCursor(9);
+        Typing.Password->setText("secret");
+        takeLog();
+        ControlLeaveGame(Lost);
+        const std::vector<std::string> Calls = takeLog();
+        EXPECT_EQ(std::count(Calls.begin(), Calls.end(), "KeepConsoleInput()"), Lost ? 1 : 0);
+        ASSERT_FALSE(Calls.empty());
+        EXPECT_EQ(Calls.front(), Lost ? "KeepConsoleInput()" : "SwitchScreen(0)") << "kept after it was gone";
+        EXPECT_EQ(GetModalWindow(), nullptr);
+        EXPECT_EQ(queuedTypes(), std::vector<int>{MESSAGE_SELECT_CHARACTER});
+        MessageQueue.clearMessages();
+
+        // Another letter of the same dialog is not this one.
+        TDialog Other = Open("Dear Xa,");
+        EXPECT_STREQ(Other.Letter->getText(), "Dear Xa,");
+        Close();
+        TDialog Again = Open("Dear Bo,");
+        EXPECT_STREQ(Again.Letter->getText(), Lost ? "Dear Bo, the key is under the stone." : "Dear Bo,");
+        EXPECT_EQ(Again.Letter->getCursor(), Lost ? 9 : 8);
+        EXPECT_STREQ(Again.Password->getText(), "");
+        Close();
+        EXPECT_STREQ(Open("Dear Bo,").Letter->getText(), "Dear Bo,") << "given back twice";
+        Close();
+    }
+    // A dialog waiting behind a box (the server's silence, say) keeps its text too.
+    Open("Dear Bo,").Letter->setText("Dear Bo, later.");
+    OpenModalWindow(new CFakeWindow(Log, "box", 10, 10));
+    ControlLeaveGame(true);
+    MessageQueue.clearMessages();
+    HandleMessages();
+    EXPECT_EQ(GetModalWindow(), nullptr);
+    EXPECT_STREQ(Open("Dear Bo,").Letter->getText(), "Dear Bo, later.");
+    Close();
+    // A dialog whose texts are as they opened keeps nothing, not even its caret.
+    Open("Dear Bo,").Letter->setCursor(2);
+    ControlLeaveGame(true);
+    EXPECT_EQ(Open("Dear Bo,").Letter->getCursor(), 8);
+    Close();
+    MessageQueue.clearMessages();
 }
 
 TEST_F(GamePhase, PendingReloginOpensNoCharacterList)

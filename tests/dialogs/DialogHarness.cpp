@@ -122,6 +122,7 @@ void CDialogHarness::SetUp()
     Screen.GetMainWindow = [this]() -> CGUIComposite* { return Main; };
     Screen.IsGameScreenShown = [] { return true; };
     Screen.ActivateConsoleInput = [](bool) {};
+    Screen.KeepConsoleInput = [] {};
     Screen.CloseWindow = [](int) {};
     InstallScreenServices(std::move(Screen));
     InstallDialogServices(DialogFactoryServices());

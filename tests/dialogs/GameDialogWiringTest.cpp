@@ -5,12 +5,16 @@
 #include "tests/dialogs/DialogOpeners.h"
 
 #include "app/ControlState.h"
+#include "app/GamePhase.h"
+#include "app/ScreenServices.h"
 #include "app/InputObjects.h"
 #include "dialogs/ChannelDialogs.h"
 #include "dialogs/DialogFactory.h"
+#include "dialogs/EditTextDialogs.h"
 #include "dialogs/QuestDialogs.h"
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
+#include "gui/EditArea.h"
 #include "gui/EditField.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -421,6 +425,47 @@ const DialogTest::TWiringRows GameRows(
 class GameDialogFlow : public CDialogHarness
 {
 };
+
+// The letter the player writes when the connection goes closes with the game
+// (its Ok would reach no server) and keeps his text: the same letter opened
+// again shows it once. A logout he asked for takes the text along.
+TEST_F(GameDialogFlow, ALetterBeingWrittenKeepsItsTextAcrossALostConnection)
+{
+    const TScreenServices Installed = ScreenServices;
+    TScreenServices Screen = Installed;
+    Screen.SwitchScreen = [](bool) {};
+    InstallScreenServices(Screen);
+    const auto Text = [this]
+    {
+        auto* Body = body<CEditTextDialog>();
+        return Body != nullptr ? std::string(Body->getTextArea()->getText()) : std::string("(no letter)");
+    };
+    for (bool Lost : {false, true})
+    {
+        SCOPED_TRACE(Lost ? "lost" : "logout");
+        OpenWritable(*this, LETTER);
+        ASSERT_EQ(Text(), "Hi");
+        for (char Character : std::string(" Bo, the key"))
+            key(static_cast<unsigned char>(Character));
+        ASSERT_EQ(Text(), "Hi Bo, the key");
+        ControlLeaveGame(Lost);
+        EXPECT_EQ(dialog(), nullptr);
+        // Not the character list it queued.
+        takeQueued();
+        OpenWritable(*this, LETTER);
+        EXPECT_EQ(Text(), Lost ? "Hi Bo, the key" : "Hi");
+        key(KEY_ESCAPE);
+        pump();
+        OpenWritable(*this, LETTER);
+        EXPECT_EQ(Text(), "Hi") << "given back twice";
+        key(KEY_ESCAPE);
+        pump();
+        takeQueued();
+    }
+    ForgetTypedDialogs();
+    DeleteObjectTypes();
+    InstallScreenServices(Installed);
+}
 
 // Show replaces the log by the line, Close the line by the log, and the
 // chosen quest line stays chosen on the way.

@@ -292,18 +292,30 @@ end_client() {
 
 # What each client has shown, from its own log (its test hooks print every
 # text as it shows: "text status: ...", "text info: ...", "text game: ...",
-# "text console TAB: ...", "box: ..."); the screen is read only where the
+# "text console TAB: ..." as drawn, "box: ..."); the screen is read only where the
 # pixels are the point. told_in LOG PID LINE [COUNT]: whether the log of
 # that client holds the whole line COUNT times (default once).
 told_in() {
     ended "$2" && fail "the client $2 ended while waiting for \"$3\" in its log"
     [ "$(grep -c -x -F -- "$3" "$1" 2>/dev/null)" -ge "${4:-1}" ]
 }
+# A console line is told as drawn, after its time stamp ("hh:mm ", local
+# time, or "??:?? "), which a scenario cannot know: console_told_in LOG PID
+# TAB LINE [COUNT] matches LINE (speaker, level and text as drawn) after any
+# stamp.
+console_told_in() {
+    ended "$2" && fail "the client $2 ended while waiting for \"$4\" in the console's log"
+    [ "$(sed -n -e 's/^\(text console [^:]*: \)[0-9?][0-9?]:[0-9?][0-9?] /\1/' -e '/^text console /p' "$1" 2>/dev/null |
+        grep -c -x -F -- "text console $3: $4")" -ge "${5:-1}" ]
+}
 # await_told WHAT LINE [COUNT]: waits for the line in the first client's log;
 # WHAT names it when it does not come.
 await_told() { wait_until "$1" told_in "$WORK/client.log" "$CLIENT" "$2" "${3:-1}"; }
 # The same for the second player's client.
 await_second_told() { wait_until "$1" told_in "$WORK/second.log" "$SECOND" "$2" "${3:-1}"; }
+# await_console WHAT TAB LINE [COUNT]: the same for a line of a console tab.
+await_console() { wait_until "$1" console_told_in "$WORK/client.log" "$CLIENT" "$2" "$3" "${4:-1}"; }
+await_second_console() { wait_until "$1" console_told_in "$WORK/second.log" "$SECOND" "$2" "$3" "${4:-1}"; }
 
 # How many pixels of a region (x y width height) have the colour the
 # expression (of r, g and b) picks: red as apples are, light grey as a box's text.

@@ -328,7 +328,7 @@ TEST_F(Framing, AProtocolErrorInTheGameShowsItsBoxBeforeTheCharacterList)
     // Leaving the game offers the character list, as the client's control layer does.
     TNetControlHooks Saved = NetControlHooks;
     TNetControlHooks Leaving = Saved;
-    Leaving.ControlLeaveGame = [] { MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0); };
+    Leaving.ControlLeaveGame = [](bool) { MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0); };
     InstallNetControlHooks(Leaving);
     Peer.send(ServerPacket({255, 1}));
     RunUntil([] { return ConnectionState == OFFLINE; }, 2000);
@@ -356,7 +356,7 @@ TEST_F(Framing, AConnectionErrorInTheGameShowsItsBoxBeforeTheCharacterList)
     // client's control layer does; the box saying why must survive it.
     TNetControlHooks Saved = NetControlHooks;
     TNetControlHooks Leaving = Saved;
-    Leaving.ControlLeaveGame = []
+    Leaving.ControlLeaveGame = [](bool)
     {
         MessageQueue.clearMessages();
         MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);

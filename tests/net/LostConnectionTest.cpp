@@ -42,6 +42,8 @@ const char* EndName(TEnd End)
 }
 
 int LeaveGameCalls = 0;
+// How many of them left the game as lost, keeping what the player typed.
+int LostLeaves = 0;
 
 class LostConnection : public ::testing::Test
 {
@@ -53,14 +55,16 @@ protected:
         Saved = NetControlHooks;
         TNetControlHooks Leaving = Saved;
         // Leaving the game empties the queue and offers the character list, as the control layer does.
-        Leaving.ControlLeaveGame = []
+        Leaving.ControlLeaveGame = [](bool Lost)
         {
             ++LeaveGameCalls;
+            LostLeaves += Lost ? 1 : 0;
             MessageQueue.clearMessages();
             MessageQueue.postMessage(MESSAGE_SELECT_CHARACTER, 300, 0);
         };
         InstallNetControlHooks(Leaving);
         LeaveGameCalls = 0;
+        LostLeaves = 0;
         ReloginPending = false;
         TakeMessages();
     }
@@ -160,7 +164,7 @@ TEST_F(LostConnection, IsToldInEveryState)
         for (TEnd End : Ends)
         {
             SCOPED_TRACE(std::string(GetConnectionStateName(Case.State)) + ", " + EndName(End));
-            LeaveGameCalls = 0;
+            LeaveGameCalls = LostLeaves = 0;
             const std::vector<TPosted> Posted = end(Case.State, End);
             // A reset may show as the close it also is.
             const std::string Shown = Describe(Posted);
@@ -169,6 +173,7 @@ TEST_F(LostConnection, IsToldInEveryState)
             else
                 EXPECT_TRUE(Shown == Case.Errored || Shown == Case.Closed) << Shown;
             EXPECT_EQ(LeaveGameCalls, Case.Leaves ? 1 : 0);
+            EXPECT_EQ(LostLeaves, LeaveGameCalls) << "the game was left as if the player had asked";
         }
 }
 
@@ -190,9 +195,11 @@ TEST_F(LostConnection, AnEndThePlayerAskedForIsNoLoss)
                 ::setsockopt(Peer.Peer, SOL_SOCKET, SO_LINGER, &Reset, sizeof(Reset));
             }
             Peer.closePeer();
+            LostLeaves = 0;
             EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }));
             const std::string Shown = Describe(TakeMessages());
             EXPECT_EQ(Shown.find("Connection"), std::string::npos) << Shown;
+            EXPECT_EQ(LostLeaves, 0) << "a logout kept what the player typed";
         }
     // A login server that has answered closes as it should.
     EXPECT_EQ(Describe(end(ADMIN_RECEIVED, PEER_CLOSES, true)), "");
@@ -231,8 +238,10 @@ TEST_F(LostConnection, AReloginConnectsAgainWithoutABox)
             SCOPED_TRACE(std::string(GetConnectionStateName(Case.State)) + ", " + EndName(End));
             ReloginPending = true;
             ReloginDeadline = GetMillisecondsSinceStart() + Case.Deadline;
+            LostLeaves = 0;
             const std::string Shown = Describe(end(Case.State, End, true));
             EXPECT_EQ(Shown, Case.Shown);
+            EXPECT_EQ(LostLeaves, 0);
             EXPECT_FALSE(ReloginPending) << "a later loss would go untold";
         }
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/HotKeys.h"
 #include "foundation/Options.h"
+#include "gui/EditField.h"
 #include "gui/Frames.h"
 #include "gui/Keys.h"
 #include "gui/Shortcuts.h"
@@ -100,6 +101,43 @@ TEST_F(MainWindowTest, LeavingTheGameSavesFixedThenColumnWindowsButNoContainers)
     main()->switchScreen(true);
     EXPECT_EQ(Identifiers(fixedColumn()), (TIds{4, 5, 3, 1}));
     EXPECT_EQ(Identifiers(column()), (TIds{7, 9}));
+}
+
+// The line the player was typing when the connection went comes back, with
+// its caret and selection, in the next game's console, once; a game left
+// without keeping it starts with an empty line, as does the game after.
+TEST_F(MainWindowTest, AKeptConsoleLineComesBackInTheNextGame)
+{
+    const char* LINE = "#y meet me at the bridge";
+    for (bool Keep : {true, false})
+    {
+        SCOPED_TRACE(Keep ? "kept" : "not kept");
+        enterGame();
+        CGUIEdit* Input = main()->getConsole()->getInputLine();
+        ASSERT_NE(Input, nullptr);
+        Input->setText(LINE);
+        Input->setCursor(3);
+        Input->setSelectionAnchor(3);
+        Input->extendSelection(7);
+        if (Keep)
+            main()->keepConsoleInput();
+        main()->switchScreen(false);
+        main()->switchScreen(true);
+        Input = main()->getConsole()->getInputLine();
+        EXPECT_STREQ(Input->getText(), Keep ? LINE : "");
+        EXPECT_EQ(Input->getCursor(), Keep ? 3 : 0);
+        EXPECT_EQ(Input->getSelectionLow(), Keep ? 3 : -1);
+        EXPECT_EQ(Input->getSelectionCount(), Keep ? 4 : 0);
+        main()->switchScreen(false);
+        main()->switchScreen(true);
+        EXPECT_STREQ(main()->getConsole()->getInputLine()->getText(), "") << "given back twice";
+        main()->switchScreen(false);
+    }
+    // An empty line keeps nothing, and the title screen has no line to keep.
+    main()->keepConsoleInput();
+    main()->switchScreen(true);
+    EXPECT_STREQ(main()->getConsole()->getInputLine()->getText(), "");
+    main()->switchScreen(false);
 }
 
 TEST_F(MainWindowTest, AnAutomaticallyMinimisedInventoryComesBackBig)

@@ -10,6 +10,7 @@
 #include "render/Graphics.h"
 #include "screen/TextView.h"
 #include "state/TextBuffer.h"
+#include "state/TextShown.h"
 
 #include <memory>
 #include <string>
@@ -153,6 +154,58 @@ TEST_F(TextViewFixture, CountsTheLinesThatDoNotFit)
     const int Height = GetFontHeight(4) + GetLineHeight(4);
     show(200, Height, {"a", "b", "c", "d"});
     EXPECT_EQ(View->getInvisibleLines(), 2);
+}
+
+std::vector<std::string> ToldLines;
+void WatchConsole(TShownText Kind, const char* Channel, const char* Text)
+{
+    ToldLines.push_back((Kind == TShownText::CONSOLE ? std::string(Channel) + ": " : "?: ") + Text);
+}
+
+// A console line is told when it is drawn, never before; as the view draws
+// it (wrapped into pieces, the markup's braces gone); once while it stays in
+// view, and again when it comes back into view.
+TEST_F(TextViewFixture, LinesAreToldAsTheyAreDrawnOncePerAppearance)
+{
+    SetTextShownObserver(WatchConsole);
+    const auto Told = []
+    {
+        std::vector<std::string> Lines;
+        Lines.swap(ToldLines);
+        return Lines;
+    };
+    using TLines = std::vector<std::string>;
+    // Two display lines fit: "hello" / "world" / "bye".
+    show(Fits(7), GetFontHeight(4) + GetLineHeight(4), {"hello world", "bye"});
+    EXPECT_EQ(Told(), TLines{}) << "told before it was drawn";
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), (TLines{"other: world", "other: bye"}));
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{});
+    View->setCurrentLineNumber(1);
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{"other: hello"});
+    View->setCurrentLineNumber(2);
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{"other: bye"});
+
+    Buffer->addText(TALK_SAY, "new", 0);
+    EXPECT_EQ(Told(), TLines{}) << "told before it was drawn";
+    View->update();
+    View->setCurrentLineNumber(View->getLastLineNumber());
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{"other: new"});
+
+    show(200, 100, {"Hi {trade} or {bye}"}, TALK_FROM_NPC, TALK_FROM_NPC);
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{"other: Hi trade or bye"});
+    // Nobody watching: nothing is kept to tell later.
+    SetTextShownObserver(nullptr);
+    View->draw(SCREEN_SURFACE, 0, 0);
+    SetTextShownObserver(WatchConsole);
+    View->draw(SCREEN_SURFACE, 0, 0);
+    EXPECT_EQ(Told(), TLines{"other: Hi trade or bye"});
+    SetTextShownObserver(nullptr);
 }
 
 TEST_F(TextViewFixture, NPCChannelCopiesWithoutBraces)

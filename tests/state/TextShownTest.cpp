@@ -1,11 +1,11 @@
-// The texts of the game view and the console are told to their watcher once
-// each: the console's as they show, the game view's as they are drawn.
+// The texts of the game view are told to their watcher once each, as they are
+// drawn; the console's wait for the console's drawing.
+#include "state/TextShown.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "state/Bubbles.h"
 #include "state/Talk.h"
 #include "state/TextBuffer.h"
-#include "state/TextShown.h"
 #include "tests/state/ChatTestSupport.h"
 #include "world/WorldHooks.h"
 
@@ -132,7 +132,9 @@ TEST_F(ShownTexts, MessagesOfTheMiddleOfTheGameViewAreToldWhenTheyAreDrawn)
     EXPECT_TRUE(TakeTold().empty());
 }
 
-TEST_F(ShownTexts, ConsoleLinesAreToldWithTheirTab)
+// A console line is told by the console's view as it draws it, under the
+// name of its tab; adding it tells nothing.
+TEST_F(ShownTexts, ConsoleLinesWaitForTheirDrawingAndNameTheirTab)
 {
     CTextBuffer* Channel = CreateTextBuffer(TALK_CHANNEL_CALL, nullptr, TALK_CHANNEL_CALL, 10);
     CTextBuffer* Private = CreateTextBuffer(TALK_PRIVATE_MESSAGE, "Xa", TALK_PRIVATE_MESSAGE, -1);
@@ -143,16 +145,14 @@ TEST_F(ShownTexts, ConsoleLinesAreToldWithTheirTab)
     AddText(nullptr, 0, "You are dead.", TALK_SYSTEM_MESSAGE, 0, -1, false);
     AddText("Bo", 0, "in ten", TALK_CHANNEL_CALL, 1, 10, false);
     AddText("Xa", 0, "psst", TALK_PRIVATE_MESSAGE, 1, -1, false);
-    AddText("Sam", 0, "Hello.", TALK_FROM_NPC, 0, NPC_CHANNEL_ID, false);
-    AddText(nullptr, 0, "status only", TALK_STATUS_ONLY, 0, -1, false);
-    EXPECT_EQ(TakeTold(), (std::vector<TTold>{{TShownText::CONSOLE, "Local Chat", "Tester Two: hello Tester"},
-                                              {TShownText::CONSOLE, "Server Log", "You are dead."},
-                                              {TShownText::CONSOLE, "channel 10", "Bo: in ten"},
-                                              {TShownText::CONSOLE, "Xa", "Xa: psst"},
-                                              {TShownText::CONSOLE, "NPCs", "Sam: Hello."}}));
-    // A tab that takes no lines shows none.
-    Channel->Enabled = false;
-    AddText("Bo", 0, "unseen", TALK_CHANNEL_CALL, 1, 10, false);
-    EXPECT_TRUE(TakeTold().empty());
+    EXPECT_TRUE(TakeTold().empty()) << "told before it was drawn";
+    CTextBufferNPCsChannel NPCs;
+    const std::pair<const CTextBuffer*, std::string> Names[] = {{GetDefaultTextBuffer(), "Local Chat"},
+                                                                {GetServerMessagesTextBuffer(), "Server Log"},
+                                                                {Channel, "channel 10"},
+                                                                {Private, "Xa"},
+                                                                {&NPCs, "NPCs"}};
+    for (const auto& [Buffer, Name] : Names)
+        EXPECT_EQ(ShownTabName(Buffer), Name);
 }
 } // namespace

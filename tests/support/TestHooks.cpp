@@ -61,7 +61,7 @@ TNetControlHooks QuietNetControlHooks()
     Hooks.RecordPacketType = [](int) {};
     Hooks.ControlCharacterListReceived = [] {};
     Hooks.ControlWorldEntered = [] {};
-    Hooks.ControlLeaveGame = [] { InGame = false; };
+    Hooks.ControlLeaveGame = [](bool) { InGame = false; };
     Hooks.ResetActionState = [] {};
     Hooks.ResetInputOnWorldEntry = [] {};
     Hooks.ClearNotRespondingWarning = [] {};

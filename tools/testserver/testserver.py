@@ -625,6 +625,8 @@ def main():
     signal.signal(signal.SIGUSR1, lambda *_: world.Game.greet_current(args.greet))
     # The end-to-end test of the client's watch on the game server.
     signal.signal(signal.SIGUSR2, lambda *_: world.Game.silence_current())
+    # The end-to-end test of a connection lost in the game.
+    signal.signal(signal.SIGHUP, lambda *_: world.Game.drop_current())
     login = listen(args.login_port, "login server")
     game = listen(args.game_port, "game server")
     args.game_port_value = game.getsockname()[1]

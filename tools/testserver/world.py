@@ -18,6 +18,7 @@ acts on is printed as "CLIENT <name> <fields>" for the end-to-end tests.
 
 import queue
 import random
+import socket
 import threading
 import time
 
@@ -424,6 +425,19 @@ class Game(social.Social):
         with game.world.lock:
             game.running = False
         game.say("SILENT")
+
+    @classmethod
+    def drop_current(cls):
+        """The running game's connection, if any, ends at once as a broken
+        line would: the client reads its end."""
+        game = cls.current
+        if game is None:
+            return
+        game.say("DROPPED")
+        try:
+            game.conn.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
 
     def play(self):
         writer = threading.Thread(target=self.write_out, daemon=True)

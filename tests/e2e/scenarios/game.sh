@@ -16,12 +16,12 @@ scenario_chat() {
     wait_until "the account data warning stayed open" last_dialog_is none
     kill -USR1 "$SERVER"
     await "SERVER STALK"
-    await_told "Sabrina's greeting did not reach Local Chat" "text console Local Chat: Sabrina: Welcome, Tester!"
+    await_console "Sabrina's greeting did not reach Local Chat" "Local Chat" "Sabrina: Welcome, Tester!"
     shot greeting
     typed "#y hello"
     keys Return
     await "CLIENT CTALK {'Mode': 3, 'Text': 'hello'}"
-    await_told "the yell did not reach Local Chat" "text console Local Chat: Tester: hello"
+    await_console "the yell did not reach Local Chat" "Local Chat" "Tester [8]: hello"
     grep -q "CTALK.*secret" "$WORK/server.log" && fail "the password was sent"
     grep -q "secret" "$WORK/client.log" && fail "the password reached the client's log"
     unset NEMRA_TEST_DIALOGS

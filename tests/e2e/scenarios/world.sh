@@ -155,7 +155,7 @@ scenario_together() {
     second typed "hello Tester"
     second keys Return
     await "CLIENT CTALK {'Mode': 1, 'Text': 'hello Tester'}"
-    await_told "Tester did not hear Tester Two" "text console Local Chat: Tester Two: hello Tester"
+    await_console "Tester did not hear Tester Two" "Local Chat" "Tester Two [8]: hello Tester"
     shot talked
     second keys ctrl+q
     await "LEFT Tester Two"
@@ -237,7 +237,7 @@ scenario_social() {
     await "SERVER private message from Tester Two to Tester"
     await_told "Tester was not shown the private message in the middle of the screen" \
         "text game: Tester Two: hello from two"
-    await_told "the private message is not in Local Chat" "text console Local Chat: Tester Two: hello from two"
+    await_console "the private message is not in Local Chat" "Local Chat" "Tester Two [8]: hello from two"
     await_settled $CONSOLE_TEXT
     shot private-message
     [ "$(cyan_pixels $CONSOLE_TEXT)" -ge 20 ] || fail "the private message is not drawn in Local Chat"
@@ -290,7 +290,7 @@ scenario_social() {
     click 327 332
     await "CLIENT COPENOWNCHANNEL"
     await "SERVER Tester opened private channel 10"
-    await_told "Tester's channel has no tab" "text console channel 10: Channel participants: Tester."
+    await_console "Tester's channel has no tab" "channel 10" "Channel participants: Tester."
     typed "#i Tester Two"
     keys Return
     await "CLIENT CINVITETOCHANNEL {'Name': 'Tester Two'}"
@@ -304,11 +304,11 @@ scenario_social() {
     second click 253 180
     second click 327 332
     await "CLIENT CJOINCHANNEL {'ChannelID': 10}"
-    await_second_told "Tester Two's tab of the channel did not open" \
-        "text console channel 10: Channel participants: Tester, Tester Two."
+    await_second_console "Tester Two's tab of the channel did not open" \
+        "channel 10" "Channel participants: Tester, Tester Two."
     second shot channel-joined
-    await_told "Tester was not told that Tester Two entered the channel" \
-        "text console channel 10: Tester Two has entered the channel."
+    await_console "Tester was not told that Tester Two entered the channel" \
+        "channel 10" "Tester Two has entered the channel."
     shot channel-entered
     unset NEMRA_TEST_DIALOGS
     end_second_player
