@@ -24,13 +24,14 @@ void ControlCharacterListReceived()
     int Report = 0;
     try
     {
+        // They stay in the error file, and here, until the server has
+        // answered what the client sent after them: a connection lost on the
+        // way leaves them waiting for the next login.
         for (; Report < GetNumberOfErrorReports(); ++Report)
         {
             SendErrorFileEntry(GetErrorReportTitle(Report), GetErrorReportDate(Report),
                                GetErrorReportLines(Report), GetErrorReportComment(Report));
         }
-        ClearErrorReports();
-        DeleteErrorFile();
     }
     CATCH_WRAP1(Report);
 }
@@ -80,6 +81,10 @@ void ResetInputOnWorldEntry()
         // The server's advice, or a dialog it queued during the login, waits
         // for the player; only the login's own wait box has done its work.
         EndInputModeUnlessPlayersWindow(GameWorldWaitBox);
+        // The world entry answers the request that followed the crash
+        // reports on the same connection: the server has them.
+        ClearErrorReports();
+        DeleteErrorFile();
     }
     CATCH_WRAP();
 }
