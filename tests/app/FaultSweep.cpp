@@ -32,6 +32,15 @@ std::vector<int> DiskErrorsOf(TCallKind Kind)
     return {ENOSPC, EIO, EACCES, EROFS, EDQUOT, EINTR};
 }
 
+std::vector<int> EndsAndEvery(int Calls, int Ends, int Step)
+{
+    std::vector<int> Nths;
+    for (int Nth = 1; Nth <= Calls; ++Nth)
+        if (Nth <= Ends || Nth > Calls - Ends || Nth % Step == 0)
+            Nths.push_back(Nth);
+    return Nths;
+}
+
 void CleanUserFolder()
 {
     for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
@@ -93,15 +102,23 @@ void Sweep(const TStory& Story)
     EXPECT_EQ(Story.Check(New), "");
     EXPECT_TRUE(New) << "the story without failures reaches the new content";
     EXPECT_FALSE(ToldClean);
+    std::printf("%s: the story makes", Story.Name);
+    for (size_t k = 0; k < Story.Kinds.size(); ++k)
+        std::printf(" %d %s", Calls[k], Platform::CallKindName(Story.Kinds[k]));
+    std::printf(" calls\n");
+    std::fflush(stdout);
     int Runs = 0;
     std::string Counts;
     for (size_t k = 0; k < Story.Kinds.size(); ++k)
     {
         const TCallKind Kind = Story.Kinds[k];
         const std::vector<int> Errors = Story.Errors ? Story.Errors(Kind) : DiskErrorsOf(Kind);
+        const std::vector<int> Nths = Story.Nths ? Story.Nths(Kind, Calls[k]) : EndsAndEvery(Calls[k], Calls[k], 1);
         Counts += std::string(Counts.empty() ? "" : ", ") + Platform::CallKindName(Kind) + " " +
-                  std::to_string(Calls[k]) + "x" + std::to_string(Errors.size());
-        for (int Nth = 1; Nth <= Calls[k]; ++Nth)
+                  std::to_string(Nths.size()) +
+                  (int(Nths.size()) < Calls[k] ? " of " + std::to_string(Calls[k]) : std::string()) + "x" +
+                  std::to_string(Errors.size());
+        for (int Nth : Nths)
             for (int Error : Errors)
             {
                 SCOPED_TRACE(std::string(Platform::CallKindName(Kind)) + " call " + std::to_string(Nth) +

@@ -27,6 +27,9 @@ struct TStory
     std::function<std::string(bool& New)> Check;
     // The errors each kind of call fails with; the disk's errors when unset.
     std::function<std::vector<int>(Platform::TCallKind)> Errors;
+    // Which calls of a kind fail in turn, of the Calls the story makes; every
+    // one when unset.
+    std::function<std::vector<int>(Platform::TCallKind, int Calls)> Nths;
     // After a run that did not reach the new content, the story is played
     // again without failures, from what that run left, and reaches it.
     bool Retried = false;
@@ -34,6 +37,10 @@ struct TStory
 
 // What the player's disk can answer to each kind of call.
 std::vector<int> DiskErrorsOf(Platform::TCallKind Kind);
+
+// Of Calls calls in a row, the first and the last Ends and every Step-th
+// between: for a story whose hundreds of calls of a kind all take one road.
+std::vector<int> EndsAndEvery(int Calls, int Ends, int Step);
 
 // The console lines the player was shown (a world hook's file problems).
 extern std::vector<std::string> ConsoleLines;

@@ -169,6 +169,7 @@ protected:
                 return std::string();
             },
             nullptr,
+            nullptr,
             true};
     }
 
