@@ -113,7 +113,8 @@ void Sweep(const TStory& Story)
     {
         const TCallKind Kind = Story.Kinds[k];
         const std::vector<int> Errors = Story.Errors ? Story.Errors(Kind) : DiskErrorsOf(Kind);
-        const std::vector<int> Nths = Story.Nths ? Story.Nths(Kind, Calls[k]) : EndsAndEvery(Calls[k], Calls[k], 1);
+        const std::vector<int> Nths =
+            Story.Nths ? Story.Nths(Kind, Calls[k]) : EndsAndEvery(Calls[k], Calls[k], 1);
         Counts += std::string(Counts.empty() ? "" : ", ") + Platform::CallKindName(Kind) + " " +
                   std::to_string(Nths.size()) +
                   (int(Nths.size()) < Calls[k] ? " of " + std::to_string(Calls[k]) : std::string()) + "x" +
@@ -144,8 +145,7 @@ void Sweep(const TStory& Story)
             }
     }
     EXPECT_GT(Runs, 0);
-    const double Seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     std::printf("%s: %d runs (calls x errors: %s) in %.1f s\n", Story.Name, Runs, Counts.c_str(), Seconds);
 }
 } // namespace FaultSweeps

@@ -164,13 +164,17 @@ protected:
         Account.Characters.clear();
         Account.ActiveCharacter = -1;
         ConnectToAdminServer();
-        EXPECT_TRUE(await([&] { return ConnectionState == OFFLINE && (!Account.Characters.empty() || !Boxes.empty()); }))
+        EXPECT_TRUE(await(
+            [&] { return ConnectionState == OFFLINE && (!Account.Characters.empty() || !Boxes.empty()); }))
             << "the login server's answer";
         if (!Account.Characters.empty() && Boxes.empty())
         {
             Account.setActiveCharacter(0);
             ConnectToGameServer();
-            EXPECT_TRUE(await([&] { return ConnectionState == GAME_RUNNING || (ConnectionState == OFFLINE && !Boxes.empty()); }))
+            EXPECT_TRUE(await(
+                [&] {
+                    return ConnectionState == GAME_RUNNING || (ConnectionState == OFFLINE && !Boxes.empty());
+                }))
                 << "the world entry";
         }
         int Answers = 0;
@@ -215,75 +219,76 @@ protected:
         const std::string Options = GetFileName(false, CFG_FILE);
         const std::string Reports = GetFileName(false, ERROR_FILE);
         const std::string Block = block();
-        return TStory{
-            Name,
-            std::move(Kinds),
-            [=, this]
-            {
-                CleanUserFolder();
-                WriteFile(Options, OLD_OPTIONS);
-                WriteFile(Reports, OldReports);
-                WriteFile(Block, OldBlock);
-                CloseAllModalWindows();
-                takeLog();
-            },
-            [this] { return play(); },
-            [=, this](bool& Reached)
-            {
-                const std::string Now = WithoutLastMessage(fs::exists(Options) ? ReadFile(Options) : "<gone>");
-                const std::string BlockNow = fs::exists(Block) ? ReadFile(Block) : "<gone>";
-                if (NewOptions.empty())
-                {
-                    NewOptions = Now;
-                    NewBlock = BlockNow;
-                }
-                ClearErrorReports();
-                ReadErrorFile();
-                const int Waiting = GetNumberOfErrorReports();
-                ClearErrorReports();
-                Reached = Played && Now == NewOptions && BlockNow == NewBlock;
-                if (Now != NewOptions && Now != OLD_OPTIONS)
-                    return "Nemra.cfg holds neither its old nor its new options:\n" + Now;
-                if (BlockNow != NewBlock && BlockNow != OldBlock)
-                    return std::string("the map block is neither old nor new");
-                // Each report reached the server or waits; one that the
-                // server got on a connection lost before the world entry
-                // goes again, which is no loss.
-                if (Received + Waiting < 3 || Waiting > 3)
-                    return "the crash reports: " + std::to_string(Received) + " got by the server, " +
-                           std::to_string(Waiting) + " waiting";
-                TwiceSent += Waiting > 0 && Received > 0;
-                return std::string();
-            },
-            // The errors of a kind that take roads of their own (the stories
-            // of one file fail each file call with every error of the disk).
-            [](TCallKind Kind) -> std::vector<int>
-            {
-                switch (Kind)
-                {
-                case TCallKind::CONNECT:
-                    return {ECONNREFUSED, ETIMEDOUT, ENETUNREACH, EINTR};
-                case TCallKind::SEND:
-                    return {EPIPE, ECONNRESET, EINTR};
-                case TCallKind::RECV:
-                    return {ECONNRESET, EINTR};
-                case TCallKind::OPEN:
-                    return {EACCES, ENOSPC, EINTR};
-                case TCallKind::READ:
-                case TCallKind::FSYNC:
-                    return {EIO, EINTR};
-                case TCallKind::RENAME:
-                    return {EACCES, ENOSPC};
-                case TCallKind::UNLINK:
-                    return {EACCES, EIO};
-                default:
-                    return {ENOSPC, EINTR};
-                }
-            },
-            // The options are written a line at a time, each line the same
-            // road (FaultSweep.OptionsAreReadChangedAndSaved fails every one).
-            [](TCallKind Kind, int Calls)
-            { return Kind == TCallKind::WRITE ? EndsAndEvery(Calls, 3, 40) : EndsAndEvery(Calls, Calls, 1); }};
+        return TStory{Name, std::move(Kinds),
+                      [=, this]
+                      {
+                          CleanUserFolder();
+                          WriteFile(Options, OLD_OPTIONS);
+                          WriteFile(Reports, OldReports);
+                          WriteFile(Block, OldBlock);
+                          CloseAllModalWindows();
+                          takeLog();
+                      },
+                      [this] { return play(); },
+                      [=, this](bool& Reached)
+                      {
+                          const std::string Now =
+                              WithoutLastMessage(fs::exists(Options) ? ReadFile(Options) : "<gone>");
+                          const std::string BlockNow = fs::exists(Block) ? ReadFile(Block) : "<gone>";
+                          if (NewOptions.empty())
+                          {
+                              NewOptions = Now;
+                              NewBlock = BlockNow;
+                          }
+                          ClearErrorReports();
+                          ReadErrorFile();
+                          const int Waiting = GetNumberOfErrorReports();
+                          ClearErrorReports();
+                          Reached = Played && Now == NewOptions && BlockNow == NewBlock;
+                          if (Now != NewOptions && Now != OLD_OPTIONS)
+                              return "Nemra.cfg holds neither its old nor its new options:\n" + Now;
+                          if (BlockNow != NewBlock && BlockNow != OldBlock)
+                              return std::string("the map block is neither old nor new");
+                          // Each report reached the server or waits; one that the
+                          // server got on a connection lost before the world entry
+                          // goes again, which is no loss.
+                          if (Received + Waiting < 3 || Waiting > 3)
+                              return "the crash reports: " + std::to_string(Received) +
+                                     " got by the server, " + std::to_string(Waiting) + " waiting";
+                          TwiceSent += Waiting > 0 && Received > 0;
+                          return std::string();
+                      },
+                      // The errors of a kind that take roads of their own (the stories
+                      // of one file fail each file call with every error of the disk).
+                      [](TCallKind Kind) -> std::vector<int>
+                      {
+                          switch (Kind)
+                          {
+                          case TCallKind::CONNECT:
+                              return {ECONNREFUSED, ETIMEDOUT, ENETUNREACH, EINTR};
+                          case TCallKind::SEND:
+                              return {EPIPE, ECONNRESET, EINTR};
+                          case TCallKind::RECV:
+                              return {ECONNRESET, EINTR};
+                          case TCallKind::OPEN:
+                              return {EACCES, ENOSPC, EINTR};
+                          case TCallKind::READ:
+                          case TCallKind::FSYNC:
+                              return {EIO, EINTR};
+                          case TCallKind::RENAME:
+                              return {EACCES, ENOSPC};
+                          case TCallKind::UNLINK:
+                              return {EACCES, EIO};
+                          default:
+                              return {ENOSPC, EINTR};
+                          }
+                      },
+                      // The options are written a line at a time, each line the same
+                      // road (FaultSweep.OptionsAreReadChangedAndSaved fails every one).
+                      [](TCallKind Kind, int Calls) {
+                          return Kind == TCallKind::WRITE ? EndsAndEvery(Calls, 3, 40)
+                                                          : EndsAndEvery(Calls, Calls, 1);
+                      }};
     }
 
     static inline std::unique_ptr<NetTest::TTestServer> Server;

@@ -74,14 +74,8 @@ protected:
         if (WholeFile)
             return std::vector<uint8_t>(New.begin(), New.end());
         const size_t Rest = Old.size() - 4;
-        return {0xC4,
-                uint8_t(New[0]),
-                uint8_t(New[1]),
-                uint8_t(New[2]),
-                uint8_t(New[3]),
-                0x3E,
-                uint8_t(Rest & 0xFF),
-                uint8_t(Rest >> 8)};
+        return {0xC4, uint8_t(New[0]),      uint8_t(New[1]),   uint8_t(New[2]), uint8_t(New[3]),
+                0x3E, uint8_t(Rest & 0xFF), uint8_t(Rest >> 8)};
     }
 
     // The start, then the download and its move into place as the login
@@ -138,39 +132,39 @@ protected:
         const std::string World = std::string(WorldDirectory) + "/Nemra.dat";
         const std::string Twin = GetFileName(true, DAT_FILE);
         const std::string Install = Program + "/Nemra.dat";
-        return TStory{
-            Name,
-            {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
-             TCallKind::MKDIR, TCallKind::UNLINK},
-            [=, this]
-            {
-                CleanUserFolder();
-                AbortPatch();
-                WriteFile(Install, Old);
-                if (!FirstInWorld)
-                    WriteFile(World, Old);
-            },
-            [=, this] { return takeUpdate(WholeFile); },
-            [=, this](bool& Reached)
-            {
-                const std::string Now = fs::exists(World) ? ReadFile(World) : "<none>";
-                Reached = Now == New;
-                if (ReadFile(Install) != Old)
-                    return std::string("the install's data file changed");
-                if (!Reached && Now != (FirstInWorld ? "<none>" : Old))
-                    return "the world's data file is neither old nor new (" + std::to_string(Now.size()) +
-                           " bytes)";
-                if (std::string(GetFileName(false, DAT_FILE)) != (Reached || !FirstInWorld ? World : Install))
-                    return "the client loads " + std::string(GetFileName(false, DAT_FILE));
-                // The next start takes nothing of a download that was not put in place.
-                RemoveLeftoverTemporaryFiles();
-                if (fs::exists(Twin))
-                    return std::string("the download outlives the next start");
-                return std::string();
-            },
-            nullptr,
-            nullptr,
-            true};
+        return TStory{Name,
+                      {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC,
+                       TCallKind::RENAME, TCallKind::MKDIR, TCallKind::UNLINK},
+                      [=, this]
+                      {
+                          CleanUserFolder();
+                          AbortPatch();
+                          WriteFile(Install, Old);
+                          if (!FirstInWorld)
+                              WriteFile(World, Old);
+                      },
+                      [=, this] { return takeUpdate(WholeFile); },
+                      [=, this](bool& Reached)
+                      {
+                          const std::string Now = fs::exists(World) ? ReadFile(World) : "<none>";
+                          Reached = Now == New;
+                          if (ReadFile(Install) != Old)
+                              return std::string("the install's data file changed");
+                          if (!Reached && Now != (FirstInWorld ? "<none>" : Old))
+                              return "the world's data file is neither old nor new (" +
+                                     std::to_string(Now.size()) + " bytes)";
+                          if (std::string(GetFileName(false, DAT_FILE)) !=
+                              (Reached || !FirstInWorld ? World : Install))
+                              return "the client loads " + std::string(GetFileName(false, DAT_FILE));
+                          // The next start takes nothing of a download that was not put in place.
+                          RemoveLeftoverTemporaryFiles();
+                          if (fs::exists(Twin))
+                              return std::string("the download outlives the next start");
+                          return std::string();
+                      },
+                      nullptr,
+                      nullptr,
+                      true};
     }
 
     TTempDirectory Folder;
