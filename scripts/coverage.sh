@@ -19,7 +19,11 @@ BUILD=${1:-build-coverage}
 [ $# -gt 0 ] && shift
 JOBS=${JOBS:-$(nproc)}
 FLAGS="-fprofile-instr-generate -fcoverage-mapping -mllvm -runtime-counter-relocation"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -DNEMRA_BENCH=OFF \
+# Without the hardening of the player's builds: its position-independent
+# code differs between the libraries and the programs that share one
+# precompiled header, and its map of the source folder to "." would leave the
+# report's paths without their folder.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -DNEMRA_HARDENING=OFF -DNEMRA_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
