@@ -63,7 +63,10 @@ llvm-cov show $OBJECTS -instr-profile "$OUT/all.profdata" -format=html -show-bra
 # Filename Regions Missed Cover Functions Missed Executed Lines Missed Cover Branches Missed Cover.
 awk -v Root="$(pwd)/" '
     $1 ~ /\.(cpp|h)$/ {
-        File = $1; sub(Root, "", File)
+        # A build folder inside the source tree names the sources "../net/X.cpp".
+        File = $1; sub(Root, "", File); sub(/^(\.\.\/)+/, "", File)
+        # The tests themselves and the copies of the headers under layers/ are no part of the map.
+        if (File !~ /^(platform|net)\// && File !~ /^foundation\/(SafeFile|PlainFile|BinaryFile|Script)\.cpp$/) next
         Folder = File; sub(/\/.*/, "", Folder)
         if (Folder == "foundation") Folder = "foundation (files)"
         Branches[Folder] += $11; Missed[Folder] += $12
