@@ -12,6 +12,7 @@
 #include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
+#include "net/Network.h"
 #include "state/Filters.h"
 #include "state/Inventory.h"
 #include "state/Talk.h"
@@ -24,13 +25,19 @@ void ControlCharacterListReceived()
     int Report = 0;
     try
     {
-        // They stay in the error file, and here, until the server has
-        // answered what the client sent after them: a connection lost on the
-        // way leaves them waiting for the next login.
         for (; Report < GetNumberOfErrorReports(); ++Report)
         {
             SendErrorFileEntry(GetErrorReportTitle(Report), GetErrorReportDate(Report),
                                GetErrorReportLines(Report), GetErrorReportComment(Report));
+        }
+        // Reports that left the client are never offered again. Ones that a
+        // failed or waiting send still holds stay in the error file, and here,
+        // until the world entry answers what followed them; a connection lost
+        // before that leaves them for the next login.
+        if (EverythingSent())
+        {
+            ClearErrorReports();
+            DeleteErrorFile();
         }
     }
     CATCH_WRAP1(Report);

@@ -249,9 +249,9 @@ protected:
                               return "Nemra.cfg holds neither its old nor its new options:\n" + Now;
                           if (BlockNow != NewBlock && BlockNow != OldBlock)
                               return std::string("the map block is neither old nor new");
-                          // Each report reached the server or waits; one that the
-                          // server got on a connection lost before the world entry
-                          // goes again, which is no loss.
+                          // Each report reached the server or waits; ones that
+                          // went before a send failed among them go again, which
+                          // is no loss.
                           if (Received + Waiting < 3 || Waiting > 3)
                               return "the crash reports: " + std::to_string(Received) +
                                      " got by the server, " + std::to_string(Waiting) + " waiting";
@@ -322,20 +322,23 @@ class LoginSyncRenameFaultSweep : public LoginStory
 {
 };
 
+// A send that fails among the crash reports keeps them all for the next
+// login, so the ones before it go twice: the server never says which it has.
 TEST_F(LoginConnectSendFaultSweep, EveryConnectAndSendFailsInTurn)
 {
     TwiceSent = 0;
     Sweep(story("login and play: connect, send", {TCallKind::CONNECT, TCallKind::SEND}));
-    std::printf("sessions whose crash reports the server got but that ended before the world entry: %d\n",
+    std::printf("sessions whose send failed among the crash reports, the ones before it to go again: %d\n",
                 TwiceSent);
 }
 
+// Reports that left the client are done with, whatever happens to the
+// connection afterwards.
 TEST_F(LoginReceiveFaultSweep, EveryReceiveFailsInTurn)
 {
     TwiceSent = 0;
     Sweep(story("login and play: recv", {TCallKind::RECV}));
-    std::printf("sessions whose crash reports the server got but that ended before the world entry: %d\n",
-                TwiceSent);
+    EXPECT_EQ(TwiceSent, 0) << "crash reports that left the client wait to go again";
 }
 
 TEST_F(LoginOpenFaultSweep, EveryOpenOnTheWayFailsInTurn)
