@@ -12,6 +12,7 @@
 #include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
+#include "net/Network.h"
 #include "state/Filters.h"
 #include "state/Inventory.h"
 #include "state/Talk.h"
@@ -29,8 +30,15 @@ void ControlCharacterListReceived()
             SendErrorFileEntry(GetErrorReportTitle(Report), GetErrorReportDate(Report),
                                GetErrorReportLines(Report), GetErrorReportComment(Report));
         }
-        ClearErrorReports();
-        DeleteErrorFile();
+        // Reports that left the client are never offered again. Ones that a
+        // failed or waiting send still holds stay in the error file, and here,
+        // until the world entry answers what followed them; a connection lost
+        // before that leaves them for the next login.
+        if (EverythingSent())
+        {
+            ClearErrorReports();
+            DeleteErrorFile();
+        }
     }
     CATCH_WRAP1(Report);
 }
@@ -80,6 +88,10 @@ void ResetInputOnWorldEntry()
         // The server's advice, or a dialog it queued during the login, waits
         // for the player; only the login's own wait box has done its work.
         EndInputModeUnlessPlayersWindow(GameWorldWaitBox);
+        // The world entry answers the request that followed the crash
+        // reports on the same connection: the server has them.
+        ClearErrorReports();
+        DeleteErrorFile();
     }
     CATCH_WRAP();
 }

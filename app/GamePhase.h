@@ -1,5 +1,6 @@
 // The steps between games: the stored crash reports go to the game server at
-// the pending state, entering the world brings up the game screen with a
+// the pending state and leave the error file once they have left the client,
+// or else once the world entry shows that the server has them; entering the world brings up the game screen with a
 // fresh world, and leaving it returns to the title screen and the character
 // list. At every world entry (also after a death) the login's wait box closes
 // and a pick mode ends; the next message pass deletes the box. A game server

@@ -707,6 +707,11 @@ void AddBytes(const uint8_t* Buffer)
     CATCH_WRAP();
 }
 
+bool EverythingSent()
+{
+    return PlayerSocket != nullptr && !PlayerSocket->failed() && PlayerSocket->pendingOutput() == 0;
+}
+
 void SendCommand(bool Encrypt)
 {
     try

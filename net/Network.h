@@ -56,6 +56,9 @@ bool ResolveHostName(const char* Hostname);
 std::vector<uint8_t> GetResolvedAddress();
 // The answer of a host look-up, delivered on the main thread.
 void HandleHostResolved(const Platform::TResolverAnswer& Answer);
+// Whether everything sent so far has gone to the system without an error: it
+// left the client, though the server may not have read it yet.
+bool EverythingSent();
 int CreateSocket();
 int ConnectSocket(const char* IPAddress, uint16_t Port, bool ArmTimeout);
 void HandleConnectionError(CPlayerSocket* Socket, int ErrorCode);

@@ -100,7 +100,7 @@ bool MakePrivateDirectory(const std::string& Path)
     };
     if (lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != getuid())
         return false;
-    if ((Info.st_mode & 077) != 0 && chmod(Path.c_str(), 0700) != 0)
+    if ((Info.st_mode & 077) != 0 && Sys::ChangeMode(Path.c_str(), 0700) != 0)
         return false;
     return true;
 }
@@ -240,7 +240,7 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
                 continue;
             return nullptr;
         }
-        std::FILE* File = fdopen(Descriptor, "wb");
+        std::FILE* File = Sys::OpenStream(Descriptor, "wb");
         if (File == nullptr)
         {
             int Failure = errno;
@@ -297,12 +297,12 @@ int GetFileMode(const char* Path)
 
 bool SetFileMode(std::FILE* File, int Mode)
 {
-    return File != nullptr && Mode >= 0 && fchmod(fileno(File), static_cast<mode_t>(Mode & 07777)) == 0;
+    return File != nullptr && Mode >= 0 && Sys::ChangeModeOf(fileno(File), static_cast<mode_t>(Mode & 07777)) == 0;
 }
 
 bool SetFileMode(const char* Path, int Mode)
 {
-    return Path != nullptr && Mode >= 0 && chmod(Path, static_cast<mode_t>(Mode & 07777)) == 0;
+    return Path != nullptr && Mode >= 0 && Sys::ChangeMode(Path, static_cast<mode_t>(Mode & 07777)) == 0;
 }
 
 bool TruncateFile(std::FILE* File, long Size)
@@ -326,7 +326,7 @@ std::FILE* OpenPrivateFileForAppend(const char* Path)
         errno = EPERM;
         return nullptr;
     }
-    if ((Info.st_mode & 077) != 0 && fchmod(Descriptor, 0600) != 0)
+    if ((Info.st_mode & 077) != 0 && Sys::ChangeModeOf(Descriptor, 0600) != 0)
     {
         int Failure = errno;
         close(Descriptor);
@@ -337,9 +337,13 @@ std::FILE* OpenPrivateFileForAppend(const char* Path)
     int Flags = fcntl(Descriptor, F_GETFL);
     if (Flags >= 0)
         fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
-    std::FILE* File = fdopen(Descriptor, "ab");
+    std::FILE* File = Sys::OpenStream(Descriptor, "ab");
     if (File == nullptr)
+    {
+        int Failure = errno;
         close(Descriptor);
+        errno = Failure;
+    }
     return File;
 }
 } // namespace Platform

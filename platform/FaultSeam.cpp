@@ -18,8 +18,8 @@ namespace
 {
 constexpr int KINDS = static_cast<int>(TCallKind::COUNT);
 
-const char* const KIND_NAMES[KINDS] = {"open", "read",    "write", "fsync", "rename",
-                                       "mkdir", "unlink", "connect", "send", "recv"};
+const char* const KIND_NAMES[KINDS] = {"open",  "read",   "write",   "fsync", "rename", "mkdir",
+                                       "unlink", "connect", "send", "recv",  "fdopen", "chmod"};
 
 struct TErrorName
 {
@@ -33,6 +33,7 @@ const TErrorName ERROR_NAMES[] = {
     {"EAGAIN", EAGAIN},   {"ENOMEM", ENOMEM},     {"EPERM", EPERM},           {"ENOENT", ENOENT},
     {"EFBIG", EFBIG},     {"EMFILE", EMFILE},     {"ETIMEDOUT", ETIMEDOUT},   {"ECONNREFUSED", ECONNREFUSED},
     {"ENETUNREACH", ENETUNREACH}, {"EHOSTUNREACH", EHOSTUNREACH}, {"ECONNABORTED", ECONNABORTED},
+    {"EINVAL", EINVAL},   {"ENOSYS", ENOSYS},
 };
 
 struct TPlan

@@ -18,6 +18,10 @@ enum class TCallKind
     CONNECT,
     SEND,
     RECV,
+    // Opening a stream on an open descriptor (fdopen).
+    FDOPEN,
+    // Changing a file's or a folder's permission bits (chmod, fchmod).
+    CHMOD,
     COUNT,
 };
 

@@ -255,7 +255,7 @@ std::FILE* OpenFileForWriting(const char* Path)
     const int Descriptor = Sys::Open(Path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (Descriptor < 0)
         return nullptr;
-    std::FILE* File = fdopen(Descriptor, "wb");
+    std::FILE* File = Sys::OpenStream(Descriptor, "wb");
     if (File == nullptr)
     {
         const int Failure = errno;

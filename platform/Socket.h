@@ -44,6 +44,8 @@ public:
     int lastError() const { return LastError; }
     int descriptor() const { return Descriptor; }
     std::size_t pendingOutput() const { return Outgoing.size() - OutgoingStart; }
+    // Whether a send or receive has failed and the connection is lost.
+    bool failed() const { return PendingError != 0; }
 
     // Notifications, called from PollSockets on the main thread. A
     // notification may delete its own socket.

@@ -49,6 +49,21 @@ inline int Unlink(const char* Path)
     return CallFails(TCallKind::UNLINK) ? -1 : ::unlink(Path);
 }
 
+inline std::FILE* OpenStream(int Descriptor, const char* Mode)
+{
+    return CallFails(TCallKind::FDOPEN) ? nullptr : ::fdopen(Descriptor, Mode);
+}
+
+inline int ChangeMode(const char* Path, mode_t Mode)
+{
+    return CallFails(TCallKind::CHMOD) ? -1 : ::chmod(Path, Mode);
+}
+
+inline int ChangeModeOf(int Descriptor, mode_t Mode)
+{
+    return CallFails(TCallKind::CHMOD) ? -1 : ::fchmod(Descriptor, Mode);
+}
+
 inline int Connect(int Descriptor, const sockaddr* Address, socklen_t Length)
 {
     return CallFails(TCallKind::CONNECT) ? -1 : ::connect(Descriptor, Address, Length);

@@ -19,7 +19,11 @@ BUILD=${1:-build-coverage}
 [ $# -gt 0 ] && shift
 JOBS=${JOBS:-$(nproc)}
 FLAGS="-fprofile-instr-generate -fcoverage-mapping -mllvm -runtime-counter-relocation"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -DNEMRA_BENCH=OFF \
+# Without the hardening of the player's builds: its position-independent
+# code differs between the libraries and the programs that share one
+# precompiled header, and its map of the source folder to "." would leave the
+# report's paths without their folder.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=OFF -DNEMRA_HARDENING=OFF -DNEMRA_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$FLAGS" -DCMAKE_CXX_FLAGS="$FLAGS" \
     -DCMAKE_EXE_LINKER_FLAGS="-fprofile-instr-generate" >/dev/null
@@ -59,7 +63,10 @@ llvm-cov show $OBJECTS -instr-profile "$OUT/all.profdata" -format=html -show-bra
 # Filename Regions Missed Cover Functions Missed Executed Lines Missed Cover Branches Missed Cover.
 awk -v Root="$(pwd)/" '
     $1 ~ /\.(cpp|h)$/ {
-        File = $1; sub(Root, "", File)
+        # A build folder inside the source tree names the sources "../net/X.cpp".
+        File = $1; sub(Root, "", File); sub(/^(\.\.\/)+/, "", File)
+        # The tests themselves and the copies of the headers under layers/ are no part of the map.
+        if (File !~ /^(platform|net)\// && File !~ /^foundation\/(SafeFile|PlainFile|BinaryFile|Script)\.cpp$/) next
         Folder = File; sub(/\/.*/, "", Folder)
         if (Folder == "foundation") Folder = "foundation (files)"
         Branches[Folder] += $11; Missed[Folder] += $12

@@ -19,6 +19,7 @@
 #include "world/WorldHooks.h"
 
 #include "../foundation/FileTestHelpers.h"
+#include "FaultSweep.h"
 
 #include <gtest/gtest.h>
 
@@ -37,28 +38,7 @@ using Platform::TCallKind;
 
 namespace
 {
-// What the player's disk can answer to each kind of call.
-const std::vector<int> FILE_ERRORS = {ENOSPC, EIO, EACCES, EROFS, EDQUOT, EINTR};
-const std::vector<int> READ_ERRORS = {EIO, EACCES, EINTR};
-
-struct TStory
-{
-    const char* Name;
-    std::vector<TCallKind> Kinds;
-    // Puts the old files in place.
-    std::function<void()> Prepare;
-    // Plays the story; true when the player was told that something failed.
-    std::function<bool()> Run;
-    // The files after the story ("" when sound); New: they hold the new content.
-    std::function<std::string(bool& New)> Check;
-};
-
-const std::vector<int>& ErrorsOf(TCallKind Kind)
-{
-    return Kind == TCallKind::READ ? READ_ERRORS : FILE_ERRORS;
-}
-
-std::vector<std::string> ConsoleLines;
+using namespace FaultSweeps;
 
 class FaultSweep : public ::testing::Test
 {
@@ -84,80 +64,6 @@ protected:
         User.reset();
     }
 
-    // Empties the player's folder of files, keeping its folders.
-    static void Clean()
-    {
-        for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
-            if (!Entry.is_directory())
-                fs::remove(Entry.path());
-        InitAutomap();
-        ClearErrorReports();
-        MessageQueue.clearMessages();
-        TakeUnreportedFileProblems();
-        ConsoleLines.clear();
-    }
-
-    // Temporary files that stayed behind, by name.
-    static std::string Leftovers()
-    {
-        std::string Names;
-        for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
-            if (Platform::IsTemporaryFileName(Entry.path().filename().string()))
-                Names += Entry.path().filename().string() + " ";
-        return Names;
-    }
-
-    // Runs the story once clean, then once with each of its calls failing with each error.
-    void Sweep(const TStory& Story)
-    {
-        SCOPED_TRACE(Story.Name);
-        Story.Prepare();
-        Platform::ClearCallFaults();
-        testing::internal::CaptureStderr();
-        const bool ToldClean = Story.Run();
-        testing::internal::GetCapturedStderr();
-        // The calls of the story itself, not of the check after it.
-        std::vector<int> Calls;
-        for (TCallKind Kind : Story.Kinds)
-            Calls.push_back(Platform::CallCount(Kind));
-        bool New = false;
-        EXPECT_EQ(Story.Check(New), "");
-        EXPECT_TRUE(New) << "the story without failures reaches the new content";
-        EXPECT_FALSE(ToldClean);
-        int Runs = 0;
-        for (size_t k = 0; k < Story.Kinds.size(); ++k)
-            for (int Nth = 1; Nth <= Calls[k]; ++Nth)
-                for (int Error : ErrorsOf(Story.Kinds[k]))
-                {
-                    const std::string Case = std::string(Platform::CallKindName(Story.Kinds[k])) + " call " +
-                                             std::to_string(Nth) + " fails with " + Platform::ErrorNameOf(Error);
-                    SCOPED_TRACE(Case);
-                    Story.Prepare();
-                    Platform::ClearCallFaults();
-                    Platform::FailCall(Story.Kinds[k], Nth, Error);
-                    bool Told = false;
-                    testing::internal::CaptureStderr();
-                    try
-                    {
-                        Told = Story.Run();
-                    }
-                    catch (const std::exception& Failure)
-                    {
-                        ADD_FAILURE() << "the story ended by an exception: " << Failure.what();
-                    }
-                    testing::internal::GetCapturedStderr();
-                    Platform::ClearCallFaults();
-                    New = false;
-                    EXPECT_EQ(Story.Check(New), "");
-                    EXPECT_EQ(Leftovers(), "");
-                    if (!New)
-                        EXPECT_TRUE(Told) << "the new content was not reached and nobody was told";
-                    ++Runs;
-                }
-        EXPECT_GT(Runs, 0);
-        std::printf("%s: %d runs over %zu kinds of call\n", Story.Name, Runs, Story.Kinds.size());
-    }
-
     TTempDirectory Folder;
     std::optional<TUserFolderIn> User;
     TWorldHooks Saved;
@@ -176,7 +82,7 @@ TEST_F(FaultSweep, OptionsAreReadChangedAndSaved)
          TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             WriteFile(Live, OLD_OPTIONS);
         },
         [&]
@@ -209,7 +115,7 @@ TEST_F(FaultSweep, DamagedOptionsAreReplaced)
         {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME, TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             WriteFile(Live, DAMAGED);
         },
         [&]
@@ -242,7 +148,7 @@ TEST_F(FaultSweep, TheExploredMapIsReadChangedAndSaved)
          TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             if (OldBlock.empty())
             {
                 ASSERT_TRUE(SetAutomapMark(Field, 1, "old"));
@@ -289,7 +195,7 @@ TEST_F(FaultSweep, ACrashReportIsAddedWholeOrNotAtAll)
         {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             if (OldFile.empty())
             {
                 ASSERT_TRUE(AppendErrorReport(Crash));
@@ -332,7 +238,7 @@ TEST_F(FaultSweep, CrashReportsAreSentAndTakenOut)
          TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             if (OldFile.empty())
             {
                 for (int i = 0; i < 3; ++i)
@@ -379,7 +285,7 @@ TEST_F(FaultSweep, AChatLogIsAppendedWholeOrNotAtAll)
         {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
         [&]
         {
-            Clean();
+            CleanUserFolder();
             WriteFile(Log, OldLog);
         },
         [&]

@@ -422,13 +422,21 @@ TEST_F(GamePhase, FirstLightAfterWorldEntryShowsAtOnce)
     AmbienteTargetColor = AmbienteActualColor = TRGBColor();
 }
 
-TEST_F(GamePhase, StoredReportsAreSentOnce)
+// The reports go at the pending state and are done with once the world
+// entry shows that the server has them; a connection lost before that sends
+// them again at the next login.
+TEST_F(GamePhase, StoredReportsAreSentUntilTheServerHasThem)
 {
     SetErrorReportTitle("Title");
     SetErrorReportDate("Date");
     AddErrorReportLine("Lines");
     SetErrorReportComment("Comment");
     EXPECT_EQ(GetNumberOfErrorReports(), 1);
+    ControlCharacterListReceived();
+    EXPECT_EQ(GetNumberOfErrorReports(), 1) << "not yet known to have arrived";
+    ControlCharacterListReceived();
+    ResetInputOnWorldEntry();
+    EXPECT_EQ(GetNumberOfErrorReports(), 0);
     ControlCharacterListReceived();
     EXPECT_EQ(GetNumberOfErrorReports(), 0);
 }

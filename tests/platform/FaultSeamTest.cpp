@@ -62,6 +62,8 @@ TEST_F(FaultSeamTest, ReadsItsPlansFromText)
     EXPECT_EQ(Platform::ErrorNumberOf("EDQUOT"), EDQUOT);
     EXPECT_STREQ(Platform::ErrorNameOf(EPIPE), "EPIPE");
     EXPECT_STREQ(Platform::CallKindName(TCallKind::UNLINK), "unlink");
+    EXPECT_STREQ(Platform::CallKindName(TCallKind::CHMOD), "chmod");
+    EXPECT_TRUE(Platform::PlanCallFaults("fdopen:1:ENOMEM,chmod:2:EPERM"));
 }
 
 // Each kind fails exactly its Nth call, with the error chosen, and only for
@@ -114,6 +116,20 @@ TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
          [&](int) {
              Write(At("gone"), "x");
              return Platform::RemoveFile(At("gone").c_str());
+         }},
+        {TCallKind::FDOPEN, ENOMEM,
+         [&](int) {
+             std::string Temporary;
+             std::FILE* File = Platform::CreateTemporaryFile(At("target").c_str(), Temporary);
+             if (File == nullptr)
+                 return false;
+             std::fclose(File);
+             return fs::remove(Temporary);
+         }},
+        {TCallKind::CHMOD, EPERM,
+         [&](int) {
+             Write(At("narrowed"), "x");
+             return Platform::SetFileMode(At("narrowed").c_str(), 0600);
          }},
     };
     for (const TCase& Case : Cases)

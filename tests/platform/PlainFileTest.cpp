@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
@@ -291,3 +292,131 @@ TEST_F(PlainFileTest, APrivateFolderIsTheUsersOwnFolder)
     EXPECT_EQ(Info.st_mode & 0777, 0755u) << "another user's folder is left as it is";
     EXPECT_NE(OwnerOf(Theirs), getuid());
 }
+
+#ifdef NEMRA_TEST_HOOKS
+namespace
+{
+mode_t ModeOf(const std::string& Path)
+{
+    struct stat Info
+    {
+    };
+    return lstat(Path.c_str(), &Info) == 0 ? Info.st_mode & 0777 : 0;
+}
+
+std::string Content(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(File), {});
+}
+} // namespace
+
+// Where the file system cannot rename without replacing (EINVAL, ENOSYS), the
+// name is looked at just before the plain rename: a free name is taken, a
+// taken one (also by a dangling link) is left as it was, and a plain rename
+// that fails too moves nothing.
+TEST_F(PlainFileTest, AFreeNameIsLookedAtWhereTheSystemCannotRefuse)
+{
+    using Platform::TCallKind;
+    using Platform::TRenameResult;
+    const std::string From = At("from"), To = At("to"), Link = At("link");
+    for (int Refusal : {EINVAL, ENOSYS})
+    {
+        SCOPED_TRACE(Platform::ErrorNameOf(Refusal));
+        fs::remove(To);
+        Write(From, "moved");
+        Platform::FailCall(TCallKind::RENAME, 1, Refusal);
+        EXPECT_EQ(Platform::RenameToFreeName(From.c_str(), To.c_str()), TRenameResult::DONE);
+        EXPECT_EQ(Platform::CallCount(TCallKind::RENAME), 2) << "the plain rename follows the refusal";
+        EXPECT_FALSE(fs::exists(From));
+        EXPECT_EQ(Content(To), "moved");
+
+        Write(From, "new");
+        fs::remove(Link);
+        ASSERT_EQ(symlink("nowhere", Link.c_str()), 0);
+        for (const std::string& Taken : {To, Link})
+        {
+            Platform::FailCall(TCallKind::RENAME, 1, Refusal);
+            errno = 0;
+            EXPECT_EQ(Platform::RenameToFreeName(From.c_str(), Taken.c_str()), TRenameResult::FAILED);
+            EXPECT_EQ(errno, EEXIST);
+            EXPECT_EQ(Platform::CallCount(TCallKind::RENAME), 1) << "no rename is tried over a taken name";
+        }
+        EXPECT_TRUE(fs::is_symlink(Link));
+        EXPECT_EQ(Content(To), "moved");
+        EXPECT_EQ(Content(From), "new");
+
+        fs::remove(To);
+        Platform::FailCall(TCallKind::RENAME, 1, Refusal, 2);
+        errno = 0;
+        EXPECT_EQ(Platform::RenameToFreeName(From.c_str(), To.c_str()), TRenameResult::FAILED);
+        EXPECT_EQ(errno, Refusal);
+        EXPECT_TRUE(fs::exists(From));
+        EXPECT_FALSE(fs::exists(To));
+        Platform::ClearCallFaults();
+    }
+}
+
+// A temporary file whose stream cannot be opened goes again at once: nothing
+// stays in the folder, and the stream's error is the one told.
+TEST_F(PlainFileTest, ATemporaryFileWithoutAStreamLeavesNothing)
+{
+    Platform::FailCall(Platform::TCallKind::FDOPEN, 1, ENOMEM);
+    std::string Temporary;
+    errno = 0;
+    EXPECT_EQ(Platform::CreateTemporaryFile(At("Nemra.cfg").c_str(), Temporary), nullptr);
+    EXPECT_EQ(errno, ENOMEM);
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(Temporary.empty());
+    EXPECT_TRUE(fs::is_empty(Root));
+}
+
+// A file open to others that cannot be narrowed to the player's own is not
+// written to: it keeps its content and its mode, and the system's reason is
+// told; so does a file whose stream cannot be opened.
+TEST_F(PlainFileTest, AnAppendThatCannotBeMadePrivateChangesNothing)
+{
+    const std::string Log = At("Default.txt");
+    const struct
+    {
+        Platform::TCallKind Kind;
+        int Error;
+        mode_t ModeAfter;
+    } Cases[] = {{Platform::TCallKind::CHMOD, EPERM, 0644},
+                 {Platform::TCallKind::CHMOD, EROFS, 0644},
+                 {Platform::TCallKind::FDOPEN, ENOMEM, 0600}};
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Platform::CallKindName(Case.Kind)) + " " + Platform::ErrorNameOf(Case.Error));
+        Write(Log, "old\n");
+        ASSERT_EQ(chmod(Log.c_str(), 0644), 0);
+        Platform::FailCall(Case.Kind, 1, Case.Error);
+        errno = 0;
+        EXPECT_EQ(Platform::OpenPrivateFileForAppend(Log.c_str()), nullptr);
+        EXPECT_EQ(errno, Case.Error);
+        Platform::ClearCallFaults();
+        EXPECT_EQ(Content(Log), "old\n");
+        EXPECT_EQ(ModeOf(Log), Case.ModeAfter);
+    }
+}
+
+// A folder open to others that cannot be made the player's own is refused
+// and left as it is, with what it holds.
+TEST_F(PlainFileTest, AFolderThatCannotBeMadePrivateIsRefused)
+{
+    const std::string World = At("worlds/1");
+    ASSERT_TRUE(fs::create_directories(World));
+    ASSERT_EQ(chmod(World.c_str(), 0755), 0);
+    Write(World + "/Error.txt", "a report\n");
+    Platform::FailCall(Platform::TCallKind::CHMOD, 1, EPERM);
+    errno = 0;
+    EXPECT_FALSE(Platform::MakePrivateDirectory(World));
+    EXPECT_EQ(errno, EPERM);
+    Platform::ClearCallFaults();
+    EXPECT_EQ(ModeOf(World), 0755u);
+    EXPECT_TRUE(fs::exists(World + "/Error.txt"));
+    // Once the system allows it, the same folder is made private.
+    EXPECT_TRUE(Platform::MakePrivateDirectory(World));
+    EXPECT_EQ(ModeOf(World), 0700u);
+}
+#endif

@@ -1,0 +1,59 @@
+// The machinery of the fault sweeps: a player story runs once clean, then
+// once with each of its system calls failing in turn, with each error of a
+// table; after every run its check says whether the player's files hold
+// their old content or their new one, and whether a story that did not reach
+// the new content told the player.
+#pragma once
+
+#include "platform/FaultSeam.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifdef NEMRA_TEST_HOOKS
+
+namespace FaultSweeps
+{
+struct TStory
+{
+    const char* Name;
+    std::vector<Platform::TCallKind> Kinds;
+    // Puts the old files in place.
+    std::function<void()> Prepare;
+    // Plays the story; true when the player was told that something failed.
+    std::function<bool()> Run;
+    // The files after the story ("" when sound); New: they hold the new content.
+    std::function<std::string(bool& New)> Check;
+    // The errors each kind of call fails with; the disk's errors when unset.
+    std::function<std::vector<int>(Platform::TCallKind)> Errors;
+    // Which calls of a kind fail in turn, of the Calls the story makes; every
+    // one when unset.
+    std::function<std::vector<int>(Platform::TCallKind, int Calls)> Nths;
+    // After a run that did not reach the new content, the story is played
+    // again without failures, from what that run left, and reaches it.
+    bool Retried = false;
+};
+
+// What the player's disk can answer to each kind of call.
+std::vector<int> DiskErrorsOf(Platform::TCallKind Kind);
+
+// Of Calls calls in a row, the first and the last Ends and every Step-th
+// between: for a story whose hundreds of calls of a kind all take one road.
+std::vector<int> EndsAndEvery(int Calls, int Ends, int Step);
+
+// The console lines the player was shown (a world hook's file problems).
+extern std::vector<std::string> ConsoleLines;
+
+// Empties the player's folder of files, keeping its folders, and forgets
+// what the last story left in the client (map, reports, queue, problems).
+void CleanUserFolder();
+
+// Temporary files that stayed behind in the player's folder, by name.
+std::string TemporaryLeftovers();
+
+// Runs Story clean, then with each of its calls failing with each error.
+void Sweep(const TStory& Story);
+} // namespace FaultSweeps
+
+#endif
