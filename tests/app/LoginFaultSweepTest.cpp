@@ -98,7 +98,7 @@ protected:
         TNetControlHooks Control = QuietNetControlHooks();
         Control.ControlCharacterListReceived = [] { ControlCharacterListReceived(); };
         Control.ResetInputOnWorldEntry = [] { ResetInputOnWorldEntry(); };
-        Control.ControlLeaveGame = [] { ControlLeaveGame(); };
+        Control.ControlLeaveGame = [](bool Lost) { ControlLeaveGame(Lost); };
         InstallNetControlHooks(Control);
         InitNetwork(EventConnected, EventPacketReceived, EventConnectionClosed);
         THostManager& Hosts = THostManager::getInstance();
