@@ -6,6 +6,7 @@
 #include "../foundation/FileTestHelpers.h"
 #include "../render/GraphicsFixture.h"
 #include "../screen/ScreenTestSupport.h"
+#include "../support/SweepShards.h"
 
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
@@ -174,7 +175,7 @@ struct TTarget
     bool NoMenu = false;
 };
 
-class ContextMenuSweep : public CScreenTest
+class ContextMenuSweep : public CScreenTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -336,9 +337,9 @@ protected:
         return Entries;
     }
 
-    // Opens the target's menu and chooses each of its entries in turn, each
-    // time from the target's prepared state.
-    void sweep(const TTarget& Target)
+    // Opens the target's menu and chooses each of its entries that belongs
+    // to the shard in turn, each time from the target's prepared state.
+    void sweep(const TTarget& Target, SweepShards::CShard& Shard)
     {
         SCOPED_TRACE(Target.Name);
         TPoint Point;
@@ -378,6 +379,8 @@ protected:
         CQuietSurface::Quiet = true;
         for (size_t Index = 0; Index < Texts.size(); ++Index)
         {
+            if (!Shard.mine())
+                continue;
             const std::string Where = Target.Name + ": \"" + Texts[Index] + "\"";
             SCOPED_TRACE(Where);
             if (!step(Where + " (preparing)", [&] { Target.Prepare(); }))
@@ -595,7 +598,7 @@ protected:
     int Fired = 0;
 };
 
-TEST_F(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
+TEST_P(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
 {
     std::vector<TTarget> Targets = {
         {"map field holding nothing", [] { reset(); }, [this] { return onField(5, 4); }, true},
@@ -644,12 +647,15 @@ TEST_F(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
          {"Local Chat", "Server Log", "NPCs", "public channel", "private conversation", "own private channel"})
         Targets.push_back({std::string("tab ") + Kind, [this, Kind] { tab(Kind); }, [] { return onCurrentTab(); }});
 
+    SweepShards::CShard Shard(GetParam());
     for (const TTarget& Target : Targets)
-        sweep(Target);
+        sweep(Target, Shard);
 
-    std::cout << "[ SWEEP    ] " << Menus << " menus, " << Fired << " entries chosen, " << Faults.size()
-              << " faults\n";
+    std::cout << "[ SWEEP    ] " << Menus << " menus, " << Fired << " entries chosen in this shard, "
+              << Faults.size() << " faults\n";
     for (const std::string& Fault : Faults)
         ADD_FAILURE() << Fault;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ContextMenuSweep, SweepShards::Indexes());
 } // namespace
