@@ -12,11 +12,13 @@ endif()
 # generator): a target compiles its sources in batches, one run of the
 # compiler per batch. Most of a source file's compile time goes to the
 # headers it includes and to the inline functions and templates they define,
-# which the optimiser compiles again in every file: a batch does that once,
-# in a third of the time. Names private to a source file (in an unnamed
-# namespace or static) must be distinct within its target, as a batch sees
-# them all; a file that cannot share a batch says why and sets
-# SKIP_UNITY_BUILD_INCLUSION.
+# which the optimiser compiles again in every file: a batch does that once
+# (the optimised build compiles the client's code in about a third of the
+# time, the sanitizer build in about half). Names private to a source file
+# (in an unnamed namespace or static) must be distinct within its target, as
+# a batch sees them all; a file that cannot share a batch says why and sets
+# SKIP_UNITY_BUILD_INCLUSION. The test programs are not batched yet: many of
+# their files' private helpers share names.
 option(NEMRA_UNITY_BUILD "Compile the client's code in batches of source files" ON)
 set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files per batch of a unity build")
 function(nemra_unity target)
