@@ -337,10 +337,14 @@ protected:
         return Entries;
     }
 
-    // Opens the target's menu and chooses each of its entries that belongs
-    // to the shard in turn, each time from the target's prepared state.
+    // Opens the target's menu and chooses each of its entries in turn, each
+    // time from the target's prepared state. Preparing a target and opening
+    // its menu cost as much as choosing an entry: each target belongs to one
+    // shard, with all its entries.
     void sweep(const TTarget& Target, SweepShards::CShard& Shard)
     {
+        if (!Shard.mine())
+            return;
         SCOPED_TRACE(Target.Name);
         TPoint Point;
         if (!step(Target.Name + " (preparing)",
@@ -379,8 +383,6 @@ protected:
         CQuietSurface::Quiet = true;
         for (size_t Index = 0; Index < Texts.size(); ++Index)
         {
-            if (!Shard.mine())
-                continue;
             const std::string Where = Target.Name + ": \"" + Texts[Index] + "\"";
             SCOPED_TRACE(Where);
             if (!step(Where + " (preparing)", [&] { Target.Prepare(); }))

@@ -2,8 +2,8 @@
 // build. It runs as shards, each a test of its own and a process of its own
 // (ctest makes one test per case of a suite named ...Sweep), so that they run
 // side by side and a sweep that hangs is ended and named within the limit of
-// one suite. Shard n of SWEEP_SHARDS tries every SWEEP_SHARDS-th input from
-// the n-th on; together they try each input once.
+// one suite. Shard n of SWEEP_SHARDS tries every SWEEP_SHARDS-th input (or
+// group of inputs) from the n-th on; together they try each input once.
 #pragma once
 
 #include <gtest/gtest.h>
