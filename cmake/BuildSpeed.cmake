@@ -8,6 +8,24 @@ if(NEMRA_LINKER)
     add_link_options(-fuse-ld=${NEMRA_LINKER})
 endif()
 
+# Unity builds of the client's code (its layers, its program, the data
+# generator): a target compiles its sources in batches, one run of the
+# compiler per batch. Most of a source file's compile time goes to the
+# headers it includes and to the inline functions and templates they define,
+# which the optimiser compiles again in every file: a batch does that once
+# (the optimised build compiles the client's code in about a third of the
+# time, the sanitizer build in about half). Names private to a source file
+# (in an unnamed namespace or static) must be distinct within its target, as
+# a batch sees them all; a file that cannot share a batch says why and sets
+# SKIP_UNITY_BUILD_INCLUSION. The test programs are not batched yet: many of
+# their files' private helpers share names.
+option(NEMRA_UNITY_BUILD "Compile the client's code in batches of source files" ON)
+set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files per batch of a unity build")
+function(nemra_unity target)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_BATCH})
+endfunction()
+
 # Most of a source file's compile time in an unoptimised build goes to reading
 # the standard library's headers (GoogleTest's too in the tests). Each KIND of
 # code, "code" (the client's layers and program) or "tests", has one
@@ -29,9 +47,11 @@ function(nemra_precompiled target kind)
     set_property(GLOBAL PROPERTY nemra_pch_owner_${kind} ${target})
 endfunction()
 
-# Test programs are never shipped: in the optimised build their debug
-# information is the line tables a backtrace needs, which GCC writes in a
-# fraction of the time of the full information.
-function(nemra_test_debug_info target)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+# Test programs are never shipped. In the optimised build the code under
+# test is compiled as players get it, and the tests' own code only drives
+# it: that is optimised less (-O1, which keeps _FORTIFY_SOURCE's checks), and
+# its debug information is the line tables a backtrace needs, which GCC
+# writes in a fraction of the time of the full information.
+function(nemra_test_build_flags target)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
 endfunction()

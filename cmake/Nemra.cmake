@@ -21,6 +21,7 @@ function(nemra_library name)
     if(sources)
         add_library(nemra_${name} STATIC ${sources})
         nemra_precompiled(nemra_${name} code)
+        nemra_unity(nemra_${name})
         target_include_directories(nemra_${name} PUBLIC ${root} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(nemra_${name} PUBLIC ${deps})
     else()
@@ -55,12 +56,13 @@ endfunction()
 
 # What every target of test code compiles with: where the sources and the
 # build lie, the one precompiled header of GoogleTest and the standard library,
-# and the debug information a test program needs (cmake/BuildSpeed.cmake).
+# and in the optimised build its optimisation and debug information
+# (cmake/BuildSpeed.cmake).
 function(nemra_test_code target)
     target_compile_definitions(${target} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     nemra_precompiled(${target} tests)
-    nemra_test_debug_info(${target})
+    nemra_test_build_flags(${target})
 endfunction()
 
 # One test per GoogleTest suite of a test program, labelled LABEL, each running
@@ -86,11 +88,10 @@ if(NOT EXISTS [==[${suites_file}]==]
     set(ENVIRONMENT [==[${environment}]==])
     set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
     # The limit stops a suite that hangs and names it within 5 minutes on 2
-    # cores shared with other work, where the slowest suite but the input
-    # sweeps takes about 3.5 minutes (net:Login, with its connect time-outs);
-    # an input sweep alone takes up to 6 (cmake/NemraSuites.cmake).
+    # cores shared with other work, where the slowest suite takes about 3.5
+    # minutes (net:Login, with its connect time-outs); the input sweeps run
+    # in shards of about a minute (cmake/NemraSuites.cmake).
     set(TIMEOUT_SUITE 280)
-    set(TIMEOUT_SWEEP 720)
     include([==[${lister}]==])
 endif()
 if(EXISTS [==[${suites_file}.failed]==])

@@ -1,4 +1,5 @@
 #include "dialogs/DialogFactory.h"
+#include "dialogs/GameDialogParts.h"
 #include "dialogs/LoginDialogs.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
@@ -22,11 +23,6 @@ constexpr uint16_t GRATIS_PREMIUM = 65535;
 constexpr int FEW_PREMIUM_DAYS = 14;
 // The idle time-out of the list that comes back after a refused world.
 constexpr int LIST_TIMEOUT = 300;
-
-void PlaceSized(CGUIComposite& Owner, CGUIComponent* Child, const TGUIRectangle& Where)
-{
-    Owner.placeChildSized(Child, Where.x, Where.y, Where.Width, Where.Height);
-}
 
 // The line of one character: its name and world, marked on a preview world.
 std::string CharacterLine(const TAccountCharacterData& Character)
@@ -79,11 +75,11 @@ CSelectCharacterDialog::CSelectCharacterDialog()
 
         auto* Label = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, "Select character:");
         addChild(Label);
-        PlaceSized(*this, Label, Look.Label);
+        PlaceChild(*this, Label, Look.Label);
 
         CharacterList = new CGUIListbox(NO_TARGET, 0, this, DIALOG_EVENT_OK);
         addChild(CharacterList);
-        PlaceSized(*this, CharacterList, Look.List);
+        PlaceChild(*this, CharacterList, Look.List);
 
         TAccountManager& Account = TAccountManager::getInstance();
         for (size_t Index = 0; Index < Account.Characters.size(); ++Index)
@@ -107,7 +103,7 @@ CSelectCharacterDialog::CSelectCharacterDialog()
         FormatAccountStatus(AccountStatus, sizeof(AccountStatus), Account.PremiumDays);
         auto* Status = new CGUIFormatTextRectangle(AccountStatus);
         addChild(Status);
-        PlaceSized(*this, Status, Look.AccountStatus);
+        PlaceChild(*this, Status, Look.AccountStatus);
         update();
     }
     CATCH_WRAP();

@@ -2,6 +2,7 @@
 
 #include "app/WorldChoice.h"
 #include "dialogs/DialogFactory.h"
+#include "dialogs/GameDialogParts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
@@ -35,11 +36,6 @@ constexpr char REGISTRATION_PAGE[] = "/register";
 void Close()
 {
     SetActionState(ACTIONSTATE_NONE);
-}
-
-void PlaceSized(CGUIComposite& Owner, CGUIComponent* Child, const TGUIRectangle& Where)
-{
-    Owner.placeChildSized(Child, Where.x, Where.y, Where.Width, Where.Height);
 }
 
 // Hands the text of a masked field to Store through a copy that is wiped
@@ -123,11 +119,11 @@ void CEnterGameDialog::layOut()
 {
     const auto& Look = SkinProperties.EnterGameDialog;
     setSize(Look.Width, getHeight());
-    PlaceSized(*this, WorldLabel, Look.WorldLabel);
+    PlaceChild(*this, WorldLabel, Look.WorldLabel);
     int Bottom = Look.WorldLabel.y + Look.WorldLabel.Height;
     if (WorldList != nullptr)
     {
-        PlaceSized(*this, WorldList, Look.WorldList);
+        PlaceChild(*this, WorldList, Look.WorldList);
         WorldList->setVisibleLines(
             std::clamp(static_cast<int>(WorldIds.size()), Look.MinimumWorldLines, Look.MaximumWorldLines));
         Bottom = WorldList->getOffsetY() + WorldList->getHeight();

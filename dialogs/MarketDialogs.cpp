@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogFactory.h"
 #include "dialogs/DialogTexts.h"
+#include "dialogs/GameDialogParts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -88,11 +89,6 @@ void SetSliderMaximum(CGUIButtonSlider* Slider, int64_t Maximum)
         Inner->setRange(1, static_cast<int>(std::min<int64_t>(Maximum, INT32_MAX)), Inner->getValue());
     else
         Inner->setRange(0, 0, 0);
-}
-
-void CloseDialog()
-{
-    SetActionState(ACTIONSTATE_NONE);
 }
 } // namespace
 

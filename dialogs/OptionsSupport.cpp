@@ -15,11 +15,6 @@ void OpenWebPage(const TOpenURLHook& Hook, const char* Path)
     RequireService(Hook, "FrameHooks.OpenURL")(Address);
 }
 
-void CloseDialog()
-{
-    SetActionState(ACTIONSTATE_NONE);
-}
-
 CGUITextRectangle* AddDialogText(CGUIComposite* Body, const char* Text, const TGUIRectangle& Place)
 {
     auto* Label = new CGUITextRectangle(SkinProperties.ModalDialog.TextStyle, Text);

@@ -3,6 +3,8 @@
 // their layouts (labels, menu rows, closing).
 #pragma once
 
+// CloseDialog comes with the parts every game dialog builds on.
+#include "dialogs/GameDialogParts.h"
 #include "gui/GUI.h"
 #include "gui/ModalDialog.h"
 #include "gui/SkinProperties.h"
@@ -19,9 +21,6 @@ using TViewModeHook = std::function<void(int ViewMode)>;
 // Opens Path (with its query and fragment) on the client's web site through
 // Hook; a hook that was never installed is an error that names it.
 void OpenWebPage(const TOpenURLHook& Hook, const char* Path);
-
-// Ends the open dialog; the control layer deletes it on its next pass.
-void CloseDialog();
 
 // A text in the dialog text style, placed on Body at Place.
 CGUITextRectangle* AddDialogText(CGUIComposite* Body, const char* Text, const TGUIRectangle& Place);

@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogFactory.h"
 #include "dialogs/DialogTexts.h"
+#include "dialogs/GameDialogParts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/TextUtils.h"
@@ -52,11 +53,6 @@ CGUIEditArea* AddArea(CGUIComposite* Owner, int MaxLength, bool ReadOnly, const 
     if (!ReadOnly)
         Area->SelectKeyMask = KEYFLAG_SHIFT;
     return Area;
-}
-
-void CloseDialog()
-{
-    SetActionState(ACTIONSTATE_NONE);
 }
 
 void GoToStep(int Step)

@@ -39,7 +39,7 @@ std::set<std::string> ThisRunOnly;
 const std::string BuiltInWebHost = BUILT_IN_WEB_HOST;
 const std::string BuiltInId = BUILT_IN_WORLD_ID;
 
-std::string Trim(const std::string& Text)
+std::string TrimEnds(const std::string& Text)
 {
     size_t Start = 0, End = Text.size();
     while (Start < End && (Text[Start] == ' ' || Text[Start] == '\t'))
@@ -165,7 +165,7 @@ void ParseLogin(TParser& Parser, int Line, const std::string& Value, std::vector
     {
         const size_t Comma = Value.find(',', Start);
         Entries.push_back(
-            Trim(Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start)));
+            TrimEnds(Value.substr(Start, Comma == std::string::npos ? std::string::npos : Comma - Start)));
         if (Comma == std::string::npos)
             break;
         Start = Comma + 1;
@@ -425,7 +425,7 @@ std::string RememberedChoice()
     std::string Text, Failure;
     if (!ReadPlainFile(GetUserFilePath(LAST_WORLD_FILE), 256, Text, Failure))
         return std::string();
-    Text = Trim(Text.substr(0, Text.find('\n')));
+    Text = TrimEnds(Text.substr(0, Text.find('\n')));
     return IsSafeWorldId(Text) ? Text : std::string();
 }
 
@@ -483,7 +483,7 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
             Parser.problem(Line, "the line holds a NUL byte; a world file is text");
             continue;
         }
-        const std::string Content = Trim(Raw);
+        const std::string Content = TrimEnds(Raw);
         if (Content.empty() || Content[0] == '#')
             continue;
         const size_t Equals = Content.find('=');
@@ -492,8 +492,8 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
             Parser.problem(Line, "expected 'key = value', found " + Quote(Content));
             continue;
         }
-        const std::string Key = Trim(Content.substr(0, Equals));
-        const std::string Value = Trim(Content.substr(Equals + 1));
+        const std::string Key = TrimEnds(Content.substr(0, Equals));
+        const std::string Value = TrimEnds(Content.substr(Equals + 1));
         if (Key != "name" && Key != "login" && Key != "key" && Key != "key-file" && Key != "web")
         {
             Parser.problem(Line, "unknown key " + Quote(Key) +

@@ -14,17 +14,6 @@ constexpr int LINE_BOTTOM = 9;
 constexpr int LINE_LEFT = 12;
 constexpr int LINE_RIGHT = 11;
 constexpr int RESIZER_SKIN = 47;
-
-// A skin's size; an absent piece (0) counts as 0.
-int SkinWidth(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].width : 0;
-}
-
-int SkinHeight(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
-}
 } // namespace
 
 // ---- CGUIDecorateLine ----

@@ -19,11 +19,6 @@ namespace
 {
 constexpr TNinePartSkins FRAME_SKINS{48, 54, 49, 52, 53, 50, 55, 51, 56};
 
-int SkinHeight(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
-}
-
 // Value held between the two bounds, given in either order.
 int ClampEitherWay(int Value, int Bound1, int Bound2)
 {

@@ -24,6 +24,16 @@ struct TSkin
 extern TSkin* Skins;
 extern int NumberOfSkins;
 
+// A skin's size; an absent piece (0) or a number outside the table counts as 0.
+inline int SkinWidth(int Skin)
+{
+    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].width : 0;
+}
+inline int SkinHeight(int Skin)
+{
+    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
+}
+
 // Builds the table from the layout of the GUI picture (gui/SkinLayout.h).
 void InitSkins();
 void ExitSkins();

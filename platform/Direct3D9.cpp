@@ -25,7 +25,7 @@ TDirect3D9Controls ControlsOfEnvironment()
     return Start;
 }
 
-TDirect3D9Controls Controls = ControlsOfEnvironment();
+TDirect3D9Controls D3D9Controls = ControlsOfEnvironment();
 bool DisplayTaken = false;
 // Stands for the loaded library; only its address matters.
 int LibraryToken = 0;
@@ -164,12 +164,12 @@ struct TDirect3D9Registry
 
 TDirect3D9Controls& Direct3D9Controls()
 {
-    return Controls;
+    return D3D9Controls;
 }
 
 void ResetDirect3D9Controls()
 {
-    Controls = TDirect3D9Controls{};
+    D3D9Controls = TDirect3D9Controls{};
     TDirect3D9Registry::takeDisplay(false);
 }
 
@@ -188,19 +188,19 @@ uint32_t TDirect3D9Object::Release()
 
 void* LoadDirect3D9Library()
 {
-    return Controls.LibraryPresent ? &LibraryToken : nullptr;
+    return D3D9Controls.LibraryPresent ? &LibraryToken : nullptr;
 }
 
 TDirect3DCreate9 GetDirect3DCreate9(void* Library)
 {
-    return Library == &LibraryToken && Controls.LibraryPresent ? Direct3DCreate9 : nullptr;
+    return Library == &LibraryToken && D3D9Controls.LibraryPresent ? Direct3DCreate9 : nullptr;
 }
 
 void FreeDirect3D9Library(void*) {}
 
 IDirect3D9* Direct3DCreate9(uint32_t SdkVersion)
 {
-    if (!Controls.LibraryPresent || SdkVersion != D3D_SDK_VERSION)
+    if (!D3D9Controls.LibraryPresent || SdkVersion != D3D_SDK_VERSION)
         return nullptr;
     return new IDirect3D9();
 }
@@ -238,7 +238,7 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     uint32_t Wanted = SDL_RENDERER_TARGETTEXTURE;
-    if (Controls.SoftwareDevice)
+    if (D3D9Controls.SoftwareDevice)
     {
         // The software device draws into memory of its own and shows it
         // through the window's surface, which it shares with engine 0.
@@ -255,7 +255,7 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
         Device->BorrowedRenderer = Device->Renderer != nullptr;
         // A hardware device needs hardware: a CPU driver is refused before
         // SDL's renderer is made for nothing.
-        if (Device->Renderer == nullptr && !Controls.MesaCountsAsHardware && OpenGLRendererOnTheCPU(*Window))
+        if (Device->Renderer == nullptr && !D3D9Controls.MesaCountsAsHardware && OpenGLRendererOnTheCPU(*Window))
         {
             Device->Release();
             return D3DERR_NOTAVAILABLE;
@@ -264,7 +264,7 @@ HRESULT IDirect3D9::CreateDevice(uint32_t Adapter, int DeviceType, TWindowHost* 
         if (Device->Renderer == nullptr && SDLWindow != nullptr)
             Device->Renderer = SDL_CreateRenderer(SDLWindow, -1, Wanted | SDL_RENDERER_ACCELERATED);
         // A hardware device needs hardware.
-        if (Device->Renderer != nullptr && !Controls.MesaCountsAsHardware &&
+        if (Device->Renderer != nullptr && !D3D9Controls.MesaCountsAsHardware &&
             RendersOnTheCPU(Device->Renderer))
         {
             if (!Device->BorrowedRenderer)
@@ -387,7 +387,7 @@ HRESULT IDirect3DDevice9::GetBackBuffer(uint32_t SwapChain, uint32_t Buffer, uin
 
 HRESULT IDirect3DDevice9::SetRenderState(uint32_t RenderState, uint32_t Value)
 {
-    if (Controls.RefusedRenderState != 0 && RenderState == Controls.RefusedRenderState)
+    if (D3D9Controls.RefusedRenderState != 0 && RenderState == D3D9Controls.RefusedRenderState)
         return D3DERR_INVALIDCALL;
     switch (RenderState)
     {
@@ -463,15 +463,15 @@ HRESULT IDirect3DDevice9::CreateTexture(int Width, int Height, uint32_t Levels, 
         return D3DERR_INVALIDCALL;
     if (!usable())
         return D3DERR_DEVICELOST;
-    if (Controls.TextureBudget == 0)
+    if (D3D9Controls.TextureBudget == 0)
         return D3DERR_OUTOFVIDEOMEMORY;
     SDL_Texture* Made =
         SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888,
                           Target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STREAMING, Width, Height);
     if (Made == nullptr)
         return D3DERR_OUTOFVIDEOMEMORY;
-    if (Controls.TextureBudget > 0)
-        --Controls.TextureBudget;
+    if (D3D9Controls.TextureBudget > 0)
+        --D3D9Controls.TextureBudget;
     // A new texture is transparent black, on every renderer alike.
     if (Target)
     {

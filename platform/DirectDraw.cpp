@@ -45,15 +45,15 @@ void TPixelStore::reset(size_t Size)
 
 namespace
 {
-TDirectDrawControls Controls;
+TDirectDrawControls DDrawControls;
 std::vector<IDirectDraw4*> LiveObjects;
 
 // A busy or still-drawing answer, only while a test asks for them.
 bool TakeBusy()
 {
-    if (Controls.BusyAnswers <= 0)
+    if (DDrawControls.BusyAnswers <= 0)
         return false;
-    --Controls.BusyAnswers;
+    --DDrawControls.BusyAnswers;
     return true;
 }
 
@@ -579,17 +579,17 @@ int64_t RoundHalf(int64_t Twice)
 
 TDirectDrawControls& DirectDrawControls()
 {
-    return Controls;
+    return DDrawControls;
 }
 
 void ResetDirectDrawControls()
 {
-    Controls = TDirectDrawControls();
+    DDrawControls = TDirectDrawControls();
 }
 
 void TakeExclusiveMode(bool Taken)
 {
-    Controls.ExclusiveModeTaken = Taken;
+    DDrawControls.ExclusiveModeTaken = Taken;
     if (Taken)
         LoseDirectDrawSurfaces();
 }
@@ -634,7 +634,7 @@ HRESULT DirectDrawCreate(void*, IDirectDraw4** Out, void*, TWindowHost* Display)
     if (Out == nullptr)
         return DDERR_INVALIDPARAMS;
     *Out = nullptr;
-    if (Controls.RefuseCreate)
+    if (DDrawControls.RefuseCreate)
         return DDERR_NODIRECTDRAWHW;
     IDirectDraw4* Object = new IDirectDraw4();
     Object->Display = Display;
@@ -679,7 +679,7 @@ HRESULT IDirectDraw4::QueryInterface(IDirect3D3** Out)
     if (Out == nullptr)
         return DDERR_INVALIDPARAMS;
     *Out = nullptr;
-    if (Controls.NoDirect3D)
+    if (DDrawControls.NoDirect3D)
         return E_NOINTERFACE;
     *Out = new IDirect3D3();
     return DD_OK;
@@ -689,9 +689,9 @@ HRESULT IDirectDraw4::GetCaps(TDDCaps* Driver, TDDCaps* Emulation)
 {
     if (Driver != nullptr)
     {
-        Driver->FXCaps = Controls.FXCaps;
-        Driver->VideoMemoryTotal = Controls.VideoMemory;
-        Driver->VideoMemoryFree = std::max<int64_t>(0, Controls.VideoMemory - VideoUsed);
+        Driver->FXCaps = DDrawControls.FXCaps;
+        Driver->VideoMemoryTotal = DDrawControls.VideoMemory;
+        Driver->VideoMemoryFree = std::max<int64_t>(0, DDrawControls.VideoMemory - VideoUsed);
     }
     if (Emulation != nullptr)
     {
@@ -710,9 +710,9 @@ HRESULT IDirectDraw4::SetCooperativeLevel(TWindowHost* NewWindow, uint32_t Flags
         return DDERR_INVALIDPARAMS;
     if (NewWindow == nullptr)
         return DDERR_NOHWND;
-    if (Controls.RefuseCooperativeLevel)
+    if (DDrawControls.RefuseCooperativeLevel)
         return DDERR_GENERIC;
-    if (Exclusive && Controls.ExclusiveModeTaken)
+    if (Exclusive && DDrawControls.ExclusiveModeTaken)
         return DDERR_EXCLUSIVEMODEALREADYSET;
     if (!Exclusive && ModeSet)
     {
@@ -728,7 +728,7 @@ HRESULT IDirectDraw4::SetCooperativeLevel(TWindowHost* NewWindow, uint32_t Flags
 
 HRESULT IDirectDraw4::TestCooperativeLevel()
 {
-    return Controls.ExclusiveModeTaken ? DDERR_EXCLUSIVEMODEALREADYSET : DD_OK;
+    return DDrawControls.ExclusiveModeTaken ? DDERR_EXCLUSIVEMODEALREADYSET : DD_OK;
 }
 
 HRESULT IDirectDraw4::SetDisplayMode(int NewWidth, int NewHeight, int Bits, int RefreshRate, uint32_t)
@@ -815,13 +815,13 @@ HRESULT IDirectDraw4::charge(IDirectDrawSurface4* Surface, bool Video)
     int64_t Bytes = static_cast<int64_t>(Surface->Pitch) * Surface->StoreHeight;
     if (Video)
     {
-        if (VideoUsed + Bytes > Controls.VideoMemory)
+        if (VideoUsed + Bytes > DDrawControls.VideoMemory)
             return DDERR_OUTOFVIDEOMEMORY;
         VideoUsed += Bytes;
     }
     else
     {
-        if (Controls.SystemMemory >= 0 && SystemUsed + Bytes > Controls.SystemMemory)
+        if (DDrawControls.SystemMemory >= 0 && SystemUsed + Bytes > DDrawControls.SystemMemory)
             return DDERR_OUTOFMEMORY;
         SystemUsed += Bytes;
     }
@@ -935,7 +935,7 @@ HRESULT IDirectDraw4::CreateClipper(uint32_t, IDirectDrawClipper** Out, void*)
     if (Out == nullptr)
         return DDERR_INVALIDPARAMS;
     *Out = nullptr;
-    if (Controls.RefuseClipper)
+    if (DDrawControls.RefuseClipper)
         return DDERR_OUTOFMEMORY;
     *Out = new IDirectDrawClipper();
     return DD_OK;
@@ -1404,7 +1404,7 @@ HRESULT IDirect3D3::CreateDevice(int DeviceType, IDirectDrawSurface4* Target, ID
     if (Out == nullptr || Target == nullptr)
         return DDERR_INVALIDPARAMS;
     *Out = nullptr;
-    if (DeviceType != IID_IDirect3DHALDevice || Controls.NoHALDevice)
+    if (DeviceType != IID_IDirect3DHALDevice || DDrawControls.NoHALDevice)
         return DDERR_UNSUPPORTED;
     if ((Target->Caps & DDSCAPS_3DDEVICE) == 0 || Target->BytesPerPixel < 2)
         return DDERR_INVALIDPIXELFORMAT;
@@ -1462,8 +1462,8 @@ HRESULT IDirect3DDevice3::GetCaps(TD3DDeviceDesc* Hardware, TD3DDeviceDesc* Emul
 {
     if (Hardware != nullptr)
     {
-        Hardware->SrcBlendCaps = Controls.SrcBlendCaps;
-        Hardware->DestBlendCaps = Controls.DestBlendCaps;
+        Hardware->SrcBlendCaps = DDrawControls.SrcBlendCaps;
+        Hardware->DestBlendCaps = DDrawControls.DestBlendCaps;
     }
     if (Emulation != nullptr)
         *Emulation = TD3DDeviceDesc();
@@ -1607,7 +1607,7 @@ bool IDirect3DDevice3::drawQuad(const TVertex* V)
         return false;
     const int Bytes = Target->BytesPerPixel;
     const bool Direct32 = IsDirect32(Target->Format, Bytes);
-    if (!BlendEnabled || SrcBlend != D3DBLEND_ZERO || DestBlend != D3DBLEND_SRCCOLOR || Controls.BrokenBlend ||
+    if (!BlendEnabled || SrcBlend != D3DBLEND_ZERO || DestBlend != D3DBLEND_SRCCOLOR || DDrawControls.BrokenBlend ||
         !(Direct32 || IsDirect16(Target->Format, Bytes)))
         return false;
 
@@ -1716,7 +1716,7 @@ void IDirect3DDevice3::drawTriangle(const TVertex& A, const TVertex& B0, const T
         Step8[c] = static_cast<int32_t>((Plane16[c][1] + 128) >> 8);
     }
     bool Keep =
-        BlendEnabled && (Controls.BrokenBlend || (SrcBlend == D3DBLEND_ZERO && DestBlend == D3DBLEND_ONE));
+        BlendEnabled && (DDrawControls.BrokenBlend || (SrcBlend == D3DBLEND_ZERO && DestBlend == D3DBLEND_ONE));
     if (Keep)
         return;
     const TDDPixelFormat& Format = Target->Format;

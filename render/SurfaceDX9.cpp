@@ -24,7 +24,7 @@ TDirect3DCreate9 Direct3DCreate9Entry = nullptr;
 void* Direct3D9Library = nullptr;
 
 int TextureMemoryKind[NUMBER_OF_SURFACES_DX9] = {};
-int CreatedSurfaceCount = 0;
+int CreatedSurfaceCount9 = 0;
 // Per surface the key as (255, R, G, B), or 0 while none was set.
 D3DCOLOR SurfaceColorKey[NUMBER_OF_SURFACES_DX9] = {};
 D3DPRESENT_PARAMETERS PresentParameters;
@@ -134,7 +134,7 @@ CSurfaceDX9::CSurfaceDX9()
 
 CSurfaceDX9::~CSurfaceDX9()
 {
-    CreatedSurfaceCount = 0;
+    CreatedSurfaceCount9 = 0;
 }
 
 bool CSurfaceDX9::isAvailable()
@@ -258,9 +258,9 @@ void CSurfaceDX9::createTexture(int Width, int Height, bool RenderTarget, IDirec
     if (Result != D3D_OK || *Texture == nullptr)
         throw Error;
     // The upload texture is made second, so the entries line up with the surface numbers.
-    if (CreatedSurfaceCount < NUMBER_OF_SURFACES_DX9)
-        TextureMemoryKind[CreatedSurfaceCount] = MEMORY_VIDEO;
-    ++CreatedSurfaceCount;
+    if (CreatedSurfaceCount9 < NUMBER_OF_SURFACES_DX9)
+        TextureMemoryKind[CreatedSurfaceCount9] = MEMORY_VIDEO;
+    ++CreatedSurfaceCount9;
 }
 
 bool CSurfaceDX9::createSurfaces()
@@ -277,7 +277,7 @@ bool CSurfaceDX9::createSurfaces()
         ASSERT(Surface9[SPRITE_SURFACE]==NULL);
         ASSERT1(ViewMode==WINDOWED_MODE || ViewMode==FULLSCREEN_MODE, ViewMode);
 
-        CreatedSurfaceCount = 0;
+        CreatedSurfaceCount9 = 0;
         CheckDisplayColorDepth(DirectDraw);
 
         if (Direct3DCreate9Entry == nullptr && !LoadDirect3D9())

@@ -16,7 +16,7 @@ namespace
 int CurrentTargetSurface = SCREEN_SURFACE;
 TBoundRect DirtyRect;
 // Memory kind of each surface, by surface number.
-int SurfaceMemoryKind[NUMBER_OF_SURFACES_GL] = {};
+int SurfaceMemoryKindGL[NUMBER_OF_SURFACES_GL] = {};
 
 int PowerOfTwo(int Size)
 {
@@ -84,7 +84,7 @@ CSurfaceGL::CSurfaceGL()
 
 CSurfaceGL::~CSurfaceGL()
 {
-    std::fill(std::begin(SurfaceMemoryKind), std::end(SurfaceMemoryKind), MEMORY_NONE);
+    std::fill(std::begin(SurfaceMemoryKindGL), std::end(SurfaceMemoryKindGL), MEMORY_NONE);
 }
 
 CSurfaceGL::TTexture& CSurfaceGL::texture(int Surface)
@@ -463,7 +463,7 @@ bool CSurfaceGL::createTexture(int S, int Width, int Height)
     T.Texture = GL::CreateTexture(T.TextureWidth, T.TextureHeight, Antialiasing);
     if (T.Texture == 0)
         return false;
-    SurfaceMemoryKind[S] = MEMORY_VIDEO;
+    SurfaceMemoryKindGL[S] = MEMORY_VIDEO;
     return true;
 }
 
@@ -500,7 +500,7 @@ void CSurfaceGL::releaseSurfaces()
         if (Textures[S].Texture != 0)
             GL::DeleteTexture(Textures[S].Texture);
         Textures[S].Texture = 0;
-        SurfaceMemoryKind[S] = MEMORY_NONE;
+        SurfaceMemoryKindGL[S] = MEMORY_NONE;
     }
     GL::DestroyOffscreen();
     CacheSurfaceCount = 0;
@@ -632,7 +632,7 @@ bool CSurfaceGL::checkContentLost(int Type)
 int CSurfaceGL::getMemoryKind(int Surface)
 {
     ASSERT1(In(Surface,0,NUMBER_OF_SURFACES_GL-1), Surface);
-    return SurfaceMemoryKind[Surface];
+    return SurfaceMemoryKindGL[Surface];
 }
 
 void CSurfaceGL::init()

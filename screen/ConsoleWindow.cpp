@@ -33,7 +33,7 @@
 namespace
 {
 constexpr int INPUT_LENGTH = 255;
-constexpr int FRAME_ENTRIES = 9;
+constexpr int CONSOLE_FRAME_ENTRIES = 9;
 // Tabs opened in the first five seconds keep the focus where it is.
 constexpr int TAB_FOCUS_TICKS = 50;
 constexpr int LENSHELP_CONSOLE = 20;
@@ -103,7 +103,7 @@ CGameConsole* CreateConsoleWindow()
 
 CConsoleWindow::CConsoleWindow()
 {
-    setDrawingListLength(FRAME_ENTRIES);
+    setDrawingListLength(CONSOLE_FRAME_ENTRIES);
     TalkVolume = TALK_SAY;
     if (CooldownBar)
     {
@@ -231,7 +231,7 @@ void CConsoleWindow::update()
 {
     CGUIComposite::update();
     const int d = cooldownHeight();
-    std::vector<TDrawingListEntry> Frame(FRAME_ENTRIES);
+    std::vector<TDrawingListEntry> Frame(CONSOLE_FRAME_ENTRIES);
     SetNinePartFrame(Frame, Width, Height - d, CONSOLE_FRAME);
     for (TDrawingListEntry& Entry : Frame)
         Entry.y += d;

@@ -25,11 +25,6 @@ namespace
 constexpr int MODIFIER_FLAGS = KEYFLAG_SHIFT | KEYFLAG_CTRL | KEYFLAG_ALT;
 constexpr int INVENTORY_X = 0xFFFF;
 
-bool IsPlayerNeighbourhood(int FieldX, int FieldY)
-{
-    return In(FieldX, 7, 9) && In(FieldY, 5, 7);
-}
-
 bool IsInKeptMap(const TMapField& Field)
 {
     return In(Field.X, 0, MAPSIZE_X - 1) && In(Field.Y, 0, MAPSIZE_Y - 1) && In(Field.Floor, 0, MAPSIZE_Z - 1);

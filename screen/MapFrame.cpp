@@ -24,22 +24,6 @@ constexpr int MINIMUM_MAP_HEIGHT = VIEW_HEIGHT / 2;
 constexpr int LENSHELP_CREATURE = 1000;
 constexpr int LENSHELP_PLAYER = 1001;
 constexpr int LENSHELP_CONTAINER = 1002;
-
-bool IsPlayerNeighbourhood(int FieldX, int FieldY)
-{
-    return In(FieldX, 7, 9) && In(FieldY, 5, 7);
-}
-
-int SkinWidth(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].width : 0;
-}
-
-int SkinHeight(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
-}
-
 } // namespace
 
 TCreature* FindPlayerCreature()

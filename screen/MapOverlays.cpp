@@ -33,16 +33,6 @@ int ClampedTo(int Value, int Low, int High)
     return std::max(Low, std::min(Value, High));
 }
 
-int SkinWidth(int Skin)
-{
-    return In(Skin, 1, NumberOfSkins - 1) ? Skins[Skin].width : 0;
-}
-
-int SkinHeight(int Skin)
-{
-    return In(Skin, 1, NumberOfSkins - 1) ? Skins[Skin].height : 0;
-}
-
 // Values the server sends: one outside the tables shows no icon.
 int GetSpeechSkin(int SpeechFlag)
 {

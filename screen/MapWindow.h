@@ -22,6 +22,13 @@ constexpr int FIELD_SIZE = 32;
 constexpr int VIEW_WIDTH = MAP_WIDTH * FIELD_SIZE;
 constexpr int VIEW_HEIGHT = MAP_HEIGHT * FIELD_SIZE;
 
+// The player's field and the eight around it (the middle of the view): the
+// player sees them also where it is dark.
+inline bool IsPlayerNeighbourhood(int FieldX, int FieldY)
+{
+    return In(FieldX, 7, 9) && In(FieldY, 5, 7);
+}
+
 // The field cache: one cell per field square that can be in view.
 constexpr int FIELD_CACHE_X = 16;
 constexpr int FIELD_CACHE_Y = 12;

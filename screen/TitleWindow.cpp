@@ -32,11 +32,6 @@ constexpr int PREMIUM_BUTTON_DOWN = 24;
 constexpr int SEPARATOR_TOP_SKIN = 9;
 constexpr int SEPARATOR_FILL_SKIN = 7;
 constexpr int SEPARATOR_BOTTOM_SKIN = 10;
-
-int SkinHeight(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
-}
 } // namespace
 
 CTitleWindow::CTitleWindow()

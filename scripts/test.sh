@@ -20,8 +20,11 @@ cmake --build build-test -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
-# A test counts as hung after 20 minutes: the input sweeps take up to 6 of
-# them on 2 cores shared with other work.
+# Every test has a limit of its own: a unit suite is ended and named after
+# 280 s (an input sweep runs as shards, each a test), so that a hang shows
+# within 5 minutes on 2 cores shared with other work (cmake/Nemra.cmake); the
+# end-to-end scenarios and the script checks have theirs in tests/. 20
+# minutes is the limit of a test that would come without one.
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
 # The unit tests again in the optimised build that players run (the run
 # command's compiler, without the sanitizers and the test hooks): no test may

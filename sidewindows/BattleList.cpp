@@ -28,12 +28,7 @@ TBattleListSends BattleListSends = {SendAttack, SendLookAtCreature, SendUseOnCre
 
 namespace
 {
-constexpr int BACKGROUND_SKIN = 7;
-constexpr int BACKGROUND_HEIGHT = 96;
-constexpr int SCROLLBAR_WIDTH = 12;
-constexpr int SCROLLBAR_START_HEIGHT = 38;
 constexpr int LENS_HELP_BATTLE_LIST = 15;
-constexpr uint32_t FIRST_NON_PLAYER_ID = 0x40000000;
 constexpr int FLAG_SHIFT = 0x200;
 constexpr int FLAG_ALT = 0x800;
 constexpr int MAX_ICONS = 6;
@@ -348,7 +343,7 @@ bool CAttackWindow::leftButtonUp(int x, int y, int Flags)
     {
         const TObject Obj = *GetLookedObject(StackPosition, X, Y, Z);
         ASSERT(Obj!=0);
-        if (Creature->CreatureID < FIRST_NON_PLAYER_ID)
+        if (Creature->CreatureID < FIRST_NONPLAYER_ID)
             BattleListSends.TradeObject(X, Y, Z, Obj.Type, StackPosition, Creature->CreatureID);
         else
             SetStatusMessage("Select a player to trade with.");

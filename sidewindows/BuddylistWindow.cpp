@@ -17,10 +17,6 @@
 
 namespace
 {
-constexpr int SCROLLBAR_WIDTH = 12;
-constexpr int SCROLLBAR_START_HEIGHT = 38;
-constexpr int BACKGROUND_SKIN = 7;
-constexpr int BACKGROUND_HEIGHT = 96;
 // VIP icon n (1 to 10) is skin ICON_SKIN_BASE + n.
 constexpr int ICON_SKIN_BASE = 256;
 constexpr int LAST_ICON = 10;

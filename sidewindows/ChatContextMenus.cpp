@@ -26,38 +26,38 @@ namespace
 {
 enum : int
 {
-    EVENT_ADD_TO_VIP = 10018,
-    EVENT_INVITE_TO_CHAT = 10019,
-    EVENT_EXCLUDE_FROM_CHAT = 10020,
-    EVENT_REPORT_NAME = 10027,
-    EVENT_REPORT_STATEMENT = 10028,
-    EVENT_MESSAGE_TO = 10100,
-    EVENT_IGNORE = 10101,
-    EVENT_COPY = 10203,
-    EVENT_COPY_NAME = 10204,
-    EVENT_COPY_MESSAGE = 10205,
-    EVENT_SELECT_ALL = 10206,
-    EVENT_THANK_YOU = 10207,
+    CHAT_EVENT_ADD_TO_VIP = 10018,
+    CHAT_EVENT_INVITE_TO_CHAT = 10019,
+    CHAT_EVENT_EXCLUDE_FROM_CHAT = 10020,
+    CHAT_EVENT_REPORT_NAME = 10027,
+    CHAT_EVENT_REPORT_STATEMENT = 10028,
+    CHAT_EVENT_MESSAGE_TO = 10100,
+    CHAT_EVENT_IGNORE = 10101,
+    CHAT_EVENT_COPY = 10203,
+    CHAT_EVENT_COPY_NAME = 10204,
+    CHAT_EVENT_COPY_MESSAGE = 10205,
+    CHAT_EVENT_SELECT_ALL = 10206,
+    CHAT_EVENT_THANK_YOU = 10207,
 
-    EVENT_ADD_VIP = 10300,
-    EVENT_REMOVE_VIP = 10301,
-    EVENT_EDIT_VIP = 10302,
-    EVENT_MESSAGE_TO_VIP = 10303,
-    EVENT_SORT_BY_NAME = 10304,
-    EVENT_SORT_BY_TYPE = 10305,
-    EVENT_SORT_BY_STATUS = 10306,
-    EVENT_OFFLINE_VIPS = 10307,
+    CHAT_EVENT_ADD_VIP = 10300,
+    CHAT_EVENT_REMOVE_VIP = 10301,
+    CHAT_EVENT_EDIT_VIP = 10302,
+    CHAT_EVENT_MESSAGE_TO_VIP = 10303,
+    CHAT_EVENT_SORT_BY_NAME = 10304,
+    CHAT_EVENT_SORT_BY_TYPE = 10305,
+    CHAT_EVENT_SORT_BY_STATUS = 10306,
+    CHAT_EVENT_OFFLINE_VIPS = 10307,
 
-    EVENT_TAB_SHOW_SERVER_MESSAGES = 10100,
-    EVENT_TAB_SAVE = 10102,
-    EVENT_TAB_CLOSE = 10103,
-    EVENT_TAB_CLEAR = 10105,
+    CHAT_EVENT_TAB_SHOW_SERVER_MESSAGES = 10100,
+    CHAT_EVENT_TAB_SAVE = 10102,
+    CHAT_EVENT_TAB_CLOSE = 10103,
+    CHAT_EVENT_TAB_CLEAR = 10105,
 
-    EVENT_EDIT_PASTE = 10200,
-    EVENT_EDIT_CUT = 10201,
-    EVENT_EDIT_DELETE = 10202,
-    EVENT_EDIT_COPY = 10203,
-    EVENT_EDIT_SELECT_ALL = 10206,
+    CHAT_EVENT_EDIT_PASTE = 10200,
+    CHAT_EVENT_EDIT_CUT = 10201,
+    CHAT_EVENT_EDIT_DELETE = 10202,
+    CHAT_EVENT_EDIT_COPY = 10203,
+    CHAT_EVENT_EDIT_SELECT_ALL = 10206,
 };
 
 // The edit field's commands.
@@ -131,30 +131,30 @@ CBuddylistContextMenu::CBuddylistContextMenu(uint32_t _CharacterID, int x, int y
         if (Buddy != nullptr)
         {
             FormatText(Text, sizeof(Text), "Edit %s", Buddy->getName());
-            addEntry(nullptr, EVENT_EDIT_VIP, Text);
+            addEntry(nullptr, CHAT_EVENT_EDIT_VIP, Text);
             FormatText(Text, sizeof(Text), "Remove %s", Buddy->getName());
-            addEntry(nullptr, EVENT_REMOVE_VIP, Text);
+            addEntry(nullptr, CHAT_EVENT_REMOVE_VIP, Text);
             if (CharacterID != GetPlayerID() && Buddy->BuddyState == BUDDYSTATE_ONLINE)
             {
                 FormatText(Text, sizeof(Text), "Message to %s", Buddy->getName());
-                addEntry(nullptr, EVENT_MESSAGE_TO_VIP, Text);
+                addEntry(nullptr, CHAT_EVENT_MESSAGE_TO_VIP, Text);
             }
             if (HasOwnPrivateChatChannel())
-                addEntry(nullptr, EVENT_INVITE_TO_CHAT, "Invite to private chat");
+                addEntry(nullptr, CHAT_EVENT_INVITE_TO_CHAT, "Invite to private chat");
             addSeparator();
         }
-        addEntry(nullptr, EVENT_ADD_VIP, "Add new VIP");
-        addEntry(nullptr, EVENT_SORT_BY_NAME, "Sort by name");
-        addEntry(nullptr, EVENT_SORT_BY_TYPE, "Sort by type");
+        addEntry(nullptr, CHAT_EVENT_ADD_VIP, "Add new VIP");
+        addEntry(nullptr, CHAT_EVENT_SORT_BY_NAME, "Sort by name");
+        addEntry(nullptr, CHAT_EVENT_SORT_BY_TYPE, "Sort by type");
         if (!Manager.HideOffline)
-            addEntry(nullptr, EVENT_SORT_BY_STATUS, "Sort by status");
-        addEntry(nullptr, EVENT_OFFLINE_VIPS, Manager.HideOffline ? "Show offline VIPs" : "Hide offline VIPs");
+            addEntry(nullptr, CHAT_EVENT_SORT_BY_STATUS, "Sort by status");
+        addEntry(nullptr, CHAT_EVENT_OFFLINE_VIPS, Manager.HideOffline ? "Show offline VIPs" : "Hide offline VIPs");
         if (Buddy != nullptr)
         {
             addSeparator();
-            addEntry(nullptr, EVENT_REPORT_NAME, "Report Name");
+            addEntry(nullptr, CHAT_EVENT_REPORT_NAME, "Report Name");
             addSeparator();
-            addEntry(nullptr, EVENT_COPY_NAME, "Copy Name");
+            addEntry(nullptr, CHAT_EVENT_COPY_NAME, "Copy Name");
         }
         show(x, y, MaxX, MaxY);
     }
@@ -169,43 +169,43 @@ void CBuddylistContextMenu::handleEvent(int Event)
         const TBuddyData* Buddy = FindBuddy(CharacterID);
         switch (Event)
         {
-        case EVENT_INVITE_TO_CHAT:
+        case CHAT_EVENT_INVITE_TO_CHAT:
             if (Buddy != nullptr)
                 ContextMenuSends.InviteToChannel(Buddy->getName());
             break;
-        case EVENT_REPORT_NAME:
+        case CHAT_EVENT_REPORT_NAME:
             if (Buddy != nullptr)
                 PostReport(Buddy->getName(), false);
             break;
-        case EVENT_COPY_NAME:
+        case CHAT_EVENT_COPY_NAME:
             if (Buddy != nullptr)
                 CopyPlainText(Buddy->getName());
             break;
-        case EVENT_ADD_VIP:
+        case CHAT_EVENT_ADD_VIP:
             MessageQueue.postMessage(MESSAGE_ADD_BUDDY, 0, 0);
             break;
-        case EVENT_REMOVE_VIP:
+        case CHAT_EVENT_REMOVE_VIP:
             // Gone from the list at once; the server is told in any case.
             Manager.Buddies.remove_if([this](const TBuddyData& Entry) { return Entry.ID == CharacterID; });
             ContextMenuSends.RemoveBuddy(CharacterID);
             break;
-        case EVENT_EDIT_VIP:
+        case CHAT_EVENT_EDIT_VIP:
             MessageQueue.postMessage(MESSAGE_EDIT_BUDDY, CharacterID, 0);
             break;
-        case EVENT_MESSAGE_TO_VIP:
+        case CHAT_EVENT_MESSAGE_TO_VIP:
             if (Buddy != nullptr)
                 ContextMenuSends.PrivateChannel(Buddy->getName());
             break;
-        case EVENT_SORT_BY_NAME:
+        case CHAT_EVENT_SORT_BY_NAME:
             Manager.setSortMethod(BUDDYSORT_NAME);
             break;
-        case EVENT_SORT_BY_TYPE:
+        case CHAT_EVENT_SORT_BY_TYPE:
             Manager.setSortMethod(BUDDYSORT_ICON);
             break;
-        case EVENT_SORT_BY_STATUS:
+        case CHAT_EVENT_SORT_BY_STATUS:
             Manager.setSortMethod(BUDDYSORT_STATE);
             break;
-        case EVENT_OFFLINE_VIPS:
+        case CHAT_EVENT_OFFLINE_VIPS:
             Manager.HideOffline = !Manager.HideOffline;
             Manager.sort();
             break;
@@ -234,44 +234,44 @@ CConsoleContextMenu::CConsoleContextMenu(const TConsoleMenuTarget& _Target, int 
         if (Speaker && !Own && Line->SpeakerLevel != 0 && Line->StatementID != 0)
         {
             FormatText(Text, sizeof(Text), "Message to %s", Line->Speaker);
-            addEntry(nullptr, EVENT_MESSAGE_TO, Text);
+            addEntry(nullptr, CHAT_EVENT_MESSAGE_TO, Text);
             if (HasOwnPrivateChatChannel())
             {
                 if (OwnChannel)
-                    addEntry(nullptr, EVENT_EXCLUDE_FROM_CHAT, "Exclude from private chat");
+                    addEntry(nullptr, CHAT_EVENT_EXCLUDE_FROM_CHAT, "Exclude from private chat");
                 else
-                    addEntry(nullptr, EVENT_INVITE_TO_CHAT, "Invite to private chat");
+                    addEntry(nullptr, CHAT_EVENT_INVITE_TO_CHAT, "Invite to private chat");
             }
             if (!TBuddyManager::getInstance().hasBuddyNamed(Line->Speaker))
-                addEntry(nullptr, EVENT_ADD_TO_VIP, "Add to VIP list");
+                addEntry(nullptr, CHAT_EVENT_ADD_TO_VIP, "Add to VIP list");
             FormatText(Text, sizeof(Text), HasIgnoreEntry(Line->Speaker) ? "Unignore %s" : "Ignore %s",
                        Line->Speaker);
-            addEntry(nullptr, EVENT_IGNORE, Text);
+            addEntry(nullptr, CHAT_EVENT_IGNORE, Text);
             addSeparator();
         }
-        addEntry(nullptr, EVENT_SELECT_ALL, "Select all");
+        addEntry(nullptr, CHAT_EVENT_SELECT_ALL, "Select all");
         if (View != nullptr && View->hasSelection())
-            addEntry(nullptr, EVENT_COPY, "Copy");
+            addEntry(nullptr, CHAT_EVENT_COPY, "Copy");
         if (Line != nullptr)
-            addEntry(nullptr, EVENT_COPY_MESSAGE, "Copy Message");
+            addEntry(nullptr, CHAT_EVENT_COPY_MESSAGE, "Copy Message");
         if (Speaker)
         {
             addSeparator();
             if (Line->hasType(1))
-                addEntry(nullptr, EVENT_REPORT_STATEMENT, "Report Statement");
+                addEntry(nullptr, CHAT_EVENT_REPORT_STATEMENT, "Report Statement");
             if (Line->hasType(0))
             {
-                addEntry(nullptr, EVENT_REPORT_NAME, "Report Name");
+                addEntry(nullptr, CHAT_EVENT_REPORT_NAME, "Report Name");
                 addSeparator();
             }
         }
         if (Buffer != nullptr && Line != nullptr && Buffer->getChannelID() == HELP_CHANNEL && Line->StatementID != 0)
         {
-            addEntry(nullptr, EVENT_THANK_YOU, "Thank You!");
+            addEntry(nullptr, CHAT_EVENT_THANK_YOU, "Thank You!");
             addSeparator();
         }
         if (Speaker)
-            addEntry(nullptr, EVENT_COPY_NAME, "Copy Name");
+            addEntry(nullptr, CHAT_EVENT_COPY_NAME, "Copy Name");
         show(x, y, MaxX, MaxY);
     }
     CATCH_WRAP1(_LineNumber);
@@ -282,14 +282,14 @@ void CConsoleContextMenu::handleEvent(int Event)
     try
     {
         CGUITextWindow* View = TextViewOf(Target.Buffer);
-        if (Event == EVENT_COPY)
+        if (Event == CHAT_EVENT_COPY)
         {
             const char* Selection = View != nullptr ? View->getSelectionText() : nullptr;
             if (Selection != nullptr)
                 CopyPlainText(Selection);
             return;
         }
-        if (Event == EVENT_SELECT_ALL)
+        if (Event == CHAT_EVENT_SELECT_ALL)
         {
             if (View != nullptr)
                 View->selectAll();
@@ -301,36 +301,36 @@ void CConsoleContextMenu::handleEvent(int Event)
         const char* Speaker = Line->Speaker;
         switch (Event)
         {
-        case EVENT_ADD_TO_VIP:
+        case CHAT_EVENT_ADD_TO_VIP:
             ContextMenuSends.AddBuddy(Speaker);
             break;
-        case EVENT_INVITE_TO_CHAT:
+        case CHAT_EVENT_INVITE_TO_CHAT:
             ContextMenuSends.InviteToChannel(Speaker);
             break;
-        case EVENT_EXCLUDE_FROM_CHAT:
+        case CHAT_EVENT_EXCLUDE_FROM_CHAT:
             ContextMenuSends.ExcludeFromChannel(Speaker);
             break;
-        case EVENT_REPORT_NAME:
+        case CHAT_EVENT_REPORT_NAME:
             if (Line->hasType(0))
                 PostReport(Speaker, false);
             break;
-        case EVENT_REPORT_STATEMENT:
+        case CHAT_EVENT_REPORT_STATEMENT:
             if (Line->hasType(1))
             {
                 auto* Report = new (std::nothrow) TReportTarget(*Line);
                 MessageQueue.postMessage(MESSAGE_REPORT, 0, reinterpret_cast<intptr_t>(Report));
             }
             break;
-        case EVENT_MESSAGE_TO:
+        case CHAT_EVENT_MESSAGE_TO:
             ContextMenuSends.PrivateChannel(Speaker);
             break;
-        case EVENT_IGNORE:
+        case CHAT_EVENT_IGNORE:
             ToggleIgnoredPlayer(Speaker);
             break;
-        case EVENT_COPY_NAME:
+        case CHAT_EVENT_COPY_NAME:
             CopyPlainText(Speaker);
             break;
-        case EVENT_COPY_MESSAGE:
+        case CHAT_EVENT_COPY_MESSAGE:
         {
             std::string Text = Line->getText();
             if (Line->Mode == TALK_FROM_NPC)
@@ -341,7 +341,7 @@ void CConsoleContextMenu::handleEvent(int Event)
             CopyPlainText(Text.c_str());
             break;
         }
-        case EVENT_THANK_YOU:
+        case CHAT_EVENT_THANK_YOU:
             if (Line->StatementID != 0)
             {
                 ContextMenuSends.ThankYou(Line->StatementID);
@@ -374,17 +374,17 @@ CConsoleTabContextMenu::CConsoleTabContextMenu(CGUIComponent* Console, int x, in
             ShowRequest = !_ConsoleWindow->isServerMessagesShown();
             if (TextBuffer->isChannelOwner() && TextBuffer->isPrivateChatChannel())
             {
-                addEntry(nullptr, EVENT_INVITE_TO_CHAT, "Invite player");
-                addEntry(nullptr, EVENT_EXCLUDE_FROM_CHAT, "Exclude player");
+                addEntry(nullptr, CHAT_EVENT_INVITE_TO_CHAT, "Invite player");
+                addEntry(nullptr, CHAT_EVENT_EXCLUDE_FROM_CHAT, "Exclude player");
                 addSeparator();
             }
-            addEntry(nullptr, EVENT_TAB_CLOSE, "Close");
-            addEntry(nullptr, EVENT_TAB_SHOW_SERVER_MESSAGES,
+            addEntry(nullptr, CHAT_EVENT_TAB_CLOSE, "Close");
+            addEntry(nullptr, CHAT_EVENT_TAB_SHOW_SERVER_MESSAGES,
                      ShowRequest ? "Show server messages" : "Hide server messages");
             addSeparator();
         }
-        addEntry(nullptr, EVENT_TAB_SAVE, "Save Window");
-        addEntry(nullptr, EVENT_TAB_CLEAR, "Clear Window");
+        addEntry(nullptr, CHAT_EVENT_TAB_SAVE, "Save Window");
+        addEntry(nullptr, CHAT_EVENT_TAB_CLEAR, "Clear Window");
         show(x, y, MaxX, MaxY);
     }
     CATCH_WRAP2(x, y);
@@ -399,25 +399,25 @@ void CConsoleTabContextMenu::handleEvent(int Event)
         const bool SameTab = Console != nullptr && Console->getCurrentTextBuffer() == Buffer;
         switch (Event)
         {
-        case EVENT_INVITE_TO_CHAT:
+        case CHAT_EVENT_INVITE_TO_CHAT:
             MessageQueue.postMessage(MESSAGE_CHANNEL_INVITE, 0, 0);
             break;
-        case EVENT_EXCLUDE_FROM_CHAT:
+        case CHAT_EVENT_EXCLUDE_FROM_CHAT:
             MessageQueue.postMessage(MESSAGE_CHANNEL_EXCLUDE, 0, 0);
             break;
-        case EVENT_TAB_SHOW_SERVER_MESSAGES:
+        case CHAT_EVENT_TAB_SHOW_SERVER_MESSAGES:
             if (SameTab)
                 Console->showServerMessages(ShowRequest);
             break;
-        case EVENT_TAB_SAVE:
+        case CHAT_EVENT_TAB_SAVE:
             if (SameTab)
                 Console->saveCurrentTab();
             break;
-        case EVENT_TAB_CLOSE:
+        case CHAT_EVENT_TAB_CLOSE:
             if (SameTab)
                 Console->closeCurrentTab();
             break;
-        case EVENT_TAB_CLEAR:
+        case CHAT_EVENT_TAB_CLEAR:
             if (SameTab)
                 ClearTextBuffer(Console->getCurrentTextBuffer());
             break;
@@ -436,18 +436,18 @@ CEditContextMenu::CEditContextMenu(CGUIEdit* _Edit, int x, int y, int MaxX, int 
         const bool Selection = Edit->hasSelection();
         const bool Writable = !Edit->isReadOnly();
         if (Selection && Writable)
-            addEntry(nullptr, EVENT_EDIT_CUT, "Cut");
+            addEntry(nullptr, CHAT_EVENT_EDIT_CUT, "Cut");
         if (Selection)
-            addEntry(nullptr, EVENT_EDIT_COPY, "Copy");
+            addEntry(nullptr, CHAT_EVENT_EDIT_COPY, "Copy");
         if (Writable && ClipboardHoldsText())
-            addEntry(nullptr, EVENT_EDIT_PASTE, "Paste");
+            addEntry(nullptr, CHAT_EVENT_EDIT_PASTE, "Paste");
         addSeparator();
         if (Selection && Writable)
         {
-            addEntry(nullptr, EVENT_EDIT_DELETE, "Delete");
+            addEntry(nullptr, CHAT_EVENT_EDIT_DELETE, "Delete");
             addSeparator();
         }
-        addEntry(nullptr, EVENT_EDIT_SELECT_ALL, "Select All");
+        addEntry(nullptr, CHAT_EVENT_EDIT_SELECT_ALL, "Select All");
         show(x, y, MaxX, MaxY);
     }
     CATCH_WRAP2(x, y);
@@ -460,19 +460,19 @@ void CEditContextMenu::handleEvent(int Event)
         int Command = 0;
         switch (Event)
         {
-        case EVENT_EDIT_CUT:
+        case CHAT_EVENT_EDIT_CUT:
             Command = EDIT_CUT;
             break;
-        case EVENT_EDIT_COPY:
+        case CHAT_EVENT_EDIT_COPY:
             Command = EDIT_COPY;
             break;
-        case EVENT_EDIT_PASTE:
+        case CHAT_EVENT_EDIT_PASTE:
             Command = EDIT_PASTE;
             break;
-        case EVENT_EDIT_DELETE:
+        case CHAT_EVENT_EDIT_DELETE:
             Command = EDIT_DELETE;
             break;
-        case EVENT_EDIT_SELECT_ALL:
+        case CHAT_EVENT_EDIT_SELECT_ALL:
             Command = EDIT_SELECT_ALL;
             break;
         default:

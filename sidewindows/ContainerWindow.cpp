@@ -31,9 +31,7 @@ constexpr int LENSHELP_CONTAINER = 17;
 constexpr int EVENT_UP = 3;
 constexpr int EVENT_PREVIOUS_PAGE = 5;
 constexpr int EVENT_NEXT_PAGE = 6;
-constexpr int BACKGROUND_SKIN = 7;
 constexpr int SLOT_SKIN = 155;
-constexpr int SLOT_HIGHLIGHT_SKIN = 158;
 // Slot numbers travel as one byte; a drop beside every slot is 255.
 constexpr int NO_SLOT_BYTE = 255;
 

@@ -20,10 +20,6 @@ namespace
 {
 constexpr int SKIN_CLOSE = 167;
 constexpr int SKIN_CLOSE_DOWN = 168;
-constexpr int SKIN_MINIMIZE = 170;
-constexpr int SKIN_MINIMIZE_DOWN = 171;
-constexpr int SKIN_MAXIMIZE = 172;
-constexpr int SKIN_MAXIMIZE_DOWN = 173;
 constexpr int SKIN_UP = 156;
 constexpr int SKIN_UP_DOWN = 157;
 constexpr int SKIN_SKILLS_ICON = 176;

@@ -15,10 +15,6 @@
 
 namespace
 {
-// The panel's background texture.
-constexpr int BACKGROUND_SKIN = 7;
-constexpr int BACKGROUND_HEIGHT = 96;
-
 // The frame of a titled window.
 constexpr int SKIN_TITLE_LEFT = 159;
 constexpr int SKIN_TITLE_RIGHT = 160;
@@ -28,23 +24,7 @@ constexpr int SKIN_TITLE = 163;
 constexpr int SKIN_BOTTOM = 164;
 constexpr int SKIN_BORDER_LEFT = 165;
 constexpr int SKIN_BORDER_RIGHT = 166;
-constexpr int FRAME_ENTRIES = 8;
-
-// Title-bar button skins.
-constexpr int SKIN_MINIMIZE = 170;
-constexpr int SKIN_MINIMIZE_DOWN = 171;
-constexpr int SKIN_MAXIMIZE = 172;
-constexpr int SKIN_MAXIMIZE_DOWN = 173;
-
-int SkinWidth(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].width : 0;
-}
-
-int SkinHeight(int Skin)
-{
-    return Skin > 0 && Skin < NumberOfSkins ? Skins[Skin].height : 0;
-}
+constexpr int CONTENT_FRAME_ENTRIES = 8;
 
 bool StoresHeight(int Identifier)
 {
@@ -159,7 +139,7 @@ void CSimpleContentWindow::releaseCapture(CGUIComponent* Child)
 CContentWindow::CContentWindow(int _Identifier, CGUIContentBody* _Body, bool Resizable, bool _HasFrame)
     : CSimpleContentWindow(_Identifier, _HasFrame)
 {
-    setDrawingListLength(FRAME_ENTRIES);
+    setDrawingListLength(CONTENT_FRAME_ENTRIES);
     if (_Body == nullptr)
         ThrowAssertion(__FILE__, __LINE__, "_Body!=NULL");
     Body = _Body;

@@ -13,6 +13,18 @@
 class CGUIButton;
 class CGUIResizer;
 
+// Skins the side windows share: the panel's background texture, the
+// scroll bar of a list, the title bar's buttons and a highlighted slot.
+constexpr int BACKGROUND_SKIN = 7;
+constexpr int BACKGROUND_HEIGHT = 96;
+constexpr int SCROLLBAR_WIDTH = 12;
+constexpr int SCROLLBAR_START_HEIGHT = 38;
+constexpr int SKIN_MINIMIZE = 170;
+constexpr int SKIN_MINIMIZE_DOWN = 171;
+constexpr int SKIN_MAXIMIZE = 172;
+constexpr int SKIN_MAXIMIZE_DOWN = 173;
+constexpr int SLOT_HIGHLIGHT_SKIN = 158;
+
 // What a side-window body offers its frame and the factories.
 class CGUIContentBody : public CGUIComposite
 {

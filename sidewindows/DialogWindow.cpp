@@ -13,15 +13,15 @@
 namespace
 {
 // The framed background of the free height: corners, edges and the fill.
-constexpr int SKIN_TOP_LEFT = 31;
-constexpr int SKIN_TOP_RIGHT = 32;
-constexpr int SKIN_BOTTOM_LEFT = 33;
-constexpr int SKIN_BOTTOM_RIGHT = 34;
-constexpr int SKIN_LEFT = 35;
-constexpr int SKIN_RIGHT = 36;
-constexpr int SKIN_TOP = 37;
-constexpr int SKIN_BOTTOM = 38;
-constexpr int SKIN_FILL = 7;
+constexpr int DIALOG_SKIN_TOP_LEFT = 31;
+constexpr int DIALOG_SKIN_TOP_RIGHT = 32;
+constexpr int DIALOG_SKIN_BOTTOM_LEFT = 33;
+constexpr int DIALOG_SKIN_BOTTOM_RIGHT = 34;
+constexpr int DIALOG_SKIN_LEFT = 35;
+constexpr int DIALOG_SKIN_RIGHT = 36;
+constexpr int DIALOG_SKIN_TOP = 37;
+constexpr int DIALOG_SKIN_BOTTOM = 38;
+constexpr int DIALOG_SKIN_FILL = 7;
 constexpr int BACKGROUND_ENTRIES = 9;
 
 int w(int Skin)
@@ -354,24 +354,24 @@ void CDialogWindow::update()
         if (Entry.height > 0 && Entry.width > 0)
             DrawingList[static_cast<size_t>(Index)] = Entry;
     };
-    const int H0 = std::min(Free, h(SKIN_TOP_LEFT));
-    const int H1 = std::min(Free, h(SKIN_TOP));
-    const int H2 = std::min(Free, h(SKIN_TOP_RIGHT));
-    const int H3 = std::min(Free - h(SKIN_TOP_LEFT), h(SKIN_BOTTOM_LEFT));
-    const int H4 = std::min(Free - h(SKIN_TOP), h(SKIN_BOTTOM));
-    const int H5 = std::min(Free - h(SKIN_TOP_RIGHT), h(SKIN_BOTTOM_RIGHT));
-    Set(0, {SKIN_TOP_LEFT, 0, Top, w(SKIN_TOP_LEFT), H0, 0, 0});
-    Set(1, {SKIN_TOP, w(SKIN_TOP_LEFT), Top, W - w(SKIN_TOP_RIGHT) - w(SKIN_TOP_LEFT), H1, 0, 0});
-    Set(2, {SKIN_TOP_RIGHT, W - w(SKIN_TOP_RIGHT), Top, w(SKIN_TOP_RIGHT), H2, 0, 0});
-    Set(3, {SKIN_BOTTOM_LEFT, 0, Height - H3, w(SKIN_TOP_LEFT), H3, 0, 0});
-    Set(4, {SKIN_BOTTOM, w(SKIN_BOTTOM_LEFT), Height - H4, W - w(SKIN_BOTTOM_RIGHT) - w(SKIN_BOTTOM_LEFT), H4, 0, 0});
-    Set(5, {SKIN_BOTTOM_RIGHT, W - w(SKIN_BOTTOM_RIGHT), Height - H5, w(SKIN_BOTTOM_RIGHT), H5, 0, 0});
-    Set(6, {SKIN_LEFT, 0, Top + h(SKIN_TOP_LEFT), w(SKIN_LEFT), Free - h(SKIN_BOTTOM_LEFT) - h(SKIN_TOP_LEFT), 0, 0});
-    const int FillHeight = h(SKIN_FILL) > 0 ? h(SKIN_FILL) : 1;
-    Set(7, {SKIN_FILL, w(SKIN_LEFT), Top + h(SKIN_TOP), W - w(SKIN_RIGHT) - w(SKIN_LEFT),
-            Free - h(SKIN_TOP) - h(SKIN_BOTTOM), 0, Top % FillHeight});
-    Set(8, {SKIN_RIGHT, W - w(SKIN_RIGHT), Top + h(SKIN_TOP_RIGHT), w(SKIN_RIGHT),
-            Free - h(SKIN_TOP_RIGHT) - h(SKIN_BOTTOM_RIGHT), 0, 0});
+    const int H0 = std::min(Free, h(DIALOG_SKIN_TOP_LEFT));
+    const int H1 = std::min(Free, h(DIALOG_SKIN_TOP));
+    const int H2 = std::min(Free, h(DIALOG_SKIN_TOP_RIGHT));
+    const int H3 = std::min(Free - h(DIALOG_SKIN_TOP_LEFT), h(DIALOG_SKIN_BOTTOM_LEFT));
+    const int H4 = std::min(Free - h(DIALOG_SKIN_TOP), h(DIALOG_SKIN_BOTTOM));
+    const int H5 = std::min(Free - h(DIALOG_SKIN_TOP_RIGHT), h(DIALOG_SKIN_BOTTOM_RIGHT));
+    Set(0, {DIALOG_SKIN_TOP_LEFT, 0, Top, w(DIALOG_SKIN_TOP_LEFT), H0, 0, 0});
+    Set(1, {DIALOG_SKIN_TOP, w(DIALOG_SKIN_TOP_LEFT), Top, W - w(DIALOG_SKIN_TOP_RIGHT) - w(DIALOG_SKIN_TOP_LEFT), H1, 0, 0});
+    Set(2, {DIALOG_SKIN_TOP_RIGHT, W - w(DIALOG_SKIN_TOP_RIGHT), Top, w(DIALOG_SKIN_TOP_RIGHT), H2, 0, 0});
+    Set(3, {DIALOG_SKIN_BOTTOM_LEFT, 0, Height - H3, w(DIALOG_SKIN_TOP_LEFT), H3, 0, 0});
+    Set(4, {DIALOG_SKIN_BOTTOM, w(DIALOG_SKIN_BOTTOM_LEFT), Height - H4, W - w(DIALOG_SKIN_BOTTOM_RIGHT) - w(DIALOG_SKIN_BOTTOM_LEFT), H4, 0, 0});
+    Set(5, {DIALOG_SKIN_BOTTOM_RIGHT, W - w(DIALOG_SKIN_BOTTOM_RIGHT), Height - H5, w(DIALOG_SKIN_BOTTOM_RIGHT), H5, 0, 0});
+    Set(6, {DIALOG_SKIN_LEFT, 0, Top + h(DIALOG_SKIN_TOP_LEFT), w(DIALOG_SKIN_LEFT), Free - h(DIALOG_SKIN_BOTTOM_LEFT) - h(DIALOG_SKIN_TOP_LEFT), 0, 0});
+    const int FillHeight = h(DIALOG_SKIN_FILL) > 0 ? h(DIALOG_SKIN_FILL) : 1;
+    Set(7, {DIALOG_SKIN_FILL, w(DIALOG_SKIN_LEFT), Top + h(DIALOG_SKIN_TOP), W - w(DIALOG_SKIN_RIGHT) - w(DIALOG_SKIN_LEFT),
+            Free - h(DIALOG_SKIN_TOP) - h(DIALOG_SKIN_BOTTOM), 0, Top % FillHeight});
+    Set(8, {DIALOG_SKIN_RIGHT, W - w(DIALOG_SKIN_RIGHT), Top + h(DIALOG_SKIN_TOP_RIGHT), w(DIALOG_SKIN_RIGHT),
+            Free - h(DIALOG_SKIN_TOP_RIGHT) - h(DIALOG_SKIN_BOTTOM_RIGHT), 0, 0});
 }
 
 void CDialogWindow::draw(int Surface, int x, int y)

@@ -11,6 +11,7 @@
 #include "render/Graphics.h"
 #include "render/Surface.h"
 #include "screen/GuiEvents.h"
+#include "sidewindows/ContentWindows.h"
 #include "sidewindows/LensHelpRegion.h"
 #include "sidewindows/ObjectActions.h"
 #include "sidewindows/StatusElements.h"
@@ -24,7 +25,6 @@ constexpr int LENSHELP_INVENTORY = 2;
 constexpr int SLOT_FRAME_SKIN = 114;
 constexpr int CAPACITY_BOX_SKIN = 110;
 constexpr int HIGHLIGHTED_SLOT_SKIN = 103;
-constexpr int SLOT_HIGHLIGHT_SKIN = 158;
 
 // An empty object when the position has none.
 TObject BodyObject(int Position)

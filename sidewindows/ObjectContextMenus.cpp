@@ -58,7 +58,6 @@ namespace
 {
 constexpr int OFF_MAP = 0xFFFF;
 constexpr int CONTAINER_SLOTS = 64;
-constexpr uint32_t FIRST_NON_PLAYER_ID = 0x40000000;
 // Bit 7 of the player state: in a fight, so no logout and no party changes.
 constexpr int PLAYER_STATE_FIGHTING = 0x80;
 constexpr int MAX_PARTY_FLAG = 10;
@@ -100,7 +99,7 @@ enum : int
 // A known player character other than the own one (ids below 0x40000000).
 TCreature* KnownPlayer(uint32_t CreatureID)
 {
-    if (CreatureID == 0 || CreatureID >= FIRST_NON_PLAYER_ID)
+    if (CreatureID == 0 || CreatureID >= FIRST_NONPLAYER_ID)
         return nullptr;
     return FindCreature(CreatureID);
 }

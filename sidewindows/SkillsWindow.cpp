@@ -30,7 +30,6 @@ constexpr int STAMINA_LINE = 7;
 constexpr int OFFLINE_TRAINING_LINE = 8;
 constexpr int FIRST_SKILL_LINE = 11;
 constexpr int64_t EXPERIENCE_ABBREVIATED = 1000000000;
-constexpr int BACKGROUND_SKIN = 7;
 
 int LineHeight(int Line)
 {

@@ -21,12 +21,8 @@ TTradeSends TradeSends = {SendAcceptTrade, SendCloseTrade, SendLookAtTrade};
 
 namespace
 {
-constexpr int BACKGROUND_SKIN = 7;
-constexpr int BACKGROUND_HEIGHT = 96;
 constexpr int OBJECT_BOX_SKIN = 155;
 constexpr int LENS_HELP_TRADE = 18;
-constexpr int SCROLLBAR_WIDTH = 12;
-constexpr int SCROLLBAR_START_HEIGHT = 38;
 
 enum : int
 {

@@ -7,6 +7,7 @@
 #include "tests/dialogs/DialogHarness.h"
 #include "tests/dialogs/DialogOpeners.h"
 #include "tests/gui/InputSweep.h"
+#include "tests/support/SweepShards.h"
 
 #include "app/ControlState.h"
 #include "app/InputObjects.h"
@@ -310,7 +311,7 @@ std::vector<TInput> Inputs(int& ElementCount, int& ButtonCount)
     return List;
 }
 
-class DialogSweep : public CDialogHarness
+class DialogSweep : public CDialogHarness, public ::testing::WithParamInterface<int>
 {
 protected:
     void TearDown() override
@@ -339,9 +340,10 @@ protected:
     int Tidied = 0;
 };
 
-TEST_F(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
+TEST_P(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
 {
     PrepareWorld();
+    SweepShards::CShard Shard(GetParam());
     int DialogCount = 0;
     int CaseCount = 0;
     int ElementTotal = 0;
@@ -373,6 +375,8 @@ TEST_F(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
         tidy();
         for (const TInput& Input : Given)
         {
+            if (!Shard.mine())
+                continue;
             SCOPED_TRACE(Input.Name);
             if (!Open())
             {
@@ -394,6 +398,8 @@ TEST_F(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
         }
     }
     std::cout << "[ SWEEP    ] " << DialogCount << " dialogs, " << ElementTotal << " elements (" << ButtonTotal
-              << " buttons), " << CaseCount << " inputs\n";
+              << " buttons), " << CaseCount << " inputs in this shard\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, DialogSweep, SweepShards::Indexes());
 } // namespace

@@ -6,6 +6,7 @@
 #include "../foundation/FileTestHelpers.h"
 #include "../render/GraphicsFixture.h"
 #include "../screen/ScreenTestSupport.h"
+#include "../support/SweepShards.h"
 
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
@@ -174,7 +175,7 @@ struct TTarget
     bool NoMenu = false;
 };
 
-class ContextMenuSweep : public CScreenTest
+class ContextMenuSweep : public CScreenTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void SetUp() override
@@ -337,9 +338,13 @@ protected:
     }
 
     // Opens the target's menu and chooses each of its entries in turn, each
-    // time from the target's prepared state.
-    void sweep(const TTarget& Target)
+    // time from the target's prepared state. Preparing a target and opening
+    // its menu cost as much as choosing an entry: each target belongs to one
+    // shard, with all its entries.
+    void sweep(const TTarget& Target, SweepShards::CShard& Shard)
     {
+        if (!Shard.mine())
+            return;
         SCOPED_TRACE(Target.Name);
         TPoint Point;
         if (!step(Target.Name + " (preparing)",
@@ -595,7 +600,7 @@ protected:
     int Fired = 0;
 };
 
-TEST_F(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
+TEST_P(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
 {
     std::vector<TTarget> Targets = {
         {"map field holding nothing", [] { reset(); }, [this] { return onField(5, 4); }, true},
@@ -644,12 +649,15 @@ TEST_F(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
          {"Local Chat", "Server Log", "NPCs", "public channel", "private conversation", "own private channel"})
         Targets.push_back({std::string("tab ") + Kind, [this, Kind] { tab(Kind); }, [] { return onCurrentTab(); }});
 
+    SweepShards::CShard Shard(GetParam());
     for (const TTarget& Target : Targets)
-        sweep(Target);
+        sweep(Target, Shard);
 
-    std::cout << "[ SWEEP    ] " << Menus << " menus, " << Fired << " entries chosen, " << Faults.size()
-              << " faults\n";
+    std::cout << "[ SWEEP    ] " << Menus << " menus, " << Fired << " entries chosen in this shard, "
+              << Faults.size() << " faults\n";
     for (const std::string& Fault : Faults)
         ADD_FAILURE() << Fault;
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ContextMenuSweep, SweepShards::Indexes());
 } // namespace

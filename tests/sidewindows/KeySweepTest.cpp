@@ -7,6 +7,7 @@
 #include "GameWorldSweep.h"
 
 #include "../gui/InputSweep.h"
+#include "../support/SweepShards.h"
 
 #include "app/InputRouting.h"
 #include "foundation/Exception.h"
@@ -52,20 +53,23 @@ std::vector<TKey> Keys()
     return List;
 }
 
-class KeySweep : public SweepTest::CGameWorldSweep
+class KeySweep : public SweepTest::CGameWorldSweep, public ::testing::WithParamInterface<int>
 {
 };
 
-TEST_F(KeySweep, EveryKeyInEveryStateLeavesTheClientRunning)
+TEST_P(KeySweep, EveryKeyInEveryStateLeavesTheClientRunning)
 {
     const std::vector<TKey> All = Keys();
     const std::vector<SweepTest::TWorldState> States = states();
+    SweepShards::CShard Shard(GetParam());
     int Cases = 0;
     for (const SweepTest::TWorldState& State : States)
     {
         SCOPED_TRACE(State.Name);
         for (const TKey& Key : All)
         {
+            if (!Shard.mine())
+                continue;
             SCOPED_TRACE(Key.Name);
             const std::string Entered = InputSweep::Attempt(State.Enter);
             if (!Entered.empty() || !State.Reached())
@@ -90,6 +94,8 @@ TEST_F(KeySweep, EveryKeyInEveryStateLeavesTheClientRunning)
         }
     }
     std::cout << "[ SWEEP    ] " << All.size() << " keys in " << States.size() << " states, " << Cases
-              << " presses\n";
+              << " presses in this shard\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, KeySweep, SweepShards::Indexes());
 } // namespace

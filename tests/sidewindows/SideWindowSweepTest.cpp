@@ -7,6 +7,7 @@
 #include "GameWorldSweep.h"
 
 #include "../gui/InputSweep.h"
+#include "../support/SweepShards.h"
 
 #include "app/InputRouting.h"
 #include "foundation/Exception.h"
@@ -74,7 +75,7 @@ void AddMonster()
     Monster->OnMap = true;
 }
 
-class SideWindowSweep : public SweepTest::CGameWorldSweep
+class SideWindowSweep : public SweepTest::CGameWorldSweep, public ::testing::WithParamInterface<int>
 {
 protected:
     // The window in a freshly entered world, or none (a failure said so).
@@ -191,8 +192,9 @@ std::vector<TInput> ElementInputs(size_t Index)
     };
 }
 
-TEST_F(SideWindowSweep, EveryInputOfEverySideWindowLeavesTheClientRunning)
+TEST_P(SideWindowSweep, EveryInputOfEverySideWindowLeavesTheClientRunning)
 {
+    SweepShards::CShard Shard(GetParam());
     int WindowCount = 0;
     int ElementTotal = 0;
     int ButtonTotal = 0;
@@ -217,6 +219,8 @@ TEST_F(SideWindowSweep, EveryInputOfEverySideWindowLeavesTheClientRunning)
         ElementTotal += static_cast<int>(Found.size());
         for (const TInput& Input : Inputs)
         {
+            if (!Shard.mine())
+                continue;
             SCOPED_TRACE(Input.Name);
             Window = open(Swept);
             if (Window == nullptr)
@@ -234,6 +238,8 @@ TEST_F(SideWindowSweep, EveryInputOfEverySideWindowLeavesTheClientRunning)
         }
     }
     std::cout << "[ SWEEP    ] " << WindowCount << " side windows, " << ElementTotal << " elements ("
-              << ButtonTotal << " buttons), " << Cases << " inputs\n";
+              << ButtonTotal << " buttons), " << Cases << " inputs in this shard\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, SideWindowSweep, SweepShards::Indexes());
 } // namespace

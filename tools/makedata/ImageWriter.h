@@ -15,6 +15,9 @@ struct TColour
     bool operator==(const TColour& Other) const { return R == Other.R && G == Other.G && B == Other.B; }
 };
 
+// The key colour: pixels of it are transparent.
+const TColour MAGENTA{255, 0, 255};
+
 // An RGB image filled with its key colour.
 struct TImage
 {

@@ -8,7 +8,6 @@
 
 namespace
 {
-const char* FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
 TTrueTypeFont Sans, SansBold, SerifBold;
 
 // Glyphs are rasterised once per font, character and size: the pictures

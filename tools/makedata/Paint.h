@@ -9,7 +9,15 @@
 #include <string>
 #include <utility>
 
-const TColour MAGENTA{255, 0, 255};
+// The folder of the free fonts the pictures are drawn with.
+inline constexpr const char* FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
+
+// The palette the skins and the tutorial scenes share.
+const TColour INK{14, 11, 8};
+const TColour BRONZE{146, 104, 52};
+const TColour GOLD{214, 172, 86};
+const TColour GOLD_LIGHT{250, 224, 146};
+const TColour PALE{236, 228, 208};
 
 TColour Mix(TColour A, TColour B, double T);
 TColour Lighter(TColour C, int Amount);

@@ -12,8 +12,6 @@
 
 namespace
 {
-const char* FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
-
 struct TSheet
 {
     const char* FontFile;
@@ -39,14 +37,14 @@ const TColour RIM{0, 0, 0};
 
 // The first and last column of a glyph bitmap that hold ink; faint coverage
 // is left to the key.
-constexpr int INK = 80;
+constexpr int INK_COVERAGE = 80;
 
 std::pair<int, int> InkColumns(const TGlyphBitmap& Glyph)
 {
     int First = Glyph.Width, Last = -1;
     for (int y = 0; y < Glyph.Height; ++y)
         for (int x = 0; x < Glyph.Width; ++x)
-            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK)
+            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK_COVERAGE)
             {
                 First = std::min(First, x);
                 Last = std::max(Last, x);
@@ -59,7 +57,7 @@ int FirstInkRow(const TGlyphBitmap& Glyph)
 {
     for (int y = 0; y < Glyph.Height; ++y)
         for (int x = 0; x < Glyph.Width; ++x)
-            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK)
+            if (Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x] >= INK_COVERAGE)
                 return y;
     return Glyph.Height;
 }
@@ -78,7 +76,7 @@ void DrawGlyph(TImage& Image, const TGlyphBitmap& Glyph, int PenX, int BaselineY
         for (int x = 0; x < Glyph.Width; ++x)
         {
             int C = Glyph.Coverage[static_cast<size_t>(y) * Glyph.Width + x];
-            if (C < INK)
+            if (C < INK_COVERAGE)
                 continue;
             int PX = PenX + x, PY = BaselineY + Glyph.Top + y;
             if (PX < ClipX || PY < ClipY || PX >= ClipX + ClipW || PY >= ClipY + ClipH)
@@ -145,7 +143,7 @@ TFittedGlyph FitGlyph(const TTrueTypeFont& Font, const TSheet& Sheet, int Byte, 
                 Font.render(static_cast<uint32_t>(Byte), Sheet.PixelSize, Narrowing, ShiftX, 0, Flattening);
             Try.Ink = InkColumns(Try.Glyph);
             for (uint8_t C : Try.Glyph.Coverage)
-                if (C >= INK)
+                if (C >= INK_COVERAGE)
                     Try.Sharpness += static_cast<double>(C) * C;
             if (ShiftX == 0.0 || Try.Sharpness > Best.Sharpness)
                 Best = std::move(Try);

@@ -12,11 +12,6 @@
 
 namespace
 {
-const TColour INK{14, 11, 8};
-const TColour GOLD{214, 172, 86};
-const TColour GOLD_LIGHT{250, 224, 146};
-const TColour BRONZE{146, 104, 52};
-const TColour PALE{236, 228, 208};
 const TColour PANEL{62, 56, 48};
 
 double Ridge(double X, double Base, double A1, double F1, double A2, double F2, double Phase)

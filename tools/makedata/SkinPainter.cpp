@@ -15,14 +15,9 @@
 namespace
 {
 // ---- Palette ----
-const TColour INK{14, 11, 8};
 const TColour STONE{58, 53, 47};
 const TColour FACE{88, 78, 64};
 const TColour BRONZE_DARK{78, 54, 28};
-const TColour BRONZE{146, 104, 52};
-const TColour GOLD{214, 172, 86};
-const TColour GOLD_LIGHT{250, 224, 146};
-const TColour PALE{236, 228, 208};
 const TColour RED{196, 52, 40};
 const TColour GREEN{72, 166, 72};
 const TColour YELLOW{236, 204, 60};

@@ -94,8 +94,6 @@ uint32_t Noise(uint32_t A, uint32_t B, uint32_t C)
 
 namespace
 {
-const TColour MAGENTA{255, 0, 255};
-
 TColour Shade(TColour C, int Amount)
 {
     return TColour{C.R + Amount, C.G + Amount, C.B + Amount};
