@@ -148,6 +148,23 @@ has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 # Whether the last dialog a client's log (the first argument) names is the second.
 last_dialog_in() { [ "$(grep "^dialog: " "$1" | tail -1)" = "dialog: $2" ]; }
 last_dialog_is() { last_dialog_in "$WORK/client.log" "$1"; }
+# drag X Y X Y ...: the left button goes down at the first point of the
+# client's window, the pointer moves through the others and the button goes
+# up at the last. The client reads where the pointer is once a frame, not
+# from the display's events: after the press and after each move it runs 10
+# frame-timer ticks (and so frames) before the next (a press and a release
+# that it took in one pass would be a click).
+drag() {
+    send_input button 1 "the press at $1,$2" 0.3 xdotool mousemove --window "$WINDOW" "$1" "$2" mousedown 1
+    shift 2
+    while [ $# -gt 0 ]; do
+        await_ticks 10
+        xdotool mousemove --window "$WINDOW" "$1" "$2"
+        shift 2
+    done
+    await_ticks 10
+    send_input button 1 "the release" 0.3 xdotool mouseup 1
+}
 # Waits for the COUNTth time (default the first) the client opens a dialog.
 await_dialog() {
     wait_until "the client never opened \"$1\" ${2:-1} times" has_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"

@@ -53,11 +53,7 @@ scenario_stack() {
     await "CLIENT CUSEOBJECT"
     await_settled $COLUMN_FREE
     hand=$(region 510 207 28 28)
-    # The client reads where the pointer is once a frame, not from the
-    # display's events: each place is held 0.3 s by the clock, for frames to
-    # see it (no log tells a frame).
-    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
-        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    drag 490 382 500 360 523 221
     await_dialog "Move Objects"
     keys 2
     shot two-of-three
