@@ -7,6 +7,7 @@
 #include "gui/GUI.h"
 #include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
+#include "gui/PasswordFields.h"
 #include "gui/TextRectangles.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
@@ -46,6 +47,26 @@ std::string LogText(const char* Text)
     return Line;
 }
 
+// A UTF-8 text (SDL's key names and typed text) as one line of the log:
+// control characters as "\xNN".
+std::string LogUtf8(const char* Text)
+{
+    std::string Line;
+    for (const char* c = Text != nullptr ? Text : ""; *c != 0; ++c)
+    {
+        const auto Byte = static_cast<unsigned char>(*c);
+        if (Byte < 0x20 || Byte == 0x7F)
+        {
+            char Escaped[5];
+            std::snprintf(Escaped, sizeof(Escaped), "\\x%02X", Byte);
+            Line += Escaped;
+        }
+        else
+            Line += *c;
+    }
+    return Line;
+}
+
 void PrintLines(const std::vector<std::string>& Lines)
 {
     for (const std::string& Line : Lines)
@@ -61,6 +82,24 @@ void PrintShownText(TShownText Kind, const char* Channel, const char* Text)
 void PrintBox(const char* Caption, const char* Text)
 {
     PrintLines(BoxLines(Caption, Text));
+}
+
+uint64_t InputsTaken = 0;
+
+void PrintInput(const Platform::TInputTaken& Input)
+{
+    InputsTaken += 1;
+    PrintLines({InputLine(InputsTaken, Input)});
+}
+
+bool PasswordFieldOpen()
+{
+    return CountPasswordFields() > 0;
+}
+
+void PrintReady()
+{
+    PrintLines({"ready"});
 }
 
 bool Set(const char* Name)
@@ -153,6 +192,42 @@ std::vector<std::string> BoxLines(const char* Caption, const char* Text)
     return Lines;
 }
 
+std::string InputLine(uint64_t Number, const Platform::TInputTaken& Input)
+{
+    using Platform::TInputKind;
+    const std::string Name = Input.Masked ? "(masked)" : LogUtf8(Input.Name);
+    const std::string Place = " " + std::to_string(Input.X) + "," + std::to_string(Input.Y);
+    std::string Line = "input " + std::to_string(Number) + ": ";
+    switch (Input.Kind)
+    {
+    case TInputKind::KEY_DOWN:
+        return Line + "key down " + Name;
+    case TInputKind::KEY_UP:
+        return Line + "key up " + Name;
+    case TInputKind::TEXT:
+        return Line + "text " + (Input.Masked ? Name : "\"" + Name + "\"");
+    case TInputKind::BUTTON_DOWN:
+        return Line + "button down " + Name + Place;
+    case TInputKind::BUTTON_UP:
+        return Line + "button up " + Name + Place;
+    case TInputKind::WHEEL:
+        return Line + "wheel " + std::to_string(Input.X);
+    case TInputKind::FOCUS_GAINED:
+        return Line + "focus gained";
+    case TInputKind::FOCUS_LOST:
+        return Line + "focus lost";
+    }
+    return Line + "unknown";
+}
+
+void InstallInputLog()
+{
+    InputsTaken = 0;
+    Platform::SetInputMaskedQuery(PasswordFieldOpen);
+    Platform::SetInputTakenObserver(PrintInput);
+    Platform::SetFirstFrameObserver(PrintReady);
+}
+
 void InstallShownTextLog()
 {
     SetTextShownObserver(PrintShownText);
@@ -201,6 +276,8 @@ void InstallTestHooks()
             ConnectionCheckClock = ScaledSeconds;
         }
     }
+    if (Set("NEMRA_TEST_INPUT"))
+        InstallInputLog();
     const bool Crash = Set("NEMRA_TEST_CRASH");
     const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
     const bool Dialogs = Set("NEMRA_TEST_DIALOGS");

@@ -29,8 +29,21 @@
 //                             dialog, it prints "ticks: <ticks so far>".
 //   NEMRA_TEST_LOGIN_PORT=N   the login servers' port (1..65535), so that the
 //                             test's server can listen on any free port
+//   NEMRA_TEST_INPUT=1        prints "ready" once the first frame is drawn,
+//                             and each input event once the client has
+//                             handled it, numbered from 1 in the order taken:
+//                               input N: key down <key> / key up <key>
+//                               input N: text "<typed text>"
+//                               input N: button down <button> <x>,<y>
+//                               input N: button up <button> <x>,<y>
+//                               input N: wheel <notches>
+//                               input N: focus gained / focus lost
+//                             While a password field exists, a key that types
+//                             a character is "key down (masked)" and a text
+//                             "text (masked)".
 #pragma once
 
+#include "platform/InputTaken.h"
 #include "state/TextShown.h"
 
 #include <cstdint>
@@ -51,6 +64,13 @@ uint16_t ParseLoginPort(const char* Text);
 
 // Prints the texts shown (not the dialogs) from now on, as NEMRA_TEST_DIALOGS asks.
 void InstallShownTextLog();
+
+// Prints the input taken from now on, as NEMRA_TEST_INPUT asks, numbered
+// from 1 again.
+void InstallInputLog();
+
+// The log line of the Number-th input taken.
+std::string InputLine(uint64_t Number, const Platform::TInputTaken& Input);
 
 // The log lines of a shown text and of a box.
 std::vector<std::string> ShownTextLines(TShownText Kind, const char* Channel, const char* Text);

@@ -10,6 +10,7 @@
 #include "gui/GUIHooks.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
+#include "gui/PasswordFields.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
 #include "render/Surface.h"
@@ -533,12 +534,32 @@ void CGUIEdit::draw(int Surface, int x, int y)
 
 // ---- CGUIPasswordEdit ----
 
+#ifdef NEMRA_TEST_HOOKS
+namespace
+{
+int PasswordFields = 0;
+}
+
+int CountPasswordFields()
+{
+    return PasswordFields;
+}
+#endif
+
 CGUIPasswordEdit::CGUIPasswordEdit(int _MaxLength) : CGUIEdit(_MaxLength, false)
 {
     MaskText.assign(Text.size(), 0);
+#ifdef NEMRA_TEST_HOOKS
+    PasswordFields += 1;
+#endif
 }
 
-CGUIPasswordEdit::~CGUIPasswordEdit() = default;
+CGUIPasswordEdit::~CGUIPasswordEdit()
+{
+#ifdef NEMRA_TEST_HOOKS
+    PasswordFields -= 1;
+#endif
+}
 
 void CGUIPasswordEdit::draw(int Surface, int x, int y)
 {

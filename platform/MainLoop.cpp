@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/EndSignals.h"
+#include "platform/InputTaken.h"
 #include "platform/InputTranslator.h"
 
 #include <SDL2/SDL.h>
@@ -33,7 +34,7 @@ void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSo
             break;
         SDL_Event Event;
         while (Frame.isOpen() && SDL_PollEvent(&Event) != 0)
-            Translator.handle(Event, Frame);
+            HandleInput(Event, [&] { Translator.handle(Event, Frame); });
         if (!Frame.isOpen())
             break;
         if (Ticks.takeDue(MonotonicMilliseconds()))
@@ -43,6 +44,7 @@ void RunMainLoop(TFrameInput& Frame, TInputTranslator& Translator, void (*PollSo
         if (PollSockets != nullptr)
             PollSockets();
         Frame.idle();
+        TellFrameShown();
         // A frame that was not presented (a minimised window) must not spin the loop.
         if (MonotonicMilliseconds() == PassStart)
             SleepMilliseconds(1);

@@ -1,11 +1,15 @@
 #ifdef NEMRA_TEST_HOOKS
 #include "client/TestHooks.h"
+#include "gui/EditField.h"
 #include "platform/MessageBox.h"
 #include "state/Bubbles.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
+#include <memory>
 
 TEST(TestHooks, ClockScaleTakesOnlyWholeNumbersFromOneToAThousand)
 {
@@ -77,5 +81,65 @@ TEST(TestHooks, TheLogPrintsEachTextAsItShows)
     SetStatusMessage(nullptr);
     EXPECT_EQ(Printed, "text status: You cann\nbox: Sorry\nbox text: Wrong password.\n"
                        "box text: Try again.\n");
+}
+
+// Each kind of input in its line form; what a hidden field took shows as
+// "(masked)", and a control character cannot end the line.
+TEST(TestHooks, EachInputTakenBecomesOneNumberedLine)
+{
+    using Platform::TInputKind;
+    const struct
+    {
+        Platform::TInputTaken Input;
+        const char* Line;
+    } Cases[] = {
+        {{TInputKind::KEY_DOWN, "Return", 0, 0, false}, "input 7: key down Return"},
+        {{TInputKind::KEY_UP, "Left Ctrl", 0, 0, false}, "input 7: key up Left Ctrl"},
+        {{TInputKind::KEY_DOWN, nullptr, 0, 0, true}, "input 7: key down (masked)"},
+        {{TInputKind::TEXT, "\xC3\xA9", 0, 0, false}, "input 7: text \"\xC3\xA9\""},
+        {{TInputKind::TEXT, "a\nb", 0, 0, false}, "input 7: text \"a\\x0Ab\""},
+        {{TInputKind::TEXT, nullptr, 0, 0, true}, "input 7: text (masked)"},
+        {{TInputKind::BUTTON_DOWN, "left", 78, 562, false}, "input 7: button down left 78,562"},
+        {{TInputKind::BUTTON_UP, "right", -1, 3, false}, "input 7: button up right -1,3"},
+        {{TInputKind::WHEEL, nullptr, -2, 0, false}, "input 7: wheel -2"},
+        {{TInputKind::FOCUS_GAINED, nullptr, 0, 0, false}, "input 7: focus gained"},
+        {{TInputKind::FOCUS_LOST, nullptr, 0, 0, false}, "input 7: focus lost"},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(InputLine(7, Case.Input), Case.Line);
+}
+
+// Installed, the log numbers each input as the main loop hands it on, and
+// hides what is typed while a password field exists; the first frame is
+// told once.
+TEST(TestHooks, TheInputLogHidesWhatIsTypedWhileAPasswordFieldExists)
+{
+    auto Typed = [](const char* Text)
+    {
+        SDL_Event Event{};
+        Event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(Event.text.text, Text, sizeof(Event.text.text));
+        return Event;
+    };
+    SDL_Event Key{};
+    Key.type = SDL_KEYDOWN;
+    Key.key.keysym.sym = SDLK_s;
+    Key.key.keysym.scancode = SDL_SCANCODE_S;
+    InstallInputLog();
+    testing::internal::CaptureStdout();
+    auto Password = std::make_unique<CGUIPasswordEdit>(20);
+    Platform::HandleInput(Key, [] {});
+    Platform::HandleInput(Typed("secret"), [] {});
+    Platform::TellFrameShown();
+    Password.reset();
+    Platform::HandleInput(Key, [] {});
+    Platform::HandleInput(Typed("hello"), [] {});
+    Platform::TellFrameShown();
+    const std::string Printed = testing::internal::GetCapturedStdout();
+    Platform::SetInputTakenObserver(nullptr);
+    Platform::SetInputMaskedQuery(nullptr);
+    Platform::SetFirstFrameObserver(nullptr);
+    EXPECT_EQ(Printed, "input 1: key down (masked)\ninput 2: text (masked)\nready\n"
+                       "input 3: key down S\ninput 4: text \"hello\"\n");
 }
 #endif

@@ -2,8 +2,8 @@
 # display: what the end-to-end runner and the benchmark scripts share.
 # Sourced, not run, after tests/support/exits.sh (how_ended). The sourcing
 # script defines fail MESSAGE and sets WORK (logs go there) and TESTSERVER
-# (the server program); these set CLIENT and SERVER (process ids) and WINDOW
-# (the client's).
+# (the server program), and CLIENT_LOG where its client logs its input; these
+# set CLIENT and SERVER (process ids) and WINDOW (the client's).
 
 # Ends the client and the server (and any other process ids in CLIENT and
 # SERVER). The client holds its single-instance lock and the server its port
@@ -30,19 +30,21 @@ clock() {
 }
 
 # wait_up_to SECONDS WHAT COMMAND...: waits until the command succeeds,
-# trying every 0.2 s, for that many seconds by the clock, however slow each
-# try is under load; then fails with WHAT, which names what it waited for.
-wait_up_to() {
-    limit=$1 what=$2
-    shift 2
+# trying every 0.2 s (every STEP s with wait_every STEP ...), for that many
+# seconds by the clock, however slow each try is under load; then fails with
+# WHAT, which names what it waited for.
+wait_every() {
+    step=$1 limit=$2 what=$3
+    shift 3
     clock
     deadline=$((NOW + limit))
     until "$@"; do
         clock
         [ $NOW -lt $deadline ] || fail "$what (waited $limit s)"
-        sleep 0.2
+        sleep "$step"
     done
 }
+wait_up_to() { wait_every 0.2 "$@"; }
 wait_until() { wait_up_to 60 "$@"; }
 
 # Whether a process has ended.
@@ -105,10 +107,62 @@ client_window() {
     WINDOW=$(xdotool search --onlyvisible --pid "$CLIENT" 2>/dev/null | head -1) && [ -n "$WINDOW" ]
 }
 
-# Input to the client's window: keys, typed text, a click at a point of it.
-keys() { xdotool key --window "$WINDOW" --delay 80 "$@"; sleep 0.5; }
-typed() { xdotool type --window "$WINDOW" --delay 80 "$1"; sleep 0.3; }
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; sleep 0.5; }
+# Input to the client's window: keys (each argument a key or a chord such as
+# "ctrl+o"), typed text, a click at a point of it. Each returns once the
+# client has taken what it sent: a client with the test hooks started with
+# NEMRA_TEST_INPUT=1 logs each input it has handled in CLIENT_LOG ("input N:
+# key down Return", see client/TestHooks.h), and the helper counts the lines
+# of one kind there, before and after. xdotool sends a chord of n keys as n
+# presses and n releases, and a text of n characters as n texts (the keys
+# that type them, a Shift among them, vary with the layout and are not
+# counted); a click is a button's press and release. Focus changes, which a
+# window manager adds, are of a kind of their own. Without CLIENT_LOG (a
+# client without the test hooks: the install check, the benchmarks) nothing
+# tells that the input was taken, and a fixed pause stands in.
+keys() {
+    chord_keys "$@"
+    send_input key $((2 * CHORD_KEYS)) "the keys $*" 0.5 xdotool key --window "$WINDOW" --delay 80 "$@"
+}
+# The text is not named in a failure: it may be a password. (Its length is
+# counted in bytes by some shells: the texts typed are ASCII.)
+typed() { send_input text ${#1} "a text of ${#1} characters" 0.3 xdotool type --window "$WINDOW" --delay 80 "$1"; }
+click() { send_input button 2 "a click at $1,$2" 0.5 xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; }
+# Sets CHORD_KEYS to the number of keys in the chords given.
+chord_keys() {
+    CHORD_KEYS=0
+    for chord; do
+        CHORD_KEYS=$((CHORD_KEYS + 1))
+        while [ "${chord#*+}" != "$chord" ]; do
+            chord=${chord#*+}
+            CHORD_KEYS=$((CHORD_KEYS + 1))
+        done
+    done
+}
+# send_input KIND COUNT WHAT PAUSE COMMAND...: runs the command, which sends
+# COUNT inputs of KIND (key, text, button) to the client, and waits until the
+# client has taken them; without CLIENT_LOG it pauses PAUSE seconds instead.
+send_input() {
+    input_kind=$1 input_count=$2 input_what=$3 input_pause=$4
+    shift 4
+    if [ -z "${CLIENT_LOG:-}" ]; then
+        "$@"
+        sleep "$input_pause"
+        return
+    fi
+    input_target=$(($(inputs_taken "$input_kind") + input_count))
+    "$@"
+    wait_every 0.05 60 "the client did not take $input_what ($input_count $input_kind events)" \
+        took_inputs "$input_kind" "$input_target"
+}
+# How many inputs of a kind the client has taken, by its log.
+inputs_taken() {
+    input_lines=$(grep -c "^input [0-9]*: $1 " "$CLIENT_LOG" 2>/dev/null || true)
+    echo "${input_lines:-0}"
+}
+took_inputs() {
+    client_alive "waiting for it to take input"
+    [ "$(inputs_taken "$1")" -ge "$2" ]
+}
 # The test account's name and password into the open "Enter Game" dialog.
 type_account() { typed tester; keys Tab; typed secret; }
 

@@ -32,6 +32,11 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$HERE/../../scripts/lsan-suppr
 
 WORK=$(mktemp -d)
 CLIENT="" SERVER="" DISPLAYS=""
+# Every client logs the input it takes (and when its first frame is drawn)
+# to its standard output, which goes to $CLIENT_LOG: the input helpers of
+# drive.sh wait on that.
+export NEMRA_TEST_INPUT=1
+CLIENT_LOG="$WORK/client.log"
 trap 'stop; end_displays; rm -rf "$WORK"' EXIT
 # A runner ended from outside (a time limit, Ctrl+C) takes its clients,
 # servers and displays along.
@@ -62,6 +67,14 @@ shot() {
     mkdir -p "$E2E_SHOTS"
     import -window root "$E2E_SHOTS/e2e-$SCENARIO-$1.png" 2>/dev/null || true
 }
+# The same of a dialog the client's log has just named: taken once the
+# client has drawn frames for 10 more frame-timer ticks (1 s of its time),
+# which show the dialog whole.
+shot_drawn() {
+    [ -n "${E2E_SHOTS:-}" ] || return 0
+    await_ticks 10
+    shot "$1"
+}
 
 # Fresh user data for the scenario's clients.
 user_dirs() {
@@ -88,13 +101,19 @@ start() {
 }
 
 # Waits for the window of the client just started ($CLIENT), reads its place
-# and gives it the focus, 30 s at most for each.
+# and gives it the focus, 30 s at most for each, and waits until the client
+# has drawn its first frame: it reads input from then on.
 take_window() {
     await_window
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
         timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the client's window did not take the focus"
-    sleep 1
+    wait_up_to $WINDOW_WAIT "the client never logged its first frame (is it built with NEMRA_TEST_HOOKS?)" \
+        client_ready
+}
+client_ready() {
+    client_alive "no first frame yet"
+    has_lines "$CLIENT_LOG" "^ready\$" 1
 }
 
 # The title screen's "Enter Game" button: the first of its button box, which
@@ -129,6 +148,23 @@ has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 # Whether the last dialog a client's log (the first argument) names is the second.
 last_dialog_in() { [ "$(grep "^dialog: " "$1" | tail -1)" = "dialog: $2" ]; }
 last_dialog_is() { last_dialog_in "$WORK/client.log" "$1"; }
+# drag X Y X Y ...: the left button goes down at the first point of the
+# client's window, the pointer moves through the others and the button goes
+# up at the last. The client reads where the pointer is once a frame, not
+# from the display's events: after the press and after each move it runs 10
+# frame-timer ticks (and so frames) before the next (a press and a release
+# that it took in one pass would be a click).
+drag() {
+    send_input button 1 "the press at $1,$2" 0.3 xdotool mousemove --window "$WINDOW" "$1" "$2" mousedown 1
+    shift 2
+    while [ $# -gt 0 ]; do
+        await_ticks 10
+        xdotool mousemove --window "$WINDOW" "$1" "$2"
+        shift 2
+    done
+    await_ticks 10
+    send_input button 1 "the release" 0.3 xdotool mouseup 1
+}
 # Waits for the COUNTth time (default the first) the client opens a dialog.
 await_dialog() {
     wait_until "the client never opened \"$1\" ${2:-1} times" has_lines "$WORK/client.log" "^dialog: $1\$" "${2:-1}"
@@ -148,46 +184,41 @@ log_in() {
     keys Return
     await GAME_RUNNING_CONFIRMED
 }
-# The same, and the player reads the server's advice and closes it.
+# The same, and the player closes the server's advice.
 enter_world() {
     log_in
     close_advice
 }
 
-# The same where the advice's looks are not the point: the client's log tells
-# that it opens, what it says and that it goes with Return.
-enter_world_by_log() {
-    log_in
-    advice_opens "$WORK/client.log"
-    keys Return
-    wait_until "the advice box stayed open" not last_dialog_is "For Your Information"
-}
-
 # The game login's advice: the box "For Your Information" with the server's
 # "Welcome!" stays over the game screen until the player closes it with
-# Return. The client's log (default client.log) names the box and its text;
-# on the screen the box, centred on the window, shows a line of light text,
-# and it is gone after the key.
-# shellcheck disable=SC2120
+# Return. The log of the client (CLIENT_LOG) tells that it opens, what it
+# says and that it goes with the key.
 close_advice() {
-    advice_log=${1:-$WORK/client.log}
-    advice_opens "$advice_log"
+    advice_opens
+    keys Return
+    # Gone, whatever opens next (a notice queued behind it).
+    wait_until "the advice box stayed open" not last_dialog_in "$CLIENT_LOG" "For Your Information"
+}
+# The same where the box's looks are the point: centred on the window, it
+# shows a line of light text (its screenshot named $1), and once it is closed
+# it is gone from the screen.
+close_advice_seen() {
+    advice_opens
     advice_line="$((WIDTH / 2 - 70)) $((HEIGHT / 2 - 30)) 140 24"
     # shellcheck disable=SC2086
     wait_until "the advice box shows no text" shows_text $advice_line
     # shellcheck disable=SC2086
     advice_boxed=$(region $advice_line)
-    shot "${2:-advice}"
-    keys Return
-    # Gone, whatever opens next (a notice queued behind it).
-    wait_until "the advice box stayed open" not last_dialog_in "$advice_log" "For Your Information"
+    shot "${1:-advice}"
+    close_advice
     # shellcheck disable=SC2086
     await_change "$advice_boxed" $advice_line
 }
-# Waits until the client whose log is given shows the advice, which says "Welcome!".
+# Waits until the client shows the advice, which says "Welcome!".
 advice_opens() {
-    wait_until "no advice box over the game screen" last_dialog_in "$1" "For Your Information"
-    [ "$(grep -A1 "^dialog: For Your Information\$" "$1" | tail -1)" = "dialog text: Welcome!" ] ||
+    wait_until "no advice box over the game screen" last_dialog_in "$CLIENT_LOG" "For Your Information"
+    [ "$(grep -A1 "^dialog: For Your Information\$" "$CLIENT_LOG" | tail -1)" = "dialog text: Welcome!" ] ||
         fail "the advice box does not say \"Welcome!\""
 }
 # Whether a region (x y width height) holds light text: 20 pixels or more.

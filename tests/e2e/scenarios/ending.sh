@@ -17,7 +17,7 @@ OPTIONS_BUTTON="535 329"
 play_a_while() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_world_by_log
+    enter_world
     # shellcheck disable=SC2086
     click $CHASE_BUTTON
     await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"

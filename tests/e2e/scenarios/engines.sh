@@ -3,9 +3,10 @@
 # Sourced by ../run.sh, which defines the helpers these scenarios share.
 
 # --- engines and a hostile server
-# Waits until the screen stands still: two pictures of it in a row agree,
-# and unlike the still screen named $2 if given. The last one is left in
-# $WORK/$1.png.
+# Waits until the screen stands still: two pictures of it in a row, 0.3 s
+# apart by the clock (standing still takes time: that pause is the point),
+# agree, and unlike the still screen named $2 if given. The last one is left
+# in $WORK/$1.png.
 settled() {
     import -window root "$WORK/$1.png" 2>/dev/null
     wait_until "the screen never stood still ($1)" screen_still "$@"
@@ -37,7 +38,9 @@ scenario_engines() {
         start --still
         CLIENT_ARGS=""
         import -window root "$WORK/title.png"
-        enter_world
+        log_in
+        # Each engine draws the advice box as well.
+        close_advice_seen
         # No dialog is left over the game screen.
         wait_until "a dialog stayed open on the game screen" last_dialog_is none
         # A client slowed down by a busy machine may show a still screen

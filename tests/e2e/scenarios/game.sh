@@ -99,8 +99,7 @@ scenario_container() {
     shot open
     # The apples go to the right hand; the count box asks how many (all).
     hand=$(region 510 207 28 28)
-    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
-        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    drag 490 382 500 360 523 221
     await_dialog "Move Objects"
     shot how-many
     keys Return

@@ -25,7 +25,7 @@ answer_error_box() {
 scenario_watch() {
     export NEMRA_TEST_DIALOGS=1 NEMRA_TEST_CLOCK_SCALE=2
     start
-    enter_world_by_log
+    enter_world
     # The server falls silent once the player has read its advice; the
     # dialogs from here on are the watch's.
     from=$(($(wc -l <"$WORK/client.log") + 1))
@@ -62,7 +62,7 @@ scenario_crash() {
     await_dialog "Error Report"
     typed "walking north"
     keys Return
-    enter_world_by_log
+    enter_world
     grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 .*'Comment': 'Comment: walking north'}" \
         "$WORK/server.log" || fail "the report was not sent"
     [ ! -e "$REPORT" ] || fail "Error.txt is still there after the report was sent"

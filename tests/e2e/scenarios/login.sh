@@ -35,9 +35,10 @@ scenario_login() {
     shot character-list
     keys Return
     await GAME_RUNNING_CONFIRMED
-    close_advice
+    close_advice_seen
     # Daylight within a few seconds of entering: the server's first light
-    # shows at once, not after a fade from darkness that takes minutes.
+    # shows at once, not after a fade from darkness that takes minutes. The
+    # clock is the point here: 20 looks 0.25 s apart.
     tries=0
     until [ "$(map_grey)" -ge 85 ]; do
         tries=$((tries + 1))

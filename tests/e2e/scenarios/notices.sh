@@ -14,8 +14,7 @@ scenario_web_page() {
     # "Access Account", the third button of the title screen's box.
     click 78 $((HEIGHT - 146))
     await_dialog "Web page not opened"
-    sleep 1
-    shot web-page-not-opened
+    shot_drawn web-page-not-opened
     grep -q "^nemra: the web page was not opened: xdg-open ended with code 3" "$WORK/client.log" ||
         fail "no line saying why the page was not opened"
     ! grep -q "no method available" "$WORK/client.log" || fail "the opener's output reached the terminal"
@@ -38,7 +37,7 @@ scenario_help_no_opener() {
     done
     export NEMRA_TEST_DIALOGS=1 CLIENT_ENV="PATH=$WORK/no-opener"
     start
-    enter_world_by_log
+    enter_world
     for entry in "4 Manual subtopic=manual" "5 FAQ /faq"; do
         set -- $entry
         from=$(($(wc -l <"$WORK/client.log") + 1))
@@ -51,8 +50,7 @@ scenario_help_no_opener() {
         wait_until "no box said that the $2 page was not opened" last_dialog_is "Web page not opened"
         tail -n "+$from" "$WORK/client.log" | grep "^dialog text: " | grep -q -- "$3" ||
             fail "the box does not name the $2 page"
-        sleep 1
-        shot "$2-not-opened"
+        shot_drawn "$2-not-opened"
         keys Return
         wait_until "the box about the $2 page did not close" last_dialog_is none
         # A menu coming back shows in the log within a frame-timer tick.
@@ -79,8 +77,7 @@ scenario_options_unsaved() {
     await_dialog Options
     keys Return
     await_dialog Error
-    sleep 1
-    shot options-not-saved
+    shot_drawn options-not-saved
     grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
         fail "no line saying the options were not saved"
     keys Return
@@ -109,8 +106,7 @@ scenario_export_damaged() {
     await_dialog "Export successful"
     keys Return
     await_dialog Error
-    sleep 1
-    shot one-box
+    shot_drawn one-box
     [ "$(grep -c "^nemra: Map file '.*/Automap/12812[78]07\.map' was corrupted!$" "$WORK/client.log")" -eq 2 ] ||
         fail "the two damaged block files were not named"
     keys Return

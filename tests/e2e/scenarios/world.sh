@@ -53,8 +53,7 @@ scenario_stack() {
     await "CLIENT CUSEOBJECT"
     await_settled $COLUMN_FREE
     hand=$(region 510 207 28 28)
-    xdotool mousemove --window "$WINDOW" 490 382 sleep 0.3 mousedown 1 sleep 0.3 \
-        mousemove --window "$WINDOW" 500 360 sleep 0.3 mousemove --window "$WINDOW" 523 221 sleep 0.3 mouseup 1
+    drag 490 382 500 360 523 221
     await_dialog "Move Objects"
     keys 2
     shot two-of-three
@@ -72,7 +71,8 @@ scenario_stack() {
 # own with user data of its own; "second COMMAND..." runs a command of this
 # file (keys, typed, click, region...) against it.
 second() {
-    (DISPLAY=$SECOND_DISPLAY WINDOW=$SECOND_WINDOW CLIENT=$SECOND X=$SECOND_X Y=$SECOND_Y && "$@")
+    (DISPLAY=$SECOND_DISPLAY WINDOW=$SECOND_WINDOW CLIENT=$SECOND CLIENT_LOG=$WORK/second.log X=$SECOND_X \
+        Y=$SECOND_Y && "$@")
 }
 find_second_window() {
     SECOND_WINDOW=$(DISPLAY=$SECOND_DISPLAY xdotool search --onlyvisible --pid "$SECOND" 2>/dev/null | head -1) &&
@@ -199,7 +199,7 @@ second_player_enters() {
     await_second_dialog "Select Character"
     second keys Down Return
     await "ENTERED Tester Two"
-    second close_advice "$WORK/second.log" advice-second
+    second close_advice
 }
 
 # The second player's client ends as at the end of a session, with code 0.
