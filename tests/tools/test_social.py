@@ -45,7 +45,7 @@ class Players(unittest.TestCase):
         packets = []
         while True:
             try:
-                packets.append(game.outbox.get_nowait())
+                packets.append(game.outbox.get_nowait()[0])
             except queue.Empty:
                 return packets
 

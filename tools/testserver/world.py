@@ -282,21 +282,27 @@ class Game(social.Social):
         # that reads slowly holds up no one else.
         self.outbox = queue.Queue()
 
-    def send(self, *messages):
+    def send(self, *messages, sent=None):
+        """Queues the messages as one packet; SENT, when given, is printed
+        once the packet has gone to the client."""
         if self.running:
-            self.outbox.put(b"".join(messages))
+            self.outbox.put((b"".join(messages), sent))
 
     def write_out(self):
         while True:
-            data = self.outbox.get()
-            if data is None:
+            item = self.outbox.get()
+            if item is None:
                 return
+            data, sent = item
             if not self.running:
                 continue
             try:
                 self.conn.send(self.frame(data, self.xtea))
             except OSError:
                 self.running = False
+                continue
+            if sent:
+                self.say(sent)
 
     # ------------------------------------------------------------ what the player sees
 
@@ -584,7 +590,9 @@ class Game(social.Social):
         elif dx < 0:
             p.x -= 1
             messages.append(mapmsg.row(mapmsg.SLEFTROW, p.z, self.field_of()))
-        self.send(*messages)
+        # The end-to-end tests wait for the step to reach the client before
+        # the next key: one pressed while a step is unanswered stops the walk.
+        self.send(*messages, sent="STEP SENT")
         w.creature_moved(p, origin, old, but=self)
         return True
 

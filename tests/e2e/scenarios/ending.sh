@@ -21,10 +21,14 @@ play_a_while() {
     # shellcheck disable=SC2086
     click $CHASE_BUTTON
     await "CLIENT CSETTACTICS {'AttackMode': 2, 'ChaseMode': 1"
-    # Each key's effect is waited for in a log: no pause after it.
+    # Each key's effect is waited for in a log: no pause after it. The next
+    # key waits until the client has the step's answer too (a few frames after
+    # it went): the client stops a walk whose step is still unanswered.
     for step in 1 2 3 4 5; do
         xdotool key --window "$WINDOW" Down
         await_count "CLIENT CGOSOUTH" $step
+        await_count "STEP SENT" $step
+        await_ticks 1
     done
     # The channel list the server sends in answer comes after the last
     # step's new ground, which the client has taken in once the list shows.
