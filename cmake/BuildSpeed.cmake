@@ -32,8 +32,18 @@ endfunction()
 # precompiled header, made for the first target that asks for it and reused
 # by every later one: it must be compiled with the same flags and definitions
 # as theirs.
+#
+# Where the build is position independent (the hardened ones), a library is
+# compiled -fPIC and a program -fPIE, and a header precompiled for one is
+# refused by the other: each kind has one header for its libraries and one
+# for its programs.
 function(nemra_precompiled target kind)
-    get_property(owner GLOBAL PROPERTY nemra_pch_owner_${kind})
+    get_target_property(type ${target} TYPE)
+    set(slot ${kind})
+    if(type STREQUAL "EXECUTABLE")
+        string(APPEND slot "_programs")
+    endif()
+    get_property(owner GLOBAL PROPERTY nemra_pch_owner_${slot})
     if(owner)
         target_precompile_headers(${target} REUSE_FROM ${owner})
         return()
@@ -44,7 +54,7 @@ function(nemra_precompiled target kind)
         list(APPEND headers <array> <filesystem> <fstream> <map> <optional> <set> <sstream> <string_view>)
     endif()
     target_precompile_headers(${target} PRIVATE ${headers})
-    set_property(GLOBAL PROPERTY nemra_pch_owner_${kind} ${target})
+    set_property(GLOBAL PROPERTY nemra_pch_owner_${slot} ${target})
 endfunction()
 
 # Test programs are never shipped. In the optimised build the code under

@@ -34,14 +34,16 @@ clock() {
 # seconds by the clock, however slow each try is under load; then fails with
 # WHAT, which names what it waited for.
 wait_every() {
-    step=$1 limit=$2 what=$3
+    # Names of its own: a POSIX shell's variables are global, and a caller's
+    # loop may count in "step".
+    every_step=$1 every_limit=$2 every_what=$3
     shift 3
     clock
-    deadline=$((NOW + limit))
+    every_deadline=$((NOW + every_limit))
     until "$@"; do
         clock
-        [ $NOW -lt $deadline ] || fail "$what (waited $limit s)"
-        sleep "$step"
+        [ $NOW -lt $every_deadline ] || fail "$every_what (waited $every_limit s)"
+        sleep "$every_step"
     done
 }
 wait_up_to() { wait_every 0.2 "$@"; }
