@@ -8,7 +8,7 @@
 scenario_lostwork() {
     export NEMRA_TEST_DIALOGS=1
     start --still
-    enter_world_by_log
+    enter_world
     typed "half a line"
     from=$(($(wc -l <"$WORK/client.log") + 1))
     kill -HUP "$SERVER"
