@@ -425,10 +425,7 @@ TEST_F(Replies, EveryReplyCutShortEndsWithOneBoxAndNoHalfMessage)
             Peer.send(ServerPacket(std::vector<uint8_t>(Case.Reply.begin(), Case.Reply.begin() + long(Cut))));
             EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
             std::vector<TPosted> Posted = TakeMessages();
-            int Boxes = 0;
-            for (const TPosted& Message : Posted)
-                Boxes += Message.Type == MESSAGE_MESSAGEBOX;
-            EXPECT_EQ(1, Boxes);
+            EXPECT_EQ(1, CountOfType(Posted, MESSAGE_MESSAGEBOX));
             EXPECT_TRUE(HasBox(Posted, "Connection failed"));
             EXPECT_FALSE(HasType(Posted, MESSAGE_CONNECT_GAME));
             EXPECT_EQ(nullptr, PlayerSocket);
@@ -465,10 +462,7 @@ TEST_F(Replies, BrokenDownloadsEndWithOneBoxAndKeepNoData)
         Peer.send(ServerPacket(Case.Messages));
         EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
         std::vector<TPosted> Posted = TakeMessages();
-        int Boxes = 0;
-        for (const TPosted& Message : Posted)
-            Boxes += Message.Type == MESSAGE_MESSAGEBOX;
-        EXPECT_EQ(1, Boxes);
+        EXPECT_EQ(1, CountOfType(Posted, MESSAGE_MESSAGEBOX));
         EXPECT_TRUE(HasBox(Posted, "Connection failed"));
         EXPECT_EQ(nullptr, PatchData);
         EXPECT_EQ(-1, PatchProgress);

@@ -219,10 +219,7 @@ TEST_F(Framing, AWaitingSendThatFailsLaterEndsTheGameWithTheLossTold)
         EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }, 2000));
         Platform::ClearCallFaults();
         std::vector<TPosted> Posted = TakeMessages();
-        int Boxes = 0;
-        for (const TPosted& Message : Posted)
-            Boxes += Message.Type == MESSAGE_MESSAGEBOX;
-        EXPECT_EQ(1, Boxes);
+        EXPECT_EQ(1, CountOfType(Posted, MESSAGE_MESSAGEBOX));
         EXPECT_TRUE(HasBox(Posted, "Connection lost"));
         EXPECT_EQ(nullptr, PlayerSocket);
     }

@@ -80,12 +80,17 @@ inline bool HasBox(const std::vector<TPosted>& Messages, const std::string& Capt
     return false;
 }
 
+inline int CountOfType(const std::vector<TPosted>& Messages, int Type)
+{
+    int Count = 0;
+    for (const TPosted& m : Messages)
+        Count += m.Type == Type;
+    return Count;
+}
+
 inline bool HasType(const std::vector<TPosted>& Messages, int Type)
 {
-    for (const TPosted& m : Messages)
-        if (m.Type == Type)
-            return true;
-    return false;
+    return CountOfType(Messages, Type) > 0;
 }
 
 // The least time a wait allows. Waits end as soon as their condition holds;
