@@ -59,9 +59,9 @@ endfunction()
 
 # Test programs are never shipped. In the optimised build the code under
 # test is compiled as players get it, and the tests' own code only drives
-# it: that is optimised less (-O1, which keeps _FORTIFY_SOURCE's checks), and
+# it: that is optimised less (-Og, which keeps _FORTIFY_SOURCE's checks), and
 # its debug information is the line tables a backtrace needs, which GCC
 # writes in a fraction of the time of the full information.
 function(nemra_test_build_flags target)
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
 endfunction()

@@ -1,3 +1,13 @@
+# What every library of the client's code compiles with: the one precompiled
+# header of its kind, unity batches, and the fuzz targets' coverage where they
+# are built (CMakeLists.txt). Its flags must be the same for every library,
+# which share the header.
+function(nemra_code_library target)
+    nemra_precompiled(${target} code)
+    nemra_unity(${target})
+    target_compile_options(${target} PRIVATE ${NEMRA_FUZZ_COVERAGE})
+endfunction()
+
 # One static library per folder, made of every source file below it. A library
 # sees only its own folder and the folders of the layers it names (and what
 # those see): its include root holds links to exactly those folders, so an
@@ -20,8 +30,7 @@ function(nemra_library name)
     endforeach()
     if(sources)
         add_library(nemra_${name} STATIC ${sources})
-        nemra_precompiled(nemra_${name} code)
-        nemra_unity(nemra_${name})
+        nemra_code_library(nemra_${name})
         target_include_directories(nemra_${name} PUBLIC ${root} ${CMAKE_BINARY_DIR}/generated)
         target_link_libraries(nemra_${name} PUBLIC ${deps})
     else()

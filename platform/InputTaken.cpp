@@ -7,7 +7,7 @@ namespace Platform
 {
 namespace
 {
-TInputTakenObserver Observer = nullptr;
+TInputTakenObserver InputObserver = nullptr;
 TInputMaskedQuery MaskedQuery = nullptr;
 TFirstFrameObserver FirstFrameObserver = nullptr;
 bool FirstFrameTold = false;
@@ -46,7 +46,7 @@ const char* ButtonName(Uint8 Button)
 
 void SetInputTakenObserver(TInputTakenObserver New)
 {
-    Observer = New;
+    InputObserver = New;
 }
 
 void SetInputMaskedQuery(TInputMaskedQuery New)
@@ -62,12 +62,12 @@ void SetFirstFrameObserver(TFirstFrameObserver New)
 
 bool InputMaskedNow()
 {
-    return Observer != nullptr && (MaskedQuery == nullptr || MaskedQuery());
+    return InputObserver != nullptr && (MaskedQuery == nullptr || MaskedQuery());
 }
 
 void TellInputTaken(const SDL_Event& Event, bool Masked)
 {
-    if (Observer == nullptr)
+    if (InputObserver == nullptr)
         return;
     TInputTaken Input{TInputKind::KEY_DOWN, nullptr, 0, 0, false};
     switch (Event.type)
@@ -107,7 +107,7 @@ void TellInputTaken(const SDL_Event& Event, bool Masked)
     default:
         return;
     }
-    Observer(Input);
+    InputObserver(Input);
 }
 
 void TellFrameShown()
