@@ -29,7 +29,8 @@ using namespace MapBytes;
 
 namespace
 {
-constexpr int PX = 1000, PY = 1000;
+using NetTest::PX;
+using NetTest::PY;
 
 // ---- The reference: one thing at a time, each stored as it is read ----
 

@@ -44,21 +44,15 @@ void ClearCreatures();
 
 namespace
 {
-// The small world of the session (types of the generated data files).
-constexpr int BACKPACK = 115;
-constexpr int GOLD = 116;
-constexpr int BOTTLE = 118;
-constexpr int SWORD = 127;
-constexpr int SHIELD = 128;
+// The small world of the session: effect types of the generated data files,
+// the trade partner and the player's field.
 constexpr int SPARKLE = 5;
 constexpr int ARROW = 4;
-constexpr uint32_t HERO = 0x10000001;
 constexpr uint32_t PARTNER = 0x10000002;
-constexpr uint32_t RAT = 0x40000001;
 constexpr int SX = 1000, SY = 1000, SZ = 7;
 constexpr int GUILD_CHANNEL = 10;
 
-std::vector<std::string> WindowCalls;
+std::vector<std::string> SessionWindowCalls;
 
 // The stack of a field of the kept map, bottom first: object types, and
 // creatures as "id".
@@ -89,7 +83,7 @@ std::vector<std::string> Lines(CTextBuffer* Buffer)
     return Result;
 }
 
-std::vector<std::string> Effects(int rx, int ry, int rz)
+std::vector<std::string> EffectsOnField(int rx, int ry, int rz)
 {
     std::vector<std::string> Result;
     for (int Number = GetFirstEffect(rx, ry, rz); Number >= 0; Number = GetNextEffect())
@@ -124,14 +118,14 @@ protected:
         InitTalk();
         TNetWindowHooks Windows = QuietNetWindowHooks();
         Windows.OpenContainerWindow = [](int Index)
-        { WindowCalls.push_back("open container " + std::to_string(Index)); };
+        { SessionWindowCalls.push_back("open container " + std::to_string(Index)); };
         Windows.CloseContainerWindow = [](int Index)
-        { WindowCalls.push_back("close container " + std::to_string(Index)); };
-        Windows.OpenTradeWindow = [] { WindowCalls.push_back("open trade"); };
-        Windows.UpdateTradeWindow = [] { WindowCalls.push_back("update trade"); };
-        Windows.CloseTradeWindow = [] { WindowCalls.push_back("close trade"); };
+        { SessionWindowCalls.push_back("close container " + std::to_string(Index)); };
+        Windows.OpenTradeWindow = [] { SessionWindowCalls.push_back("open trade"); };
+        Windows.UpdateTradeWindow = [] { SessionWindowCalls.push_back("update trade"); };
+        Windows.CloseTradeWindow = [] { SessionWindowCalls.push_back("close trade"); };
         InstallNetWindowHooks(Windows);
-        WindowCalls.clear();
+        SessionWindowCalls.clear();
         NetWindowHooks.SetMainWindowInGame(false);
         ClearCreatures();
         ClearMap();
@@ -292,7 +286,7 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     EXPECT_EQ(30, Backpack->getObject(0).Data);
     EXPECT_EQ(SWORD, Backpack->getObject(1).Type);
     EXPECT_EQ(BOTTLE, Backpack->getObject(2).Type);
-    EXPECT_EQ((std::vector<std::string>{"open container 0"}), WindowCalls);
+    EXPECT_EQ((std::vector<std::string>{"open container 0"}), SessionWindowCalls);
 
     // Trade the sword for a shield and five coins.
     SendTradeObject(0xFFFF, 0x40, 1, SWORD, 1, PARTNER);
@@ -311,11 +305,11 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     EXPECT_EQ(0, CounterOffer.Count);
     EXPECT_EQ(35, Views.getContainerView(0)->getObject(0).Data);
     EXPECT_EQ((std::vector<std::string>{"open container 0", "open trade", "update trade", "close trade"}),
-              WindowCalls);
+              SessionWindowCalls);
 
     SendCloseContainer(0);
     ASSERT_TRUE(Await("the closed container", [&] { return Views.getContainerView(0) == nullptr; }));
-    EXPECT_EQ("close container 0", WindowCalls.back());
+    EXPECT_EQ("close container 0", SessionWindowCalls.back());
 
     // The player shoots at the rat, which runs south; Sabrina steps away.
     ASSERT_TRUE(Await("the creature moves",
@@ -328,8 +322,8 @@ TEST_F(GameSession, PlaysTheScriptWithEveryClientMessageConfirmed)
     EXPECT_EQ((std::vector<std::string>{"100", Id(RAT)}), Stack(9, 7, Floor));
     EXPECT_EQ((std::vector<std::string>{"100"}), Stack(7, 8, Floor));
     EXPECT_EQ((std::vector<std::string>{"100", Id(PARTNER)}), Stack(7, 9, Floor));
-    EXPECT_EQ((std::vector<std::string>{"effect " + std::to_string(SPARKLE)}), Effects(9, 6, Floor));
-    EXPECT_EQ((std::vector<std::string>{"missile " + std::to_string(ARROW)}), Effects(8, 6, Floor))
+    EXPECT_EQ((std::vector<std::string>{"effect " + std::to_string(SPARKLE)}), EffectsOnField(9, 6, Floor));
+    EXPECT_EQ((std::vector<std::string>{"missile " + std::to_string(ARROW)}), EffectsOnField(8, 6, Floor))
         << "the missile starts at the player";
 
     // Logout: the server ends the connection after the quit message.

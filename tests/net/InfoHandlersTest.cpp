@@ -428,7 +428,7 @@ TEST_F(InfoHandlers, ServerDialogs)
 
 TEST_F(InfoHandlers, TestServerCatalogue)
 {
-    std::vector<TCatalogueEntry> Entries = TestServerCatalogue();
+    std::vector<TCatalogueEntry> Entries = TalkServerCatalogue();
     ASSERT_GT(Entries.size(), 60u);
     std::set<int> Types;
     for (const TCatalogueEntry& Entry : Entries)
@@ -452,7 +452,7 @@ TEST_F(InfoHandlers, TestServerCatalogue)
 
 TEST_F(InfoHandlers, EveryMessageCutShortIsRefusedAndPostsNothing)
 {
-    for (const TCatalogueEntry& Entry : TestServerCatalogue())
+    for (const TCatalogueEntry& Entry : TalkServerCatalogue())
     {
         if (Entry.Kind == "hostile")
             continue;

@@ -41,33 +41,15 @@ using namespace NetTest;
 
 namespace
 {
-constexpr int GRASS = 100;
-constexpr int TABLE = 113;
-constexpr int BACKPACK = 115;
-constexpr int GOLD = 116;   // cumulative
-constexpr int BOTTLE = 118; // liquid container
 constexpr int LETTER = 125;
-constexpr int SWORD = 127;
-constexpr int SHIELD = 128;
 constexpr int HELMET = 129;
 constexpr int UNKNOWN_TYPE = 60000;
-constexpr uint32_t HERO = 0x10000001;
-constexpr uint32_t RAT = 0x40000001;
 constexpr uint32_t STRANGER = 0x40000999;
-constexpr int PX = 1000, PY = 1000, PZ = 7;
 constexpr int NOW = 100000;
 
 int FixedClock()
 {
     return NOW;
-}
-
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Parts)
-{
-    std::vector<uint8_t> All;
-    for (const auto& Part : Parts)
-        All.insert(All.end(), Part.begin(), Part.end());
-    return All;
 }
 
 // ---- Message builders ---------------------------------------------------------

@@ -27,14 +27,8 @@ using namespace NetTest;
 
 namespace
 {
-constexpr int GRASS = 100;
 constexpr int STONE = 101;
 constexpr int WATER = 102; // three phases
-constexpr int GOLD = 116;  // cumulative
-constexpr int TABLE = 113;
-constexpr uint32_t HERO = 0x10000001;
-constexpr uint32_t RAT = 0x40000001;
-constexpr int PX = 1000, PY = 1000;
 
 // Grass on the player's floor, the player on its field, a rat two fields east.
 TField StandardField(int rx, int ry, int rz, int PlayerFloor)
@@ -47,14 +41,6 @@ TField StandardField(int rx, int ry, int rz, int PlayerFloor)
     if (rx == 10 && ry == 6)
         Field.push_back(NewCreature(RAT, "giant rat"));
     return Field;
-}
-
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Parts)
-{
-    std::vector<uint8_t> All;
-    for (const auto& Part : Parts)
-        All.insert(All.end(), Part.begin(), Part.end());
-    return All;
 }
 
 std::vector<int> Types(int rx, int ry, int rz)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -167,4 +168,14 @@ inline std::vector<uint8_t> FullMap(int x, int y, int z, const TFieldSource& Sou
     AddArea(t, AreaFloors(z), 0, 0, 17, 13, Source);
     return t.b;
 }
+
+// The messages one after the other, as one packet body carries them.
+inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Parts)
+{
+    std::vector<uint8_t> All;
+    for (const auto& Part : Parts)
+        All.insert(All.end(), Part.begin(), Part.end());
+    return All;
+}
+
 } // namespace MapBytes

@@ -72,6 +72,20 @@ inline void LoadBuiltObjectTypes()
     LoadObjectTypes((std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat").c_str());
 }
 
+// Object types of those data files that several tests use.
+constexpr int GRASS = 100;
+constexpr int TABLE = 113;
+constexpr int BACKPACK = 115;
+constexpr int GOLD = 116;   // cumulative
+constexpr int BOTTLE = 118; // liquid container
+constexpr int SWORD = 127;
+constexpr int SHIELD = 128;
+
+// The player and a rat of the tests' worlds, and the field the player stands on.
+constexpr uint32_t HERO = 0x10000001;
+constexpr uint32_t RAT = 0x40000001;
+constexpr int PX = 1000, PY = 1000, PZ = 7;
+
 inline bool HasBox(const std::vector<TPosted>& Messages, const std::string& Caption)
 {
     for (const TPosted& m : Messages)

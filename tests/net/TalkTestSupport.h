@@ -36,11 +36,16 @@
 
 namespace TalkTest
 {
+using MapBytes::Join;
 using MapBytes::TBytes;
+using NetTest::BOTTLE;
+using NetTest::HERO;
+using NetTest::PX;
+using NetTest::PY;
+using NetTest::PZ;
+using NetTest::SWORD;
 
-constexpr uint32_t HERO = 0x10000001;
-constexpr int PX = 1000, PY = 1000, PZ = 7;
-constexpr int SWORD = 127, APPLE = 137, BOTTLE = 118;
+constexpr int APPLE = 137;
 
 // A queued message with copies of what its data pointed to.
 struct TPost
@@ -90,18 +95,10 @@ inline std::string Hex(const std::vector<uint8_t>& Bytes)
     return Text;
 }
 
-inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> Parts)
-{
-    std::vector<uint8_t> All;
-    for (const auto& Part : Parts)
-        All.insert(All.end(), Part.begin(), Part.end());
-    return All;
-}
-
 using NetTest::TCatalogueEntry;
 
 // The talk catalogue of the test server, or another script's.
-inline std::vector<TCatalogueEntry> TestServerCatalogue(const char* Script = "server_messages_talk.py")
+inline std::vector<TCatalogueEntry> TalkServerCatalogue(const char* Script = "server_messages_talk.py")
 {
     return NetTest::TestServerCatalogue(Script);
 }

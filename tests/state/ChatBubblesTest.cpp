@@ -7,6 +7,7 @@
 #include "world/WorldHooks.h"
 
 #include "tests/state/StateTestSupport.h"
+#include "tests/support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 
 namespace
 {
-int FakeNow = 0;
-int FakeClock()
-{
-    return FakeNow;
-}
-
 std::vector<std::string> LinesOf(int Slot)
 {
     std::vector<std::string> Lines;

@@ -7,6 +7,7 @@
 #include "state/Talk.h"
 #include "state/TextBuffer.h"
 #include "tests/state/ChatTestSupport.h"
+#include "tests/support/FakeClock.h"
 #include "world/WorldHooks.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,6 @@ std::vector<TTold> Told;
 void Watch(TShownText Kind, const char* Channel, const char* Text)
 {
     Told.push_back({Kind, Channel != nullptr ? Channel : "(none)", Text});
-}
-
-int FakeNow = 0;
-int FakeClock()
-{
-    return FakeNow;
 }
 
 class ShownTexts : public testing::Test

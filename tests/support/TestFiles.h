@@ -3,12 +3,15 @@
 // written and read as they are.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class TTempDirectory
 {
@@ -44,4 +47,10 @@ inline std::string ReadFile(const std::string& Path)
     std::ostringstream Content;
     Content << In.rdbuf();
     return Content.str();
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }

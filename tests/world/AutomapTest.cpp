@@ -1,6 +1,7 @@
 #include "world/Automap.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
 
@@ -72,12 +73,6 @@ protected:
     {
         std::ofstream Out(Name, std::ios::binary);
         Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-    }
-
-    static std::vector<uint8_t> ReadFile(const std::string& Name)
-    {
-        std::ifstream In(Name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
     }
 
     static void PutQuad(std::vector<uint8_t>& Bytes, int32_t Value)
@@ -254,7 +249,7 @@ TEST_F(AutomapFiles, ReplacingAMarkKeepsTheBlockSmall)
         ASSERT_EQ(GetAutomapBlock(bx, by, 7).MarkCount, 1);
     }
     SaveAutomap();
-    EXPECT_EQ(ReadFile(FileOf(bx, by, 7)).size(), 131072u + 4 + 14 + std::string("mark 9999").size());
+    EXPECT_EQ(ReadFileBytes(FileOf(bx, by, 7)).size(), 131072u + 4 + 14 + std::string("mark 9999").size());
 
     // With marks around it, the replaced mark goes last and the others keep their order.
     ASSERT_TRUE(SetAutomapMark(At(1000, 2000, 7), 1, "west"));
@@ -311,7 +306,7 @@ TEST_F(AutomapFiles, BlockRoundTripsThroughItsFile)
     EXPECT_FALSE(fs::exists(FileOf(3, 4, 5) + ".tmp"));
 
     // Two live marks: 131072 bytes of fields, the count, then the marks.
-    std::vector<uint8_t> Bytes = ReadFile(FileOf(3, 4, 5));
+    std::vector<uint8_t> Bytes = ReadFileBytes(FileOf(3, 4, 5));
     ASSERT_EQ(Bytes.size(), 131072u + 4 + (14 + 4) + (14 + 5));
     EXPECT_EQ(Bytes[131072], 2);
 
@@ -414,7 +409,7 @@ TEST_F(AutomapFiles, DamagedFilesLoadEmptyAndAreReported)
         EXPECT_FALSE(NotSavedFlags[0]) << "nothing is lost while the file stays";
         // The file stays as it was until the block changes.
         SaveAutomap();
-        EXPECT_EQ(ReadFile(Name), Case.Bytes);
+        EXPECT_EQ(ReadFileBytes(Name), Case.Bytes);
         ++bx;
     }
 
@@ -498,16 +493,16 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
         // What stood at the damaged name before moved on when the file went there.
         const std::string Before = Case.KeptAside ? Aside + ".1" : Aside;
         if (Case.KeptAside)
-            EXPECT_EQ(ReadFile(Aside), Case.File);
+            EXPECT_EQ(ReadFileBytes(Aside), Case.File);
         if (Case.Beside == OLDER_DAMAGED_FILE)
-            EXPECT_EQ(ReadFile(Before), Older);
+            EXPECT_EQ(ReadFileBytes(Before), Older);
         else if (Case.Beside == FOLDER)
             EXPECT_TRUE(fs::is_directory(Before));
         else
             EXPECT_FALSE(fs::exists(Before));
         if (!Case.Written)
         {
-            EXPECT_EQ(ReadFile(Name), Case.File) << "the file is untouched";
+            EXPECT_EQ(ReadFileBytes(Name), Case.File) << "the file is untouched";
             continue;
         }
         InitAutomap();
@@ -526,7 +521,7 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     WriteFile(Name + "/inside", {1, 2, 3});
     GetAutomapBlock(41, 3, 7).Dirty = true;
     EXPECT_TRUE(SaveAutomap());
-    EXPECT_EQ(ReadFile(Name + ".damaged/inside"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadFileBytes(Name + ".damaged/inside"), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_regular_file(Name));
 
     // With every damaged name taken the oldest copy goes, and the player is
@@ -544,8 +539,8 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     ASSERT_EQ(ConsoleLines.size(), 2u);
     EXPECT_EQ(ConsoleLines[1], "Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
     EXPECT_TRUE(NotSavedFlags[1]);
-    EXPECT_EQ(ReadFile(Oldest), (std::vector<uint8_t>{DAMAGED_COPIES - 2}));
-    EXPECT_EQ(ReadFile(DamagedCopyName(Full.c_str(), 0)), Short);
+    EXPECT_EQ(ReadFileBytes(Oldest), (std::vector<uint8_t>{DAMAGED_COPIES - 2}));
+    EXPECT_EQ(ReadFileBytes(DamagedCopyName(Full.c_str(), 0)), Short);
 }
 
 TEST_F(AutomapFiles, AFullBlockTakesNoFurtherMark)
@@ -587,8 +582,8 @@ TEST_F(AutomapFiles, APlantedLinkDoesNotRedirectTheSave)
     Block.Dirty = true;
     SaveAutomap();
     EXPECT_TRUE(ConsoleLines.empty());
-    EXPECT_EQ(ReadFile(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
-    EXPECT_EQ(ReadFile(Name).at(0), 77);
+    EXPECT_EQ(ReadFileBytes(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFileBytes(Name).at(0), 77);
 
     // A link in place of the block file itself is replaced, not written through.
     fs::remove(Name);
@@ -597,8 +592,8 @@ TEST_F(AutomapFiles, APlantedLinkDoesNotRedirectTheSave)
     GetAutomapBlock(5, 5, 7).Dirty = true;
     SaveAutomap();
     EXPECT_FALSE(fs::is_symlink(Name));
-    EXPECT_EQ(ReadFile(Name).at(0), 78);
-    EXPECT_EQ(ReadFile(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFileBytes(Name).at(0), 78);
+    EXPECT_EQ(ReadFileBytes(Elsewhere.string()), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 
     // No temporary file is left behind.
     int Entries = 0;
@@ -635,7 +630,7 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
     fs::create_directory(Root / "Automap");
     SaveAutomap();
     EXPECT_FALSE(GetAutomapBlock(2, 2, 7).Dirty);
-    EXPECT_EQ(ReadFile(Name).at(0), 9);
+    EXPECT_EQ(ReadFileBytes(Name).at(0), 9);
 }
 
 // A block whose save fails on the way out of the cache stays in it with what
@@ -715,7 +710,7 @@ TEST_F(AutomapFiles, AnotherChangedBlockIsSavedToMakeRoom)
     EXPECT_EQ(Order, (std::vector<int>{60, 9, 8, 7, 6, 5, 4, 3, 2, 0})) << "block 1 made room; block 0 stays";
     EXPECT_EQ(GetAutomapBlock(0, 5, 7).Colors[5], 30);
     EXPECT_TRUE(GetAutomapBlock(0, 5, 7).Dirty);
-    EXPECT_EQ(ReadFile(FileOf(1, 5, 7)).at(5), 31) << "block 1 is on the disk";
+    EXPECT_EQ(ReadFileBytes(FileOf(1, 5, 7)).at(5), 31) << "block 1 is on the disk";
     EXPECT_FALSE(fs::exists(FileOf(2, 5, 7))) << "no more is saved than makes room";
 }
 
@@ -726,7 +721,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
     Block.Dirty = true;
     SaveAutomap();
     const std::string Name = FileOf(4, 4, 7);
-    const std::vector<uint8_t> Saved = ReadFile(Name);
+    const std::vector<uint8_t> Saved = ReadFileBytes(Name);
 
     // The disk runs full in the middle of the next save.
     SetAutomapMark(At(4 * 256 + 1, 4 * 256 + 1, 7), 2, "lost?");
@@ -736,7 +731,7 @@ TEST_F(AutomapFiles, FailedWriteLeavesTheOldFileWhole)
     ASSERT_EQ(ConsoleLines.size(), 1u);
     EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], Name)) << ConsoleLines[0];
     EXPECT_TRUE(NotSavedFlags[0]);
-    EXPECT_EQ(ReadFile(Name), Saved);
+    EXPECT_EQ(ReadFileBytes(Name), Saved);
     EXPECT_TRUE(GetAutomapBlock(4, 4, 7).Dirty);
     int Entries = 0;
     for ([[maybe_unused]] const auto& Entry : fs::directory_iterator(Root / "Automap"))
@@ -819,7 +814,7 @@ TEST_F(AutomapFiles, ASystemReadFailureIsNoDamage)
     ASSERT_EQ(ConsoleLines.size(), 2u);
     EXPECT_EQ(ConsoleLines[1], "Could not save file '" + Name + "'! It could not be read (Too many open files) and "
                                "is kept as it is; what was explored there in this session is not saved.");
-    EXPECT_EQ(ReadFile(Name), Stored);
+    EXPECT_EQ(ReadFileBytes(Name), Stored);
     EXPECT_FALSE(fs::exists(DamagedCopyName(Name.c_str(), 0)));
     InitAutomap();
     EXPECT_EQ(GetAutomapBlock(3, 3, 7).Colors[5 * 256], 5) << "read at the next start";

@@ -4,6 +4,8 @@
 #include "world/Player.h"
 #include "world/WorldHooks.h"
 
+#include "WorldTypesFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,20 +16,7 @@
 
 namespace
 {
-int FakeNow = 1000;
-
-std::string ThrownBy(const std::function<void()>& Action)
-{
-    try
-    {
-        Action();
-    }
-    catch (const TMyException& e)
-    {
-        return e.getText();
-    }
-    return "<no exception>";
-}
+int CreatureClockNow = 1000;
 
 class CreatureTable : public ::testing::Test
 {
@@ -35,7 +24,7 @@ protected:
     void SetUp() override
     {
         ClearCreatures();
-        MillisecondClock = [] { return FakeNow; };
+        MillisecondClock = [] { return CreatureClockNow; };
         PlayerX = 1000;
         PlayerY = 1000;
         PlayerZ = 7;
@@ -86,8 +75,8 @@ TEST_F(CreatureTable, NewCreatureTakesFreeRecordsAndTakesOverOldOnes)
     EXPECT_EQ(GetCreature(17), nullptr);
     EXPECT_EQ(GetCreature(40), &Creatures[0]);
 
-    EXPECT_NE(ThrownBy([] { GetCreature(0); }).find("CreatureID!=0"), std::string::npos);
-    EXPECT_NE(ThrownBy([] { NewCreature(5, 0); }).find("NewCreatureID!=0"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetCreature(0); }).find("CreatureID!=0"), std::string::npos);
+    EXPECT_NE(ThrownText([] { NewCreature(5, 0); }).find("NewCreatureID!=0"), std::string::npos);
 }
 
 TEST_F(CreatureTable, AnIdIsNeverHeldByTwoRecords)
@@ -120,7 +109,7 @@ TEST_F(CreatureTable, FullTableGivesUpACreatureOffTheMapOrRefuses)
     // The server names an old creature the client does not know.
     EXPECT_EQ(NewCreature(99999, 5000), &Creatures[7]);
     Creatures[7].OnMap = true;
-    std::string Text = ThrownBy([] { NewCreature(0, 5001); });
+    std::string Text = ThrownText([] { NewCreature(0, 5001); });
     EXPECT_NE(Text.find("no creature record left"), std::string::npos);
     EXPECT_NE(Text.find("NewCreatureID = 5001"), std::string::npos);
     EXPECT_EQ(GetCreature(5001), nullptr);
@@ -148,7 +137,7 @@ TEST_F(CreatureTable, PositionAndMarks)
     EXPECT_FALSE(Creature->Walking);
     EXPECT_EQ(Creature->OffsetX, 0);
 
-    FakeNow = 5000;
+    CreatureClockNow = 5000;
     SetCreatureMark(Creature, 180);
     EXPECT_EQ(Creature->MarkColor, 180);
     EXPECT_EQ(Creature->MarkEndTime, 6000);
@@ -208,7 +197,7 @@ TEST_F(CreatureTable, VisibleListKeepsTheOrderOfComingIntoView)
     PendingStepX = 0;
 
     EXPECT_EQ(GetVisibleCreature(3), nullptr);
-    EXPECT_NE(ThrownBy([] { GetVisibleCreature(-1); }).find("Number>=0"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetVisibleCreature(-1); }).find("Number>=0"), std::string::npos);
     ClearCreatures();
     EXPECT_EQ(GetVisibleCreature(0), nullptr);
 }
@@ -282,7 +271,7 @@ TEST_F(CreatureTable, LookupsAndChoicesMatchAPlainSearch)
             int Expected = ExpectedRecord(OldCreatureID, NewCreatureID);
             if (Expected < 0)
             {
-                std::string Text = ThrownBy([&] { NewCreature(OldCreatureID, NewCreatureID); });
+                std::string Text = ThrownText([&] { NewCreature(OldCreatureID, NewCreatureID); });
                 EXPECT_NE(Text.find("no creature record left"), std::string::npos);
                 continue;
             }

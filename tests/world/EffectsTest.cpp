@@ -1,6 +1,7 @@
 #include "WorldTypesFixture.h"
 
 #include "foundation/Clock.h"
+#include "tests/support/FakeClock.h"
 #include "world/Effects.h"
 #include "world/Light.h"
 #include "world/Map.h"
@@ -14,12 +15,6 @@
 
 namespace
 {
-int FakeNow = 0;
-int FakeClock()
-{
-    return FakeNow;
-}
-
 // Effect numbers of a field's chain, newest first.
 std::vector<int> Chain(int rx, int ry, int rz)
 {

@@ -1,6 +1,7 @@
 #include "WorldTypesFixture.h"
 
 #include "foundation/Paths.h"
+#include "tests/support/TestFiles.h"
 #include "world/Objects.h"
 
 #include <gtest/gtest.h>
@@ -123,12 +124,6 @@ protected:
     fs::path Root;
     char SavedProgramDirectory[PATH_LENGTH] = {};
 };
-
-std::vector<uint8_t> ReadFile(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 using ObjectTypesSmall = SmallTypes;
@@ -344,7 +339,7 @@ TEST(ObjectTypesFull, LoadsTheFullSizeFile)
 
 TEST_F(ObjectTypeFiles, GeneratedFileLoadsThroughInit)
 {
-    writeDat(ReadFile(SmallTypeFile()));
+    writeDat(ReadFileBytes(SmallTypeFile()));
     EXPECT_EQ(initError(), 0);
     EXPECT_EQ(GetTypeWaypoints(GRASS), 150);
     ReloadObjects();
@@ -360,7 +355,7 @@ TEST_F(ObjectTypeFiles, MissingFileIsProgramError1)
 
 TEST_F(ObjectTypeFiles, EveryTruncationIsProgramError4)
 {
-    std::vector<uint8_t> Whole = ReadFile(SmallTypeFile());
+    std::vector<uint8_t> Whole = ReadFileBytes(SmallTypeFile());
     ASSERT_GT(Whole.size(), 1000u);
     for (size_t Length = 0; Length < Whole.size(); Length += 1 + Length / 7)
     {

@@ -4,6 +4,8 @@
 #include "world/Map.h"
 #include "world/WorldHooks.h"
 
+#include "WorldTypesFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,21 +14,8 @@
 
 namespace
 {
-int FakeNow = 1000;
+int PlayerClockNow = 1000;
 int64_t FakeSeconds = 0;
-
-std::string ThrownBy(const std::function<void()>& Action)
-{
-    try
-    {
-        Action();
-    }
-    catch (const TMyException& e)
-    {
-        return e.getText();
-    }
-    return "<no exception>";
-}
 
 class PlayerData : public ::testing::Test
 {
@@ -36,9 +25,9 @@ protected:
 
     void SetUp() override
     {
-        MillisecondClock = [] { return FakeNow; };
+        MillisecondClock = [] { return PlayerClockNow; };
         WallClockSeconds = [] { return FakeSeconds; };
-        FakeNow = 1000;
+        PlayerClockNow = 1000;
         AtMinute(MINUTE);
         ClearCreatures();
     }
@@ -103,7 +92,7 @@ TEST_F(PlayerData, ExperienceRateOverTheLastFifteenMinutes)
     EXPECT_EQ(RateNow(), 200);
     SetExperience(900, 4, 90);
     EXPECT_EQ(RateNow(), 0);
-    EXPECT_NE(ThrownBy([] { SetExperience(900, 4, 101); }).find("In(Progress,-1,100) [bug0000038]"),
+    EXPECT_NE(ThrownText([] { SetExperience(900, 4, 101); }).find("In(Progress,-1,100) [bug0000038]"),
               std::string::npos);
 }
 
@@ -165,11 +154,11 @@ TEST_F(PlayerData, SkillsBandsAndChecks)
     EXPECT_EQ(GetSkillLevel(2), 55);
     EXPECT_EQ(GetSkillProgress(2), 40);
     EXPECT_STREQ(GetSkillName(4), "Distance Fighting");
-    EXPECT_NE(ThrownBy([] { SetSkill(2, 55, 101); }).find("In(Progress,0,100)"), std::string::npos);
-    std::string Text = ThrownBy([] { SetSkill(7, 55, 10); });
+    EXPECT_NE(ThrownText([] { SetSkill(2, 55, 101); }).find("In(Progress,0,100)"), std::string::npos);
+    std::string Text = ThrownText([] { SetSkill(7, 55, 10); });
     EXPECT_NE(Text.find("In(SkillNumber,0,SKILLS-1)"), std::string::npos);
     EXPECT_NE(Text.find("(SkillNumber = 7) (Value = 55)"), std::string::npos);
-    EXPECT_NE(ThrownBy([] { GetSkillName(-1); }).find("In(SkillNumber,0,SKILLS-1)"), std::string::npos);
+    EXPECT_NE(ThrownText([] { GetSkillName(-1); }).find("In(SkillNumber,0,SKILLS-1)"), std::string::npos);
     SetMagicLevel(3, -1);
     EXPECT_EQ(PlayerMagicLevelPercent, -1);
 
@@ -188,7 +177,7 @@ TEST_F(PlayerData, SkillsBandsAndChecks)
 
 TEST_F(PlayerData, QuestionsAboutThePlayersRecord)
 {
-    EXPECT_NE(ThrownBy([] { IsPlayerMounted(); }).find("Player != NULL"), std::string::npos);
+    EXPECT_NE(ThrownText([] { IsPlayerMounted(); }).find("Player != NULL"), std::string::npos);
     PlayerID = 77;
     TCreature* Player = NewCreature(0, 77);
     struct TCase
@@ -218,10 +207,10 @@ TEST_F(PlayerData, QuestionsAboutThePlayersRecord)
 
 TEST_F(PlayerData, SpellCooldownsKeepTheLaterEnd)
 {
-    FakeNow = 1000;
+    PlayerClockNow = 1000;
     SetSpellDelay(5, 2000);
     SetSpellDelay(8, 100);
-    FakeNow = 1200;
+    PlayerClockNow = 1200;
     // The finished cooldown of spell 8 is dropped, the later end of 5 kept.
     SetSpellDelay(5, 500);
     EXPECT_EQ(SpellEntries(), (std::vector<std::pair<int, int>>{{5, 3000}}));
@@ -238,11 +227,11 @@ TEST_F(PlayerData, SpellCooldownsKeepTheLaterEnd)
     SetSpellDelay(7, 2147483647);
     EXPECT_EQ(SpellDelays.back().m_End, 2147483647);
 
-    EXPECT_NE(ThrownBy([] { SetSpellDelay(170, 1); }).find("Spell < SPELL_BEYONDLAST"), std::string::npos);
-    EXPECT_NE(ThrownBy([] { SetSpellDelay(0, 1); }).find("Spell > SPELL_NONE"), std::string::npos);
-    EXPECT_NE(ThrownBy([] { SetSpellDelay(3, 0); }).find("Delay > 0"), std::string::npos);
-    FakeNow = 0;
-    EXPECT_NE(ThrownBy([] { SetSpellDelay(3, 10); }).find("Now > 0"), std::string::npos);
+    EXPECT_NE(ThrownText([] { SetSpellDelay(170, 1); }).find("Spell < SPELL_BEYONDLAST"), std::string::npos);
+    EXPECT_NE(ThrownText([] { SetSpellDelay(0, 1); }).find("Spell > SPELL_NONE"), std::string::npos);
+    EXPECT_NE(ThrownText([] { SetSpellDelay(3, 0); }).find("Delay > 0"), std::string::npos);
+    PlayerClockNow = 0;
+    EXPECT_NE(ThrownText([] { SetSpellDelay(3, 10); }).find("Now > 0"), std::string::npos);
 }
 
 TEST_F(PlayerData, GroupCooldowns)
@@ -253,14 +242,14 @@ TEST_F(PlayerData, GroupCooldowns)
 
     ClearCreatures();
     ASSERT_EQ(SpellGroupDelays.size(), 4u);
-    FakeNow = 4000;
+    PlayerClockNow = 4000;
     SetSpellGroupDelay(2, 1000);
     SetSpellGroupDelay(2, 10);
     std::vector<int> Ends;
     for (const TSpellGroupDelay& Entry : SpellGroupDelays)
         Ends.push_back(Entry.m_End);
     EXPECT_EQ(Ends, (std::vector<int>{0, 4010, 0, 0}));
-    EXPECT_NE(ThrownBy([] { SetSpellGroupDelay(5, 10); }).find("SpellGroup < SPELLGROUP_BEYONDLAST"),
+    EXPECT_NE(ThrownText([] { SetSpellGroupDelay(5, 10); }).find("SpellGroup < SPELLGROUP_BEYONDLAST"),
               std::string::npos);
 }
 
@@ -312,7 +301,7 @@ TEST_F(PlayerData, StepQueueAndPredictedPosition)
     PlayerSteps[0] = 3;
     PlayerStepCount = 1;
     EXPECT_EQ(GetPlayerStep(0), 3);
-    std::string Text = ThrownBy([] { GetPlayerStep(1); });
+    std::string Text = ThrownText([] { GetPlayerStep(1); });
     EXPECT_NE(Text.find("invalid player step"), std::string::npos);
     EXPECT_NE(Text.find(" (Step: 1 Number: 1 Line: "), std::string::npos);
 

@@ -20,7 +20,7 @@
 
 namespace
 {
-int FakeNow = 10000;
+int WalkingClockNow = 10000;
 std::vector<std::string> StatusLines;
 
 constexpr uint32_t PLAYER = 0x10000001;
@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         SmallTypes::SetUp();
-        MillisecondClock = [] { return FakeNow; };
-        FakeNow = 10000;
+        MillisecondClock = [] { return WalkingClockNow; };
+        WalkingClockNow = 10000;
         StatusLines.clear();
         TWorldHooks Hooks = QuietWorldHooks();
         Hooks.ShowStatusMessage = [](const char* Text) { StatusLines.emplace_back(Text); };
@@ -110,8 +110,8 @@ TEST_F(Walking, StepTimesFollowSpeedGroundAndBeat)
     EXPECT_EQ(Wolf->LookDirection, DIRECTION_EAST);
     EXPECT_EQ(Wolf->OffsetX, -32);
     StartCreatureWalk(Wolf, -1, -1, 100);
-    EXPECT_EQ(Wolf->StepEndTime, FakeNow + 500);
-    EXPECT_EQ(Wolf->WalkEndTime, FakeNow + 1363);
+    EXPECT_EQ(Wolf->StepEndTime, WalkingClockNow + 500);
+    EXPECT_EQ(Wolf->WalkEndTime, WalkingClockNow + 1363);
     EXPECT_EQ(Wolf->LookDirection, DIRECTION_WEST);
 
     SetSpeed(1000);
@@ -144,19 +144,19 @@ TEST_F(Walking, OffsetsRunDownWithTheClock)
 {
     TCreature* Wolf = NewCreature(0, 0x40000010);
     StartCreatureWalk(Wolf, 1, 1, 110); // 500 ms to move, 1500 ms until the next step
-    FakeNow += 250;
+    WalkingClockNow += 250;
     EXPECT_FALSE(AnimateCreatures());
     EXPECT_EQ(Wolf->OffsetX, -16);
     EXPECT_EQ(Wolf->OffsetY, -16);
-    FakeNow += 125;
+    WalkingClockNow += 125;
     AnimateCreatures();
     EXPECT_EQ(Wolf->OffsetX, -8);
-    FakeNow += 200;
+    WalkingClockNow += 200;
     AnimateCreatures();
     EXPECT_EQ(Wolf->OffsetX, 0);
     EXPECT_TRUE(Wolf->Walking);
     EXPECT_EQ(GetCreatureDirection(Wolf), DIRECTION_EAST);
-    FakeNow = Wolf->WalkEndTime + 1;
+    WalkingClockNow = Wolf->WalkEndTime + 1;
     AnimateCreatures();
     EXPECT_FALSE(Wolf->Walking);
 }
@@ -183,9 +183,9 @@ TEST_F(Walking, AnimationPhases)
     TObjectType& Outfit = OutfitProperties->at(WOLF);
     Outfit.Phases = 5;
     EXPECT_EQ(GetCreatureAnimationPhase(Wolf, false), 2);
-    FakeNow += 250;
+    WalkingClockNow += 250;
     EXPECT_EQ(GetCreatureAnimationPhase(Wolf, false), 4);
-    FakeNow += 250;
+    WalkingClockNow += 250;
     EXPECT_EQ(GetCreatureAnimationPhase(Wolf, false), 1);
     Outfit.Phases = 3;
 
@@ -211,7 +211,7 @@ TEST_F(Walking, PredictedStepIsDrawnAtOnceAndConfirmedWithoutRestart)
     GetPredictedPlayerPosition(X, Y, Z);
     EXPECT_EQ(X, 1001);
 
-    FakeNow += 350;
+    WalkingClockNow += 350;
     AnimateCreatures();
     EXPECT_EQ(GetCreatureOffsetX(Player), 16);
 
@@ -224,7 +224,7 @@ TEST_F(Walking, PredictedStepIsDrawnAtOnceAndConfirmedWithoutRestart)
     EXPECT_EQ(PlayerStepIndex, 1);
 
     // At the end of the step the next queued step is predicted.
-    FakeNow = Player->WalkEndTime + 1;
+    WalkingClockNow = Player->WalkEndTime + 1;
     EXPECT_FALSE(AnimateCreatures());
     EXPECT_EQ(PendingStepX, 1);
     EXPECT_EQ(PlayerStepIndex, 2);
