@@ -69,7 +69,7 @@ endfunction()
 # (cmake/BuildSpeed.cmake).
 function(nemra_test_code target)
     target_compile_definitions(${target} PRIVATE
-        NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}" NEMRA_PYTHON="${NEMRA_PYTHON}")
     nemra_precompiled(${target} tests)
     nemra_test_build_flags(${target})
 endfunction()

@@ -93,7 +93,7 @@ assert data['inner'] == [{'name': 'M\u00fcller "the" <b>/\\', 'x': -12}, {}]
 print('ok')
 )";
     WriteFile(Folder / "check.py", Script);
-    std::string Command = "timeout -k 5 60 python3 " + (Folder / "check.py") + " " + (Folder / "out.json") +
+    std::string Command = "timeout -k 5 60 '" NEMRA_PYTHON "' " + (Folder / "check.py") + " " + (Folder / "out.json") +
                           " > " + (Folder / "result.txt") + " 2>&1";
     int Status = std::system(Command.c_str());
     EXPECT_EQ(Status, 0) << ReadFile(Folder / "result.txt");

@@ -28,7 +28,7 @@ struct TCatalogueEntry
 // Runs one catalogue script of tools/testserver for the player at 1000, 1000, 7.
 inline std::vector<TCatalogueEntry> TestServerCatalogue(const char* Script)
 {
-    std::string Command = "timeout -k 5 60 python3 " + std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/" +
+    std::string Command = "timeout -k 5 60 '" NEMRA_PYTHON "' " + std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/" +
                           Script + " --x 1000 --y 1000 --z 7";
     std::vector<TCatalogueEntry> Entries;
     FILE* Pipe = ::popen(Command.c_str(), "r");

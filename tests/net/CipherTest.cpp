@@ -235,7 +235,7 @@ std::string RunPythonDecrypt(const uint8_t* Block)
         std::snprintf(Digits, sizeof(Digits), "%02x", Block[i]);
         Hex += Digits;
     }
-    std::string Command = std::string("timeout -k 5 60 python3 -c \"import sys; v={}; "
+    std::string Command = std::string("timeout -k 5 60 '" NEMRA_PYTHON "' -c \"import sys; v={}; "
                                       "[v.__setitem__(*map(str.strip, l.split('='))) for l in open('") +
                           NEMRA_SOURCE_DIR +
                           "/tools/testserver/test_key_private.txt') if '=' in l and not l.startswith('#')]; "

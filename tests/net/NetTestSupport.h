@@ -277,12 +277,11 @@ public:
             ::close(ToChild[1]);
             ::close(FromChild[0]);
             std::string Script = std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/testserver.py";
-            std::vector<const char*> Argv = {"python3", Script.c_str(), "--login-port",
-                                             "0",       "--game-port",  "0"};
+            std::vector<const char*> Argv = {NEMRA_PYTHON, Script.c_str(), "--login-port", "0", "--game-port", "0"};
             for (const std::string& a : Arguments)
                 Argv.push_back(a.c_str());
             Argv.push_back(nullptr);
-            ::execvp("python3", const_cast<char* const*>(Argv.data()));
+            ::execvp(NEMRA_PYTHON, const_cast<char* const*>(Argv.data()));
             ::_exit(127);
         }
         ::close(ToChild[0]);
@@ -438,7 +437,7 @@ inline std::vector<std::string> DecodeClientPackets(const std::vector<std::vecto
             Out << PacketHex(Packet) << "\n";
     }
     // A decoder that hangs is ended within a minute: the case fails, the run goes on.
-    std::string Command = std::string("timeout -k 5 60 python3 ") + NEMRA_SOURCE_DIR +
+    std::string Command = std::string("timeout -k 5 60 '" NEMRA_PYTHON "' ") + NEMRA_SOURCE_DIR +
                           "/tools/testserver/client_messages.py " +
                           (Key != nullptr ? "--key " + PacketHex(std::vector<uint8_t>(Key, Key + 16)) + " " : "") + Path;
     std::vector<std::string> Lines;

@@ -780,7 +780,7 @@ TEST_F(AutomapFiles, ExportIsJsonThatPythonReads)
                "assert m == [{'x': 32770, 'y': 31750, 'z': 7, 'type': 12,\n"
                "              'description': 'Depot \"north\"/\\u00e4'}], m\n";
     }
-    std::string Command = "timeout -k 5 60 python3 '" + Script.string() + "' '" + JsonFile.string() + "'";
+    std::string Command = "timeout -k 5 60 '" NEMRA_PYTHON "' '" + Script.string() + "' '" + JsonFile.string() + "'";
     EXPECT_EQ(std::system(Command.c_str()), 0) << Text.substr(0, 200);
 
     EXPECT_NE(FailureText([&] { ExportAutomapBlock(256, 0, 7, Text); }).find("In(BlockX, 0, 255)"),
