@@ -13,7 +13,7 @@
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/ServerDialog.h"
-#include "tests/support/ReferenceSurface.h"
+#include "tests/render/GraphicsFixture.h"
 #include "render/Surface.h"
 #include "state/Premium.h"
 #include "state/Reports.h"
@@ -50,11 +50,6 @@ template <typename... T> std::string Call(const char* Name, const T&... Argument
     ((Out << (First ? "" : ","), Append(Out, Arguments), First = false), ...);
     Out << ')';
     return Out.str();
-}
-
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
 }
 
 // A fake's take-over of a block made with new char[].
@@ -183,7 +178,7 @@ void CControlTest::SetUp()
     ViewMode = 1;
     FullscreenMode = TDisplayMode{640, 480, 32, 60};
     SavedFactory = SurfaceFactories[ENGINE_DIRECTX5];
-    SurfaceFactories[ENGINE_DIRECTX5] = NewReference;
+    SurfaceFactories[ENGINE_DIRECTX5] = RenderTest::NewReference;
     CurrentEngine = ENGINE_DIRECTX5;
     GetSurface()->init();
 

@@ -28,6 +28,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// <sys/mount.h> brings the terminal's control characters as macros
+// (<sys/ttydefaults.h>), and one of them is the name of a client message.
+#undef CSTOP
+
 namespace
 {
 struct TErrorLineCase

@@ -35,6 +35,9 @@ struct TStory
     bool Retried = false;
 };
 
+// Options away from their defaults: a reset to the defaults shows.
+inline constexpr char OLD_OPTIONS[] = "Version = 1038\r\nEngine = 1\r\nConsoleHeight = 190\r\nAutomapZoom = 4\r\n";
+
 // What the player's disk can answer to each kind of call.
 std::vector<int> DiskErrorsOf(Platform::TCallKind Kind);
 

@@ -69,9 +69,6 @@ protected:
     TWorldHooks Saved;
 };
 
-// Options away from their defaults: a reset to the defaults shows.
-const char OLD_OPTIONS[] = "Version = 1038\r\nEngine = 1\r\nConsoleHeight = 190\r\nAutomapZoom = 4\r\n";
-
 TEST_F(FaultSweep, OptionsAreReadChangedAndSaved)
 {
     std::string NewOptions;

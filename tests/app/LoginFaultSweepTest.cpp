@@ -50,8 +50,6 @@ using namespace FaultSweeps;
 
 namespace
 {
-// Options away from their defaults: a reset to the defaults shows.
-const char OLD_OPTIONS[] = "Version = 1038\r\nEngine = 1\r\nConsoleHeight = 190\r\nAutomapZoom = 4\r\n";
 // Where the test server's world puts the player.
 const TCoordinate START{1024, 1024, 7};
 

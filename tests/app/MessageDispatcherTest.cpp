@@ -44,7 +44,7 @@ template <typename T> intptr_t Block(int Count = 1)
     return reinterpret_cast<intptr_t>(Data);
 }
 
-intptr_t Text(const char* Value)
+intptr_t PostedText(const char* Value)
 {
     return reinterpret_cast<intptr_t>(NewMessageText(Value));
 }
@@ -58,10 +58,10 @@ TQueuedMessage MessageOf(int Type)
     case MESSAGE_MESSAGEBOX:
     case MESSAGE_FORMATTEDMESSAGEBOX:
         Message.Data1 = reinterpret_cast<intptr_t>("Caption");
-        Message.Data2 = Text("Body");
+        Message.Data2 = PostedText("Body");
         break;
     case MESSAGE_LOGIN_QUEUE:
-        Message.Data1 = Text("Queue");
+        Message.Data1 = PostedText("Queue");
         Message.Data2 = 30;
         break;
     case MESSAGE_WAIT_FOR_CHARACTERLIST:
@@ -91,7 +91,7 @@ TQueuedMessage MessageOf(int Type)
     }
     case MESSAGE_SELECT_OUTFIT:
         Message.Data1 = Block<int32_t>(9);
-        Message.Data2 = Text("names");
+        Message.Data2 = PostedText("names");
         break;
     case MESSAGE_CHANNEL_LIST:
     {
@@ -99,7 +99,7 @@ TQueuedMessage MessageOf(int Type)
         const int32_t Values[3] = {2, 5, 6};
         std::memcpy(Record, Values, sizeof(Values));
         Message.Data1 = reinterpret_cast<intptr_t>(Record);
-        Message.Data2 = Text("names");
+        Message.Data2 = PostedText("names");
         break;
     }
     case MESSAGE_EDIT_BUDDY:
@@ -107,7 +107,7 @@ TQueuedMessage MessageOf(int Type)
         break;
     case MESSAGE_ADD_BUDDY_NAME:
     case MESSAGE_REMOVE_BUDDY_NAME:
-        Message.Data1 = Text("Xa");
+        Message.Data1 = PostedText("Xa");
         break;
     case MESSAGE_QUEST_LOG:
         Message.Data1 = -1;
@@ -131,7 +131,7 @@ TQueuedMessage MessageOf(int Type)
         Message.Data1 = 5;
         break;
     case MESSAGE_OPEN_PRIVATE_CHAT:
-        Message.Data2 = Text("Xa");
+        Message.Data2 = PostedText("Xa");
         break;
     case MESSAGE_OPEN_CHANNEL:
     case MESSAGE_OPEN_OWN_CHANNEL:
@@ -172,7 +172,7 @@ TQueuedMessage MessageOf(int Type)
         Message.Data1 = 1;
         break;
     case MESSAGE_OPEN_URL:
-        Message.Data1 = Text("https://example.org/");
+        Message.Data1 = PostedText("https://example.org/");
         break;
     default:
         break;

@@ -25,7 +25,7 @@ using namespace GuiTest;
 
 namespace
 {
-constexpr int EVENT = 77;
+constexpr int BUTTON_EVENT = 77;
 constexpr int BX = 10;
 constexpr int BY = 10;
 
@@ -62,7 +62,7 @@ protected:
     }
     CGUIButton* addPlain(bool Repeat = false, int x = BX, int y = BY)
     {
-        return add(new CGUIButton(13, 14, "Tip", Repeat, x, y, Window, EVENT));
+        return add(new CGUIButton(13, 14, "Tip", Repeat, x, y, Window, BUTTON_EVENT));
     }
     void run(const std::vector<TMouse>& Calls)
     {
@@ -121,7 +121,7 @@ TEST_F(Buttons, PressAndReleaseFireOnlyInsideAndAlwaysEndIdle)
         CGUIButton* Button = addPlain(Case.Repeat);
         Button->Enabled = Case.Enabled;
         run(Case.Calls);
-        EXPECT_EQ(Window->Events, std::vector<int>(Case.Fired, EVENT));
+        EXPECT_EQ(Window->Events, std::vector<int>(Case.Fired, BUTTON_EVENT));
         EXPECT_EQ(Window->getCapture(), nullptr);
         EXPECT_FALSE(Button->isPressed());
         Window->deleteChild(Button);
@@ -177,7 +177,7 @@ TEST_F(Buttons, HoverShowsTheTooltip)
     Window->mouseHover(DownIn.x, DownIn.y);
     ASSERT_NE(TooltipText, nullptr);
     EXPECT_STREQ(TooltipText, "Tip");
-    add(new CGUIButton(13, 14, nullptr, false, 100, 100, Window, EVENT));
+    add(new CGUIButton(13, 14, nullptr, false, 100, 100, Window, BUTTON_EVENT));
     Window->mouseHover(105, 105);
     EXPECT_EQ(TooltipText, nullptr);
 }
@@ -217,7 +217,7 @@ TEST_F(Buttons, RadioGroupKeepsOneMemberPressed)
 
 TEST_F(Buttons, CheckButtonTogglesOnEachClickWithItsTooltip)
 {
-    CGUICheckButton* Button = add(new CGUICheckButton(BX, BY, 13, 14, Window, EVENT, "Off", "On"));
+    CGUICheckButton* Button = add(new CGUICheckButton(BX, BY, 13, 14, Window, BUTTON_EVENT, "Off", "On"));
     std::vector<bool> States;
     std::vector<std::string> Tooltips;
     for (int i = 0; i < 3; i++)
@@ -229,7 +229,7 @@ TEST_F(Buttons, CheckButtonTogglesOnEachClickWithItsTooltip)
     }
     EXPECT_EQ(States, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Tooltips, (std::vector<std::string>{"Off", "On", "Off"}));
-    EXPECT_EQ(Window->Events, (std::vector<int>{EVENT, EVENT, EVENT}));
+    EXPECT_EQ(Window->Events, (std::vector<int>{BUTTON_EVENT, BUTTON_EVENT, BUTTON_EVENT}));
 
     // Moved off before the release: no toggle.
     run({DownIn, MoveOut, UpIn});
@@ -240,12 +240,12 @@ TEST_F(Buttons, CheckButtonTogglesOnEachClickWithItsTooltip)
 TEST_F(Buttons, TextCheckButtonStartsInTheGivenState)
 {
     CGUITextCheckButton* Button =
-        add(new CGUITextCheckButton(BX, BY, "Chase", 13, 14, Window, EVENT, "Off", "On", true));
+        add(new CGUITextCheckButton(BX, BY, "Chase", 13, 14, Window, BUTTON_EVENT, "Off", "On", true));
     EXPECT_TRUE(Button->isPressed());
     click(DownIn.x, DownIn.y);
     EXPECT_FALSE(Button->Checked);
     EXPECT_STREQ(Button->getCaption(), "Chase");
-    EXPECT_EQ(Window->Events, std::vector<int>{EVENT});
+    EXPECT_EQ(Window->Events, std::vector<int>{BUTTON_EVENT});
 }
 
 TEST_F(Buttons, VolumeButtonCyclesItsStates)
@@ -268,11 +268,11 @@ TEST_F(Buttons, VolumeButtonCyclesItsStates)
 TEST_F(Buttons, CaptionsHoldFortyNineCharacters)
 {
     const std::string FortyNine(49, 'a');
-    CGUITextButton* Button = add(new CGUITextButton(FortyNine.c_str(), BX, BY, Window, EVENT, nullptr));
+    CGUITextButton* Button = add(new CGUITextButton(FortyNine.c_str(), BX, BY, Window, BUTTON_EVENT, nullptr));
     EXPECT_EQ(Button->getCaption(), FortyNine);
     EXPECT_EQ(Button->ButtonUp, 13);
     EXPECT_EQ(Button->ButtonDown, 14);
-    ExpectFailure([&] { CGUITextButton(std::string(50, 'b').c_str(), BX, BY, Window, EVENT, nullptr); },
+    ExpectFailure([&] { CGUITextButton(std::string(50, 'b').c_str(), BX, BY, Window, BUTTON_EVENT, nullptr); },
                   "strlen(_Text)<50");
     // A longer new caption is cut rather than written past the button.
     Button->setCaption(std::string(80, 'c').c_str());

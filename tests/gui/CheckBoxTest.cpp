@@ -18,7 +18,7 @@ using namespace GuiTest;
 
 namespace
 {
-constexpr int EVENT = 31;
+constexpr int CHECK_BOX_EVENT = 31;
 
 class CheckBox : public CGuiDrawingTest
 {
@@ -28,7 +28,7 @@ protected:
         CGuiDrawingTest::SetUp();
         Window = std::make_unique<CEventSink>();
         Window->setSize(400, 300);
-        Box = new CGUICheckbox("Show names", Window.get(), EVENT);
+        Box = new CGUICheckbox("Show names", Window.get(), CHECK_BOX_EVENT);
         Window->appendChild(Box);
         Box->setOffset(20, 20);
     }
@@ -96,7 +96,7 @@ TEST_F(CheckBox, ClicksToggleAndFireWhileTheSetterIsSilent)
         States.push_back(Box->isChecked());
     }
     EXPECT_EQ(States, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(Window->Events, (std::vector<int>{EVENT, EVENT, EVENT}));
+    EXPECT_EQ(Window->Events, (std::vector<int>{CHECK_BOX_EVENT, CHECK_BOX_EVENT, CHECK_BOX_EVENT}));
     // The press is not the box's: it passes on to what lies behind.
     EXPECT_FALSE(Box->leftButtonDown(30, 8, 0));
     Box->setChecked(false);

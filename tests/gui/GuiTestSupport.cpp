@@ -151,11 +151,6 @@ std::string WriteTestFiles()
     WriteShared(Stem + ".pic", BuildPictureFile(Pictures));
     return Stem;
 }
-
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
 } // namespace
 
 TPixel PicturePixel(int Picture, int x, int y)

@@ -4,7 +4,6 @@
 
 #include "foundation/Exception.h"
 #include "render/Graphics.h"
-#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +95,6 @@ int Pick(std::mt19937& Random, int Range)
 {
     int Base = static_cast<int>(Random() % static_cast<unsigned>(Range));
     return Random() % 4 == 0 ? Base : Base % (Range / 3 + 1);
-}
-
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
 }
 } // namespace
 

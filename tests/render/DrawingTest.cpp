@@ -17,11 +17,6 @@ using namespace RenderTest;
 
 namespace
 {
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
 const TTextStyle COUNT{FONT_SMALL, 255, 255, 255, RIGHT_ALIGN};
 
 class DrawingTest : public ::testing::Test

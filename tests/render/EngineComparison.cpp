@@ -28,6 +28,11 @@ CSurface* NewReferenceFor(int Engine, int Width, int Height)
     return Reference;
 }
 
+CSurface* NewReferenceForDirectX5()
+{
+    return NewReferenceFor(ENGINE_DIRECTX5);
+}
+
 std::vector<uint8_t> ReadOpaque(int Surface)
 {
     CSurface* S = GetSurface();

@@ -17,6 +17,8 @@ namespace RenderTest
 // top-left, top-right, bottom-left and bottom-right corners, which cuts it from
 // top right to bottom left; engines 1 and 2 cut from top left to bottom right.
 CSurface* NewReferenceFor(int Engine, int Width = 640, int Height = 480);
+// The reference cutting its light-map quads as engine 0 does, at 640 x 480.
+CSurface* NewReferenceForDirectX5();
 
 // The used area of a surface of the current engine as RGBA rows, alpha set to 255.
 std::vector<uint8_t> ReadOpaque(int Surface);

@@ -14,11 +14,6 @@ using namespace RenderTest;
 
 namespace
 {
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
 int W(int Font, char C)
 {
     return Fonts[Font - 1].Width[static_cast<unsigned char>(C) - 32];

@@ -26,11 +26,6 @@ using namespace RenderTest;
 
 namespace
 {
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
 std::vector<uint8_t> ReadBack(int Surface)
 {
     CSurface* S = GetSurface();
@@ -143,15 +138,15 @@ void DrawFilteredScene()
 namespace
 {
 
-struct TComparison
+struct TSceneDifference
 {
     int Differing = 0;
     int Largest = 0;
 };
 
-TComparison Compare(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B, int Tolerance)
+TSceneDifference Compare(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B, int Tolerance)
 {
-    TComparison Result;
+    TSceneDifference Result;
     for (size_t i = 0; i + 3 < A.size() && i + 3 < B.size(); i += 4)
     {
         int Worst = 0;
@@ -224,7 +219,7 @@ TEST_F(GLScene, ExactDrawingMatchesTheReference)
 {
     std::vector<uint8_t> OnGL, OnReference;
     REQUIRE_OFFSCREEN_OPENGL(Render(DrawExactScene, OnGL, OnReference, "exact"), NO_MODE);
-    TComparison Result = Compare(OnGL, OnReference, 0);
+    TSceneDifference Result = Compare(OnGL, OnReference, 0);
     EXPECT_EQ(0, Result.Differing) << "largest difference " << Result.Largest;
 }
 
@@ -238,7 +233,7 @@ TEST_F(GLScene, FilteredDrawingIsCloseToTheReference)
         REQUIRE_OFFSCREEN_OPENGL(
             Render(DrawFilteredScene, OnGL, OnReference, Smooth ? "filtered" : "nearest"), NO_MODE);
         // The driver rounds its filter and shading a unit either way.
-        TComparison Result = Compare(OnGL, OnReference, 3);
+        TSceneDifference Result = Compare(OnGL, OnReference, 3);
         EXPECT_LE(Result.Differing, 640 * 480 / 1000) << "largest difference " << Result.Largest;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/Options.h"
 #include "render/Graphics.h"
+#include "tests/support/ReferenceSurface.h"
 #include "world/Objects.h"
 
 #include <string>
@@ -150,6 +151,11 @@ void ReleaseSurface()
     }
     DeleteSurface();
     SurfaceFactories[ENGINE_OPENGL] = CreateSurfaceGL;
+}
+
+CSurface* NewReference()
+{
+    return new CReferenceSurface(640, 480);
 }
 
 void MakeTestWorld()

@@ -26,6 +26,8 @@ void LoadTestGraphics();
 // mode on Window at Width x Height; then builds the video cache. False when changeMode fails.
 bool UseSurface(CSurface* (*Factory)(), TWindowHandle Window, int Width = 640, int Height = 480);
 void ReleaseSurface();
+// The reference surface at 640 x 480, a factory for UseSurface.
+CSurface* NewReference();
 
 // Object types 100..104 and outfits 1..2 (see the .cpp for what each holds).
 void MakeTestWorld();

@@ -5,7 +5,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "render/Graphics.h"
-#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +15,6 @@ using namespace RenderTest;
 
 namespace
 {
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
 class LifecycleTest : public ::testing::Test
 {
 protected:

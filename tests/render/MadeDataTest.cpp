@@ -16,14 +16,6 @@
 
 using namespace RenderTest;
 
-namespace
-{
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-} // namespace
-
 TEST(MadeData, FilesDecodeAndFontsMeasure)
 {
     std::string Directory = std::string(NEMRA_BINARY_DIR) + "/data";

@@ -14,7 +14,6 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "tests/support/MachineNeeds.h"
-#include "tests/support/ReferenceSurface.h"
 #include "render/SurfaceDX9.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +27,6 @@ using namespace RenderTest;
 
 namespace
 {
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
 CSurfaceDX9* EngineDX9()
 {
     return dynamic_cast<CSurfaceDX9*>(GetSurface());

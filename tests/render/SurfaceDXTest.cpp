@@ -671,16 +671,6 @@ namespace
 {
 using namespace RenderTest;
 
-// The reference cutting its light-map quads as engine 0 does.
-CSurface* NewReference()
-{
-    return NewReferenceFor(ENGINE_DIRECTX5);
-}
-
-// The fill the scene draws with alpha 0: the reference drops it, engine 0
-// ignores alpha and draws it.
-const TRect TRANSPARENT_FILL{10, 70, 100, 50};
-
 // Per channel, for the light map against a reference that cuts its quads as
 // engine 0 does: the engine rounds the interpolated colour to whole steps
 // before it multiplies, the reference multiplies by the exact colour.
@@ -739,7 +729,7 @@ protected:
 
     std::vector<uint8_t> OnReference(void (*Scene)())
     {
-        EXPECT_TRUE(UseSurface(NewReference, window()));
+        EXPECT_TRUE(UseSurface(NewReferenceForDirectX5, window()));
         ResetMemoryCache();
         Scene();
         return ReadOpaque(SCREEN_SURFACE);
@@ -903,7 +893,7 @@ TEST_F(SurfaceDXScene, OpaqueTilesAreThoseWithoutTheKeyOnTheirSurface)
         EXPECT_EQ(Case.Opaque, S->isOpaqueUpload(SPRITE_SURFACE, Case.Pixels, 2, 255, 0, 255));
     }
     // At 16 bits (254, 0, 255) is the key as well.
-    EXPECT_TRUE(UseSurface(NewReference, window()));
+    EXPECT_TRUE(UseSurface(NewReferenceForDirectX5, window()));
     EXPECT_FALSE(GetSurface()->isOpaqueUpload(SPRITE_SURFACE, Plain, 1, 255, 0, 255));
 }
 

@@ -18,7 +18,6 @@
 #include "platform/Window.h"
 #include "render/Graphics.h"
 #include "tests/support/MachineNeeds.h"
-#include "tests/support/ReferenceSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -35,26 +34,12 @@ namespace
 {
 const char* const ENGINE_NAMES[3] = {"directx5", "opengl", "directx9"};
 
-// Engines 0 and 2 store a fill's colour whatever its alpha; the reference (like
-// engine 1) drops a fill with alpha 0. The scene has one such fill.
-const TRect TRANSPARENT_FILL{10, 70, 100, 50};
-
 // Filtered drawing, per channel, against a reference that cuts the light map's
 // quads as the engine does: each engine shades to a unit or so of rounding.
 const int LIGHT_TOLERANCE[3] = {1, 3, 3};
 // Share of the frame that may lie beyond it: stretched sprite edges, where
 // the engines pick or weigh the neighbouring texel.
 const int STRETCH_ALLOWANCE[3] = {0, 640 * 480 / 1000, 640 * 480 / 100};
-
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
-
-CSurface* NewReferenceForDirectX5()
-{
-    return NewReferenceFor(ENGINE_DIRECTX5);
-}
 
 class ThreeEngines : public ::testing::Test
 {

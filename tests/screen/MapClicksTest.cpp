@@ -23,7 +23,8 @@ using namespace MapTest;
 
 namespace
 {
-std::vector<std::string> Log;
+// The actions the clicks asked for, in order.
+std::vector<std::string> ActionLog;
 int WalkResult = 1;
 
 std::string Join(std::initializer_list<int> Values)
@@ -37,28 +38,28 @@ std::string Join(std::initializer_list<int> Values)
 void InstallRecorders()
 {
     MapClickActions.UseOnCreature = [](int X, int Y, int Z, int T, int P, uint32_t Id) {
-        Log.push_back("use-on-creature " + Join({X, Y, Z, T, P, static_cast<int>(Id)}));
+        ActionLog.push_back("use-on-creature " + Join({X, Y, Z, T, P, static_cast<int>(Id)}));
     };
     MapClickActions.UseTwoObjects = [](int X1, int Y1, int Z1, int T1, int P1, int X2, int Y2, int Z2, int T2, int P2) {
-        Log.push_back("use-with " + Join({X1, Y1, Z1, T1, P1, X2, Y2, Z2, T2, P2}));
+        ActionLog.push_back("use-with " + Join({X1, Y1, Z1, T1, P1, X2, Y2, Z2, T2, P2}));
     };
     MapClickActions.TradeObject = [](int X, int Y, int Z, int T, int P, uint32_t Id) {
-        Log.push_back("trade " + Join({X, Y, Z, T, P, static_cast<int>(Id)}));
+        ActionLog.push_back("trade " + Join({X, Y, Z, T, P, static_cast<int>(Id)}));
     };
     MapClickActions.MoveObject = [](int FX, int FY, int FZ, int T, int P, int TX, int TY, int TZ, int Count) {
-        Log.push_back("move " + Join({FX, FY, FZ, T, P, TX, TY, TZ, Count}));
+        ActionLog.push_back("move " + Join({FX, FY, FZ, T, P, TX, TY, TZ, Count}));
     };
     MapClickActions.LookAtPoint = [](int X, int Y, int Z, int T, int P) {
-        Log.push_back("look " + Join({X, Y, Z, T, P}));
+        ActionLog.push_back("look " + Join({X, Y, Z, T, P}));
     };
     MapClickActions.UseObject = [](int X, int Y, int Z, int T, int P, int C) {
-        Log.push_back("use " + Join({X, Y, Z, T, P, C}));
+        ActionLog.push_back("use " + Join({X, Y, Z, T, P, C}));
     };
-    MapClickActions.Attack = [](uint32_t Id) { Log.push_back("attack " + std::to_string(Id)); };
-    MapClickActions.GoPath = [] { Log.push_back("go-path"); };
-    MapClickActions.Stop = [] { Log.push_back("stop"); };
+    MapClickActions.Attack = [](uint32_t Id) { ActionLog.push_back("attack " + std::to_string(Id)); };
+    MapClickActions.GoPath = [] { ActionLog.push_back("go-path"); };
+    MapClickActions.Stop = [] { ActionLog.push_back("stop"); };
     MapClickActions.AutoWalk = [](int X, int Y, int Z, bool MustReach, bool ForceDiagonal) {
-        Log.push_back("walk " + Join({X, Y, Z, MustReach, ForceDiagonal}));
+        ActionLog.push_back("walk " + Join({X, Y, Z, MustReach, ForceDiagonal}));
         return WalkResult;
     };
 }
@@ -118,7 +119,7 @@ protected:
     static std::string outcome()
     {
         std::string Text;
-        for (const std::string& Entry : Log)
+        for (const std::string& Entry : ActionLog)
             Text += Entry + "; ";
         for (TQueuedMessage* Message : MessageQueue.m_Queue)
             Text += "post " + std::to_string(Message->Type) + "; ";
@@ -218,7 +219,7 @@ TEST_F(MapClicks, StateModifiersAndControlDecideWhatAClickDoes)
     {
         SCOPED_TRACE(testing::Message() << "state " << C.State << " flags " << C.Flags << " classic " << C.Classic
                                         << " prepared " << C.Prepared << " at " << C.FieldX << "," << C.FieldY);
-        Log.clear();
+        ActionLog.clear();
         MessageQueue.clearMessages();
         ClearTalkboxes();
         StatusMessage[0] = 0;
@@ -284,13 +285,13 @@ TEST_F(MapClicks, ClicksRememberWhatTheyActOn)
     EXPECT_EQ(MONSTER, ContextCreatureID);
     EXPECT_EQ(CREATURE, LookedObject.Object.Type);
     // Walking: a running walk is stopped, a failed plan sends nothing.
-    Log.clear();
+    ActionLog.clear();
     WalkResult = 2;
     View.leftButtonUp(PointX(3), PointY(3), 0);
     WalkResult = 0;
     View.leftButtonUp(PointX(3), PointY(3), 0);
     WalkResult = 1;
-    EXPECT_EQ((std::vector<std::string>{"walk 995,997,7,1,0", "stop", "walk 995,997,7,1,0"}), Log);
+    EXPECT_EQ((std::vector<std::string>{"walk 995,997,7,1,0", "stop", "walk 995,997,7,1,0"}), ActionLog);
 }
 
 // A server may announce the world before it places the player's creature:
@@ -300,11 +301,11 @@ TEST_F(MapClicks, WithoutThePlayersCreatureTheViewIsDarkAndInert)
     const uint32_t Kept = PlayerID;
     PlayerID = 0;
     EXPECT_NO_THROW(View.paint(SCREEN_SURFACE, 0, 0));
-    Log.clear();
+    ActionLog.clear();
     EXPECT_NO_THROW(View.leftButtonDown(PointX(11), PointY(7), 0));
     EXPECT_NO_THROW(View.leftButtonUp(PointX(3), PointY(3), 0));
     EXPECT_NO_THROW(View.rightClick(PointX(10), PointY(6), 0));
     EXPECT_FALSE(View.lensHelpHitTest(PointX(10), PointY(6)));
-    EXPECT_TRUE(Log.empty());
+    EXPECT_TRUE(ActionLog.empty());
     PlayerID = Kept;
 }

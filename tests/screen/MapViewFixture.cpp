@@ -66,11 +66,6 @@ void Plain(int Type, uint32_t Sprite, std::initializer_list<int> Flags)
     for (int Flag : Flags)
         T.Flags.set(static_cast<size_t>(Flag));
 }
-
-CSurface* NewReference()
-{
-    return new CReferenceSurface(640, 480);
-}
 } // namespace
 
 int CMapViewTest::FakeNow = 10000;
@@ -291,7 +286,7 @@ void CMapViewTest::SetUp()
     InitSkinProperties();
     ShortcutCount = 0;
     LoadViewGraphics();
-    useSurface(NewReference);
+    useSurface(RenderTest::NewReference);
     MakeViewTypes();
     FakeNow = 10000;
     MillisecondClock = FakeClock;
