@@ -46,8 +46,8 @@ void OpenCharacterListWait(CDialogHarness& H)
     H.post(MESSAGE_SELECT_CHARACTER, 300);
 }
 
-constexpr int NONE = ACTIONSTATE_NONE;
-constexpr int OPEN = ACTIONSTATE_DIALOG;
+using DialogTest::NONE;
+using DialogTest::OPEN;
 
 const DialogTest::TWiringRows BoxRows(
     "boxes",

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "gui/GUI.h"
+#include "gui/InputState.h"
 #include "gui/ModalDialog.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,10 @@ struct TWiringRow
     // Further checks after the input, with the dialog still there.
     std::function<void(CDialogHarness&)> Check = nullptr;
 };
+
+// A row's ActionStateAfter: no dialog, or a dialog still open.
+constexpr int NONE = ACTIONSTATE_NONE;
+constexpr int OPEN = ACTIONSTATE_DIALOG;
 
 // Registers a group's rows for DialogWiring.EveryRegisteredRow.
 struct TWiringRows

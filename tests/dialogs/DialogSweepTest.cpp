@@ -48,9 +48,9 @@ using DialogTest::CDialogHarness;
 
 namespace
 {
-constexpr int LETTER = 125;
-constexpr int SWORD = 127;
-constexpr uint32_t BUDDY = 4711;
+constexpr int EDITED_LETTER = 125;
+constexpr int DEPOT_SWORD = 127;
+constexpr uint32_t ACCOUNT_BUDDY = 4711;
 
 using TOpen = std::function<void(CDialogHarness&)>;
 
@@ -90,14 +90,14 @@ template <typename T> char* Block(const T& Record)
 void PrepareWorld()
 {
     InputSweep::LoadGeneratedObjects();
-    InputSweep::PrepareAccount(BUDDY);
+    InputSweep::PrepareAccount(ACCOUNT_BUDDY);
     ClearQuestLines();
     AddQuestLine("Rats", 12, false);
     AddQuestLine("Dragons", 40, true);
     ClearQuestFlags();
     AddQuestFlag("Find the lair", "Somewhere north.");
     ClearMarketDepot();
-    AddMarketDepotItem(SWORD, 4);
+    AddMarketDepotItem(DEPOT_SWORD, 4);
     SetHotkey(0, "exura", true, 0, 0, 0);
     SetHotkey(1, "hello", false, 0, 0, 0);
 }
@@ -117,7 +117,7 @@ void ForgetWorld()
     FreeSpriteFile();
 }
 
-void OpenOutfits(CDialogHarness& H)
+void OpenOutfitsWithMount(CDialogHarness& H)
 {
     const int32_t Record[] = {7, 78, 69, 58, 76, 3, 6, 2, 1, 7, 3, 10, 1, 6};
     auto* Copy = new char[sizeof(Record)];
@@ -208,16 +208,16 @@ const std::vector<TSweptDialog>& Dialogs()
         {"enter game", Posted(MESSAGE_ENTER_GAME), OFFLINE},
         {"select character", Posted(MESSAGE_SELECT_CHARACTER, 300), OFFLINE},
         {"select character in the game", Posted(MESSAGE_SELECT_CHARACTER, 300)},
-        {"edit text", [](CDialogHarness& H) { DialogTest::OpenEditText(H, LETTER); }},
+        {"edit text", [](CDialogHarness& H) { DialogTest::OpenEditText(H, EDITED_LETTER); }},
         {"edit list", Made([] { return DialogFactory::createEditListDialog(1, 77, "Alice\nBob"); })},
-        {"select outfit", OpenOutfits},
+        {"select outfit", OpenOutfitsWithMount},
         {"bug report", Posted(MESSAGE_BUGREPORT)},
         {"channels", DialogTest::OpenChannelList},
         {"channel invitation", Posted(MESSAGE_CHANNEL_INVITE)},
         {"channel exclusion", Posted(MESSAGE_CHANNEL_EXCLUDE)},
         {"ignore list", Posted(MESSAGE_IGNORE_LIST)},
         {"add VIP", Posted(MESSAGE_ADD_BUDDY)},
-        {"edit VIP", Posted(MESSAGE_EDIT_BUDDY, BUDDY)},
+        {"edit VIP", Posted(MESSAGE_EDIT_BUDDY, ACCOUNT_BUDDY)},
         {"quest log", Posted(MESSAGE_QUEST_LOG, 1)},
         {"quest log requested", Posted(MESSAGE_QUEST_LOG, -1)},
         {"quest line", Posted(MESSAGE_QUEST_LINE, 1)},

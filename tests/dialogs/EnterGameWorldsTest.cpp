@@ -27,7 +27,7 @@
 
 namespace
 {
-const std::vector<int> CONNECT_LOGIN = {MESSAGE_CONNECT_LOGIN, MESSAGE_WAIT_CHARACTERLIST};
+const std::vector<int> LOGIN_TO_WORLD = {MESSAGE_CONNECT_LOGIN, MESSAGE_WAIT_CHARACTERLIST};
 
 // The world files of the tests, by id: name and web site.
 struct TWorldFile
@@ -210,7 +210,7 @@ TEST_F(EnterGameWorlds, ArrowKeysChangeTheWorldFromEitherFieldAndLettersStayInTh
     EXPECT_STREQ(Body->getPasswordEdit()->getText(), "b");
     EXPECT_TRUE(Body->getPasswordEdit()->isActive());
     key(KEY_RETURN);
-    EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
+    EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
     EXPECT_EQ(TAccountManager::getInstance().getLogin(), "a");
 }
 
@@ -232,7 +232,7 @@ TEST_F(EnterGameWorlds, WithoutAChoiceOkAsksForOneAndTheFirstKeyChooses)
     EXPECT_TRUE(Body->getNotice().empty());
     EXPECT_EQ(dialog()->getHeight(), Height);
     clickButton("Ok");
-    EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
+    EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
     EXPECT_EQ(TAccountManager::getInstance().getLogin(), "t");
 }
 

@@ -37,8 +37,8 @@ using DialogTest::TWiringRow;
 
 namespace
 {
-constexpr int LETTER = 125;
-constexpr int SWORD = 127;
+constexpr int WRITABLE_LETTER = 125;
+constexpr int READ_ONLY_SWORD = 127;
 constexpr uint32_t BUDDY = 305419896;
 
 // The moved stack and the writable letter need the object types; each row
@@ -66,7 +66,7 @@ void OpenWritable(CDialogHarness& H, int Type)
     DialogTest::OpenEditText(H, Type);
 }
 
-void OpenOutfits(CDialogHarness& H)
+void OpenKnightOutfit(CDialogHarness& H)
 {
     LoadTypes();
     const int32_t Record[] = {7, 78, 69, 58, 76, 3, 0, 1, 0, 7, 3};
@@ -174,7 +174,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"edit text: Ok",
-         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, WRITABLE_LETTER); },
          "Ok",
          "body 1",
          ACTIONSTATE_NONE,
@@ -183,7 +183,7 @@ const DialogTest::TWiringRows GameRows(
          {R"({"type":"CEDITTEXT","ObjectNumber":77,"Text":"Hi"})"},
          FreeTypes},
         {"edit text: Enter",
-         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, WRITABLE_LETTER); },
          "Enter",
          "body key",
          ACTIONSTATE_DIALOG,
@@ -192,7 +192,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"edit text: Escape",
-         [](CDialogHarness& H) { OpenWritable(H, LETTER); },
+         [](CDialogHarness& H) { OpenWritable(H, WRITABLE_LETTER); },
          "Escape",
          "frame 2",
          ACTIONSTATE_NONE,
@@ -201,7 +201,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"show text: Ok",
-         [](CDialogHarness& H) { OpenWritable(H, SWORD); },
+         [](CDialogHarness& H) { OpenWritable(H, READ_ONLY_SWORD); },
          "Ok",
          "body 2",
          ACTIONSTATE_NONE,
@@ -210,7 +210,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          FreeTypes},
         {"show text: Escape",
-         [](CDialogHarness& H) { OpenWritable(H, SWORD); },
+         [](CDialogHarness& H) { OpenWritable(H, READ_ONLY_SWORD); },
          "Escape",
          "frame 2",
          ACTIONSTATE_NONE,
@@ -233,7 +233,7 @@ const DialogTest::TWiringRows GameRows(
          [](CDialogHarness& H) { H.open(DialogFactory::createEditListDialog(1, 77, "")); }, "Cancel",
          "frame 2", ACTIONSTATE_NONE},
         {"select outfit: Ok",
-         OpenOutfits,
+         OpenKnightOutfit,
          "Ok",
          "body 1",
          ACTIONSTATE_NONE,
@@ -242,7 +242,7 @@ const DialogTest::TWiringRows GameRows(
          {OUTFIT_SENT},
          FreeTypes},
         {"select outfit: Enter",
-         OpenOutfits,
+         OpenKnightOutfit,
          "Enter",
          "body 1",
          ACTIONSTATE_NONE,
@@ -250,7 +250,7 @@ const DialogTest::TWiringRows GameRows(
          {},
          {OUTFIT_SENT},
          FreeTypes},
-        {"select outfit: Cancel", OpenOutfits, "Cancel", "frame 2", ACTIONSTATE_NONE, {}, {}, {}, FreeTypes},
+        {"select outfit: Cancel", OpenKnightOutfit, "Cancel", "frame 2", ACTIONSTATE_NONE, {}, {}, {}, FreeTypes},
         {"bug report: Send",
          [](CDialogHarness& H)
          {
@@ -443,7 +443,7 @@ TEST_F(GameDialogFlow, ALetterBeingWrittenKeepsItsTextAcrossALostConnection)
     for (bool Lost : {false, true})
     {
         SCOPED_TRACE(Lost ? "lost" : "logout");
-        OpenWritable(*this, LETTER);
+        OpenWritable(*this, WRITABLE_LETTER);
         ASSERT_EQ(Text(), "Hi");
         for (char Character : std::string(" Bo, the key"))
             key(static_cast<unsigned char>(Character));
@@ -452,11 +452,11 @@ TEST_F(GameDialogFlow, ALetterBeingWrittenKeepsItsTextAcrossALostConnection)
         EXPECT_EQ(dialog(), nullptr);
         // Not the character list it queued.
         takeQueued();
-        OpenWritable(*this, LETTER);
+        OpenWritable(*this, WRITABLE_LETTER);
         EXPECT_EQ(Text(), Lost ? "Hi Bo, the key" : "Hi");
         key(KEY_ESCAPE);
         pump();
-        OpenWritable(*this, LETTER);
+        OpenWritable(*this, WRITABLE_LETTER);
         EXPECT_EQ(Text(), "Hi") << "given back twice";
         key(KEY_ESCAPE);
         pump();

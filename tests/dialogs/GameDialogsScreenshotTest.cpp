@@ -24,7 +24,7 @@ namespace
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
 
-void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog* Dialog)
+void ShootGameDialog(CScreenshots& Shots, const char* Name, CGUIModalDialog* Dialog)
 {
     ASSERT_NE(Dialog, nullptr);
     std::unique_ptr<CGUIModalDialog> Owned(Dialog);
@@ -54,7 +54,7 @@ TEST(GameDialogsScreenshot, SelectOutfit)
     std::strcpy(Names, "Knight");
     std::strcpy(Names + 30, "Scholar");
     std::strcpy(Names + 60, "Brown Horse");
-    Shoot(Shots, "dialog-select-outfit", DialogFactory::createSelectOutfitDialog(Record, Names));
+    ShootGameDialog(Shots, "dialog-select-outfit", DialogFactory::createSelectOutfitDialog(Record, Names));
 }
 
 TEST(GameDialogsScreenshot, IgnoreList)
@@ -68,7 +68,7 @@ TEST(GameDialogsScreenshot, IgnoreList)
     IgnorePlayer("Loud Larry", false);
     AddToWhiteList("Best Friend", false);
     IgnoreTalkMode(TALK_YELL);
-    Shoot(Shots, "dialog-ignore-list", DialogFactory::createIgnoreListDialog());
+    ShootGameDialog(Shots, "dialog-ignore-list", DialogFactory::createIgnoreListDialog());
     ClearIgnoreList();
     ClearWhiteList();
 }

@@ -42,9 +42,9 @@ namespace
 {
 // Types of the generated small object-type file.
 constexpr int GOLD_COIN = 116;
-constexpr int LETTER = 125; // written on again and again
-constexpr int BOOK = 126;   // written on once
-constexpr int SWORD = 127;  // no text at all
+constexpr int LETTER = 125;         // written on again and again
+constexpr int BOOK = 126;           // written on once
+constexpr int TEXTLESS_SWORD = 127; // no text at all
 // Outfits of that file: 7 offers three add-ons, 10 one, 2 none.
 constexpr int KNIGHT = 7;
 constexpr int SCHOLAR = 10;
@@ -194,11 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 "You read the following.\nYou can enter new text."},
                       TTextCase{"LetterWithAuthorAndDate", LETTER, "Hi", "Bo", "1.2.", "Edit Text",
                                 "You read the following, written by\nBo\non 1.2..\nYou can enter new text."},
-                      TTextCase{"ReadOnlyWithoutAuthor", SWORD, "Engraved", "", "", "Show Text",
+                      TTextCase{"ReadOnlyWithoutAuthor", TEXTLESS_SWORD, "Engraved", "", "", "Show Text",
                                 "You read the following."},
-                      TTextCase{"ReadOnlyWithDate", SWORD, "Engraved", "Cy", "today", "Show Text",
+                      TTextCase{"ReadOnlyWithDate", TEXTLESS_SWORD, "Engraved", "Cy", "today", "Show Text",
                                 "You read the following, written by\nCy\non today."},
-                      TTextCase{"ReadOnlyEmpty", SWORD, "", "", "", "Show Text", "It is empty."}),
+                      TTextCase{"ReadOnlyEmpty", TEXTLESS_SWORD, "", "", "", "Show Text", "It is empty."}),
     [](const ::testing::TestParamInfo<TTextCase>& Info) { return std::string(Info.param.Name); });
 
 TEST_F(GameDialogs, AServerTextLongerThanItsMaximumOpensWholeAndTypingStaysBounded)

@@ -42,8 +42,8 @@ const TTypes CONNECT_GAME = {MESSAGE_CONNECT_GAME, MESSAGE_WAIT_GAMEWORLD};
 const TTypes BACK_TO_LIST = {MESSAGE_WAIT_FOR_CHARACTERLIST, MESSAGE_SELECT_CHARACTER};
 const std::vector<std::string> QUIT_GAME = {R"({"type":"CQUITGAME"})"};
 
-constexpr int NONE = ACTIONSTATE_NONE;
-constexpr int OPEN = ACTIONSTATE_DIALOG;
+using DialogTest::NONE;
+using DialogTest::OPEN;
 
 void ResetAccount()
 {

@@ -21,14 +21,14 @@ using namespace GuiTest;
 
 namespace
 {
-constexpr int SWORD = 127;
+constexpr int MARKET_SWORD = 127;
 
 void AddSwordOffers()
 {
-    AddMarketOffer(false, 3, MARKETLIST_BROWSE, 1800000000, 1, SWORD, 450, 0, "Terrin");
-    AddMarketOffer(false, 12, MARKETLIST_BROWSE, 1800000100, 1, SWORD, 600, 0, "Odo");
-    AddMarketOffer(false, 1, MARKETLIST_BROWSE, 1800000200, 1, SWORD, 2500000, 0, "Maelis");
-    AddMarketOffer(true, 5, MARKETLIST_BROWSE, 1800000300, 1, SWORD, 400, 0, "Odo");
+    AddMarketOffer(false, 3, MARKETLIST_BROWSE, 1800000000, 1, MARKET_SWORD, 450, 0, "Terrin");
+    AddMarketOffer(false, 12, MARKETLIST_BROWSE, 1800000100, 1, MARKET_SWORD, 600, 0, "Odo");
+    AddMarketOffer(false, 1, MARKETLIST_BROWSE, 1800000200, 1, MARKET_SWORD, 2500000, 0, "Maelis");
+    AddMarketOffer(true, 5, MARKETLIST_BROWSE, 1800000300, 1, MARKET_SWORD, 400, 0, "Odo");
 }
 
 TEST(DialogScreenshot, MarketOffers)
@@ -38,7 +38,7 @@ TEST(DialogScreenshot, MarketOffers)
         FAIL() << Shots.whyNot();
     ResetMarket();
     MarketBalance = 1234567;
-    AddMarketDepotItem(SWORD, 4);
+    AddMarketDepotItem(MARKET_SWORD, 4);
     AddSwordOffers();
     HoldGUIClock(0);
     try

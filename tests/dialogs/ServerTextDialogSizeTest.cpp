@@ -49,7 +49,7 @@ std::string OneWideLine()
     return std::string(4095, 'W');
 }
 
-std::vector<TModalDialogChoice> Numbered(const char* Prefix, int Count)
+std::vector<TModalDialogChoice> LongNamed(const char* Prefix, int Count)
 {
     std::vector<TModalDialogChoice> List;
     for (int i = 0; i < Count; ++i)
@@ -57,10 +57,10 @@ std::vector<TModalDialogChoice> Numbered(const char* Prefix, int Count)
     return List;
 }
 
-CGUIModalDialog* ServerDialog(const std::string& Text, int Choices)
+CGUIModalDialog* MakeServerDialog(const std::string& Text, int Choices)
 {
-    TModalDialogData* Data = new TModalDialogData(1, std::string(200, 'T'), Text, Numbered("Button", 4),
-                                                  Numbered("Choice", Choices), 1, 2);
+    TModalDialogData* Data = new TModalDialogData(1, std::string(200, 'T'), Text, LongNamed("Button", 4),
+                                                  LongNamed("Choice", Choices), 1, 2);
     CGUIModalDialog* Made = DialogFactory::createServerModalDialog(Data);
     delete Data;
     return Made;
@@ -117,10 +117,10 @@ protected:
 TEST_F(ServerTextDialogSize, ButtonsStayInsideTheWindow)
 {
     const TDialogCase Cases[] = {
-        {"server dialog, long text", [] { return ServerDialog(LongWords(), 0); }},
-        {"server dialog, many lines", [] { return ServerDialog(ManyLines(), 0); }},
-        {"server dialog, long text and choices", [] { return ServerDialog(LongWords(), 200); }},
-        {"server dialog, many lines and choices", [] { return ServerDialog(ManyLines(), 3); }},
+        {"server dialog, long text", [] { return MakeServerDialog(LongWords(), 0); }},
+        {"server dialog, many lines", [] { return MakeServerDialog(ManyLines(), 0); }},
+        {"server dialog, long text and choices", [] { return MakeServerDialog(LongWords(), 200); }},
+        {"server dialog, many lines and choices", [] { return MakeServerDialog(ManyLines(), 3); }},
         {"message box, long text",
          [] { return DialogFactory::createMessageDialog("Sorry", LongWords().c_str()); }},
         {"message box, many lines",

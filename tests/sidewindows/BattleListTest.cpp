@@ -24,7 +24,7 @@ namespace
 {
 std::vector<std::string> Sent;
 
-constexpr uint32_t ME = 0x10000001;
+constexpr uint32_t PLAYER_CREATURE = 0x10000001;
 constexpr uint32_t FIRST = 0x10000100;
 constexpr uint32_t MONSTER = 0x40000100;
 
@@ -52,8 +52,8 @@ protected:
         PlayerX = 1000;
         PlayerY = 1000;
         PlayerZ = 7;
-        PlayerID = ME;
-        place(ME, "Me", 0, 0);
+        PlayerID = PLAYER_CREATURE;
+        place(PLAYER_CREATURE, "Me", 0, 0);
         AttackedCreatureID = FollowedCreatureID = 0;
         ClearObjectRecords();
         MessageQueue.clearMessages();
@@ -196,7 +196,7 @@ TEST_F(BattleList, IconsAndTheRoomTheyTakeFromTheName)
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
-        GetCreature(ME)->PARTYFlag = Case.OwnParty;
+        GetCreature(PLAYER_CREATURE)->PARTYFlag = Case.OwnParty;
         TCreature* Creature = place(FIRST, "Someone", 1);
         Creature->PKFlag = Case.Skull;
         Creature->PARTYFlag = Case.Party;

@@ -62,15 +62,15 @@ const char* const BUTTON_TOOLTIPS[] = {
     "Scroll automap (Alt+Cursor)",
 };
 
-struct TPoint
+struct THoverPoint
 {
     int x = 0;
     int y = 0;
 };
 
-TPoint MiddleOf(CGUIComponent* Component)
+THoverPoint HoverPointOf(CGUIComponent* Component)
 {
-    TPoint At{Component->getWidth() / 2, Component->getHeight() / 2};
+    THoverPoint At{Component->getWidth() / 2, Component->getHeight() / 2};
     for (CGUIComponent* C = Component; C != nullptr && C != MainWindow; C = C->getParent())
     {
         At.x += C->getOffsetX();
@@ -81,7 +81,7 @@ TPoint MiddleOf(CGUIComponent* Component)
 
 // Hovers the middle of every element under Root, as the frame timer does,
 // and keeps where each tooltip appeared; a check button in both states.
-void HoverElements(CGUIComponent* Root, std::map<std::string, TPoint>& Found)
+void HoverElements(CGUIComponent* Root, std::map<std::string, THoverPoint>& Found)
 {
     for (CGUIComponent* Child = Root->getFirstChild(); Child != nullptr; Child = Child->getNext())
     {
@@ -90,7 +90,7 @@ void HoverElements(CGUIComponent* Root, std::map<std::string, TPoint>& Found)
             HoverElements(Child, Found);
             continue;
         }
-        const TPoint At = MiddleOf(Child);
+        const THoverPoint At = HoverPointOf(Child);
         auto* Check = dynamic_cast<CGUICheckButton*>(Child);
         for (int State = 0; State < (Check != nullptr ? 2 : 1); ++State)
         {
@@ -143,7 +143,7 @@ TEST_P(CButtonTooltips, ShowWholeAtTheRightEdge)
     CreateMainWindow(Width, Height);
     MainWindow->switchScreen(true);
 
-    std::map<std::string, TPoint> Found;
+    std::map<std::string, THoverPoint> Found;
     CSidePanelColumn* Fixed = MainWindow->getFixedDialogWindow();
     for (int Identifier : {AUTOMAP_WINDOW, BIGINVENTORY_WINDOW, BUTTONS_WINDOW})
     {
@@ -161,7 +161,7 @@ TEST_P(CButtonTooltips, ShowWholeAtTheRightEdge)
     struct TTip
     {
         const char* Text;
-        TPoint At;
+        THoverPoint At;
     };
     std::vector<std::vector<TTip>> Frames;
     for (const char* Text : BUTTON_TOOLTIPS)

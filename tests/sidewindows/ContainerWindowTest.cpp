@@ -31,8 +31,6 @@ using namespace StatusGroupTest;
 namespace
 {
 constexpr int ID = 2;
-constexpr int SHIFT = KEYFLAG_SHIFT;
-constexpr int CTRL = KEYFLAG_CTRL;
 
 class ContainerWindow : public CStatusGroupTest
 {
@@ -223,17 +221,17 @@ TEST_F(ContainerWindow, MousePathsTable)
     const TObjectRecord RopeFromHotkey{Object(ROPE, 6), 0, 0xFFFF, 0, 0};
     const std::vector<TCase> Cases = {
         {"menu", RIGHT, ACTIONSTATE_NONE, 0, false, X1, Y, None, true, "", {{MESSAGE_OBJECT_MENU, 0}}, ""},
-        {"ctrl uses in this window", RIGHT, ACTIONSTATE_NONE, CTRL, false, X1, Y, None, true,
+        {"ctrl uses in this window", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, false, X1, Y, None, true,
          "use 65535,66,1 100 1 2", {}, ""},
         {"classic opens here", RIGHT, ACTIONSTATE_NONE, 0, true, 7 + 10, Y, None, true, "use 65535,66,0 103 0 2", {}, ""},
-        {"classic ctrl menu", RIGHT, ACTIONSTATE_NONE, CTRL, true, X1, Y, None, true, "",
+        {"classic ctrl menu", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, true, X1, Y, None, true, "",
          {{MESSAGE_OBJECT_MENU, 0}}, ""},
-        {"shift looks", RIGHT, ACTIONSTATE_NONE, SHIFT, true, X2, Y, None, true, "look 65535,66,2 101 2", {}, ""},
+        {"shift looks", RIGHT, ACTIONSTATE_NONE, SHIFT_KEY, true, X2, Y, None, true, "look 65535,66,2 101 2", {}, ""},
         {"rope asks for a target", RIGHT, ACTIONSTATE_NONE, 0, true, X3, Y, None, true, "",
          {{MESSAGE_USE_WITH, 0}}, ""},
-        {"gap does nothing", RIGHT, ACTIONSTATE_NONE, CTRL, false, 7 + 36, Y, None, true, "", {}, ""},
+        {"gap does nothing", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, false, 7 + 36, Y, None, true, "", {}, ""},
         {"plain left click", LEFT_UP, ACTIONSTATE_NONE, 0, false, X1, Y, None, true, "", {}, ""},
-        {"ctrl left click uses", LEFT_UP, ACTIONSTATE_NONE, CTRL, false, X1, Y, None, true,
+        {"ctrl left click uses", LEFT_UP, ACTIONSTATE_NONE, CTRL_KEY, false, X1, Y, None, true,
          "use 65535,66,1 100 1 2", {}, ""},
         {"trade partner", LEFT_UP, ACTIONSTATE_TRADE_WITH, 0, false, X1, Y, None, true, "", {},
          "Select a player to trade with."},
@@ -250,12 +248,12 @@ TEST_F(ContainerWindow, MousePathsTable)
          "move 65535,66,1 100 1 > 65535,66,255 1", {}, ""},
         {"stack asks for the count", LEFT_UP, ACTIONSTATE_DRAG, 0, false, X1, Y, CoinsOnMap, true, "",
          {{MESSAGE_MOVE_OBJECTS, 0}}, ""},
-        {"stack with ctrl", LEFT_UP, ACTIONSTATE_DRAG, CTRL, false, X1, Y, CoinsOnMap, true,
+        {"stack with ctrl", LEFT_UP, ACTIONSTATE_DRAG, CTRL_KEY, false, X1, Y, CoinsOnMap, true,
          "move 1000,1001,7 101 1 > 65535,66,1 10", {}, ""},
-        {"stack with shift", LEFT_UP, ACTIONSTATE_DRAG, SHIFT, false, X1, Y, CoinsOnMap, true,
+        {"stack with shift", LEFT_UP, ACTIONSTATE_DRAG, SHIFT_KEY, false, X1, Y, CoinsOnMap, true,
          "move 1000,1001,7 101 1 > 65535,66,1 1", {}, ""},
         {"no drops here", LEFT_UP, ACTIONSTATE_DRAG, 0, false, X1, Y, CoinsOnMap, false, "", {}, ""},
-        {"no drops here, shift looks", LEFT_UP, ACTIONSTATE_DRAG, SHIFT, false, X1, Y, CoinsOnMap, false,
+        {"no drops here, shift looks", LEFT_UP, ACTIONSTATE_DRAG, SHIFT_KEY, false, X1, Y, CoinsOnMap, false,
          "look 65535,66,1 100 1", {}, ""},
     };
     for (const TCase& Case : Cases)

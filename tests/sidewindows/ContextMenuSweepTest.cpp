@@ -7,6 +7,7 @@
 #include "../render/GraphicsFixture.h"
 #include "../screen/ScreenTestSupport.h"
 #include "../support/SweepShards.h"
+#include "StatusGroupTestSupport.h"
 
 #include "app/ConsoleMenuTarget.h"
 #include "app/ContextMenuServices.h"
@@ -74,16 +75,16 @@ namespace
 enum : int
 {
     GROUND = 100, // BANK
-    THING,        // TAKE
+    LOOSE_THING,  // TAKE
     CRATE,        // CONTAINER, TAKE
     LAST_TYPE = CRATE,
 };
 
-constexpr uint32_t ME = 0x10000001;
-constexpr uint32_t ALICE = 0x10000002;
-constexpr uint32_t RAT = 0x40000010;
+constexpr uint32_t PLAYER_ME = 0x10000001;
+constexpr uint32_t BUDDY_ALICE = 0x10000002;
+constexpr uint32_t MONSTER_RAT = 0x40000010;
 constexpr uint32_t SABRINA = 0x40000020;
-constexpr int HOME = 1000;
+constexpr int HOME_XY = 1000;
 constexpr int CRATE_CONTAINER = 0;
 
 void DefineType(int Type, std::initializer_list<int> Flags)
@@ -96,12 +97,7 @@ void DefineType(int Type, std::initializer_list<int> Flags)
         T.Flags.set(static_cast<size_t>(Flag));
 }
 
-TObject Object(int Type, int Data = 0)
-{
-    TObject Result;
-    InitObject(Result, Data, Type);
-    return Result;
-}
+using StatusGroupTest::Object;
 
 // The first component of kind T in the tree, or none.
 template <typename T> T* Find(CGUIComponent* Root)
@@ -118,7 +114,7 @@ template <typename T> T* Find(CGUIComponent* Root)
     return nullptr;
 }
 
-struct TPoint
+struct TClickPoint
 {
     int X = -1;
     int Y = -1;
@@ -126,7 +122,7 @@ struct TPoint
 };
 
 // A point of the component in main-window coordinates.
-TPoint Absolute(CGUIComponent* Component, int x, int y)
+TClickPoint Absolute(CGUIComponent* Component, int x, int y)
 {
     for (CGUIComponent* C = Component; C != nullptr && C != MainWindow; C = C->getParent())
     {
@@ -138,7 +134,7 @@ TPoint Absolute(CGUIComponent* Component, int x, int y)
 
 // The first point of the component, on a grid of three pixels, where Wanted
 // holds for its own coordinates, in main-window coordinates.
-TPoint PointWhere(CGUIComponent* Component, const std::function<bool(int, int)>& Wanted)
+TClickPoint PointWhere(CGUIComponent* Component, const std::function<bool(int, int)>& Wanted)
 {
     if (Component == nullptr)
         return {};
@@ -170,7 +166,7 @@ struct TTarget
 {
     std::string Name;
     std::function<void()> Prepare;
-    std::function<TPoint()> Point;
+    std::function<TClickPoint()> Point;
     // A right click there opens no menu (nothing to act on).
     bool NoMenu = false;
 };
@@ -193,13 +189,13 @@ protected:
         delete ObjectProperties;
         ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_TYPE);
         DefineType(GROUND, {BANK});
-        DefineType(THING, {TAKE});
+        DefineType(LOOSE_THING, {TAKE});
         DefineType(CRATE, {TAKE, CONTAINER});
         ClassicControl = false;
         LightEffects = false;
         InitMap();
         InitAutomap();
-        PlayerX = PlayerY = HOME;
+        PlayerX = PlayerY = HOME_XY;
         PlayerZ = 7;
         ClearCreatures();
         ClearInventory();
@@ -208,17 +204,17 @@ protected:
         TBuddyManager::getInstance().HideOffline = false;
         ClearIgnoreList();
         TContainerViewManager::getInstance().Views.clear();
-        PlayerID = ME;
+        PlayerID = PLAYER_ME;
         // Every field of the player's floor has ground but one, left empty.
         for (int x = 0; x < MAPSIZE_X; ++x)
             for (int y = 0; y < MAPSIZE_Y; ++y)
                 if (x != 5 || y != 4)
                     AddObject(x, y, 0, Object(GROUND));
-        AddObject(9, 6, 0, Object(THING));
+        AddObject(9, 6, 0, Object(LOOSE_THING));
         AddObject(7, 6, 0, Object(CRATE));
-        creature(ME, "Me", 8, 6);
-        creature(ALICE, "Alice", 10, 6);
-        creature(RAT, "Rat", 8, 8);
+        creature(PLAYER_ME, "Me", 8, 6);
+        creature(BUDDY_ALICE, "Alice", 10, 6);
+        creature(MONSTER_RAT, "Rat", 8, 8);
         creature(SABRINA, "Sabrina", 10, 8);
         ConnectionState = GAME_RUNNING;
         enterGame({BATTLE_WINDOW, VIP_WINDOW, SKILLS_WINDOW});
@@ -257,11 +253,11 @@ protected:
     {
         TCreature* Record = NewCreature(0, Id);
         CopyText(Record->Name, Name, sizeof(Record->Name));
-        SetCreaturePosition(Record, HOME + x - 8, HOME + y - 6, 7);
+        SetCreaturePosition(Record, HOME_XY + x - 8, HOME_XY + y - 6, 7);
         Record->OnMap = true;
         Record->Health = 100;
         Record->OutfitType = 0;
-        Record->OutfitData[0] = THING;
+        Record->OutfitData[0] = LOOSE_THING;
         AddObject(x, y, 0, Object(CREATURE, static_cast<int>(Id)));
     }
 
@@ -314,7 +310,7 @@ protected:
 
     // A right click at the point, then the pass that opens the menu; the
     // open menu, or none.
-    CGUIContextMenu* rightClickAt(const std::string& Where, TPoint Point)
+    CGUIContextMenu* rightClickAt(const std::string& Where, TClickPoint Point)
     {
         if (!step(Where,
                   [&]
@@ -346,7 +342,7 @@ protected:
         if (!Shard.mine())
             return;
         SCOPED_TRACE(Target.Name);
-        TPoint Point;
+        TClickPoint Point;
         if (!step(Target.Name + " (preparing)",
                   [&]
                   {
@@ -400,7 +396,7 @@ protected:
                 settle();
                 continue;
             }
-            const TPoint At = Absolute(Now[Index], 3, Now[Index]->getHeight() / 2);
+            const TClickPoint At = Absolute(Now[Index], 3, Now[Index]->getHeight() / 2);
             step(Where,
                  [&]
                  {
@@ -417,7 +413,7 @@ protected:
     }
 
     // ---- Where the player clicks ----
-    TPoint onField(int x, int y)
+    TClickPoint onField(int x, int y)
     {
         auto* Map = Find<CMapWindow>(MainWindow);
         return PointWhere(Map,
@@ -427,12 +423,12 @@ protected:
                               return Field.X == x && Field.Y == y && Field.Floor == 0;
                           });
     }
-    static TPoint inBattleList()
+    static TClickPoint inBattleList()
     {
         auto* List = Find<CAttackWindow>(MainWindow);
         return PointWhere(List, [&](int x, int y) { return List->getRowAt(x, y) >= 0; });
     }
-    static TPoint inVIPList(bool OnEntry)
+    static TClickPoint inVIPList(bool OnEntry)
     {
         auto* List = Find<CBuddylistWindow>(MainWindow);
         TBuddyManager& Buddies = TBuddyManager::getInstance();
@@ -445,7 +441,7 @@ protected:
                           });
     }
     // A line of the console's current tab.
-    static TPoint onConsoleLine()
+    static TClickPoint onConsoleLine()
     {
         auto* View = dynamic_cast<CGUITextWindow*>(MainWindow->getConsole()->getTextView());
         View->rebuildLines();
@@ -456,28 +452,28 @@ protected:
                               return View->positionAt(x, y, Line, Offset, Length);
                           });
     }
-    static TPoint onCurrentTab()
+    static TClickPoint onCurrentTab()
     {
         CConsoleTab* Tab = dynamic_cast<CConsoleWindow*>(MainWindow->getConsole())->getTabWindow()->getCurrentTab();
         return Absolute(Tab, Tab->getWidth() / 2, Tab->getHeight() / 2);
     }
-    static TPoint onBodyPosition(int Position)
+    static TClickPoint onBodyPosition(int Position)
     {
         auto* Body = Find<CInventoryWindow>(MainWindow);
         return PointWhere(Body, [&](int x, int y) { return Body->getBodyPositionAt(x, y) == Position; });
     }
-    static TPoint inContainer()
+    static TClickPoint inContainer()
     {
         auto* Content = Find<TContainerWindow::TWindowContent>(MainWindow);
         return PointWhere(Content, [&](int x, int y) { return Content->getSlotAt(x, y, true) == 0; });
     }
-    template <typename T> static TPoint middleOf()
+    template <typename T> static TClickPoint middleOf()
     {
         T* Component = Find<T>(MainWindow);
         return Component != nullptr ? Absolute(Component, Component->getWidth() / 2, Component->getHeight() / 2)
-                                    : TPoint{};
+                                    : TClickPoint{};
     }
-    static TPoint onAutomapMark()
+    static TClickPoint onAutomapMark()
     {
         auto* Display = Find<CAutomapDisplay>(MainWindow);
         return PointWhere(Display,
@@ -539,9 +535,9 @@ protected:
     static void vip()
     {
         TBuddyManager& Buddies = TBuddyManager::getInstance();
-        if (!Buddies.hasBuddy(ALICE))
+        if (!Buddies.hasBuddy(BUDDY_ALICE))
         {
-            TBuddyData& Alice = Buddies.addBuddy(ALICE);
+            TBuddyData& Alice = Buddies.addBuddy(BUDDY_ALICE);
             Alice.Name = "Alice";
             Alice.BuddyState = BUDDYSTATE_ONLINE;
         }
@@ -553,7 +549,7 @@ protected:
         if (Views.getContainerView(CRATE_CONTAINER) == nullptr)
         {
             auto View = Views.createContainerView(CRATE_CONTAINER, Object(CRATE), "crate", true, true, false, 8, 0, 0);
-            View->insertObject(0, Object(THING));
+            View->insertObject(0, Object(LOOSE_THING));
             View->insertObject(0, Object(CRATE));
             OpenContainerWindow(CRATE_CONTAINER);
         }
@@ -562,7 +558,7 @@ protected:
     {
         CopyText(OwnOffer.Name, "Me", sizeof(OwnOffer.Name));
         OwnOffer.Count = 1;
-        OwnOffer.Objects[0] = Object(THING);
+        OwnOffer.Objects[0] = Object(LOOSE_THING);
         CopyText(CounterOffer.Name, "Alice", sizeof(CounterOffer.Name));
         CounterOffer.Count = 1;
         CounterOffer.Objects[0] = Object(CRATE);
@@ -575,7 +571,7 @@ protected:
         if (Find<CNPCTradeWaresWindow>(MainWindow) != nullptr)
             return;
         auto* Wares = reinterpret_cast<TNPCWare*>(new char[sizeof(TNPCWare)]());
-        Wares[0].Type = THING;
+        Wares[0].Type = LOOSE_THING;
         CopyText(Wares[0].Name, "thing", sizeof(Wares[0].Name));
         Wares[0].BuyPrice = 5;
         Wares[0].SellPrice = 2;
@@ -585,7 +581,7 @@ protected:
     }
     static void reset()
     {
-        for (uint32_t Id : {ALICE, RAT, SABRINA})
+        for (uint32_t Id : {BUDDY_ALICE, MONSTER_RAT, SABRINA})
             GetCreature(Id)->OnMap = true;
         AttackedCreatureID = FollowedCreatureID = 0;
         ClearIgnoreList();
@@ -616,7 +612,7 @@ TEST_P(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
          []
          {
              reset();
-             for (uint32_t Id : {ALICE, RAT, SABRINA})
+             for (uint32_t Id : {BUDDY_ALICE, MONSTER_RAT, SABRINA})
                  GetCreature(Id)->OnMap = false;
          },
          [] { return middleOf<CAttackWindow>(); }, true},
@@ -630,13 +626,13 @@ TEST_P(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
          },
          [] { return middleOf<CGUITextWindow>(); }, true},
         {"inventory slot empty", [] { ClearBodyObject(5); }, [] { return onBodyPosition(5); }, true},
-        {"inventory slot full", [] { SetBodyObject(5, Object(THING)); }, [] { return onBodyPosition(5); }},
+        {"inventory slot full", [] { SetBodyObject(5, Object(LOOSE_THING)); }, [] { return onBodyPosition(5); }},
         {"inventory slot with a container", [] { SetBodyObject(3, Object(CRATE)); },
          [] { return onBodyPosition(3); }},
         {"container item", [] { crateOpen(); }, [] { return inContainer(); }},
         {"trade item", [] { tradeOpen(); }, [] { return middleOf<CTradePreviewWindow>(); }, true},
         {"NPC trade item", [] { npcTradeOpen(); }, [] { return middleOf<CNPCTradeWaresWindow>(); }},
-        {"automap mark", [] { SetAutomapMark(TCoordinate{HOME + 1, HOME + 1, 7}, 3, "home"); },
+        {"automap mark", [] { SetAutomapMark(TCoordinate{HOME_XY + 1, HOME_XY + 1, 7}, 3, "home"); },
          [] { return onAutomapMark(); }},
         {"skills window", [] {}, [] { return middleOf<CSkillsWindow>(); }},
         {"console input", [this] { Console->getInput()->setText("some text"); },

@@ -45,11 +45,11 @@
 
 namespace
 {
-std::vector<std::string> Sent;
+std::vector<std::string> MenuSent;
 
 void Log(const std::string& Text)
 {
-    Sent.push_back(Text);
+    MenuSent.push_back(Text);
 }
 
 std::string Number(long long Value)
@@ -98,12 +98,12 @@ TContextMenuSends LoggingSends()
 // Object types of the tests.
 enum : int
 {
-    THING = 100,  // TAKE
-    BAG,          // CONTAINER, TAKE
-    RUNE,         // USEWITH, TAKE
-    COINS,        // CUMULATIVE, TAKE
-    STATUE,       // UNMOVABLE, ROTATE
-    LAST_TEST_TYPE = STATUE,
+    THING = 100,    // TAKE
+    BAG,            // CONTAINER, TAKE
+    RUNE,           // USEWITH, TAKE
+    COIN_STACK,     // CUMULATIVE, TAKE
+    TURNING_STATUE, // UNMOVABLE, ROTATE
+    LAST_MENU_TYPE = TURNING_STATUE,
 };
 
 constexpr uint32_t ME = 0x10000001;
@@ -148,21 +148,21 @@ protected:
         CGuiDrawingTest::SetUp();
         SavedSends = ContextMenuSends;
         ContextMenuSends = LoggingSends();
-        Sent.clear();
+        MenuSent.clear();
         Copied.clear();
         TGUIHooks Hooks;
         Hooks.CopyToClipboard = [this](int Length, const char* Text) { Copied.emplace_back(Text, Length); };
         InstallGUIHooks(Hooks);
-        ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_TEST_TYPE);
+        ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_MENU_TYPE);
         ObjectProperties->at(THING).Flags.set(TAKE);
         ObjectProperties->at(BAG).Flags.set(CONTAINER);
         ObjectProperties->at(BAG).Flags.set(TAKE);
         ObjectProperties->at(RUNE).Flags.set(USEWITH);
         ObjectProperties->at(RUNE).Flags.set(TAKE);
-        ObjectProperties->at(COINS).Flags.set(CUMULATIVE);
-        ObjectProperties->at(COINS).Flags.set(TAKE);
-        ObjectProperties->at(STATUE).Flags.set(UNMOVABLE);
-        ObjectProperties->at(STATUE).Flags.set(ROTATE);
+        ObjectProperties->at(COIN_STACK).Flags.set(CUMULATIVE);
+        ObjectProperties->at(COIN_STACK).Flags.set(TAKE);
+        ObjectProperties->at(TURNING_STATUE).Flags.set(UNMOVABLE);
+        ObjectProperties->at(TURNING_STATUE).Flags.set(ROTATE);
         ClearCreatures();
         PlayerID = ME;
         creature(ME, "Me", 0);
@@ -246,10 +246,10 @@ TEST_F(ContextMenus, ObjectMenuEntriesFollowTheObjectAndTheCreature)
         {"unmovable rotatable statue, nothing used",
          []
          {
-             click(STATUE, 0xFFFF, 3, 0);
+             click(TURNING_STATUE, 0xFFFF, 3, 0);
              ClearObjectRecords();
              TObject Statue;
-             InitObject(Statue, 0, STATUE);
+             InitObject(Statue, 0, TURNING_STATUE);
              SetLookedObject(Statue, 1, 0xFFFF, 3, 0);
          },
          "Look[(Shift)]"},
@@ -359,9 +359,9 @@ TEST_F(ContextMenus, ObjectMenuEntriesSendAndPost)
          {"use 65535,67,4 101 1 in 3"}, {}},
         {"open in a new window", [] { click(BAG, 0xFFFF, 64 + 3, 4); }, 10013, {"use 65535,67,4 101 1 in 0"}, {}},
         {"trade with", [] { click(THING, 1000, 1001, 7); }, 10014, {}, {"49"}},
-        {"rotate", [] { click(STATUE, 1000, 1001, 7); }, 10015, {"turn 1000,1001,7 104 1"}, {}},
+        {"rotate", [] { click(TURNING_STATUE, 1000, 1001, 7); }, 10015, {"turn 1000,1001,7 104 1"}, {}},
         {"browse field", [] { click(THING, 1000, 1001, 7); }, 10017, {"browse 1000,1001,7"}, {}},
-        {"move a stack of 37 up", [] { click(COINS, 0xFFFF, 64 + 1, 2, 0, 37); }, 10011,
+        {"move a stack of 37 up", [] { click(COIN_STACK, 0xFFFF, 64 + 1, 2, 0, 37); }, 10011,
          {"move 65535,65,2 103 1 to 65535,65,254 x37"}, {}},
         {"move one thing up", [] { click(THING, 0xFFFF, 64 + 1, 2); }, 10011,
          {"move 65535,65,2 100 1 to 65535,65,254 x1"}, {}},
@@ -419,10 +419,10 @@ TEST_F(ContextMenus, ObjectMenuEntriesSendAndPost)
         SCOPED_TRACE(Case.Name);
         Case.Setup();
         CObjectContextMenu Menu(10, 10, 640, 480);
-        Sent.clear();
+        MenuSent.clear();
         MessageQueue.clearMessages();
         Menu.handleEvent(Case.Event);
-        EXPECT_EQ(Sent, Case.ExpectedSent);
+        EXPECT_EQ(MenuSent, Case.ExpectedSent);
         EXPECT_EQ(TakePosted(), Case.ExpectedPosted);
         if (Case.Check)
             Case.Check();
@@ -472,7 +472,7 @@ TEST_F(ContextMenus, EntriesOfACreatureThatLeftDoNothing)
         Menu.handleEvent(Event);
         Battle.handleEvent(Event);
     }
-    EXPECT_TRUE(Sent.empty());
+    EXPECT_TRUE(MenuSent.empty());
     EXPECT_TRUE(TakePosted().empty());
     EXPECT_TRUE(Copied.empty());
 }
@@ -536,7 +536,7 @@ TEST_F(ContextMenus, BuddyMenuOffersWhatTheEntryAllows)
     // Removing again still tells the server; the other entries then do nothing.
     Menu.handleEvent(10301);
     Menu.handleEvent(10303);
-    EXPECT_EQ(Sent, (std::vector<std::string>{"private channel Alice", "remove buddy " + Number(ALICE),
+    EXPECT_EQ(MenuSent, (std::vector<std::string>{"private channel Alice", "remove buddy " + Number(ALICE),
                                               "remove buddy " + Number(ALICE)}));
     ASSERT_EQ(Copied.size(), 1u);
     EXPECT_EQ(Copied[0].first, "Alice");
@@ -642,7 +642,7 @@ TEST_F(ConsoleMenu, EntriesActOnTheLineFoundAgain)
     CConsoleContextMenu Menu(target(Line), 10, 10, 640, 480);
     for (int Event : {10018, 10019, 10020, 10100, 10204, 10205, 10027, 10028})
         Menu.handleEvent(Event);
-    EXPECT_EQ(Sent, (std::vector<std::string>{"add buddy Alice", "invite to channel Alice",
+    EXPECT_EQ(MenuSent, (std::vector<std::string>{"add buddy Alice", "invite to channel Alice",
                                               "exclude from channel Alice", "private channel Alice"}));
     ASSERT_EQ(Copied.size(), 2u);
     EXPECT_EQ(Copied[0].first, "Alice");
@@ -657,11 +657,11 @@ TEST_F(ConsoleMenu, EntriesActOnTheLineFoundAgain)
 
     // Once the line is gone, every line entry does nothing.
     ClearTextBuffer(Buffer);
-    Sent.clear();
+    MenuSent.clear();
     Copied.clear();
     for (int Event : {10018, 10019, 10020, 10100, 10101, 10204, 10205, 10027, 10028, 10207})
         Menu.handleEvent(Event);
-    EXPECT_TRUE(Sent.empty());
+    EXPECT_TRUE(MenuSent.empty());
     EXPECT_TRUE(Copied.empty());
     EXPECT_TRUE(TakePosted().empty());
 }

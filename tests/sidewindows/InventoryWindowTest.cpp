@@ -28,9 +28,6 @@ using namespace StatusGroupTest;
 
 namespace
 {
-constexpr int SHIFT = KEYFLAG_SHIFT;
-constexpr int CTRL = KEYFLAG_CTRL;
-constexpr int ALT = KEYFLAG_ALT;
 // The middle of body position 3's slot.
 constexpr int SLOT_X = 91;
 constexpr int SLOT_Y = 31;
@@ -101,21 +98,21 @@ TEST_F(InventoryWindow, ClicksTable)
     const TSource RopeFromHotkey{ROPE, 7, 0xFFFF, 0, 0, 0};
     const std::vector<TCase> Cases = {
         {"menu", RIGHT, ACTIONSTATE_NONE, 0, false, SWORD, 0, None, "", {{MESSAGE_OBJECT_MENU, 0}}, ""},
-        {"ctrl uses", RIGHT, ACTIONSTATE_NONE, CTRL, false, SWORD, 0, None, "use 65535,3,0 100 0 0", {}, ""},
-        {"alt is no modifier here", RIGHT, ACTIONSTATE_NONE, ALT, false, SWORD, 0, None, "",
+        {"ctrl uses", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, false, SWORD, 0, None, "use 65535,3,0 100 0 0", {}, ""},
+        {"alt is no modifier here", RIGHT, ACTIONSTATE_NONE, ALT_KEY, false, SWORD, 0, None, "",
          {{MESSAGE_OBJECT_MENU, 0}}, ""},
         {"classic uses", RIGHT, ACTIONSTATE_NONE, 0, true, SWORD, 0, None, "use 65535,3,0 100 0 0", {}, ""},
-        {"classic ctrl menu", RIGHT, ACTIONSTATE_NONE, CTRL, true, SWORD, 0, None, "",
+        {"classic ctrl menu", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, true, SWORD, 0, None, "",
          {{MESSAGE_OBJECT_MENU, 0}}, ""},
-        {"shift looks", RIGHT, ACTIONSTATE_NONE, SHIFT, false, SWORD, 0, None, "look 65535,3,0 100 0", {}, ""},
-        {"classic shift ctrl looks", RIGHT, ACTIONSTATE_NONE, SHIFT | CTRL, true, SWORD, 0, None,
+        {"shift looks", RIGHT, ACTIONSTATE_NONE, SHIFT_KEY, false, SWORD, 0, None, "look 65535,3,0 100 0", {}, ""},
+        {"classic shift ctrl looks", RIGHT, ACTIONSTATE_NONE, SHIFT_KEY | CTRL_KEY, true, SWORD, 0, None,
          "look 65535,3,0 100 0", {}, ""},
-        {"use with a target", RIGHT, ACTIONSTATE_NONE, CTRL, false, ROPE, 0, None, "", {{MESSAGE_USE_WITH, 0}}, ""},
-        {"empty slot", RIGHT, ACTIONSTATE_NONE, CTRL, false, 0, 0, None, "", {}, ""},
+        {"use with a target", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, false, ROPE, 0, None, "", {{MESSAGE_USE_WITH, 0}}, ""},
+        {"empty slot", RIGHT, ACTIONSTATE_NONE, CTRL_KEY, false, 0, 0, None, "", {}, ""},
         {"plain left click", LEFT_UP, ACTIONSTATE_NONE, 0, false, SWORD, 0, None, "", {}, ""},
-        {"shift left click looks", LEFT_UP, ACTIONSTATE_NONE, SHIFT, false, SWORD, 0, None,
+        {"shift left click looks", LEFT_UP, ACTIONSTATE_NONE, SHIFT_KEY, false, SWORD, 0, None,
          "look 65535,3,0 100 0", {}, ""},
-        {"ctrl left click uses", LEFT_UP, ACTIONSTATE_NONE, CTRL, false, SWORD, 0, None,
+        {"ctrl left click uses", LEFT_UP, ACTIONSTATE_NONE, CTRL_KEY, false, SWORD, 0, None,
          "use 65535,3,0 100 0 0", {}, ""},
         {"trade partner", LEFT_UP, ACTIONSTATE_TRADE_WITH, 0, false, SWORD, 0, None, "", {},
          "Select a player to trade with."},
@@ -132,9 +129,9 @@ TEST_F(InventoryWindow, ClicksTable)
          "move 65535,1,0 100 0 > 65535,3,0 1", {}, ""},
         {"stack asks for the count", LEFT_UP, ACTIONSTATE_DRAG, 0, false, 0, 0, Coins100, "",
          {{MESSAGE_MOVE_OBJECTS, 0}}, ""},
-        {"stack with ctrl moves whole", LEFT_UP, ACTIONSTATE_DRAG, CTRL, false, 0, 0, Coins100,
+        {"stack with ctrl moves whole", LEFT_UP, ACTIONSTATE_DRAG, CTRL_KEY, false, 0, 0, Coins100,
          "move 1000,1001,7 101 1 > 65535,3,0 100", {}, ""},
-        {"stack with shift moves one", LEFT_UP, ACTIONSTATE_DRAG, SHIFT | CTRL, false, 0, 0, Coins100,
+        {"stack with shift moves one", LEFT_UP, ACTIONSTATE_DRAG, SHIFT_KEY | CTRL_KEY, false, 0, 0, Coins100,
          "move 1000,1001,7 101 1 > 65535,3,0 1", {}, ""},
         {"single coin moves at once", LEFT_UP, ACTIONSTATE_DRAG, 0, false, 0, 0, Coins1,
          "move 1000,1001,7 101 1 > 65535,3,0 1", {}, ""},

@@ -26,13 +26,13 @@ namespace
 {
 enum : int
 {
-    SWORD = 100,
+    TRADED_SWORD = 100,
     ARROWS, // CUMULATIVE
     SHIELD,
-    LAST_TEST_TYPE = SHIELD,
+    LAST_WARE_TYPE = SHIELD,
 };
 
-std::vector<std::string> Sent;
+std::vector<std::string> NPCTradeSent;
 
 struct TWareRow
 {
@@ -77,20 +77,20 @@ protected:
         CGuiDrawingTest::SetUp();
         SavedSends = NPCTradeSends;
         NPCTradeSends.LookAtWare = [](int T, int D)
-        { Sent.push_back("look " + std::to_string(T) + " " + std::to_string(D)); };
+        { NPCTradeSent.push_back("look " + std::to_string(T) + " " + std::to_string(D)); };
         NPCTradeSends.BuyWare = [](int T, int D, int A, bool B, bool I)
         {
-            Sent.push_back("buy " + std::to_string(T) + " " + std::to_string(D) + " x" + std::to_string(A) +
+            NPCTradeSent.push_back("buy " + std::to_string(T) + " " + std::to_string(D) + " x" + std::to_string(A) +
                            (B ? " backpacks" : "") + (I ? " ignore" : ""));
         };
         NPCTradeSends.SellWare = [](int T, int D, int A, bool E)
         {
-            Sent.push_back("sell " + std::to_string(T) + " " + std::to_string(D) + " x" + std::to_string(A) +
+            NPCTradeSent.push_back("sell " + std::to_string(T) + " " + std::to_string(D) + " x" + std::to_string(A) +
                            (E ? " equipped" : ""));
         };
-        NPCTradeSends.CloseNPCTrade = [] { Sent.push_back("close"); };
-        Sent.clear();
-        ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_TEST_TYPE);
+        NPCTradeSends.CloseNPCTrade = [] { NPCTradeSent.push_back("close"); };
+        NPCTradeSent.clear();
+        ObjectProperties = new TCheckedVector<TObjectType>(100, LAST_WARE_TYPE);
         ObjectProperties->at(ARROWS).Flags.set(CUMULATIVE);
         IgnoreCapacity = BuyWithBackpacks = SellEquipped = false;
         SortOrderBuy = 0;
@@ -143,22 +143,22 @@ TEST_F(NPCTrade, LimitTradeAmountFollowsMoneyCapacityBackpacksAndWornPieces)
         int Expected;
     };
     const TCase Cases[] = {
-        {"1000 gold at 300 each", true, false, false, 0, 1000, true, SWORD, 100, 300, 100, 3},
-        {"with backpacks 3 x 300 + 20 fits", true, true, false, 0, 1000, true, SWORD, 100, 300, 100, 3},
-        {"with backpacks 3 x 330 + 20 does not", true, true, false, 0, 1000, true, SWORD, 100, 330, 100, 2},
-        {"capacity 10.00 oz, weight 4.00 oz", false, false, false, 1000, 1000000, true, SWORD, 400, 1, 100, 2},
-        {"a backpack of 18.00 oz fits no piece", false, true, false, 1000, 1000000, true, SWORD, 400, 1, 100, 0},
+        {"1000 gold at 300 each", true, false, false, 0, 1000, true, TRADED_SWORD, 100, 300, 100, 3},
+        {"with backpacks 3 x 300 + 20 fits", true, true, false, 0, 1000, true, TRADED_SWORD, 100, 300, 100, 3},
+        {"with backpacks 3 x 330 + 20 does not", true, true, false, 0, 1000, true, TRADED_SWORD, 100, 330, 100, 2},
+        {"capacity 10.00 oz, weight 4.00 oz", false, false, false, 1000, 1000000, true, TRADED_SWORD, 400, 1, 100, 2},
+        {"a backpack of 18.00 oz fits no piece", false, true, false, 1000, 1000000, true, TRADED_SWORD, 400, 1, 100, 0},
         {"100 stackables take one backpack", true, true, false, 0, 120, true, ARROWS, 1, 1, 100, 100},
         {"100 stackables and no gold for the backpack", true, true, false, 0, 119, true, ARROWS, 1, 1, 100, 99},
-        {"a richer player still buys at most 100", true, false, false, 0, 1000000000000ull, true, SWORD, 1, 1,
+        {"a richer player still buys at most 100", true, false, false, 0, 1000000000000ull, true, TRADED_SWORD, 1, 1,
          100, 100},
-        {"10^12 gold with backpacks and capacity", false, true, false, 2000000000, 1000000000000ull, true, SWORD,
+        {"10^12 gold with backpacks and capacity", false, true, false, 2000000000, 1000000000000ull, true, TRADED_SWORD,
          1, 1, 100, 100},
-        {"the amount asked for is kept below the limit", true, false, false, 0, 1000, true, SWORD, 1, 1, 7, 7},
-        {"a weight and price of 0 count as 1", false, false, false, 5, 3, true, SWORD, 0, 0, 100, 3},
-        {"selling 5 with 2 worn", false, false, false, 0, 0, false, SWORD, 0, 0, 5, 3},
-        {"selling 5 with 2 worn, equipped may go", false, false, true, 0, 0, false, SWORD, 0, 0, 5, 5},
-        {"selling 150 with 2 worn", false, false, false, 0, 0, false, SWORD, 0, 0, 150, 98},
+        {"the amount asked for is kept below the limit", true, false, false, 0, 1000, true, TRADED_SWORD, 1, 1, 7, 7},
+        {"a weight and price of 0 count as 1", false, false, false, 5, 3, true, TRADED_SWORD, 0, 0, 100, 3},
+        {"selling 5 with 2 worn", false, false, false, 0, 0, false, TRADED_SWORD, 0, 0, 5, 3},
+        {"selling 5 with 2 worn, equipped may go", false, false, true, 0, 0, false, TRADED_SWORD, 0, 0, 5, 5},
+        {"selling 150 with 2 worn", false, false, false, 0, 0, false, TRADED_SWORD, 0, 0, 150, 98},
         {"worn stackables count by their count", false, false, false, 0, 0, false, ARROWS, 0, 0, 40, 5},
     };
     for (const TCase& Case : Cases)
@@ -168,8 +168,8 @@ TEST_F(NPCTrade, LimitTradeAmountFollowsMoneyCapacityBackpacksAndWornPieces)
         BuyWithBackpacks = Case.Backpacks;
         SellEquipped = Case.Equipped;
         PlayerCapacity = Case.Capacity;
-        InitObject(*GetBodyObject(5), 0, Case.Type == ARROWS ? ARROWS : SWORD);
-        InitObject(*GetBodyObject(6), 0, SWORD);
+        InitObject(*GetBodyObject(5), 0, Case.Type == ARROWS ? ARROWS : TRADED_SWORD);
+        InitObject(*GetBodyObject(6), 0, TRADED_SWORD);
         if (Case.Type == ARROWS)
         {
             InitObject(*GetBodyObject(10), 35, ARROWS);
@@ -187,12 +187,12 @@ TEST_F(NPCTrade, WaresAreSortedFilteredAndShownBySide)
     CNPCTradeWindow Window;
     Window.setSize(176, 300);
     Window.setWares(MakeWares({{SHIELD, 0, "shield", 1000, 80, 20},
-                               {SWORD, 0, "Sword", 350, 0, 25},
+                               {TRADED_SWORD, 0, "Sword", 350, 0, 25},
                                {ARROWS, 0, "arrow", 70, 3, 0},
-                               {SWORD, 1, "axe", 900, 180, 30}}),
+                               {TRADED_SWORD, 1, "axe", 900, 180, 30}}),
                     4);
     // The goods carry data 0, so the axe (data 1) is never found among them.
-    Window.setPlayerGoods(MakeGoods({{SWORD, 0, 2}, {ARROWS, 0, 10}, {SHIELD, 0, 1}}), 100, 3);
+    Window.setPlayerGoods(MakeGoods({{TRADED_SWORD, 0, 2}, {ARROWS, 0, 10}, {SHIELD, 0, 1}}), 100, 3);
     // Buying by name: the sword is not sold; the axe is beyond the money.
     EXPECT_EQ(Lines(Window), (std::vector<std::string>{"+ arrow: 3 gold, 0.70 oz", "- axe: 180 gold, 9.00 oz",
                                                        "+ shield: 80 gold, 10.00 oz"}));
@@ -212,7 +212,7 @@ TEST_F(NPCTrade, WaresAreSortedFilteredAndShownBySide)
     EXPECT_TRUE(Window.getBuySellWindow()->getSellButton()->Checked);
     // Equal prices go by name without regard to case.
     SortOrderSell = 1;
-    Window.setWares(MakeWares({{SWORD, 0, "b", 1, 5, 5}, {SWORD, 1, "C", 1, 5, 5}, {SWORD, 2, "A", 1, 5, 5}}), 3);
+    Window.setWares(MakeWares({{TRADED_SWORD, 0, "b", 1, 5, 5}, {TRADED_SWORD, 1, "C", 1, 5, 5}, {TRADED_SWORD, 2, "A", 1, 5, 5}}), 3);
     EXPECT_EQ(Lines(Window), (std::vector<std::string>{"- A: 5 gold, 0.01 oz", "- b: 5 gold, 0.01 oz",
                                                        "- C: 5 gold, 0.01 oz"}));
 }
@@ -248,7 +248,7 @@ TEST_F(NPCTrade, SelectionFollowsTheWareAndTheDealPanelFollowsTheSelection)
     Deal->confirm();
     BuyWithBackpacks = true;
     Deal->confirm();
-    EXPECT_EQ(Sent, (std::vector<std::string>{"buy 102 0 x4", "buy 102 0 x4 backpacks"}));
+    EXPECT_EQ(NPCTradeSent, (std::vector<std::string>{"buy 102 0 x4", "buy 102 0 x4 backpacks"}));
     Deal->updateTexts();
     EXPECT_STREQ(Deal->getPriceText()->getFullText(), "340");
 
@@ -256,9 +256,9 @@ TEST_F(NPCTrade, SelectionFollowsTheWareAndTheDealPanelFollowsTheSelection)
     Window.getBuySellWindow()->handleEvent(13);
     EXPECT_EQ(List->getSelectedLine(), -1);
     EXPECT_STREQ(Deal->getTooltip(), "Please select an item you want to sell");
-    Sent.clear();
+    NPCTradeSent.clear();
     Deal->confirm();
-    EXPECT_TRUE(Sent.empty());
+    EXPECT_TRUE(NPCTradeSent.empty());
 }
 
 TEST_F(NPCTrade, SellingStartsAtTheWholeAmountAndLooksAtTheWareInTheBox)
@@ -278,7 +278,7 @@ TEST_F(NPCTrade, SellingStartsAtTheWholeAmountAndLooksAtTheWareInTheBox)
     Deal->rightClick(Deal->getWidth() - 3, 39, 0);
     Deal->leftButtonUp(Deal->getWidth() - 39, 4, 0);
     Deal->leftButtonUp(Deal->getWidth() - 38, 40, 0);
-    EXPECT_EQ(Sent, (std::vector<std::string>{"sell 101 0 x100", "look 101 0", "look 101 0"}));
+    EXPECT_EQ(NPCTradeSent, (std::vector<std::string>{"sell 101 0 x100", "look 101 0", "look 101 0"}));
 }
 
 TEST_F(NPCTrade, HeightsFollowTheListAndRightClickOpensTheWaresMenu)
@@ -287,7 +287,7 @@ TEST_F(NPCTrade, HeightsFollowTheListAndRightClickOpensTheWaresMenu)
     EXPECT_EQ(Window.getMinimumHeight(), 142);
     std::vector<TWareRow> Rows;
     for (int i = 0; i < 8; ++i)
-        Rows.push_back({SWORD, i, "sword", 100, 1, 1});
+        Rows.push_back({TRADED_SWORD, i, "sword", 100, 1, 1});
     Window.setWares(MakeWares(Rows), 8);
     EXPECT_EQ(Window.getMaximumHeight(), 8 * 14 + 6 + 66 + 28);
     EXPECT_EQ(Window.getInitialHeight(), Window.getMaximumHeight());
@@ -310,7 +310,7 @@ TEST_F(NPCTrade, ClosingTellsTheServerAndGivesRoomBackOnlyInTheGame)
         CNPCTradeWindow Closed;
         Closed.closing();
     }
-    EXPECT_EQ(Sent, std::vector<std::string>{"close"});
+    EXPECT_EQ(NPCTradeSent, std::vector<std::string>{"close"});
     ASSERT_EQ(MessageQueue.m_Queue.size(), 1u);
     EXPECT_EQ(MessageQueue.m_Queue[0]->Type, MESSAGE_RESTORE_INVENTORY);
     MessageQueue.clearMessages();
@@ -318,7 +318,7 @@ TEST_F(NPCTrade, ClosingTellsTheServerAndGivesRoomBackOnlyInTheGame)
     std::unique_ptr<CContentWindow> Frame(ContentWindowFactory::createNPCTradeWindow());
     ASSERT_NE(Frame, nullptr);
     Frame.reset();
-    EXPECT_EQ(Sent, (std::vector<std::string>{"close", "close"}));
+    EXPECT_EQ(NPCTradeSent, (std::vector<std::string>{"close", "close"}));
     EXPECT_TRUE(MessageQueue.m_Queue.empty());
 }
 
@@ -326,7 +326,7 @@ TEST_F(NPCTrade, NegativeValuesFromTheServerCountAsZero)
 {
     CNPCTradeWindow Window;
     Window.setSize(176, 300);
-    Window.setWares(MakeWares({{SWORD, 0, "sword", -400, -5, 7}}), 1);
+    Window.setWares(MakeWares({{TRADED_SWORD, 0, "sword", -400, -5, 7}}), 1);
     EXPECT_TRUE(Lines(Window).empty());
     const TNPCWare& Ware = Window.getWaresWindow()->getWares()[0];
     EXPECT_EQ(Ware.Weight, 0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../gui/GuiTestSupport.h"
+#include "gui/Keys.h"
 #include "world/Creatures.h"
 #include "world/Objects.h"
 
@@ -28,6 +29,11 @@ enum : int
 };
 
 constexpr uint32_t PLAYER_ID = 0x10000001;
+
+// The modifier keys held with a click or a key.
+constexpr int SHIFT_KEY = KEYFLAG_SHIFT;
+constexpr int CTRL_KEY = KEYFLAG_CTRL;
+constexpr int ALT_KEY = KEYFLAG_ALT;
 
 class CStatusGroupTest : public GuiTest::CGuiDrawingTest
 {

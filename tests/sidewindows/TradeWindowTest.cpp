@@ -21,7 +21,7 @@
 
 namespace
 {
-std::vector<std::string> Sent;
+std::vector<std::string> TradeSent;
 
 void SetOffer(TTradeOffer& Offer, const char* Name, int Count)
 {
@@ -38,11 +38,11 @@ protected:
     {
         CGuiDrawingTest::SetUp();
         SavedSends = TradeSends;
-        TradeSends.AcceptTrade = [] { Sent.push_back("accept"); };
-        TradeSends.CloseTrade = [] { Sent.push_back("close"); };
+        TradeSends.AcceptTrade = [] { TradeSent.push_back("accept"); };
+        TradeSends.CloseTrade = [] { TradeSent.push_back("close"); };
         TradeSends.LookAtTrade = [](int Side, int Index)
-        { Sent.push_back("look " + std::to_string(Side) + " " + std::to_string(Index)); };
-        Sent.clear();
+        { TradeSent.push_back("look " + std::to_string(Side) + " " + std::to_string(Index)); };
+        TradeSent.clear();
         SetOffer(OwnOffer, "Me", 1);
         SetOffer(CounterOffer, "", 0);
     }
@@ -107,7 +107,7 @@ TEST_F(TradeWindow, OffersLeadFromCancelToRejectAcceptAndWaiting)
     Accept->Event.fire();
     EXPECT_EQ(CountDeferredComponents(), 1);
     EXPECT_EQ(State(*Body), "[Please wait for \nyour partner to accept.] Reject");
-    EXPECT_EQ(Sent, std::vector<std::string>{"accept"});
+    EXPECT_EQ(TradeSent, std::vector<std::string>{"accept"});
 }
 
 TEST_F(TradeWindow, ClosingSendsTheCloseOnlyWhileTheOwnOfferStands)
@@ -116,14 +116,14 @@ TEST_F(TradeWindow, ClosingSendsTheCloseOnlyWhileTheOwnOfferStands)
         CTradeWindow Body;
         SetOffer(CounterOffer, "You", 2);
     }
-    EXPECT_EQ(Sent, std::vector<std::string>{"close"});
+    EXPECT_EQ(TradeSent, std::vector<std::string>{"close"});
     EXPECT_EQ(OwnOffer.Count, 0);
     EXPECT_EQ(CounterOffer.Count, 0);
     // After the server's close the counts are 0 already: nothing goes back.
     {
         CTradeWindow Body;
     }
-    EXPECT_EQ(Sent, std::vector<std::string>{"close"});
+    EXPECT_EQ(TradeSent, std::vector<std::string>{"close"});
 }
 
 TEST_F(TradeWindow, HeightsFollowTheLongerOffer)
@@ -177,14 +177,14 @@ TEST_F(TradeWindow, ClicksOnTheGridsLookAtTheObjectUnderTheMouse)
     // The third object of the counter offer.
     Grid->leftButtonUp(82, 39, 0);
     Grid->rightClick(5, 5, 0);
-    EXPECT_EQ(Sent, (std::vector<std::string>{"look 1 2", "look 0 0"}));
+    EXPECT_EQ(TradeSent, (std::vector<std::string>{"look 1 2", "look 0 0"}));
     for (int State : {ACTIONSTATE_DRAG, ACTIONSTATE_USE_WITH, ACTIONSTATE_PICK_INVENTORY, ACTIONSTATE_TRADE_WITH})
     {
         SetActionState(State);
         Grid->leftButtonUp(82, 39, 0);
         Grid->rightClick(82, 39, 0);
     }
-    EXPECT_EQ(Sent.size(), 2u);
+    EXPECT_EQ(TradeSent.size(), 2u);
 }
 
 TEST_F(TradeWindow, TheWheelScrollsBothGridsTogether)
