@@ -9,21 +9,32 @@ if(NEMRA_LINKER)
 endif()
 
 # Unity builds of the client's code (its layers, its program, the data
-# generator): a target compiles its sources in batches, one run of the
-# compiler per batch. Most of a source file's compile time goes to the
-# headers it includes and to the inline functions and templates they define,
-# which the optimiser compiles again in every file: a batch does that once
-# (the optimised build compiles the client's code in about a third of the
-# time, the sanitizer build in about half). Names private to a source file
-# (in an unnamed namespace or static) must be distinct within its target, as
-# a batch sees them all; a file that cannot share a batch says why and sets
-# SKIP_UNITY_BUILD_INCLUSION. The test programs are not batched yet: many of
-# their files' private helpers share names.
-option(NEMRA_UNITY_BUILD "Compile the client's code in batches of source files" ON)
+# generator) and of the tests: a target compiles its sources in batches, one
+# run of the compiler per batch. Most of a source file's compile time goes to
+# the headers it includes and to the inline functions and templates they
+# define (GoogleTest's in the tests), which the compiler compiles again in
+# every file: a batch does that once (the optimised build compiles the
+# client's code in about a third of the time, and five test files in a third
+# of the time; the sanitizer build saves less). Names private to a source
+# file (in an unnamed namespace or static, macros too) must be distinct
+# within its target, whatever the batches, as a batch sees them all; a file
+# that cannot share a batch says why and sets SKIP_UNITY_BUILD_INCLUSION.
+#
+# A test file's unqualified name can quietly find another file's private one
+# in a batch (every file's unnamed namespace is the batch's one). So the test
+# programs are batched only where that pays most, in the optimised builds;
+# the unoptimised ones (the sanitizer build) compile each test file alone,
+# and both builds run every unit test.
+option(NEMRA_UNITY_BUILD "Compile the client's code and the tests in batches of source files" ON)
 set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files per batch of a unity build")
 function(nemra_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
         UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_BATCH})
+endfunction()
+function(nemra_unity_tests target)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+        nemra_unity(${target})
+    endif()
 endfunction()
 
 # Most of a source file's compile time in an unoptimised build goes to reading
@@ -62,6 +73,11 @@ endfunction()
 # it: that is optimised less (-Og, which keeps _FORTIFY_SOURCE's checks), and
 # its debug information is the line tables a backtrace needs, which GCC
 # writes in a fraction of the time of the full information.
+#
+# A test's base class is often a fixture in an unnamed namespace, which GCC
+# warns about (-Wsubobject-linkage) wherever it stands in an included file,
+# and in a batch every test file is one.
 function(nemra_test_build_flags target)
-    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>"
+        "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
 endfunction()

@@ -65,12 +65,13 @@ endfunction()
 
 # What every target of test code compiles with: where the sources and the
 # build lie, the one precompiled header of GoogleTest and the standard library,
-# and in the optimised build its optimisation and debug information
+# and in the optimised build unity batches, its optimisation and debug information
 # (cmake/BuildSpeed.cmake).
 function(nemra_test_code target)
     target_compile_definitions(${target} PRIVATE
         NEMRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NEMRA_BINARY_DIR="${CMAKE_BINARY_DIR}" NEMRA_PYTHON="${NEMRA_PYTHON}")
     nemra_precompiled(${target} tests)
+    nemra_unity_tests(${target})
     nemra_test_build_flags(${target})
 endfunction()
 

@@ -185,9 +185,13 @@ TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
             testing::ExitedWithCode(1),
             std::string("Nemra Error - Debug Assertion: The Nemra client[^\n]*\n\n") + Case.Box);
         if (std::string(Case.Name) == "written")
+        {
             EXPECT_TRUE(Holds(ReadFile(ErrorFile), "\nDebug Assertion 10.38 FatalErrorsTest.cpp 100\n"));
+        }
         if (Case.Disk == TDisk::FILE_SIZE_LIMIT)
+        {
             EXPECT_EQ(ReadFile(ErrorFile).size(), 20001u) << "no half report";
+        }
     }
     if (!SmallDisk)
         GTEST_SKIP() << "no small disk could be mounted: the full disk's words are not checked";

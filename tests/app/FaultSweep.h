@@ -26,10 +26,10 @@ struct TStory
     // The files after the story ("" when sound); New: they hold the new content.
     std::function<std::string(bool& New)> Check;
     // The errors each kind of call fails with; the disk's errors when unset.
-    std::function<std::vector<int>(Platform::TCallKind)> Errors;
+    std::function<std::vector<int>(Platform::TCallKind)> Errors = {};
     // Which calls of a kind fail in turn, of the Calls the story makes; every
     // one when unset.
-    std::function<std::vector<int>(Platform::TCallKind, int Calls)> Nths;
+    std::function<std::vector<int>(Platform::TCallKind, int Calls)> Nths = {};
     // After a run that did not reach the new content, the story is played
     // again without failures, from what that run left, and reaches it.
     bool Retried = false;

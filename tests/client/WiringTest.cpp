@@ -142,7 +142,9 @@ TEST(Wiring, FileProblemsAreToldWhereThePlayerLooks)
             WorldHooks.TellFileProblem(Text.c_str(), NotSaved);
             const std::string Printed = testing::internal::GetCapturedStderr();
             if (Case.Logged)
+            {
                 EXPECT_EQ(GetServerMessagesTextBuffer()->Last->Text, Text);
+            }
             ASSERT_EQ(MessageQueue.m_Queue.size(), Case.Boxed ? 1u : 0u);
             if (Case.Boxed)
             {

@@ -192,7 +192,9 @@ TEST_F(Boxes, CaptionsTextsAndButtonRows)
         EXPECT_STREQ(dialog()->getCaption(), C.Caption);
         EXPECT_EQ(ButtonRow(dialog()), C.Row);
         if (C.TextStart != nullptr)
+        {
             EXPECT_EQ(BodyText(*this).rfind(C.TextStart, 0), 0u) << BodyText(*this);
+        }
         SetActionState(ACTIONSTATE_NONE);
         pump();
     }

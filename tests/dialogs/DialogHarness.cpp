@@ -450,7 +450,9 @@ void RunWiringRow(CDialogHarness& H, const std::string& Group, const TWiringRow&
     }
     const std::string Input = Row.Input;
     if (Row.Target != nullptr && Row.Target[0] != 0)
+    {
         EXPECT_EQ(H.targetOf(Input), Row.Target);
+    }
     if (Input == "Enter")
         H.key(13);
     else if (Input == "Escape")

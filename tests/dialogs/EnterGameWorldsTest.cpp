@@ -58,7 +58,9 @@ protected:
             DialogTest::WriteWorldFile(worldFolder(), File.Id, File.Name, File.Web);
         load();
         if (!Chosen.empty())
+        {
             ASSERT_TRUE(SelectWorld(Chosen));
+        }
         ASSERT_EQ(GetWorlds().size(), Files.size() + 1) << DescribeWorldProblems();
         postAndPump(MESSAGE_ENTER_GAME);
         Body = body<CEnterGameDialog>();

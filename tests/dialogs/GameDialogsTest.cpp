@@ -563,7 +563,9 @@ TEST_F(GameDialogs, HostileServerDataOpensWithoutThrowing)
         EXPECT_NO_THROW(Dialog.reset(Opens[i]())) << i;
         EXPECT_NE(Dialog, nullptr) << i;
         if (Dialog)
+        {
             EXPECT_NO_THROW(Dialog->draw(SCREEN_SURFACE, 0, 0)) << i;
+        }
     }
 }
 } // namespace

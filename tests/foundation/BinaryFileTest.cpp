@@ -184,7 +184,9 @@ TEST(BinaryFileReader, LongFilesReadTheSameAcrossEveryBufferEdge)
             Position += Step.Count;
             ASSERT_EQ(Reader.getPosition(), Position);
             if (Position < SIZE)
+            {
                 EXPECT_EQ(Reader.readByte(), At(Position++));
+            }
         }
         Reader.seek(SIZE - 1);
         EXPECT_FALSE(Reader.eof());

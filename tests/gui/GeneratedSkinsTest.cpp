@@ -185,7 +185,9 @@ TEST_F(GeneratedSkins, FramesTileWithoutHoles)
         EXPECT_LE(H(F[7]), H(F[6]));
         for (int Skin : F)
             if (Skin != 0)
+            {
                 EXPECT_TRUE(Solid(Skin)) << "frame skin " << Skin << " has transparent pixels";
+            }
     }
     // The other tiled pieces: backgrounds, tracks, bars and tabs.
     for (int Skin : {7, 8, 112, 150, 151, 153, 154, 188, 190, 196, 198, 221, 222, 318, 321})

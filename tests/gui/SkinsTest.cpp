@@ -64,7 +64,9 @@ TEST(SkinTable, FixedRowsAndEverySkinButOneHasASize)
     }
     for (int Skin = 1; Skin < LASTSKIN; ++Skin)
         if (Skin != 187)
+        {
             EXPECT_TRUE(Skins[Skin].width > 0 && Skins[Skin].height > 0) << "skin " << Skin;
+        }
     EXPECT_EQ(Skins[0].width, 0);
     EXPECT_EQ(Skins[187].width, 0);
     EXPECT_EQ(SKIN_LAYOUT_ROWS, LASTSKIN - 1);

@@ -83,8 +83,10 @@ TEST_F(FileLockTest, LocksOnlyAPlainFile)
         EXPECT_FALSE(fs::exists(Root / "elsewhere"));
         // A file made for the lock is the user's only.
         if (Case.Create && Case.File)
+        {
             EXPECT_EQ(fs::status(Path).permissions() & fs::perms::all,
                       fs::perms::owner_read | fs::perms::owner_write);
+        }
         Lock.unlock();
         fs::remove(Path);
     }

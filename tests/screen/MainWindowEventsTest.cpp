@@ -166,9 +166,13 @@ TEST_F(MainWindowEventsTest, EveryEventOfTheGameScreen)
         EXPECT_EQ(ActionState, Case.ActionState);
         EXPECT_EQ(TakeLog(), Case.Log);
         if (Case.Relogin != ANY)
+        {
             EXPECT_EQ(ReloginPending, Case.Relogin == 1);
+        }
         if (Case.StateAfter != ANY)
+        {
             EXPECT_EQ(ConnectionState, Case.StateAfter);
+        }
         if (main()->isInGame())
             main()->switchScreen(false);
         Log.clear();

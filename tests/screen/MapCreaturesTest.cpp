@@ -118,7 +118,9 @@ TEST_F(MapCreatures, AWalkingCreatureIsDrawnByTheFieldItsSquareStartsIn)
         EXPECT_EQ(C.Drawn, !View.Calls.empty());
         // The name label stands over the square's centre: left + 16 of where it is drawn.
         if (C.Drawn && !View.getCreatureOverlays().empty())
+        {
             EXPECT_EQ(6 * 32 - 32 + C.OffsetX - 4 + 16, View.getCreatureOverlays()[0].X);
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST_F(MapOverlays, BarsAndNamesFollowHealthLightAndTheWindowEdges)
             EXPECT_EQ(C.Fill, pixel(V, bx + 1, by + 1));
             EXPECT_EQ(C.Fill, pixel(V, bx + C.Health / 4, by + 2));
             if (C.Health / 4 < 25)
+            {
                 EXPECT_EQ(TRGBColor(0, 0, 0), pixel(V, bx + C.Health / 4 + 1, by + 1));
+            }
         }
         else
             EXPECT_NE(TRGBColor(0, 0, 0), pixel(V, bx, by));

@@ -170,7 +170,9 @@ TEST_F(BattleList, ClicksAttackLookTradeUseOrOpenTheMenu)
         else
             EXPECT_TRUE(MessageQueue.m_Queue.empty());
         if (!Case.ExpectedSent.empty() && Case.ExpectedSent[0].rfind("attack", 0) == 0)
+        {
             EXPECT_EQ(FollowedCreatureID, 0u);
+        }
     }
     SetActionState(ACTIONSTATE_NONE);
 }

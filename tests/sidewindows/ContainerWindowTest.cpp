@@ -273,8 +273,10 @@ TEST_F(ContainerWindow, MousePathsTable)
         EXPECT_EQ(takePosted(), Case.Posted);
         EXPECT_STREQ(StatusMessage, Case.Status);
         if (!Case.Posted.empty() && Case.Posted[0].first == MESSAGE_MOVE_OBJECTS)
+        {
             EXPECT_EQ((std::vector<int>{MoveDestinationX, MoveDestinationY, MoveDestinationZ}),
                       (std::vector<int>{0xFFFF, 64 + ID, 1}));
+        }
         ActionState = ACTIONSTATE_NONE;
     }
 }

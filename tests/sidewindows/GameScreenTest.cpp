@@ -221,8 +221,10 @@ TEST(SideWindowsScreenshot, RightColumn)
     ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
     for (int Index = 1; Index < 4; ++Index)
         if (Frames[static_cast<size_t>(Index)].Drawn)
+        {
             EXPECT_LE(Frames[static_cast<size_t>(Index)].Difference.Differing, 800 * 600 / 100)
                 << GuiTest::SHOT_NAMES[Index];
+        }
     DeleteMainWindow();
     ExitTalk();
     Buddies.clear();

@@ -493,7 +493,9 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
         // What stood at the damaged name before moved on when the file went there.
         const std::string Before = Case.KeptAside ? Aside + ".1" : Aside;
         if (Case.KeptAside)
+        {
             EXPECT_EQ(ReadFileBytes(Aside), Case.File);
+        }
         if (Case.Beside == OLDER_DAMAGED_FILE)
             EXPECT_EQ(ReadFileBytes(Before), Older);
         else if (Case.Beside == FOLDER)
