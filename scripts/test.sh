@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 sh scripts/deps.sh
 sh scripts/system-versions.sh
 sh scripts/check-includes.sh
-JOBS=$(nproc)
+# Two jobs more than cores, as ninja itself would run: a job that waits on
+# the disk, a child process or a display leaves its core to the next, and
+# on cores shared with other work more jobs get more of their time.
+JOBS=$(( $(nproc) + 2 ))
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld
 cmake --build build-test -j "$JOBS"
