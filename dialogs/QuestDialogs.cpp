@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int EVENT_SELECT = 11;
+constexpr int EVENT_SELECT_QUEST = 11;
 // Room for a quest line's name and " (completed)".
 constexpr int QUEST_LINE_TEXT_SIZE = 62;
 
@@ -44,7 +44,7 @@ CQuestLogDialog::CQuestLogDialog(int _SelectedIndex) : SelectedIndex(_SelectedIn
 {
     const auto& Look = SkinProperties.QuestLogDialog;
     setSize(Look.Width, Look.Height);
-    QuestLinesList = new CGUIListbox(this, EVENT_SELECT, NO_TARGET, 0);
+    QuestLinesList = new CGUIListbox(this, EVENT_SELECT_QUEST, NO_TARGET, 0);
     addChild(QuestLinesList);
     PlaceChild(*this, QuestLinesList, Look.List);
     buildList();
@@ -115,7 +115,7 @@ void CQuestLogDialog::handleEvent(int Event)
     case 2:
         CloseDialog();
         return;
-    case EVENT_SELECT:
+    case EVENT_SELECT_QUEST:
         if (QuestLinesList->getSelectedLine() != -1)
             SelectedIndex = QuestLinesList->getSelectedLine();
         return;
@@ -131,7 +131,7 @@ CQuestLineDialog::CQuestLineDialog(int _QuestLineIndex) : QuestLineIndex(_QuestL
     const auto& Look = SkinProperties.QuestLineDialog;
     setSize(Look.Width, Look.Height);
     AddLabel(*this, QuestLineIndex >= 0 ? GetQuestLineName(QuestLineIndex) : "", Look.Name);
-    QuestFlagsList = new CGUIListbox(this, EVENT_SELECT, NO_TARGET, 0);
+    QuestFlagsList = new CGUIListbox(this, EVENT_SELECT_QUEST, NO_TARGET, 0);
     addChild(QuestFlagsList);
     PlaceChild(*this, QuestFlagsList, Look.List);
     DescriptionArea = new CGUIEditArea(DESCRIPTION_LENGTH, true);
@@ -179,7 +179,7 @@ void CQuestLineDialog::handleEvent(int Event)
         CloseDialog();
         MessageQueue.postMessage(MESSAGE_QUEST_LOG, QuestLineIndex, 0);
         return;
-    case EVENT_SELECT:
+    case EVENT_SELECT_QUEST:
     {
         const int Selected = QuestFlagsList->getSelectedLine();
         if (Selected != -1)

@@ -27,16 +27,16 @@ constexpr int ATTACK_MODE_DEFENSIVE = 3;
 constexpr int CHASE_MODE_CHASE = 1;
 constexpr int PVP_MODE_RED_FIST = 3;
 
-struct TPosition
+struct TWirePosition
 {
     int x;
     int y;
     int z;
 };
 
-TPosition ReadPosition(TByteBufferReader& Reader)
+TWirePosition ReadPosition(TByteBufferReader& Reader)
 {
-    TPosition Position;
+    TWirePosition Position;
     Position.x = GetWord(Reader);
     Position.y = GetWord(Reader);
     Position.z = GetByte(Reader);
@@ -101,7 +101,7 @@ void ReceiveGraphicalEffect(TByteBufferReader& Reader)
     int rx = 0, ry = 0, rz = 0;
     try
     {
-        TPosition Position = ReadPosition(Reader);
+        TWirePosition Position = ReadPosition(Reader);
         int Type = GetByte(Reader);
         if (GetKeptField(Position.x, Position.y, Position.z, rx, ry, rz))
             AddGraphicalEffect(rx, ry, rz, Type);
@@ -114,8 +114,8 @@ void ReceiveMissileEffect(TByteBufferReader& Reader)
     int sx = 0, sy = 0, sz = 0;
     try
     {
-        TPosition From = ReadPosition(Reader);
-        TPosition To = ReadPosition(Reader);
+        TWirePosition From = ReadPosition(Reader);
+        TWirePosition To = ReadPosition(Reader);
         int Type = GetByte(Reader);
         int dx = 0, dy = 0, dz = 0;
         if (GetKeptField(From.x, From.y, From.z, sx, sy, sz) && GetKeptField(To.x, To.y, To.z, dx, dy, dz))

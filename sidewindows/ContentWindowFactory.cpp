@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int SKIN_CLOSE = 167;
-constexpr int SKIN_CLOSE_DOWN = 168;
 constexpr int SKIN_UP = 156;
 constexpr int SKIN_UP_DOWN = 157;
 constexpr int SKIN_SKILLS_ICON = 176;

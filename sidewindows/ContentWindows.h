@@ -14,16 +14,20 @@ class CGUIButton;
 class CGUIResizer;
 
 // Skins the side windows share: the panel's background texture, the
-// scroll bar of a list, the title bar's buttons and a highlighted slot.
+// scroll bar of a list, the title bar's buttons, a highlighted slot and the
+// box behind an object on offer.
 constexpr int BACKGROUND_SKIN = 7;
 constexpr int BACKGROUND_HEIGHT = 96;
 constexpr int SCROLLBAR_WIDTH = 12;
 constexpr int SCROLLBAR_START_HEIGHT = 38;
+constexpr int SKIN_CLOSE = 167;
+constexpr int SKIN_CLOSE_DOWN = 168;
 constexpr int SKIN_MINIMIZE = 170;
 constexpr int SKIN_MINIMIZE_DOWN = 171;
 constexpr int SKIN_MAXIMIZE = 172;
 constexpr int SKIN_MAXIMIZE_DOWN = 173;
 constexpr int SLOT_HIGHLIGHT_SKIN = 158;
+constexpr int OBJECT_BOX_SKIN = 155;
 
 // What a side-window body offers its frame and the factories.
 class CGUIContentBody : public CGUIComposite

@@ -28,7 +28,6 @@ TNPCTradeSends NPCTradeSends = {SendLookAtWare, SendBuyWare, SendSellWare, SendC
 
 namespace
 {
-constexpr int OBJECT_BOX_SKIN = 155;
 constexpr int LENS_HELP_NPC_TRADE = 19;
 // A backpack holds 20 pieces (2000 of a stackable ware), weighs 18.00 oz
 // and costs 20 gold.

@@ -32,8 +32,6 @@ constexpr int SKIN_SMALL_BUTTON_DOWN = 16;
 constexpr int SKIN_PREMIUM_ICON = 180;
 constexpr int SKIN_MAXIMIZE_HIGHLIGHTED = 174;
 constexpr int SKIN_MAXIMIZE_HIGHLIGHTED_DOWN = 175;
-constexpr int SKIN_CLOSE = 167;
-constexpr int SKIN_CLOSE_DOWN = 168;
 constexpr int SKIN_CLOSE_INACTIVE = 169;
 // The premium page's source number for this window.
 constexpr int PREMIUM_PAGE_SOURCE = 2;

@@ -21,7 +21,6 @@ TTradeSends TradeSends = {SendAcceptTrade, SendCloseTrade, SendLookAtTrade};
 
 namespace
 {
-constexpr int OBJECT_BOX_SKIN = 155;
 constexpr int LENS_HELP_TRADE = 18;
 
 enum : int
