@@ -169,7 +169,7 @@ std::string ScratchDirectory()
 
 bool WritePng(const std::string& Path, int Width, int Height, const std::vector<uint8_t>& Rgba)
 {
-    const std::vector<uint8_t> Png = EncodePng(Width, Height, Rgba);
+    const std::vector<uint8_t> Png = EncodePng(Width, Height, Rgba, TPngPacking::QUICKEST);
     if (Png.empty())
         return false;
     WriteFile(Path, Png);

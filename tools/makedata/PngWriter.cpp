@@ -22,7 +22,7 @@ void PutChunk(std::vector<uint8_t>& Out, const char Type[5], const std::vector<u
 }
 } // namespace
 
-std::vector<uint8_t> EncodePng(int Width, int Height, const std::vector<uint8_t>& Rgba)
+std::vector<uint8_t> EncodePng(int Width, int Height, const std::vector<uint8_t>& Rgba, TPngPacking Packing)
 {
     if (Width <= 0 || Height <= 0 || Rgba.size() != static_cast<size_t>(Width) * Height * 4)
         return {};
@@ -36,7 +36,8 @@ std::vector<uint8_t> EncodePng(int Width, int Height, const std::vector<uint8_t>
     }
     uLongf Packed = compressBound(static_cast<uLong>(Raw.size()));
     std::vector<uint8_t> Compressed(Packed);
-    if (compress2(Compressed.data(), &Packed, Raw.data(), static_cast<uLong>(Raw.size()), 9) != Z_OK)
+    const int Level = Packing == TPngPacking::SMALLEST ? Z_BEST_COMPRESSION : Z_BEST_SPEED;
+    if (compress2(Compressed.data(), &Packed, Raw.data(), static_cast<uLong>(Raw.size()), Level) != Z_OK)
         return {};
     Compressed.resize(Packed);
 
