@@ -68,12 +68,18 @@ TEST(OptionsScreenshot, OptionDialogs)
     for (const auto& Dialog : Dialogs)
         Frames.emplace_back(Dialog.Create());
     RenderTest::ReleaseSurface();
+    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
     for (size_t i = 0; i < Frames.size(); ++i)
     {
         CGUIModalDialog& Frame = *Frames[i];
         Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
-        std::vector<TShot> Shot = Shots.take(Dialogs[i].Name, Frame);
-        ASSERT_TRUE(Shot[0].Drawn) << Shot[0].Why;
+        Scenes.emplace_back(Dialogs[i].Name,
+                            [&Frame] { Frame.draw(SCREEN_SURFACE, Frame.getOffsetX(), Frame.getOffsetY()); });
+    }
+    const std::vector<std::vector<TShot>> Shot = Shots.takeSeries(Scenes);
+    for (size_t i = 0; i < Frames.size(); ++i)
+    {
+        ASSERT_TRUE(Shot[i][0].Drawn) << Shot[i][0].Why;
         std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Dialogs[i].Name, 0) << "\n";
     }
     Frames.clear();
