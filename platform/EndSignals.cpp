@@ -135,6 +135,12 @@ void CatchEndSignals()
     Action.sa_flags = SA_RESTART;
     for (int Signal : END_SIGNALS)
         sigaction(Signal, &Action, nullptr);
+    struct sigaction Ignore
+    {
+    };
+    Ignore.sa_handler = SIG_IGN;
+    sigemptyset(&Ignore.sa_mask);
+    sigaction(SIGPIPE, &Ignore, nullptr);
 }
 
 bool TakeEndSignal()

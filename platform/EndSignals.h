@@ -18,7 +18,11 @@ namespace Platform
 {
 // From here on the three signals are the client's own. SDL's handlers, which
 // would make them a close request that waits for an answer, stay off. Call it
-// before SDL starts.
+// before SDL starts. A write to a connection whose other end is gone (the
+// display's when the session ended, a pipe's) then fails with EPIPE, and the
+// writer's own error path ends or reports it, keeping what the client saves
+// on the way: SIGPIPE, which would end the client where it stands, is
+// ignored.
 void CatchEndSignals();
 
 // Forgets the signals that came: the client is not on its way out

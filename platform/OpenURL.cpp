@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -78,8 +79,22 @@ bool OpenWebAddress(const char* Address)
     bool Ready = posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0) == 0;
     for (int Output : {1, 2})
         Ready = Ready && posix_spawn_file_actions_addopen(&Actions, Output, "/dev/null", O_WRONLY, 0) == 0;
+    // The opener and what it starts get SIGPIPE back as programs expect it:
+    // an ignored signal stays ignored across exec, and the client ignores it.
+    posix_spawnattr_t Attributes;
+    if (posix_spawnattr_init(&Attributes) != 0)
+    {
+        posix_spawn_file_actions_destroy(&Actions);
+        return false;
+    }
+    sigset_t Defaults;
+    sigemptyset(&Defaults);
+    sigaddset(&Defaults, SIGPIPE);
+    Ready = Ready && posix_spawnattr_setsigdefault(&Attributes, &Defaults) == 0 &&
+            posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF) == 0;
     pid_t Child = 0;
-    const bool Started = Ready && posix_spawnp(&Child, Program, &Actions, nullptr, Arguments, environ) == 0;
+    const bool Started = Ready && posix_spawnp(&Child, Program, &Actions, &Attributes, Arguments, environ) == 0;
+    posix_spawnattr_destroy(&Attributes);
     posix_spawn_file_actions_destroy(&Actions);
     if (!Started)
         return false;

@@ -166,6 +166,25 @@ TEST(MainLoop, AfterTheLoopAnEndSignalLetsTheExitFinish)
     }
 }
 
+// A write to a connection whose reader is gone (the display's, when the
+// session ends) fails with EPIPE for the writer to handle: the client does not
+// end where it stands, losing what its exit would save.
+TEST(MainLoop, AWriteWithoutAReaderFailsInsteadOfEndingTheClient)
+{
+    EXPECT_EXIT(
+        {
+            Platform::CatchEndSignals();
+            int Pipe[2];
+            if (pipe(Pipe) != 0)
+                std::_Exit(2);
+            close(Pipe[0]);
+            const bool Failed = write(Pipe[1], "x", 1) == -1 && errno == EPIPE;
+            std::fputs(Failed ? "the write failed with EPIPE" : "the write did not fail", stderr);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "the write failed with EPIPE");
+}
+
 // A process the client forks for a box (as SDL does), run by a client that
 // a test forks in turn; the box holds the write end of a lifeline, which
 // ends once the box and every copy of it are gone.
@@ -498,6 +517,24 @@ TEST(WebOpener, AnOpenerThatKeepsRunningBlocksNothing)
     const uint64_t Later = Platform::MonotonicMilliseconds() + Platform::WEB_OPENER_WATCH_MS;
     EXPECT_TRUE(CollectUntilReaped(Opener, Later).empty());
     EXPECT_EQ(kill(Opener, 0), -1) << "the opener was not reaped";
+}
+
+// The client ignores SIGPIPE; the opener, and the browser it starts, take it
+// as programs expect (a browser's pipeline would run on into the void).
+TEST(WebOpener, TheOpenerTakesSIGPIPEAsProgramsDo)
+{
+    TKeptEndSignals Kept;
+    TStandInOpener StandIn;
+    Platform::CatchEndSignals();
+    StandIn.write("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >\"$(dirname \"$0\")/ignored\"");
+    ASSERT_TRUE(Platform::OpenWebAddress("https://www.nemra.example/help/"));
+    const pid_t Opener = StandIn.awaitStart();
+    ASSERT_GT(Opener, 0);
+    EXPECT_TRUE(CollectUntilReaped(Opener).empty());
+    const std::string Ignored = StandIn.read("ignored");
+    ASSERT_FALSE(Ignored.empty()) << "the opener did not write its ignored signals";
+    const unsigned long long Mask = std::stoull(Ignored, nullptr, 16);
+    EXPECT_EQ(0u, Mask & (1ull << (SIGPIPE - 1))) << "SIGPIPE is ignored in the opener: " << Ignored;
 }
 
 class SingleInstance : public ::testing::Test

@@ -15,12 +15,14 @@ TKeptEndSignals::TKeptEndSignals()
 {
     for (size_t i = 0; i < std::size(SIGNALS); ++i)
         sigaction(SIGNALS[i], nullptr, &Kept[i]);
+    sigaction(SIGPIPE, nullptr, &KeptPipe);
 }
 
 TKeptEndSignals::~TKeptEndSignals()
 {
     for (size_t i = 0; i < std::size(SIGNALS); ++i)
         sigaction(SIGNALS[i], &Kept[i], nullptr);
+    sigaction(SIGPIPE, &KeptPipe, nullptr);
 }
 
 std::vector<std::string> TKeptEndSignals::changed() const

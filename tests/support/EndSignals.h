@@ -1,7 +1,8 @@
 // The dispositions of the signals that end a program from outside (SIGHUP,
-// SIGTERM, SIGINT), kept while the guard lives and put back when it ends. The
-// client's handlers only note such a signal for its main loop; a test program
-// left with them would run on through Ctrl+C and a time limit's SIGINT.
+// SIGTERM, SIGINT), kept while the guard lives and put back when it ends, and
+// SIGPIPE's, which the client ignores. The client's handlers only note such a
+// signal for its main loop; a test program left with them would run on
+// through Ctrl+C and a time limit's SIGINT.
 #pragma once
 
 #include <signal.h>
@@ -26,4 +27,5 @@ public:
 
 private:
     struct sigaction Kept[std::size(SIGNALS)];
+    struct sigaction KeptPipe;
 };

@@ -22,7 +22,7 @@ TStandInOpener::TStandInOpener()
 TStandInOpener::~TStandInOpener()
 {
     setenv("PATH", SavedPath.c_str(), 1);
-    for (const char* Name : {"xdg-open", "pid", "outputs"})
+    for (const char* Name : {"xdg-open", "pid", "outputs", "ignored"})
         unlink((Directory + "/" + Name).c_str());
     rmdir(Directory.c_str());
 }

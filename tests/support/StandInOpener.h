@@ -18,7 +18,8 @@ public:
 
     // The next start runs Body; what the last one wrote down is gone.
     void write(const std::string& Body);
-    // A file of its folder; empty when it is not there.
+    // A file of its folder ("outputs", where its standard output and error
+    // go; "ignored", which a body may write); empty when it is not there.
     std::string read(const char* Name) const;
     // Its process id once it has written it (up to 20 s), else 0.
     pid_t awaitStart() const;
