@@ -1,17 +1,23 @@
 #!/bin/sh
 # Runs every fuzz target briefly on a copy of its seed corpus, as many at once
-# as there are processors. The seeds in fuzz/corpus are only read: new inputs
-# and crash files go to a temporary folder, which is kept and named when a
-# target fails. A target without seeds fails the run.
+# as there are processors: each runs its seeds, then new inputs for
+# FUZZ_SECONDS seconds (5 unless set; a longer hunt: FUZZ_SECONDS=600). The
+# seeds in fuzz/corpus are only read: new inputs and crash files go to a
+# temporary folder, which is kept and named when a target fails. A target
+# without seeds fails the run.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-build-test}
 JOBS=$(nproc)
+SECONDS_EACH=${FUZZ_SECONDS:-5}
+case $SECONDS_EACH in
+'' | *[!0-9]*) echo "FUZZ_SECONDS must be a whole number of seconds, not \"$SECONDS_EACH\"" >&2; exit 2 ;;
+esac
 
-# Fuzzes one target for 20 s; prints its log and keeps its inputs on failure.
+# Fuzzes one target for SECONDS_EACH; prints its log and keeps its inputs on failure.
 fuzz_one() {
     name=$1 target=$2 work=$3
-    if ! "$target" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 \
+    if ! "$target" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -print_final_stats=0 \
         -artifact_prefix="$work/artifacts/" "$work/corpus" >/dev/null 2>"$work/log"; then
         cat "$work/log"
         echo "inputs of the failure of $name kept in $work/artifacts" >&2

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Installs the packages, builds everything with the sanitizers, checks the
-# layers' include lines and runs every test once; then runs the unit tests
-# once more in the optimised build that players run, and checks the install
-# and the package made from that build.
+# layers' include lines and runs every test once; beside that, runs the unit
+# tests once more in the optimised build that players run, and checks the
+# install and the package made from that build (scripts/test-optimised.sh).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -12,6 +12,16 @@ sh scripts/check-includes.sh
 # the disk, a child process or a display leaves its core to the next, and
 # on cores shared with other work more jobs get more of their time.
 JOBS=$(( $(nproc) + 2 ))
+# The optimised build and its checks run beside the sanitizer build and its
+# tests, each with JOBS jobs: what one leaves of the processors (a link, a
+# test that waits on a display or a server, the last long tests) the other
+# takes. They run in a process group of their own, ended with the command;
+# their output follows at the end.
+OPTIMISED_LOG=$(mktemp)
+JOBS=$JOBS setsid sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
+OPTIMISED=$!
+trap 'kill -TERM -- -"$OPTIMISED" 2>/dev/null || true; rm -f "$OPTIMISED_LOG"' EXIT
+trap 'exit 1' INT TERM HUP
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld
 cmake --build build-test -j "$JOBS"
@@ -29,17 +39,9 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # end-to-end scenarios and the script checks have theirs in tests/. 20
 # minutes is the limit of a test that would come without one.
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
-# The unit tests again in the optimised build that players run (the run
-# command's compiler, without the sanitizers and the test hooks): no test may
-# pass only because the sanitizers are there (freed memory never reused at
-# once, every step slower). The end-to-end scenarios and the script and tool
-# checks need one build. The same build, laid out as Debian keeps games, makes
-# the package.
-cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNEMRA_BENCH=OFF -DNEMRA_TEST_HOOKS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
-cmake --build build-rel -j "$JOBS"
-ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 1200 -LE '^(e2e|scripts|tools)$'
 sh scripts/fuzz-smoke.sh build-test
-# The install and the package, from the optimised build.
-JOBS=$JOBS sh scripts/check-install.sh build-rel
+echo "== the optimised build, its unit tests and the install (scripts/test-optimised.sh)"
+code=0
+wait "$OPTIMISED" || code=$?
+cat "$OPTIMISED_LOG"
+[ $code -eq 0 ] || { echo "FAIL: the optimised build or its checks (exit code $code)"; exit 1; }

@@ -77,9 +77,10 @@ client_alive() {
     fail "$1: the client $(how_ended $CODE)"
 }
 
-# The interpreter behind python3, found once: a version manager's wrapper
-# around it takes many seconds to start on a busy machine, each time.
-PYTHON=$(python3 -c "import sys; print(sys.executable)")
+# The interpreter behind python3, found once (the build names it in
+# NEMRA_PYTHON): a version manager's wrapper around it takes many seconds to
+# start on a busy machine, each time.
+PYTHON=${NEMRA_PYTHON:-$(python3 -c "import sys; print(sys.executable)")}
 
 # Starts the test server in the background on a login port, serving the data
 # files of a directory (its further options follow), and waits until it is
@@ -151,19 +152,23 @@ send_input() {
         sleep "$input_pause"
         return
     fi
-    input_target=$(($(inputs_taken "$input_kind") + input_count))
+    count_taken "$input_kind"
+    input_target=$((TAKEN + input_count))
     "$@"
     wait_every 0.05 60 "the client did not take $input_what ($input_count $input_kind events)" \
         took_inputs "$input_kind" "$input_target"
 }
-# How many inputs of a kind the client has taken, by its log.
-inputs_taken() {
-    input_lines=$(grep -c "^input [0-9]*: $1 " "$CLIENT_LOG" 2>/dev/null || true)
-    echo "${input_lines:-0}"
+# Sets TAKEN to how many inputs of a kind the client has taken, by its log
+# (in the shell itself: a poll that forks less leaves the busy machine's
+# processors to the client).
+count_taken() {
+    TAKEN=$(grep -c "^input [0-9]*: $1 " "$CLIENT_LOG" 2>/dev/null || true)
+    TAKEN=${TAKEN:-0}
 }
 took_inputs() {
     client_alive "waiting for it to take input"
-    [ "$(inputs_taken "$1")" -ge "$2" ]
+    count_taken "$1"
+    [ "$TAKEN" -ge "$2" ]
 }
 # The test account's name and password into the open "Enter Game" dialog.
 type_account() { typed tester; keys Tab; typed secret; }

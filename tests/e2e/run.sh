@@ -146,7 +146,7 @@ take_exit() {
 
 has_lines() { [ "$(grep -c -- "$2" "$1" 2>/dev/null)" -ge "$3" ]; }
 # Whether the last dialog a client's log (the first argument) names is the second.
-last_dialog_in() { [ "$(grep "^dialog: " "$1" | tail -1)" = "dialog: $2" ]; }
+last_dialog_in() { [ "$(sed -n '/^dialog: /h; ${x; p; }' "$1")" = "dialog: $2" ]; }
 last_dialog_is() { last_dialog_in "$WORK/client.log" "$1"; }
 # drag X Y X Y ...: the left button goes down at the first point of the
 # client's window, the pointer moves through the others and the button goes
@@ -245,22 +245,24 @@ close_box() {
 }
 box_gone() { ! xwininfo -id "$BOX" 2>/dev/null | grep -q "Map State: IsViewable"; }
 
-# The client's count of frame-timer ticks, as its last "ticks: N" line says
-# (every tenth; 0 before the first).
-ticks_logged() {
-    logged=$(sed -n 's/^ticks: //p' "$WORK/client.log" | tail -1)
-    echo "${logged:-0}"
+# Sets TICKS to the client's count of frame-timer ticks, as its last
+# "ticks: N" line says (every tenth; 0 before the first).
+count_ticks() {
+    TICKS=$(sed -n '/^ticks: /h; ${x; s/^ticks: //p; }' "$WORK/client.log")
+    TICKS=${TICKS:-0}
 }
 # await_ticks N: waits until the client has looked at its dialogs N more
 # ticks (at least; counted in tens) from now. What did not show in its log
 # by then did not show in those ticks.
 await_ticks() {
-    ticks_from=$(ticks_logged)
+    count_ticks
+    ticks_from=$TICKS
     wait_until "the client logged no $1 frame-timer ticks after $ticks_from" ticked_since "$ticks_from" "$1"
 }
 ticked_since() {
     client_alive "waiting for $2 frame-timer ticks"
-    [ "$(ticks_logged)" -ge $(($1 + $2 + 10)) ]
+    count_ticks
+    [ "$TICKS" -ge $(($1 + $2 + 10)) ]
 }
 # Whether the client's log, from line FROM on, names the dialog COUNT times or more.
 opened_since() { [ "$(tail -n "+$1" "$WORK/client.log" | grep -c -- "^dialog: $2\$")" -ge "$3" ]; }
