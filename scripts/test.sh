@@ -22,8 +22,13 @@ JOBS=$JOBS setsid sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
 OPTIMISED=$!
 trap 'kill -TERM -- -"$OPTIMISED" 2>/dev/null || true; rm -f "$OPTIMISED_LOG"' EXIT
 trap 'exit 1' INT TERM HUP
+# Its debug information is the line tables, which a sanitizer's report needs
+# (the function, file and line of each frame): the full information, for a
+# debugger, costs a fifth more compile time. A build of your own with
+# -DCMAKE_CXX_FLAGS_DEBUG=-g gives a debugger the rest.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld \
+    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
 cmake --build build-test -j "$JOBS"
 # The leak checker's walk over dynamically loaded libraries' thread storage
 # can crash at exit after Mesa's drivers were loaded; those blocks hold no
