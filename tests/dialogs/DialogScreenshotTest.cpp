@@ -13,9 +13,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace GuiTest;
 
@@ -36,13 +39,28 @@ void ExpectDrawnAlike(const std::vector<TShot>& Frames, int Pixels)
     }
 }
 
-void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog* Made)
+// The dialogs in the middle of the window, drawn engine by engine in one
+// series.
+void Shoot(CScreenshots& Shots, const std::vector<std::pair<const char*, CGUIModalDialog*>>& Made)
 {
-    std::unique_ptr<CGUIModalDialog> Frame(Made);
-    ASSERT_NE(Frame, nullptr);
-    Frame->setOffset((Shots.width() - Frame->getWidth()) / 2, (Shots.height() - Frame->getHeight()) / 2);
-    ExpectDrawnAlike(Shots.take(Name, *Frame), Shots.width() * Shots.height());
-    std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Name, 0) << "\n";
+    std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
+    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
+    for (const auto& [Name, Dialog] : Made)
+        Frames.emplace_back(Dialog);
+    for (size_t i = 0; i < Frames.size(); ++i)
+    {
+        ASSERT_NE(Frames[i], nullptr) << Made[i].first;
+        CGUIModalDialog& Frame = *Frames[i];
+        Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
+        Scenes.emplace_back(Made[i].first,
+                            [&Frame] { Frame.draw(SCREEN_SURFACE, Frame.getOffsetX(), Frame.getOffsetY()); });
+    }
+    const std::vector<std::vector<TShot>> Series = Shots.takeSeries(Scenes);
+    for (size_t i = 0; i < Series.size(); ++i)
+    {
+        ExpectDrawnAlike(Series[i], Shots.width() * Shots.height());
+        std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Made[i].first, 0) << "\n";
+    }
 }
 } // namespace
 
@@ -51,18 +69,20 @@ TEST(DialogScreenshot, ServerDialogAndBoxes)
     CScreenshots Shots(480, 320);
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
-    TModalDialogData* Data = new TModalDialogData(
-        1, "The Ferryman", "Where do you want to travel?\nThe crossing costs 20 gold.",
-        {{"Travel", 1}, {"Cancel", 2}, {"Prices", 3}}, {{"Port Helm", 10}, {"Northreach", 11}, {"Saltmarsh", 12}},
-        2, 1);
-    Shoot(Shots, "server-dialog", DialogFactory::createServerModalDialog(Data));
+    TModalDialogData* Data =
+        new TModalDialogData(1, "The Ferryman", "Where do you want to travel?\nThe crossing costs 20 gold.",
+                             {{"Travel", 1}, {"Cancel", 2}, {"Prices", 3}},
+                             {{"Port Helm", 10}, {"Northreach", 11}, {"Saltmarsh", 12}}, 2, 1);
+    CGUIModalDialog* Server = DialogFactory::createServerModalDialog(Data);
     delete Data;
     std::snprintf(VersionText, sizeof(VersionText), "%s", "Linux Client\nVersion 10.98\n");
-    Shoot(Shots, "info-box", DialogFactory::createInfoDialog());
+    CGUIModalDialog* Info = DialogFactory::createInfoDialog();
     VersionText[0] = 0;
-    Shoot(Shots, "message-box",
-          DialogFactory::createMessageDialog("Message of the Day",
-                                             "Welcome to Nemra!\nThe harbour of Port Helm has opened again."));
+    Shoot(Shots, {{"server-dialog", Server},
+                  {"info-box", Info},
+                  {"message-box", DialogFactory::createMessageDialog(
+                                      "Message of the Day",
+                                      "Welcome to Nemra!\nThe harbour of Port Helm has opened again.")}});
 }
 
 TEST(DialogScreenshot, ServerDialogWithATextTallerThanTheWindow)

@@ -16,21 +16,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace GuiTest;
 
 namespace
 {
-void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
+const uint8_t BACKGROUND[3] = {40, 48, 72};
+
+void Place(CScreenshots& Shots, CGUIModalDialog& Frame)
 {
     Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
-    const uint8_t Background[3] = {40, 48, 72};
-    std::vector<TShot> Frames = Shots.take(Name, Frame, Background);
+}
+
+void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
+{
+    Place(Shots, Frame);
+    std::vector<TShot> Frames = Shots.take(Name, Frame, BACKGROUND);
     ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
     std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Name, 0) << "\n";
 }
@@ -39,7 +47,8 @@ void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
 void UseWorlds(const std::vector<const char*>& Names, const char* Chosen)
 {
     const std::filesystem::path Folder =
-        std::filesystem::temp_directory_path() / ("nemra-login-shot-worlds-" + std::to_string(std::random_device()()));
+        std::filesystem::temp_directory_path() /
+        ("nemra-login-shot-worlds-" + std::to_string(std::random_device()()));
     std::filesystem::remove_all(Folder);
     for (const char* Name : Names)
         DialogTest::WriteWorldFile(Folder.string(), Name, Name, "https://a.example");
@@ -67,17 +76,29 @@ TEST(LoginScreenshot, EnterGame)
         {"enter-game-worlds", {"Aurel", "Dawnmere", "Zorlan"}, "Zorlan", {}},
         {"enter-game-no-world", {"Aurel", "Dawnmere", "Zorlan"}, nullptr, {KEY_RETURN}},
     };
+    // Every case's dialog, then all of them drawn engine by engine in one series.
+    std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
+    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
     for (const TCase& Case : Cases)
     {
         UseWorlds(Case.Worlds, Case.Chosen);
-        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createEnterGameDialog());
-        auto* Body = static_cast<CEnterGameDialog*>(Frame->getDialog());
+        CGUIModalDialog& Frame = *Frames.emplace_back(DialogFactory::createEnterGameDialog());
+        auto* Body = static_cast<CEnterGameDialog*>(Frame.getDialog());
         Body->getAccountEdit()->setText("tester");
         Body->getPasswordEdit()->setText("secret");
         for (int Key : Case.Keys)
-            Frame->keyPress(Key);
-        Shoot(Shots, Case.Name, *Frame);
+            Frame.keyPress(Key);
+        Place(Shots, Frame);
+        Scenes.emplace_back(Case.Name,
+                            [&Frame] { Frame.draw(SCREEN_SURFACE, Frame.getOffsetX(), Frame.getOffsetY()); });
     }
+    const std::vector<std::vector<TShot>> Series = Shots.takeSeries(Scenes, BACKGROUND);
+    for (size_t i = 0; i < Series.size(); ++i)
+    {
+        EXPECT_TRUE(Series[i][0].Drawn) << Cases[i].Name << ": " << Series[i][0].Why;
+        std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Cases[i].Name, 0) << "\n";
+    }
+    Frames.clear();
     UseWorlds({}, nullptr);
 }
 

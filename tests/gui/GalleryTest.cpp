@@ -524,7 +524,11 @@ protected:
     void shoot(CScreenshots& Shots, const std::string& Name, const std::function<void()>& Scene,
                int Allowance = 0)
     {
-        std::vector<TShot> Frames = Shots.take(Name, Scene);
+        expectAlike(Shots.take(Name, Scene), Allowance);
+    }
+
+    void expectAlike(const std::vector<TShot>& Frames, int Allowance = 0)
+    {
         ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
         for (int Index = 1; Index < 4; ++Index)
         {
@@ -547,8 +551,9 @@ TEST_F(Gallery, SkinsLookTheSameOnEveryEngine)
     CScreenshots Shots;
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
-    shoot(Shots, "skins", SkinSheet);
-    shoot(Shots, "skins-assembled", Assembled);
+    for (const std::vector<TShot>& Frames :
+         Shots.takeSeries({{"skins", SkinSheet}, {"skins-assembled", Assembled}}))
+        expectAlike(Frames);
 }
 
 TEST_F(Gallery, WidgetsLookTheSameOnEveryEngine)

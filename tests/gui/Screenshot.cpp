@@ -49,6 +49,7 @@ struct CScreenshots::TEngines
     bool SavedAntialiasing = true;
     std::string SavedVideoDriver;
     bool HadVideoDriver = false;
+    bool SetRasterizerThreads = false;
 };
 
 CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height), Engines(new TEngines)
@@ -64,6 +65,15 @@ CScreenshots::CScreenshots(int Width, int Height) : Width(Width), Height(Height)
         Engines->SavedVideoDriver = Old;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Mesa's software rasterizer draws on the test's own thread: its helper
+    // threads cost more in hand-offs and in every unmapping's TLB flush
+    // across the cores than they save on these small frames. The pixels are
+    // the same; a setting the caller made stays.
+    if (std::getenv("LP_NUM_THREADS") == nullptr)
+    {
+        Engines->SetRasterizerThreads = true;
+        setenv("LP_NUM_THREADS", "0", 1);
+    }
     Platform::ResetDirect3D9Controls();
     Platform::ResetDirectDrawControls();
     // Engine 2 on SDL's software renderer, for repeatable pixels.
@@ -102,6 +112,8 @@ CScreenshots::~CScreenshots()
         setenv("SDL_VIDEODRIVER", Engines->SavedVideoDriver.c_str(), 1);
     else
         unsetenv("SDL_VIDEODRIVER");
+    if (Engines->SetRasterizerThreads)
+        unsetenv("LP_NUM_THREADS");
 }
 
 void CScreenshots::leave()

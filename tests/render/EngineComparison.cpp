@@ -59,24 +59,35 @@ TComparison ComparePictures(const std::vector<uint8_t>& A, const std::vector<uin
         Result.Differing = -1;
         return Result;
     }
+    // Raw pointers and a running position: the shots are compared pixel by
+    // pixel, many times per test, in unoptimised sanitizer builds too.
+    const uint8_t* PA = A.data();
+    const uint8_t* PB = B.data();
+    int x = 0, y = 0;
     for (size_t i = 0; i + 3 < A.size(); i += 4)
     {
-        int x = static_cast<int>((i / 4) % static_cast<size_t>(Width));
-        int y = static_cast<int>((i / 4) / static_cast<size_t>(Width));
-        if (Skip.width > 0 && x >= Skip.x && x < Skip.x + Skip.width && y >= Skip.y &&
-            y < Skip.y + Skip.height)
-            continue;
-        int Worst = 0;
-        for (int c = 0; c < 3; ++c)
-            Worst = std::max(Worst, std::abs(A[i + c] - B[i + c]));
-        Result.Largest = std::max(Result.Largest, Worst);
-        if (Worst > Tolerance)
+        const bool Skipped = Skip.width > 0 && x >= Skip.x && x < Skip.x + Skip.width && y >= Skip.y &&
+                             y < Skip.y + Skip.height;
+        if (!Skipped)
         {
-            if (Result.Differing++ == 0)
+            int Worst = 0;
+            if (PA[i] != PB[i] || PA[i + 1] != PB[i + 1] || PA[i + 2] != PB[i + 2])
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int Channel = std::abs(PA[i + c] - PB[i + c]);
+                    Worst = Channel > Worst ? Channel : Worst;
+                }
+            Result.Largest = Worst > Result.Largest ? Worst : Result.Largest;
+            if (Worst > Tolerance && Result.Differing++ == 0)
             {
                 Result.FirstX = x;
                 Result.FirstY = y;
             }
+        }
+        if (++x == Width)
+        {
+            x = 0;
+            ++y;
         }
     }
     return Result;

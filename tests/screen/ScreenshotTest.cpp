@@ -5,8 +5,8 @@
 #include "foundation/HotKeys.h"
 #include "render/Surface.h"
 #include "screen/MainWindow.h"
-#include "state/Talk.h"
 #include "screen/SideWindows.h"
+#include "state/Talk.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,16 @@ TEST(ScreenScreenshot, TitleScreenOnEveryEngine)
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
     CMainWindow Root(800, 600);
-    ExpectEnginesAgree(Shots.take("title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); }));
     // Later frames show the picture an engine kept from an earlier one.
-    ExpectEnginesAgree(Shots.take("title-screen-again",
-                                  [&Root]
-                                  {
-                                      Root.draw(SCREEN_SURFACE, 0, 0);
-                                      Root.draw(SCREEN_SURFACE, 0, 0);
-                                  }));
+    const std::vector<std::vector<TShot>> Series =
+        Shots.takeSeries({{"title-screen", [&Root] { Root.draw(SCREEN_SURFACE, 0, 0); }},
+                          {"title-screen-again", [&Root]
+                           {
+                               Root.draw(SCREEN_SURFACE, 0, 0);
+                               Root.draw(SCREEN_SURFACE, 0, 0);
+                           }}});
+    for (const std::vector<TShot>& Frames : Series)
+        ExpectEnginesAgree(Frames);
 }
 
 // The game screen's frame while the map view, the console and the side

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -51,7 +52,8 @@ void PaintAutomap()
                 Color = 129; // road
             if ((x - 1020) * (x - 1020) + (y - 975) * (y - 975) < 80)
                 Color = 5; // water
-            GetAutomapBlock(x / 256, y / 256, 7).Colors[(x % 256) * 256 + y % 256] = static_cast<uint8_t>(Color);
+            GetAutomapBlock(x / 256, y / 256, 7).Colors[(x % 256) * 256 + y % 256] =
+                static_cast<uint8_t>(Color);
         }
     SetAutomapMark(TCoordinate{1005, 990, 7}, 0, "Temple");
     SetAutomapMark(TCoordinate{985, 1010, 7}, 5, "Depot");
@@ -90,8 +92,8 @@ TEST(SideWindowScreenshot, StatusGroupInTwoColumns)
     const int FirstType = 100;
     for (int Position = 1; Position <= 10; Position += 2)
         SetBodyObject(Position, Item(FirstType + Position));
-    auto View = TContainerViewManager::getInstance().createContainerView(0, Item(FirstType + 1), "backpack", true,
-                                                                         true, true, 8, 19, 8);
+    auto View = TContainerViewManager::getInstance().createContainerView(0, Item(FirstType + 1), "backpack",
+                                                                         true, true, true, 8, 19, 8);
     ASSERT_NE(View, nullptr);
     for (int i = 0; i < 8; ++i)
         View->Objects.push_back(Item(FirstType + i % 6, i == 2 ? 37 : 0));
@@ -99,7 +101,8 @@ TEST(SideWindowScreenshot, StatusGroupInTwoColumns)
     CGUIComposite Root;
     Root.setSize(Shots.width(), Shots.height());
     int Left = 0, Top = 0;
-    auto Stack = [&](CSideContentWindow* Window) {
+    auto Stack = [&](CSideContentWindow* Window)
+    {
         ASSERT_NE(Window, nullptr);
         Root.appendChild(Window);
         Root.placeChild(Window, Left, Top);
@@ -119,7 +122,8 @@ TEST(SideWindowScreenshot, StatusGroupInTwoColumns)
     ASSERT_TRUE(Frames[0].Drawn) << Frames[0].Why;
     for (int Index = 1; Index < 4; ++Index)
         if (!Frames[static_cast<size_t>(Index)].Drawn)
-            std::cout << "[ SKIPPED  ] " << SHOT_NAMES[Index] << ": " << Frames[static_cast<size_t>(Index)].Why << "\n";
+            std::cout << "[ SKIPPED  ] " << SHOT_NAMES[Index] << ": "
+                      << Frames[static_cast<size_t>(Index)].Why << "\n";
 
     TContainerViewManager::getInstance().Views.clear();
     while (Root.getFirstChild() != nullptr)
@@ -147,28 +151,57 @@ TEST(SideWindowScreenshot, SmallInventoryTextsStandOnPlainGround)
     {
         int Capacity, Soul;
     } Values[] = {{40000, 100}, {1234500, 200}};
+    // Every case's window and texts, drawn engine by engine in one series:
+    // each scene puts its case's values in place before it draws.
+    struct TCase
+    {
+        CGUIComposite Root;
+        std::unique_ptr<CGUIComponent> Capacity, Soul;
+    };
+    std::vector<std::unique_ptr<TCase>> Cases;
+    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
     for (const auto& Value : Values)
     {
-        SCOPED_TRACE(Value.Capacity / 100);
         PlayerCapacity = Value.Capacity;
         PlayerSoulPoints = Value.Soul;
-        CGUIComposite Root;
-        Root.setSize(Shots.width(), Shots.height());
+        TCase& Case = *Cases.emplace_back(std::make_unique<TCase>());
+        Case.Root.setSize(Shots.width(), Shots.height());
         CSideContentWindow* Window = ContentWindowFactory::createSmallInventoryWindow(nullptr);
         ASSERT_NE(Window, nullptr);
-        Root.appendChild(Window);
-        Root.placeChild(Window, 0, 0);
+        Case.Root.appendChild(Window);
+        Case.Root.placeChild(Window, 0, 0);
         Window->update();
         // The two texts alone, where the window prints them, on magenta.
-        std::unique_ptr<CGUIComponent> Capacity(CreateCapacity(0));
-        std::unique_ptr<CGUIComponent> Soul(CreateSoulpoints(0));
-        const auto Texts = [&]
+        Case.Capacity.reset(CreateCapacity(0));
+        Case.Soul.reset(CreateSoulpoints(0));
+        const auto Use = [Value]
         {
-            Capacity->draw(SCREEN_SURFACE, Look.Capacity.x, Look.Capacity.y);
-            Soul->draw(SCREEN_SURFACE, Look.Soulpoints.x, Look.Soulpoints.y);
+            PlayerCapacity = Value.Capacity;
+            PlayerSoulPoints = Value.Soul;
         };
-        const std::vector<TShot> Seen = Shots.take("small-inventory", Root);
-        const std::vector<TShot> Ink = Shots.take("small-inventory-texts", Texts, Magenta);
+        Scenes.emplace_back("small-inventory",
+                            [&Case, Use]
+                            {
+                                Use();
+                                Case.Root.draw(SCREEN_SURFACE, Case.Root.getOffsetX(),
+                                               Case.Root.getOffsetY());
+                            });
+        Scenes.emplace_back("small-inventory-texts",
+                            [&Case, &Shots, &Magenta, Use]
+                            {
+                                Use();
+                                GetSurface()->fillRect(SCREEN_SURFACE, 0, 0, Shots.width(), Shots.height(),
+                                                       Magenta[0], Magenta[1], Magenta[2], 255);
+                                Case.Capacity->draw(SCREEN_SURFACE, Look.Capacity.x, Look.Capacity.y);
+                                Case.Soul->draw(SCREEN_SURFACE, Look.Soulpoints.x, Look.Soulpoints.y);
+                            });
+    }
+    const std::vector<std::vector<TShot>> Series = Shots.takeSeries(Scenes);
+    for (size_t Number = 0; Number < Cases.size(); ++Number)
+    {
+        SCOPED_TRACE(Values[Number].Capacity / 100);
+        const std::vector<TShot>& Seen = Series[2 * Number];
+        const std::vector<TShot>& Ink = Series[2 * Number + 1];
         ASSERT_TRUE(Seen[0].Drawn && Ink[0].Drawn) << Seen[0].Why << Ink[0].Why;
         const auto At = [&](const std::vector<uint8_t>& Rgba, int x, int y)
         { return Rgba.data() + (static_cast<size_t>(y) * Width + x) * 4; };
@@ -203,7 +236,9 @@ TEST(SideWindowScreenshot, SmallInventoryTextsStandOnPlainGround)
                     const uint8_t* P = At(Seen[0].Rgba, x, y);
                     if (Ground == nullptr)
                         Ground = P;
-                    else if (std::abs(P[0] - Ground[0]) + std::abs(P[1] - Ground[1]) + std::abs(P[2] - Ground[2]) > 6)
+                    else if (std::abs(P[0] - Ground[0]) + std::abs(P[1] - Ground[1]) +
+                                 std::abs(P[2] - Ground[2]) >
+                             6)
                         ++Stray;
                 }
             ASSERT_NE(Ground, nullptr);
@@ -213,10 +248,11 @@ TEST(SideWindowScreenshot, SmallInventoryTextsStandOnPlainGround)
                 << "ground " << int{Ground[0]} << "," << int{Ground[1]} << "," << int{Ground[2]};
         }
         std::cout << "[ SHOT     ] " << CScreenshots::pngPath("small-inventory", 0) << "\n";
-        while (Root.getFirstChild() != nullptr)
-            Root.deleteChild(Root.getFirstChild());
-        DeleteDeferredComponents();
     }
+    for (const std::unique_ptr<TCase>& Case : Cases)
+        while (Case->Root.getFirstChild() != nullptr)
+            Case->Root.deleteChild(Case->Root.getFirstChild());
+    DeleteDeferredComponents();
     PlayerCapacity = 0;
     PlayerSoulPoints = 0;
 }

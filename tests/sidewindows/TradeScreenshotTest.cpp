@@ -32,8 +32,8 @@ namespace
 std::vector<int> TakeableTypes(size_t Count)
 {
     std::vector<int> Types;
-    for (int Type = ObjectProperties->min; Types.size() < Count && Type < ObjectProperties->min + ObjectProperties->d;
-         ++Type)
+    for (int Type = ObjectProperties->min;
+         Types.size() < Count && Type < ObjectProperties->min + ObjectProperties->d; ++Type)
     {
         if (GetTypeFlag(Type, TAKE) && !GetTypeFlag(Type, CONTAINER))
             Types.push_back(Type);
@@ -68,8 +68,8 @@ void Report(const std::vector<TShot>& Frames)
     for (int Index = 1; Index < 4; ++Index)
     {
         if (!Frames[static_cast<size_t>(Index)].Drawn)
-            std::cout << "[ SKIPPED  ] " << SHOT_NAMES[Index] << ": " << Frames[static_cast<size_t>(Index)].Why
-                      << "\n";
+            std::cout << "[ SKIPPED  ] " << SHOT_NAMES[Index] << ": "
+                      << Frames[static_cast<size_t>(Index)].Why << "\n";
     }
 }
 
@@ -119,8 +119,6 @@ TEST(SideWindowScreenshot, TradeWindowsAndMenusOnTheGameScreen)
     Goods[0] = {Types[0], 0, 3};
     SetNPCTradeGoods(Goods, 1234, 1);
     delete[] reinterpret_cast<char*>(Goods);
-    Report(Shots.take("trade-windows", [] { MainWindow->draw(SCREEN_SURFACE, 0, 0); }));
-
     // The object menu on another player, over the game screen.
     TObject Looked;
     InitObject(Looked, 0, Types[0]);
@@ -128,21 +126,22 @@ TEST(SideWindowScreenshot, TradeWindowsAndMenusOnTheGameScreen)
     SetUsedObject(Looked, 0, 0xFFFF, 3, 0);
     ContextCreatureID = 0x10000002;
     CObjectContextMenu ObjectMenu(240, 160, 800, 600);
-    Report(Shots.take("object-menu",
-                      [&ObjectMenu]
-                      {
-                          MainWindow->draw(SCREEN_SURFACE, 0, 0);
-                          ObjectMenu.draw(SCREEN_SURFACE, ObjectMenu.getOffsetX(), ObjectMenu.getOffsetY());
-                      }));
-
     // The wares menu opened at the bottom right flips up and left.
     CWaresListContextMenu WaresMenu(true, 790, 590, 800, 600);
-    Report(Shots.take("wares-menu",
-                      [&WaresMenu]
-                      {
-                          MainWindow->draw(SCREEN_SURFACE, 0, 0);
-                          WaresMenu.draw(SCREEN_SURFACE, WaresMenu.getOffsetX(), WaresMenu.getOffsetY());
-                      }));
+    for (const std::vector<TShot>& Frames : Shots.takeSeries(
+             {{"trade-windows", [] { MainWindow->draw(SCREEN_SURFACE, 0, 0); }},
+              {"object-menu",
+               [&ObjectMenu]
+               {
+                   MainWindow->draw(SCREEN_SURFACE, 0, 0);
+                   ObjectMenu.draw(SCREEN_SURFACE, ObjectMenu.getOffsetX(), ObjectMenu.getOffsetY());
+               }},
+              {"wares-menu", [&WaresMenu]
+               {
+                   MainWindow->draw(SCREEN_SURFACE, 0, 0);
+                   WaresMenu.draw(SCREEN_SURFACE, WaresMenu.getOffsetX(), WaresMenu.getOffsetY());
+               }}}))
+        Report(Frames);
 
     DeleteMainWindow();
     ClearCreatures();
