@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -24,6 +25,8 @@ CReferenceSurface::CReferenceSurface(int ScreenWidth, int ScreenHeight)
 {
     FrameStatistics = new TFrameTimeStatistics();
 }
+
+CReferenceSurface::~CReferenceSurface() = default;
 
 CReferenceSurface::TPlane& CReferenceSurface::plane(int Surface)
 {
@@ -280,7 +283,11 @@ void CReferenceSurface::stretchBlit(int ToSurface, int X, int Y, int Width, int 
     TPlane& SourcePlane = plane(FromSurface);
     if (Width <= 0 || Height <= 0)
         return;
-    TPlane Source = SourcePlane;
+    // A copy only where the blit reads the surface it writes.
+    std::optional<TPlane> Copy;
+    if (FromSurface == ToSurface)
+        Copy = SourcePlane;
+    const TPlane& Source = Copy ? *Copy : SourcePlane;
     bool Linear = Antialiasing;
     double S0 = static_cast<double>(FromX) / Source.StoreWidth;
     double S1 = static_cast<double>(FromX + FromWidth) / Source.StoreWidth;
@@ -381,7 +388,7 @@ void CReferenceSurface::updateWindowRect()
         {
             P.Width = P.StoreWidth = Width;
             P.Height = P.StoreHeight = Height;
-            P.Pixels.assign(static_cast<size_t>(Width) * Height * 4, 0);
+            P.Pixels = TPixels(static_cast<size_t>(Width) * Height * 4);
         }
     }
 }
@@ -402,7 +409,7 @@ void CReferenceSurface::setVideoMode(int VMode, TDisplayMode* GMode)
 void CReferenceSurface::releaseSurfaces()
 {
     for (int S = TEMP_SURFACE; S < NUMBER_OF_SURFACES; ++S)
-        Planes[S].Pixels.clear();
+        Planes[S].Pixels = TPixels();
     CacheSurfaceCount = 0;
     ViewMode = 0;
 }
@@ -424,7 +431,7 @@ bool CReferenceSurface::createSurfaces()
         P.Height = Size.Height;
         P.StoreWidth = PowerOfTwo(Size.Width);
         P.StoreHeight = PowerOfTwo(Size.Height);
-        P.Pixels.assign(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4, 0);
+        P.Pixels = TPixels(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4);
     }
     CacheSurfaceCount = 0;
     for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
@@ -432,7 +439,7 @@ bool CReferenceSurface::createSurfaces()
         TPlane& P = Planes[SPRITE_SURFACE + i];
         P.Width = P.StoreWidth = CacheSurfaceWidth;
         P.Height = P.StoreHeight = CacheSurfaceHeight;
-        P.Pixels.assign(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4, 0);
+        P.Pixels = TPixels(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4);
         ++CacheSurfaceCount;
     }
     SurfacesLost = false;
