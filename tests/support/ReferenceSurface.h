@@ -130,6 +130,9 @@ private:
     };
 
     TPlane& plane(int Surface);
+    // Gives P Size zeroed bytes (none for 0), keeping its memory for later planes.
+    static void resizePixels(TPlane& P, size_t Size);
+    static std::vector<TPixels>& keptPixels();
     void fill(TPlane& Target, int Left, int Top, int Right, int Bottom, int R, int G, int B, int A);
     void copyOpaque(int ToSurface, const TBoundRect& To, int FromSurface, const TBoundRect& From);
     void upload(int Surface, int X, int Y, int Width, int Height, const std::vector<uint8_t>& Rgba);
