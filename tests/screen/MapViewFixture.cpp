@@ -258,17 +258,18 @@ void FillEmptyFields(uint32_t Seed)
 std::vector<uint8_t> ReadView(int Surface)
 {
     auto* Reference = dynamic_cast<CReferenceSurface*>(GetSurface());
-    std::vector<uint8_t> All =
-        Reference != nullptr ? Reference->readSurface(Surface) : std::vector<uint8_t>();
     TRect Rect;
     GetSurface()->getSurfaceRect(Surface, &Rect);
     // The game view is the top-left 480 x 352 of the surface.
     std::vector<uint8_t> View;
-    if (All.empty() || Rect.width < VIEW_WIDTH || Rect.height < VIEW_HEIGHT)
+    if (Reference == nullptr || Rect.width < VIEW_WIDTH || Rect.height < VIEW_HEIGHT ||
+        Reference->storageWidth(Surface) < VIEW_WIDTH || Reference->storageHeight(Surface) < VIEW_HEIGHT)
         return View;
+    View.resize(static_cast<size_t>(VIEW_WIDTH) * VIEW_HEIGHT * 4);
+    const uint8_t* Pixels = Reference->pixels(Surface);
+    const size_t Stride = static_cast<size_t>(Reference->storageWidth(Surface)) * 4;
     for (int y = 0; y < VIEW_HEIGHT; ++y)
-        View.insert(View.end(), All.begin() + static_cast<ptrdiff_t>(y) * Rect.width * 4,
-                    All.begin() + (static_cast<ptrdiff_t>(y) * Rect.width + VIEW_WIDTH) * 4);
+        std::copy_n(Pixels + y * Stride, VIEW_WIDTH * 4, View.data() + static_cast<size_t>(y) * VIEW_WIDTH * 4);
     for (size_t i = 3; i < View.size(); i += 4)
         View[i] = 255;
     return View;

@@ -5,8 +5,10 @@
 #include "foundation/Stopwatch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <optional>
 
 namespace
 {
@@ -23,6 +25,50 @@ CReferenceSurface::CReferenceSurface(int ScreenWidth, int ScreenHeight)
     : ScreenWidth(ScreenWidth), ScreenHeight(ScreenHeight)
 {
     FrameStatistics = new TFrameTimeStatistics();
+}
+
+CReferenceSurface::~CReferenceSurface()
+{
+    for (TPlane& P : Planes)
+        resizePixels(P, 0);
+}
+
+std::vector<CReferenceSurface::TPixels>& CReferenceSurface::keptPixels()
+{
+    // Never destroyed: surfaces may still be released while the program ends.
+    static auto* Kept = new std::vector<TPixels>();
+    return *Kept;
+}
+
+void CReferenceSurface::resizePixels(TPlane& P, size_t Size)
+{
+    // The memory of released planes is kept for the next surfaces of the
+    // tests: under the sanitizers every large allocation is a fresh mapping
+    // whose set-up and page faults cost far more than clearing kept memory.
+    constexpr size_t KEPT_LIMIT = 64 << 20;
+    static std::mutex Lock;
+    std::lock_guard<std::mutex> Guard(Lock);
+    std::vector<TPixels>& Kept = keptPixels();
+    if (!P.Pixels.empty())
+    {
+        size_t Total = P.Pixels.size();
+        for (const TPixels& K : Kept)
+            Total += K.size();
+        if (Total <= KEPT_LIMIT)
+            Kept.push_back(std::move(P.Pixels));
+        P.Pixels = TPixels();
+    }
+    if (Size == 0)
+        return;
+    auto Fit = std::find_if(Kept.begin(), Kept.end(), [Size](const TPixels& K) { return K.size() == Size; });
+    if (Fit == Kept.end())
+    {
+        P.Pixels = TPixels(Size);
+        return;
+    }
+    P.Pixels = std::move(*Fit);
+    Kept.erase(Fit);
+    std::fill(P.Pixels.begin(), P.Pixels.end(), 0);
 }
 
 CReferenceSurface::TPlane& CReferenceSurface::plane(int Surface)
@@ -280,7 +326,11 @@ void CReferenceSurface::stretchBlit(int ToSurface, int X, int Y, int Width, int 
     TPlane& SourcePlane = plane(FromSurface);
     if (Width <= 0 || Height <= 0)
         return;
-    TPlane Source = SourcePlane;
+    // A copy only where the blit reads the surface it writes.
+    std::optional<TPlane> Copy;
+    if (FromSurface == ToSurface)
+        Copy = SourcePlane;
+    const TPlane& Source = Copy ? *Copy : SourcePlane;
     bool Linear = Antialiasing;
     double S0 = static_cast<double>(FromX) / Source.StoreWidth;
     double S1 = static_cast<double>(FromX + FromWidth) / Source.StoreWidth;
@@ -381,7 +431,7 @@ void CReferenceSurface::updateWindowRect()
         {
             P.Width = P.StoreWidth = Width;
             P.Height = P.StoreHeight = Height;
-            P.Pixels.assign(static_cast<size_t>(Width) * Height * 4, 0);
+            resizePixels(P, static_cast<size_t>(Width) * Height * 4);
         }
     }
 }
@@ -402,7 +452,7 @@ void CReferenceSurface::setVideoMode(int VMode, TDisplayMode* GMode)
 void CReferenceSurface::releaseSurfaces()
 {
     for (int S = TEMP_SURFACE; S < NUMBER_OF_SURFACES; ++S)
-        Planes[S].Pixels.clear();
+        resizePixels(Planes[S], 0);
     CacheSurfaceCount = 0;
     ViewMode = 0;
 }
@@ -424,7 +474,7 @@ bool CReferenceSurface::createSurfaces()
         P.Height = Size.Height;
         P.StoreWidth = PowerOfTwo(Size.Width);
         P.StoreHeight = PowerOfTwo(Size.Height);
-        P.Pixels.assign(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4, 0);
+        resizePixels(P, static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4);
     }
     CacheSurfaceCount = 0;
     for (int i = 0; i < NUMBER_OF_CACHE_SURFACES; ++i)
@@ -432,7 +482,7 @@ bool CReferenceSurface::createSurfaces()
         TPlane& P = Planes[SPRITE_SURFACE + i];
         P.Width = P.StoreWidth = CacheSurfaceWidth;
         P.Height = P.StoreHeight = CacheSurfaceHeight;
-        P.Pixels.assign(static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4, 0);
+        resizePixels(P, static_cast<size_t>(P.StoreWidth) * P.StoreHeight * 4);
         ++CacheSurfaceCount;
     }
     SurfacesLost = false;

@@ -7,6 +7,9 @@
 
 #include "render/Surface.h"
 
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 class CReferenceSurface : public CSurface
@@ -26,7 +29,7 @@ public:
 
     // ScreenWidth x ScreenHeight is the client area (surfaces 0 and 1).
     CReferenceSurface(int ScreenWidth = 640, int ScreenHeight = 480);
-    ~CReferenceSurface() override = default;
+    ~CReferenceSurface() override;
 
     void setQuadSplit(TQuadSplit Split) { QuadSplit = Split; }
     TQuadSplit getQuadSplit() const { return QuadSplit; }
@@ -88,6 +91,34 @@ public:
     int getPresentCount() const { return PresentCount; }
 
 private:
+    // Pixel memory that comes zeroed from calloc (fresh pages for a large
+    // plane), so a new plane costs nothing until something is drawn on it.
+    // Only ever sized by constructing a new vector, never by growing one;
+    // made and destroyed only in the optimised ReferenceSurface.cpp (the
+    // per-element calls of this allocator are slow unoptimised).
+    template <typename T> struct TZeroedAllocator
+    {
+        using value_type = T;
+        TZeroedAllocator() = default;
+        template <typename U> TZeroedAllocator(const TZeroedAllocator<U>&) {}
+        T* allocate(size_t Count)
+        {
+            void* Memory = std::calloc(Count, sizeof(T));
+            if (Memory == nullptr)
+                throw std::bad_alloc();
+            return static_cast<T*>(Memory);
+        }
+        void deallocate(T* Memory, size_t) { std::free(Memory); }
+        // Default-initialised elements: calloc has zeroed them.
+        template <typename U> void construct(U* Element) { ::new (static_cast<void*>(Element)) U; }
+        template <typename U, typename... TArgs> void construct(U* Element, TArgs&&... Args)
+        {
+            ::new (static_cast<void*>(Element)) U(std::forward<TArgs>(Args)...);
+        }
+        template <typename U> bool operator==(const TZeroedAllocator<U>&) const { return true; }
+    };
+    using TPixels = std::vector<uint8_t, TZeroedAllocator<uint8_t>>;
+
     struct TPlane
     {
         int Width = 0; // used area
@@ -95,10 +126,13 @@ private:
         int StoreWidth = 0;
         int StoreHeight = 0;
         int Key[3] = {1, 1, 1};
-        std::vector<uint8_t> Pixels;
+        TPixels Pixels;
     };
 
     TPlane& plane(int Surface);
+    // Gives P Size zeroed bytes (none for 0), keeping its memory for later planes.
+    static void resizePixels(TPlane& P, size_t Size);
+    static std::vector<TPixels>& keptPixels();
     void fill(TPlane& Target, int Left, int Top, int Right, int Bottom, int R, int G, int B, int A);
     void copyOpaque(int ToSurface, const TBoundRect& To, int FromSurface, const TBoundRect& From);
     void upload(int Surface, int X, int Y, int Width, int Height, const std::vector<uint8_t>& Rgba);
