@@ -29,6 +29,7 @@ std::vector<uint8_t> EncodePng(int Width, int Height, const std::vector<uint8_t>
     // Each row starts with its filter type, 0: the bytes as they are.
     std::vector<uint8_t> Raw;
     const size_t Row = static_cast<size_t>(Width) * 4;
+    Raw.reserve(static_cast<size_t>(Height) * (Row + 1));
     for (int y = 0; y < Height; ++y)
     {
         Raw.push_back(0);
