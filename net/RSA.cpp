@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -503,7 +504,7 @@ namespace
 {
 struct TMontgomeryContext
 {
-    TLargeNumber M, R, RInverse, MPrime;
+    TLargeNumber M, R, RSquared, MPrime;
     int Bits = 0;
 
     explicit TMontgomeryContext(const TLargeNumber& Modulus) : M(Modulus)
@@ -514,7 +515,7 @@ struct TMontgomeryContext
             R.shiftLeftOne();
             ++Bits;
         }
-        RInverse = ModularInverse(Subtract(R, M), M);
+        RSquared = Remainder(Multiply(R, R), M);
         MPrime = Subtract(R, ModularInverse(M, R));
     }
 
@@ -530,6 +531,16 @@ struct TMontgomeryContext
             a = Subtract(a, M);
     }
 };
+
+// A client enciphers for the same servers login after login: their
+// modulus's context is worked out once.
+const TMontgomeryContext& ContextOf(const TLargeNumber& M)
+{
+    thread_local std::optional<TMontgomeryContext> Last;
+    if (!Last || Last->M.compare(M) != 0)
+        Last.emplace(M);
+    return *Last;
+}
 } // namespace
 
 TLargeNumber PowerPublicExponent(const TLargeNumber& Base, const TLargeNumber& M)
@@ -537,9 +548,11 @@ TLargeNumber PowerPublicExponent(const TLargeNumber& Base, const TLargeNumber& M
     if (M.isZero() || M.isNegative() || !M.testBit(0))
         throw std::invalid_argument("modulus must be odd and positive");
     static const TLargeNumber E = TLargeNumber::fromDecimal(E_TEXT);
-    TMontgomeryContext Context(M);
+    const TMontgomeryContext& Context = ContextOf(M);
+    // Both factors in the Montgomery form: x R mod M.
     TLargeNumber Accumulator = Subtract(Context.R, M);
-    TLargeNumber Power = Remainder(Multiply(Remainder(Base, M), Context.R), M);
+    TLargeNumber Power = Remainder(Base, M);
+    Context.product(Power, Context.RSquared);
     int Bits = E.bitLength();
     for (int i = 0; i < Bits; ++i)
     {
@@ -548,7 +561,9 @@ TLargeNumber PowerPublicExponent(const TLargeNumber& Base, const TLargeNumber& M
         if (i + 1 < Bits)
             Context.product(Power, Power);
     }
-    return Remainder(Multiply(Accumulator, Context.RInverse), M);
+    // And out of it.
+    Context.product(Accumulator, TLargeNumber(1));
+    return Accumulator;
 }
 
 TRSAAsymmetricKey::TRSAAsymmetricKey() : m_ModulusM(0) {}

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,14 +16,20 @@ namespace Platform
 {
 namespace
 {
-// The stream reads the file in blocks of this size into Buffer: without a
-// buffer of its own such a stream asks the system for every single byte.
+// The stream reads the file in blocks of at most this size into Buffer:
+// without a buffer of its own such a stream asks the system for every single
+// byte.
 constexpr size_t READ_BLOCK = 262144;
+// A plain file of known size gets a buffer that holds it whole and one byte
+// more (its end is seen in the same read), in whole pages, not a full block
+// for a file of a few lines.
+constexpr size_t PAGE = 4096;
 
 struct TLimitedFile
 {
     TReadOnlyFile File;
-    char Buffer[READ_BLOCK];
+    std::unique_ptr<char[]> Buffer;
+    size_t BufferSize = READ_BLOCK;
 };
 
 ssize_t ReadLimited(void* Cookie, char* Buffer, size_t Size)
@@ -89,7 +97,7 @@ bool TReadOnlyFile::openPlain(const char* Path, int64_t MostBytes, TPlainFileOpe
     const int Opened = Sys::Open(Path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (Opened < 0)
     {
-        Result = errno == ENOENT ? TPlainFileOpen::MISSING
+        Result = errno == ENOENT  ? TPlainFileOpen::MISSING
                  : errno == ELOOP ? TPlainFileOpen::NOT_A_FILE
                                   : TPlainFileOpen::FAILED;
         return false;
@@ -202,6 +210,16 @@ namespace
 // The stream over a file Cookie holds open; takes Cookie.
 std::FILE* StreamOf(TLimitedFile* Cookie)
 {
+    try
+    {
+        Cookie->Buffer.reset(new char[Cookie->BufferSize]);
+    }
+    catch (const std::bad_alloc&)
+    {
+        delete Cookie;
+        errno = ENOMEM;
+        return nullptr;
+    }
     std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
     if (File == nullptr)
     {
@@ -211,7 +229,7 @@ std::FILE* StreamOf(TLimitedFile* Cookie)
         return nullptr;
     }
     // The buffer is left as it comes: the stream fills it before it hands out any of it.
-    std::setvbuf(File, Cookie->Buffer, _IOFBF, sizeof(Cookie->Buffer));
+    std::setvbuf(File, Cookie->Buffer.get(), _IOFBF, Cookie->BufferSize);
     return File;
 }
 } // namespace
@@ -226,6 +244,8 @@ std::FILE* OpenPlainFileForReading(const char* Path, int64_t Limit, TPlainFileOp
         errno = Failure;
         return nullptr;
     }
+    const size_t Whole = static_cast<size_t>(Cookie->File.size()) + 1;
+    Cookie->BufferSize = std::min(READ_BLOCK, (Whole + PAGE - 1) / PAGE * PAGE);
     std::FILE* File = StreamOf(Cookie);
     if (File == nullptr)
         Result = TPlainFileOpen::FAILED;

@@ -15,8 +15,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using Platform::TCallKind;
@@ -41,11 +48,57 @@ std::vector<int> EndsAndEvery(int Calls, int Ends, int Step)
     return Nths;
 }
 
+namespace
+{
+// Calls Visit with the path and name of each entry under Folder, folders
+// after what they hold. The sweeps look through the player's folder twice a
+// run, thousands of runs: a walk by opendir takes a fresh buffer of tens of
+// kilobytes per folder, this one reads every folder into the same buffer.
+void Walk(const std::string& Folder, const std::function<void(const std::string&, const char*, bool)>& Visit)
+{
+    const int Descriptor = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Descriptor < 0)
+    {
+        ADD_FAILURE() << "cannot open the folder " << Folder;
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> Entries;
+    alignas(8) static char Buffer[16384];
+    long Read;
+    while ((Read = ::syscall(SYS_getdents64, Descriptor, Buffer, sizeof(Buffer))) > 0)
+        for (long At = 0; At < Read;)
+        {
+            const auto* Entry = reinterpret_cast<const dirent64*>(Buffer + At);
+            At += Entry->d_reclen;
+            const std::string_view Name = Entry->d_name;
+            if (Name == "." || Name == "..")
+                continue;
+            bool IsFolder = Entry->d_type == DT_DIR;
+            if (Entry->d_type == DT_UNKNOWN)
+                IsFolder = fs::is_directory(Folder + "/" + std::string(Name));
+            Entries.emplace_back(Name, IsFolder);
+        }
+    ::close(Descriptor);
+    if (Read < 0)
+        ADD_FAILURE() << "cannot read the folder " << Folder;
+    for (const auto& [Name, IsFolder] : Entries)
+    {
+        const std::string Path = Folder + "/" + Name;
+        if (IsFolder)
+            Walk(Path, Visit);
+        Visit(Path, Name.c_str(), IsFolder);
+    }
+}
+} // namespace
+
 void CleanUserFolder()
 {
-    for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
-        if (!Entry.is_directory())
-            fs::remove(Entry.path());
+    Walk(UserDirectory,
+         [](const std::string& Path, const char*, bool IsFolder)
+         {
+             if (!IsFolder)
+                 fs::remove(Path);
+         });
     InitAutomap();
     ClearErrorReports();
     MessageQueue.clearMessages();
@@ -56,9 +109,12 @@ void CleanUserFolder()
 std::string TemporaryLeftovers()
 {
     std::string Names;
-    for (const auto& Entry : fs::recursive_directory_iterator(UserDirectory))
-        if (Platform::IsTemporaryFileName(Entry.path().filename().string()))
-            Names += Entry.path().filename().string() + " ";
+    Walk(UserDirectory,
+         [&](const std::string&, const char* Name, bool)
+         {
+             if (Platform::IsTemporaryFileName(Name))
+                 Names += std::string(Name) + " ";
+         });
     return Names;
 }
 
@@ -68,7 +124,6 @@ namespace
 bool Play(const TStory& Story)
 {
     bool Told = false;
-    testing::internal::CaptureStderr();
     try
     {
         Told = Story.Run();
@@ -81,7 +136,6 @@ bool Play(const TStory& Story)
     {
         ADD_FAILURE() << "the story ended by an exception: " << Failure.what();
     }
-    testing::internal::GetCapturedStderr();
     return Told;
 }
 } // namespace
@@ -90,6 +144,9 @@ void Sweep(const TStory& Story)
 {
     SCOPED_TRACE(Story.Name);
     const auto Start = std::chrono::steady_clock::now();
+    // What the stories say on standard error is nobody's business here: it
+    // is set aside for the whole sweep, not once a run.
+    testing::internal::CaptureStderr();
     Story.Prepare();
     Platform::ClearCallFaults();
     const bool ToldClean = Play(Story);
@@ -144,6 +201,7 @@ void Sweep(const TStory& Story)
                 ++Runs;
             }
     }
+    testing::internal::GetCapturedStderr();
     EXPECT_GT(Runs, 0);
     const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     std::printf("%s: %d runs (calls x errors: %s) in %.1f s\n", Story.Name, Runs, Counts.c_str(), Seconds);

@@ -41,16 +41,20 @@ inline void WriteFile(const std::string& Path, const std::string& Content)
     Out << Content;
 }
 
+// In large pieces: the fault sweeps read the player's files after each of
+// thousands of runs.
 inline std::string ReadFile(const std::string& Path)
 {
     std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Content;
-    Content << In.rdbuf();
-    return Content.str();
+    std::string Content;
+    char Piece[65536];
+    while (In.read(Piece, sizeof(Piece)) || In.gcount() > 0)
+        Content.append(Piece, static_cast<size_t>(In.gcount()));
+    return Content;
 }
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& Path)
 {
-    std::ifstream In(Path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    const std::string Content = ReadFile(Path);
+    return std::vector<uint8_t>(Content.begin(), Content.end());
 }
