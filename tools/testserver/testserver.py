@@ -167,6 +167,10 @@ class Connection:
         # A client on a busy machine (a test build under load) may take many
         # seconds to answer; the end-to-end tests wait up to a minute for it.
         sock.settimeout(60)
+        # Each answer goes out at once, as a game server's must: a second
+        # small packet held back until the first is acknowledged waits for
+        # the client's delayed acknowledgement (40 ms) at every exchange.
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def read_exact(self, n):
         while len(self.buffer) < n:
