@@ -44,18 +44,15 @@ void ExpectDrawnAlike(const std::vector<TShot>& Frames, int Pixels)
 void Shoot(CScreenshots& Shots, const std::vector<std::pair<const char*, CGUIModalDialog*>>& Made)
 {
     std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
-    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
+    std::vector<std::pair<std::string, CGUIComponent*>> Roots;
     for (const auto& [Name, Dialog] : Made)
         Frames.emplace_back(Dialog);
     for (size_t i = 0; i < Frames.size(); ++i)
     {
         ASSERT_NE(Frames[i], nullptr) << Made[i].first;
-        CGUIModalDialog& Frame = *Frames[i];
-        Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
-        Scenes.emplace_back(Made[i].first,
-                            [&Frame] { Frame.draw(SCREEN_SURFACE, Frame.getOffsetX(), Frame.getOffsetY()); });
+        Roots.emplace_back(Made[i].first, Frames[i].get());
     }
-    const std::vector<std::vector<TShot>> Series = Shots.takeSeries(Scenes);
+    const std::vector<std::vector<TShot>> Series = Shots.takeCentred(Roots);
     for (size_t i = 0; i < Series.size(); ++i)
     {
         ExpectDrawnAlike(Series[i], Shots.width() * Shots.height());

@@ -68,15 +68,10 @@ TEST(OptionsScreenshot, OptionDialogs)
     for (const auto& Dialog : Dialogs)
         Frames.emplace_back(Dialog.Create());
     RenderTest::ReleaseSurface();
-    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
+    std::vector<std::pair<std::string, CGUIComponent*>> Roots;
     for (size_t i = 0; i < Frames.size(); ++i)
-    {
-        CGUIModalDialog& Frame = *Frames[i];
-        Frame.setOffset((Shots.width() - Frame.getWidth()) / 2, (Shots.height() - Frame.getHeight()) / 2);
-        Scenes.emplace_back(Dialogs[i].Name,
-                            [&Frame] { Frame.draw(SCREEN_SURFACE, Frame.getOffsetX(), Frame.getOffsetY()); });
-    }
-    const std::vector<std::vector<TShot>> Shot = Shots.takeSeries(Scenes);
+        Roots.emplace_back(Dialogs[i].Name, Frames[i].get());
+    const std::vector<std::vector<TShot>> Shot = Shots.takeCentred(Roots);
     for (size_t i = 0; i < Frames.size(); ++i)
     {
         ASSERT_TRUE(Shot[i][0].Drawn) << Shot[i][0].Why;

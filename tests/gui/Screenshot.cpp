@@ -222,6 +222,20 @@ std::vector<std::vector<TShot>> CScreenshots::takeSeries(
     return Result;
 }
 
+std::vector<std::vector<TShot>> CScreenshots::takeCentred(
+    const std::vector<std::pair<std::string, CGUIComponent*>>& Roots, const uint8_t Background[3])
+{
+    std::vector<std::pair<std::string, std::function<void()>>> Scenes;
+    for (const auto& Named : Roots)
+    {
+        CGUIComponent* Root = Named.second;
+        Root->setOffset((Width - Root->getWidth()) / 2, (Height - Root->getHeight()) / 2);
+        Scenes.emplace_back(Named.first,
+                            [Root] { Root->draw(SCREEN_SURFACE, Root->getOffsetX(), Root->getOffsetY()); });
+    }
+    return takeSeries(Scenes, Background);
+}
+
 std::vector<TShot> CScreenshots::take(const std::string& Name, CGUIComponent& Root,
                                       const uint8_t Background[3])
 {

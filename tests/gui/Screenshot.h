@@ -67,6 +67,10 @@ public:
     // The same for a component tree: Root draws itself at its own offset.
     std::vector<TShot> take(const std::string& Name, CGUIComponent& Root,
                             const uint8_t Background[3] = nullptr);
+    // Component trees (a dialog each) moved to the middle of the window, one
+    // scene each, in one series as takeSeries gives them.
+    std::vector<std::vector<TShot>> takeCentred(const std::vector<std::pair<std::string, CGUIComponent*>>& Roots,
+                                                const uint8_t Background[3] = nullptr);
 
     // Where take writes the frame of shot Index (0..3) of Name.
     static std::string pngPath(const std::string& Name, int Index);
