@@ -15,17 +15,22 @@ JOBS=$(( $(nproc) + 2 ))
 # The optimised build and its checks run beside the sanitizer build and its
 # tests, each with JOBS jobs: what one leaves of the processors (a link, a
 # test that waits on a display or a server, the last long tests) the other
-# takes. They run in a process group of their own, ended with the command;
-# their output follows at the end.
+# takes. The sanitizer build, its tests and the fuzzing take longest, one
+# after the other; the optimised part, done in less than half that time,
+# yields to them (nice). Each runs in a process group of its own, ended with
+# the command; their output follows the sanitizer tests'.
 OPTIMISED_LOG=$(mktemp)
-JOBS=$JOBS setsid sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
+FUZZ_LOG=$(mktemp)
+FUZZ=""
+JOBS=$JOBS nice -n 3 setsid sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
 OPTIMISED=$!
-trap 'kill -TERM -- -"$OPTIMISED" 2>/dev/null || true; rm -f "$OPTIMISED_LOG"' EXIT
+trap 'for group in $OPTIMISED $FUZZ; do kill -TERM -- -"$group" 2>/dev/null || true; done
+    rm -f "$OPTIMISED_LOG" "$FUZZ_LOG"' EXIT
 trap 'exit 1' INT TERM HUP
-# Its debug information is the line tables, which a sanitizer's report needs
-# (the function, file and line of each frame): the full information, for a
-# debugger, costs a fifth more compile time. A build of your own with
-# -DCMAKE_CXX_FLAGS_DEBUG=-g gives a debugger the rest.
+# The sanitizer build's debug information is the line tables, which a
+# sanitizer's report needs (the function, file and line of each frame): the
+# full information, for a debugger, costs a fifth more compile time. A build
+# of your own with -DCMAKE_CXX_FLAGS_DEBUG=-g gives a debugger the rest.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNEMRA_SANITIZE=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNEMRA_BENCH=OFF -DNEMRA_LINKER=lld \
     -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
@@ -43,10 +48,17 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # within 5 minutes on 2 cores shared with other work (cmake/Nemra.cmake); the
 # end-to-end scenarios and the script checks have theirs in tests/. 20
 # minutes is the limit of a test that would come without one.
+# The fuzzing, bounded by the clock, runs beside them.
+setsid sh scripts/fuzz-smoke.sh build-test >"$FUZZ_LOG" 2>&1 &
+FUZZ=$!
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
-sh scripts/fuzz-smoke.sh build-test
-echo "== the optimised build, its unit tests and the install (scripts/test-optimised.sh)"
-code=0
-wait "$OPTIMISED" || code=$?
-cat "$OPTIMISED_LOG"
-[ $code -eq 0 ] || { echo "FAIL: the optimised build or its checks (exit code $code)"; exit 1; }
+# What ran beside: its output, and the first failure ends the command.
+finish() {
+    echo "== $1"
+    code=0
+    wait "$2" || code=$?
+    cat "$3"
+    [ $code -eq 0 ] || { echo "FAIL: $1 (exit code $code)"; exit 1; }
+}
+finish "the fuzzing (scripts/fuzz-smoke.sh)" "$FUZZ" "$FUZZ_LOG"
+finish "the optimised build, its unit tests and the install (scripts/test-optimised.sh)" "$OPTIMISED" "$OPTIMISED_LOG"
