@@ -12,6 +12,14 @@ sh scripts/check-includes.sh
 # the disk, a child process or a display leaves its core to the next, and
 # on cores shared with other work more jobs get more of their time.
 JOBS=$(( $(nproc) + 2 ))
+export JOBS
+# perl -e "$IN_GROUP" COMMAND... runs the command in a process group of its
+# own (its id the command's), which the end of the test command ends whole.
+# It stays in this session: the scheduler shares the machine between
+# sessions, and a session of its own would take more than the command's
+# share from the rest of the machine. (Perl is part of every Debian system,
+# and leaves the signals' dispositions as they are.)
+IN_GROUP='setpgrp(0, 0); exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"'
 # The optimised build and its checks run beside the sanitizer build and its
 # tests, each with JOBS jobs: what one leaves of the processors (a link, a
 # test that waits on a display or a server, the last long tests) the other
@@ -22,9 +30,9 @@ JOBS=$(( $(nproc) + 2 ))
 OPTIMISED_LOG=$(mktemp)
 FUZZ_LOG=$(mktemp)
 FUZZ=""
-JOBS=$JOBS nice -n 3 setsid sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
+perl -e "$IN_GROUP" nice -n 3 sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
 OPTIMISED=$!
-trap 'for group in $OPTIMISED $FUZZ; do kill -TERM -- -"$group" 2>/dev/null || true; done
+trap 'for group in $OPTIMISED $FUZZ; do kill -TERM -"$group" 2>/dev/null || true; done
     rm -f "$OPTIMISED_LOG" "$FUZZ_LOG"' EXIT
 trap 'exit 1' INT TERM HUP
 # The sanitizer build's debug information is the line tables, which a
@@ -49,7 +57,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_sup
 # end-to-end scenarios and the script checks have theirs in tests/. 20
 # minutes is the limit of a test that would come without one.
 # The fuzzing, bounded by the clock, runs beside them.
-setsid sh scripts/fuzz-smoke.sh build-test >"$FUZZ_LOG" 2>&1 &
+perl -e "$IN_GROUP" sh scripts/fuzz-smoke.sh build-test >"$FUZZ_LOG" 2>&1 &
 FUZZ=$!
 ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
 # What ran beside: its output, and the first failure ends the command.
