@@ -23,14 +23,14 @@ IN_GROUP='setpgrp(0, 0); exec { $ARGV[0] } @ARGV or die "$ARGV[0]: $!\n"'
 # The optimised build and its checks run beside the sanitizer build and its
 # tests, each with JOBS jobs: what one leaves of the processors (a link, a
 # test that waits on a display or a server, the last long tests) the other
-# takes. The sanitizer build, its tests and the fuzzing take longest, one
-# after the other; the optimised part, done in less than half that time,
-# yields to them (nice). Each runs in a process group of its own, ended with
-# the command; their output follows the sanitizer tests'.
+# takes. Each runs in a process group of its own, ended with the command;
+# their output follows the sanitizer tests'. (The optimised part ends first;
+# run at a lower priority to leave the sanitizer part more, it fell behind
+# other work on the machine and ended last, three minutes later.)
 OPTIMISED_LOG=$(mktemp)
 FUZZ_LOG=$(mktemp)
 FUZZ=""
-perl -e "$IN_GROUP" nice -n 3 sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
+perl -e "$IN_GROUP" sh scripts/test-optimised.sh >"$OPTIMISED_LOG" 2>&1 &
 OPTIMISED=$!
 trap 'for group in $OPTIMISED $FUZZ; do kill -TERM -"$group" 2>/dev/null || true; done
     rm -f "$OPTIMISED_LOG" "$FUZZ_LOG"' EXIT
