@@ -13,27 +13,32 @@ endif()
 # run of the compiler per batch. Most of a source file's compile time goes to
 # the headers it includes and to the inline functions and templates they
 # define (GoogleTest's in the tests), which the compiler compiles again in
-# every file: a batch does that once (the optimised build compiles the
-# client's code in about a third of the time, and five test files in a third
-# of the time; the sanitizer build saves less). Names private to a source
+# every file: a batch does that once. A batch holds up to 64 files, which
+# makes one batch of most targets: on 2 cores the optimised build takes a
+# sixth less time than in batches of 16, and the sanitizer build a third
+# less than with each test file compiled alone. Names private to a source
 # file (in an unnamed namespace or static, macros too) must be distinct
 # within its target, whatever the batches, as a batch sees them all; a file
 # that cannot share a batch says why and sets SKIP_UNITY_BUILD_INCLUSION.
 #
-# A test file's unqualified name can quietly find another file's private one
-# in a batch (every file's unnamed namespace is the batch's one). So the test
-# programs are batched only where that pays most, in the optimised builds;
-# the unoptimised ones (the sanitizer build) compile each test file alone,
-# and both builds run every unit test.
+# A test file's unqualified name can quietly find a private one of a file
+# before it in its batch (every file's unnamed namespace is the batch's one).
+# The unoptimised build (the sanitizer build) batches the test files in the
+# opposite order to the optimised one, and both run every unit test: of two
+# test files, each comes first in one of the builds, where the other's names
+# cannot reach it.
 option(NEMRA_UNITY_BUILD "Compile the client's code and the tests in batches of source files" ON)
-set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files per batch of a unity build")
+set(NEMRA_UNITY_BATCH 64 CACHE STRING "Source files per batch of a unity build")
 function(nemra_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
         UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_BATCH})
 endfunction()
 function(nemra_unity_tests target)
-    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-        nemra_unity(${target})
+    nemra_unity(${target})
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+        get_target_property(sources ${target} SOURCES)
+        list(REVERSE sources)
+        set_target_properties(${target} PROPERTIES SOURCES "${sources}")
     endif()
 endfunction()
 

@@ -2,10 +2,18 @@
 # header of its kind, unity batches, and the fuzz targets' coverage where they
 # are built (CMakeLists.txt). Its flags must be the same for every library,
 # which share the header.
+#
+# The sanitizer build optimises the client's code a little (-O1, as the
+# sanitizers' makers advise): unoptimised, the tests took a fifth more
+# processor time, most of it in the frames the client draws in the end-to-end
+# tests. The checks stay; the tests' own code stays unoptimised.
 function(nemra_code_library target)
     nemra_precompiled(${target} code)
     nemra_unity(${target})
     target_compile_options(${target} PRIVATE ${NEMRA_FUZZ_COVERAGE})
+    if(NEMRA_SANITIZE)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
+    endif()
 endfunction()
 
 # One static library per folder, made of every source file below it. A library
