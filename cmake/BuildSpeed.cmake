@@ -13,13 +13,18 @@ endif()
 # run of the compiler per batch. Most of a source file's compile time goes to
 # the headers it includes and to the inline functions and templates they
 # define (GoogleTest's in the tests), which the compiler compiles again in
-# every file: a batch does that once. A batch holds up to 64 files, which
-# makes one batch of most targets: on 2 cores the optimised build takes a
-# sixth less time than in batches of 16, and the sanitizer build a third
-# less than with each test file compiled alone. Names private to a source
+# every file: a batch does that once (the optimised build compiles the
+# client's code in about a third of the time). Names private to a source
 # file (in an unnamed namespace or static, macros too) must be distinct
 # within its target, whatever the batches, as a batch sees them all; a file
 # that cannot share a batch says why and sets SKIP_UNITY_BUILD_INCLUSION.
+#
+# The client's code compiles in batches of 16 files: in batches of 64 the
+# run command's first build took half a minute longer on 2 cores, with fewer
+# files left to compile side by side at its end. The tests compile in
+# batches of 64, one batch for most test programs: the test command builds
+# them twice, side by side, and the sanitizer build takes a third less time
+# than with each test file compiled alone.
 #
 # A test file's unqualified name can quietly find a private one of a file
 # before it in its batch (every file's unnamed namespace is the batch's one).
@@ -28,13 +33,15 @@ endif()
 # test files, each comes first in one of the builds, where the other's names
 # cannot reach it.
 option(NEMRA_UNITY_BUILD "Compile the client's code and the tests in batches of source files" ON)
-set(NEMRA_UNITY_BATCH 64 CACHE STRING "Source files per batch of a unity build")
+set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files of the client's code per batch of a unity build")
+set(NEMRA_UNITY_TEST_BATCH 64 CACHE STRING "Test files per batch of a unity build")
 function(nemra_unity target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
         UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_BATCH})
 endfunction()
 function(nemra_unity_tests target)
-    nemra_unity(${target})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_TEST_BATCH})
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         get_target_property(sources ${target} SOURCES)
         list(REVERSE sources)
