@@ -35,13 +35,12 @@ endif()
 option(NEMRA_UNITY_BUILD "Compile the client's code and the tests in batches of source files" ON)
 set(NEMRA_UNITY_BATCH 16 CACHE STRING "Source files of the client's code per batch of a unity build")
 set(NEMRA_UNITY_TEST_BATCH 64 CACHE STRING "Test files per batch of a unity build")
-function(nemra_unity target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
-        UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_BATCH})
+# nemra_unity(TARGET SIZE): TARGET compiles in batches of SIZE files.
+function(nemra_unity target size)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 function(nemra_unity_tests target)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ${NEMRA_UNITY_BUILD}
-        UNITY_BUILD_BATCH_SIZE ${NEMRA_UNITY_TEST_BATCH})
+    nemra_unity(${target} ${NEMRA_UNITY_TEST_BATCH})
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
         get_target_property(sources ${target} SOURCES)
         list(REVERSE sources)

@@ -9,7 +9,7 @@
 # tests. The checks stay; the tests' own code stays unoptimised.
 function(nemra_code_library target)
     nemra_precompiled(${target} code)
-    nemra_unity(${target})
+    nemra_unity(${target} ${NEMRA_UNITY_BATCH})
     target_compile_options(${target} PRIVATE ${NEMRA_FUZZ_COVERAGE})
     if(NEMRA_SANITIZE)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O1>)
