@@ -203,8 +203,9 @@ protected:
             Told = true;
         }
         FinishErrorFileTakeOut();
-        // What the test server saw go out.
-        Server->collect();
+        // What the test server got of what went out: all of it once the
+        // server has ended the connections the client closed.
+        EXPECT_TRUE(Server->awaitConnectionsEnded()) << "the server ends the connections the client closed";
         Received = 0;
         for (const std::string& Line : Server->Lines)
             Received += Line.rfind("CLIENT CERRORFILEENTRY", 0) == 0;

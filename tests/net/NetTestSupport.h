@@ -320,7 +320,22 @@ public:
         {
             Lines.push_back(Pending.substr(0, End));
             Pending.erase(0, End + 1);
+            Opened += Lines.back().rfind("OPENED ", 0) == 0;
+            Closed += Lines.back().rfind("CLOSED ", 0) == 0;
         }
+    }
+
+    // Waits (polling the client too) until the server has ended every
+    // connection it took; after the client closed its own, the server has
+    // then read all that the client sent.
+    bool awaitConnectionsEnded()
+    {
+        return RunUntil(
+            [&]
+            {
+                collect();
+                return Closed >= Opened;
+            });
     }
 
     bool hasLine(const std::string& Prefix)
@@ -376,6 +391,9 @@ public:
     uint16_t GamePort = 0;
     std::string Pending;
     std::vector<std::string> Lines;
+    // The connections the server has taken and ended, of every line collected.
+    int Opened = 0;
+    int Closed = 0;
 };
 // ---- Client messages as the test server decodes them --------------------
 
