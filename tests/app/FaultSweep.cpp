@@ -32,6 +32,11 @@ namespace FaultSweeps
 {
 std::vector<std::string> ConsoleLines;
 
+void TellConsole(const char* Text, bool)
+{
+    ConsoleLines.emplace_back(Text);
+}
+
 std::vector<int> DiskErrorsOf(TCallKind Kind)
 {
     if (Kind == TCallKind::READ)

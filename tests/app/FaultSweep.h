@@ -46,7 +46,11 @@ std::vector<int> DiskErrorsOf(Platform::TCallKind Kind);
 std::vector<int> EndsAndEvery(int Calls, int Ends, int Step);
 
 // The console lines the player was shown (a world hook's file problems).
+// Name it FaultSweeps::ConsoleLines: the tests compile in batches, where an
+// unqualified name may find another file's variable of the same name.
 extern std::vector<std::string> ConsoleLines;
+// The world hook TellFileProblem of a story: keeps the text in ConsoleLines.
+void TellConsole(const char* Text, bool NotSaved);
 
 // Empties the player's folder of files, keeping its folders, and forgets
 // what the last story left in the client (map, reports, queue, problems).

@@ -48,7 +48,7 @@ protected:
         User.emplace(Folder.Path);
         Saved = WorldHooks;
         TWorldHooks Hooks = QuietWorldHooks();
-        Hooks.TellFileProblem = [](const char* Text, bool) { ConsoleLines.emplace_back(Text); };
+        Hooks.TellFileProblem = TellConsole;
         InstallWorldHooks(Hooks);
         ClearErrorReports();
         MessageQueue.clearMessages();
@@ -168,7 +168,7 @@ TEST_F(FaultSweep, TheExploredMapIsReadChangedAndSaved)
             {
                 Told = true;
             }
-            return Told || !ConsoleLines.empty();
+            return Told || !FaultSweeps::ConsoleLines.empty();
         },
         [&](bool& New)
         {

@@ -87,7 +87,7 @@ protected:
         SavedWorld = WorldHooks;
         SavedControl = NetControlHooks;
         TWorldHooks World = QuietWorldHooks();
-        World.TellFileProblem = [](const char* Text, bool) { ConsoleLines.emplace_back(Text); };
+        World.TellFileProblem = TellConsole;
         InstallWorldHooks(World);
         // The control layer's own answers where files are read and written:
         // the crash reports go out at the character's login and leave the
@@ -210,7 +210,7 @@ protected:
         for (const std::string& Line : Server->Lines)
             Received += Line.rfind("CLIENT CERRORFILEENTRY", 0) == 0;
         Server->Lines.clear();
-        return Told || !Boxes.empty() || !ConsoleLines.empty() || !TakeUnreportedFileProblems().empty();
+        return Told || !Boxes.empty() || !FaultSweeps::ConsoleLines.empty() || !TakeUnreportedFileProblems().empty();
     }
 
     TStory story(const char* Name, std::vector<TCallKind> Kinds)

@@ -56,11 +56,11 @@ void Promptly(const std::function<void()>& Action)
     std::signal(SIGALRM, Old);
 }
 
-std::vector<std::string> ConsoleLines;
+std::vector<std::string> ToldLines;
 
 void CaptureConsole(const char* Text, bool)
 {
-    ConsoleLines.emplace_back(Text);
+    ToldLines.emplace_back(Text);
 }
 
 enum class TPlanted
@@ -220,8 +220,8 @@ std::vector<TReader> Readers()
              const TAutomapBlock* Block = nullptr;
              Promptly([&] { Block = &GetAutomapBlock(128, 127, 7); });
              EXPECT_TRUE(IsEmptyBlock(*Block));
-             ASSERT_EQ(ConsoleLines.size(), 1u);
-             EXPECT_EQ(ConsoleLines[0], "Map file '" + Path + "' was corrupted!");
+             ASSERT_EQ(ToldLines.size(), 1u);
+             EXPECT_EQ(ToldLines[0], "Map file '" + Path + "' was corrupted!");
          }},
         {"automap file set aside before a save",
          [] { return std::string(WorldDirectory) + "/Automap/" + AutomapName; },
@@ -253,8 +253,8 @@ std::vector<TReader> Readers()
              const std::string Export = ReadFile(GetFileName(false, EXPORT_FILE));
              EXPECT_TRUE(Holds(Export, "\"x\":32768,\"y\":32512,\"z\":7")) << Export.substr(0, 200);
              EXPECT_TRUE(Holds(Export, "\"colordata\":\"AAAA")) << Export.substr(0, 200);
-             ASSERT_EQ(ConsoleLines.size(), 1u);
-             EXPECT_EQ(ConsoleLines[0], "Map file '" + Path + "' was corrupted!");
+             ASSERT_EQ(ToldLines.size(), 1u);
+             EXPECT_EQ(ToldLines[0], "Map file '" + Path + "' was corrupted!");
          }},
     };
 }
@@ -289,7 +289,7 @@ protected:
         InitAutomap();
         ClearErrorReports();
         MessageQueue.clearMessages();
-        ConsoleLines.clear();
+        ToldLines.clear();
         TWorldHooks Hooks = QuietWorldHooks();
         Hooks.TellFileProblem = CaptureConsole;
         InstallWorldHooks(Hooks);
