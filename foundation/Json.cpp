@@ -10,11 +10,6 @@ void TJsonObject::setBinary(const std::string& Key, const std::vector<uint8_t>& 
     Values[Key] = TValue{false, EncodeBase64(Bytes)};
 }
 
-void TJsonObject::setBinary(const std::string& Key, const uint8_t* Bytes, size_t Count)
-{
-    Values[Key] = TValue{false, EncodeBase64(Bytes, Count)};
-}
-
 void TJsonObject::setNumber(const std::string& Key, int32_t Number)
 {
     Values[Key] = TValue{true, std::to_string(Number)};

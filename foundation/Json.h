@@ -14,7 +14,6 @@ public:
 
     void setString(const std::string& Key, const std::string& Value);
     void setBinary(const std::string& Key, const std::vector<uint8_t>& Bytes);
-    void setBinary(const std::string& Key, const uint8_t* Bytes, size_t Count);
     void setNumber(const std::string& Key, int32_t Number);
     void setArray(const std::string& Key, const std::vector<TJsonObject>& Objects);
     std::string toString() const;

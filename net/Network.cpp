@@ -255,11 +255,6 @@ bool ResolveHostName(const char* Hostname)
     CATCH_WRAP();
 }
 
-std::vector<uint8_t> GetResolvedAddress()
-{
-    return std::vector<uint8_t>(ResolvedAddress, ResolvedAddress + 4);
-}
-
 void HandleHostResolved(const Platform::TResolverAnswer& Answer)
 {
     try

@@ -53,7 +53,6 @@ void Disconnect(bool Force);
 void ShutdownSocket();
 void CheckConnectTimeout();
 bool ResolveHostName(const char* Hostname);
-std::vector<uint8_t> GetResolvedAddress();
 // The answer of a host look-up, delivered on the main thread.
 void HandleHostResolved(const Platform::TResolverAnswer& Answer);
 // Whether everything sent so far has gone to the system without an error: it

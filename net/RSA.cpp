@@ -327,11 +327,6 @@ void TLargeNumber::shiftLeftOne()
     ShiftLeftInPlace(Value, 1);
 }
 
-void TLargeNumber::shiftRightOne()
-{
-    shiftRight(1);
-}
-
 void TLargeNumber::shiftRight(int Bits)
 {
     makePrivate();
@@ -462,13 +457,6 @@ void DivideWithRemainder(const TLargeNumber& a, const TLargeNumber& b, TLargeNum
         Result.Negative = Result.Value->Used != 0 ? a.Negative : 0;
         *RemainderOut = Result;
     }
-}
-
-TLargeNumber Divide(const TLargeNumber& a, const TLargeNumber& b)
-{
-    TLargeNumber q;
-    DivideWithRemainder(a, b, &q, nullptr);
-    return q;
 }
 
 TLargeNumber Remainder(const TLargeNumber& a, const TLargeNumber& b)

@@ -37,7 +37,6 @@ public:
     int compare(const TLargeNumber& Other) const;
 
     void shiftLeftOne();
-    void shiftRightOne();
     void shiftRight(int Bits);
 
     // Read access for tests and the cipher.
@@ -64,7 +63,6 @@ TLargeNumber Multiply(const TLargeNumber& a, const TLargeNumber& b, int Bits = 0
 // Quotient sign = exclusive or of the signs; remainder sign = the dividend's.
 void DivideWithRemainder(const TLargeNumber& a, const TLargeNumber& b, TLargeNumber* Quotient,
                          TLargeNumber* Remainder);
-TLargeNumber Divide(const TLargeNumber& a, const TLargeNumber& b);
 TLargeNumber Remainder(const TLargeNumber& a, const TLargeNumber& b);
 // a^-1 mod m by the extended Euclidean algorithm, made non-negative.
 TLargeNumber ModularInverse(const TLargeNumber& a, const TLargeNumber& m);

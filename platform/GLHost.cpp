@@ -17,7 +17,6 @@ SDL_Window* ContextWindow = nullptr;
 SDL_GLContext Context = nullptr;
 GLuint Framebuffer = 0;
 GLuint FramebufferTexture = 0;
-bool OffscreenBound = false;
 
 PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
 PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
@@ -68,7 +67,6 @@ bool CreateContext(TWindowHost* Window, int BitsPerPixel)
         return false;
     }
     ContextWindow = Target;
-    OffscreenBound = false;
     return true;
 }
 
@@ -81,7 +79,6 @@ void DeleteContext()
     SDL_GL_DeleteContext(Context);
     Context = nullptr;
     ContextWindow = nullptr;
-    OffscreenBound = false;
     FreeExtensions();
 }
 
@@ -188,7 +185,6 @@ bool CreateOffscreen(int Width, int Height)
     FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, FramebufferTexture, 0);
     bool Complete = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     BindFramebuffer(GL_FRAMEBUFFER, 0);
-    OffscreenBound = false;
     if (!Complete)
     {
         DestroyOffscreen();
@@ -210,12 +206,6 @@ void DestroyOffscreen()
     if (FramebufferTexture != 0)
         glDeleteTextures(1, &FramebufferTexture);
     FramebufferTexture = 0;
-    OffscreenBound = false;
-}
-
-bool HasOffscreen()
-{
-    return Framebuffer != 0;
 }
 
 void BindOffscreen()
@@ -223,19 +213,12 @@ void BindOffscreen()
     if (Framebuffer == 0)
         return;
     BindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
-    OffscreenBound = true;
 }
 
 void BindWindow()
 {
     if (BindFramebuffer != nullptr)
         BindFramebuffer(GL_FRAMEBUFFER, 0);
-    OffscreenBound = false;
-}
-
-bool IsOffscreenBound()
-{
-    return OffscreenBound;
 }
 
 void SetProjection(int Width, int Height, bool YDown)

@@ -43,11 +43,9 @@ void FreeExtensions();
 // The off-screen framebuffer with its colour texture.
 bool CreateOffscreen(int Width, int Height);
 void DestroyOffscreen();
-bool HasOffscreen();
 // Draw into (and read from) the off-screen framebuffer or the window.
 void BindOffscreen();
 void BindWindow();
-bool IsOffscreenBound();
 
 // Pixel mapping: Width x Height over the viewport; YDown puts row 0 at the top.
 void SetProjection(int Width, int Height, bool YDown);

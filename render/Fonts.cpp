@@ -247,13 +247,6 @@ void PrintTextClipped(const char* Text, int Surface, int X, int Y, int FontNumbe
                   ClipWidth, ClipHeight);
 }
 
-void PrintTextClippedEx(const std::string& Text, int Surface, int X, int Y, int FontNumber, int R, int G,
-                        int B, int Alignment, int ClipX, int ClipY, int ClipWidth, int ClipHeight)
-{
-    PrintTextClipped(Text.c_str(), Surface, X, Y, FontNumber, R, G, B, Alignment, ClipX, ClipY, ClipWidth,
-                     ClipHeight);
-}
-
 void PrintMapText(const char* Text, int Surface, int X, int Y, int R, int G, int B, int MaxLength)
 {
     PrintTextCore(FONT_BIG, CENTER_ALIGN, Surface, X, Y, R, G, B, false, Text, MaxLength, 0, 0, UNCLIPPED,

@@ -210,8 +210,6 @@ void PrintTextPrefix(const char* Text, int Surface, int X, int Y, int FontNumber
                      int Alignment, int Length);
 void PrintTextClipped(const char* Text, int Surface, int X, int Y, int FontNumber, int R, int G, int B,
                       int Alignment, int ClipX, int ClipY, int ClipWidth, int ClipHeight);
-void PrintTextClippedEx(const std::string& Text, int Surface, int X, int Y, int FontNumber, int R, int G,
-                        int B, int Alignment, int ClipX, int ClipY, int ClipWidth, int ClipHeight);
 void PrintMapText(const char* Text, int Surface, int X, int Y, int R, int G, int B, int MaxLength);
 int GetLineHeight(int FontNumber);
 int GetFontHeight(int FontNumber);

@@ -527,15 +527,6 @@ void GetUseTargetObject(int rx, int ry, int rz, TObject& Object, int& Position)
     ChooseObject(rx, ry, rz, Object, Position, UseTargetRule);
 }
 
-void UpdateObjectOrder(int rx, int ry, int rz)
-{
-    try
-    {
-        UpdatePointOrder(CheckedPoint(rx, ry, rz));
-    }
-    CATCH_WRAP();
-}
-
 void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object)
 {
     try

@@ -108,7 +108,6 @@ void GetMoveObject(int rx, int ry, int rz, TObject& Object, int& Position);
 void GetLookObject(int rx, int ry, int rz, TObject& Object, int& Position);
 void GetUseObject(int rx, int ry, int rz, TObject& Object, int& Position);
 void GetUseTargetObject(int rx, int ry, int rz, TObject& Object, int& Position);
-void UpdateObjectOrder(int rx, int ry, int rz);
 void InsertObject(int rx, int ry, int rz, int Position, const TObject& Object);
 void AddObject(int rx, int ry, int rz, const TObject& Object);
 void AppendObject(int rx, int ry, int rz, const TObject& Object);

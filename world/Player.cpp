@@ -291,11 +291,6 @@ bool IsPlayerInGuildWar()
     return Flag != 0 && Flag != 4;
 }
 
-int GetPlayerPartyFlag()
-{
-    return GetPlayerRecord().PARTYFlag;
-}
-
 bool IsPlayerPartyLeader()
 {
     int Flag = GetPlayerRecord().PARTYFlag;

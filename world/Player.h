@@ -93,7 +93,6 @@ const char* GetSkillName(int SkillNumber);
 // table holds no record of the player.
 bool PlayerHasSkull();
 bool IsPlayerInGuildWar();
-int GetPlayerPartyFlag();
 bool IsPlayerPartyLeader();
 bool IsPlayerInParty();
 bool IsPlayerSharingExperience();
