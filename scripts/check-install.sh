@@ -27,9 +27,20 @@ BINDIR=$(cached CMAKE_INSTALL_BINDIR)
 DATADIR=$(cached NEMRA_INSTALL_DATADIR)
 ICON_SIZES=$(cached NEMRA_ICON_SIZES | tr ';' ' ')
 
+# The log of what a wait is for (wait_showing), shown when the wait fails: read
+# then, not when the wait starts, when the program may not have made it yet.
+WAIT_LOG=""
 fail() {
+    [ -z "$WAIT_LOG" ] || [ ! -f "$WAIT_LOG" ] || { echo "--- $WAIT_LOG" >&2; cat "$WAIT_LOG" >&2; }
     echo "FAIL: $*" >&2
     exit 1
+}
+# wait_showing LOG WHAT COMMAND...: wait_until, with LOG shown at its failure.
+wait_showing() {
+    WAIT_LOG=$1
+    shift
+    wait_until "$@"
+    WAIT_LOG=""
 }
 SCRATCH=$(mktemp -d)
 DISPLAYS=""
@@ -188,7 +199,7 @@ log_in_with_world() {
     sleep 2
     type_account
     keys Return
-    wait_until "the client of $1 did not log in with the world file: $(cat "$SCRATCH/client.log")" \
+    wait_showing "$SCRATCH/client.log" "the client of $1 did not log in with the world file" \
         grep -q CHARACTER_LIST_SENT "$SCRATCH/server.log"
     ! grep -q "^FAIL" "$SCRATCH/server.log" || { cat "$SCRATCH/server.log"; fail "the login server found faults"; }
     kill -TERM "$CLIENT"
@@ -229,14 +240,14 @@ env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" --menu >"$SCRATCH/localworld.log"
 LOCALWORLD=$!
 clients() { DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$" 2>/dev/null | wc -l; }
 has_clients() { [ "$(clients)" -ge "$1" ]; }
-wait_until "nemra-localworld --menu opened no client: $(cat "$SCRATCH/localworld.log")" has_clients 1
+wait_showing "$SCRATCH/localworld.log" "nemra-localworld --menu opened no client" has_clients 1
 WORLD_FILE=$SCRATCH/run/nemra-localworld/local.world
 grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file"
 # shellcheck disable=SC2086
 env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld-two.log" 2>&1 </dev/null &
 SECOND_LOCALWORLD=$!
 LOCALWORLD="$LOCALWORLD $SECOND_LOCALWORLD"
-wait_until "a second nemra-localworld did not join: $(cat "$SCRATCH/localworld-two.log")" has_clients 2
+wait_showing "$SCRATCH/localworld-two.log" "a second nemra-localworld did not join" has_clients 2
 [ -d "$SCRATCH/lwdata/nemra-two" ] || fail "the second player has no folder of its own"
 grep -q "joining it as its second player" "$SCRATCH/localworld-two.log" || fail "the second start did not say it joins"
 for window in $(DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$"); do
@@ -268,7 +279,7 @@ box() {
     return 0
 }
 has_box() { [ -n "$(box)" ]; }
-wait_until "nemra-localworld showed no box for a server that did not start: $(cat "$SCRATCH/localworld.log")" has_box
+wait_showing "$SCRATCH/localworld.log" "nemra-localworld showed no box for a server that did not start" has_box
 sleep 1
 DISPLAY=$NEW_DISPLAY import -window root "$BUILD/localworld-failure.png"
 DISPLAY=$NEW_DISPLAY xdotool key --window "$(box)" Return
