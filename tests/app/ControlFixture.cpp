@@ -6,6 +6,7 @@
 #include "app/InputObjects.h"
 #include "app/MessageDispatcher.h"
 #include "foundation/Clock.h"
+#include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "gui/InputState.h"
@@ -169,6 +170,11 @@ void CControlTest::SetUp()
     ShowFramerate = false;
     ClearObjectRecords();
     TPremiumManager::getInstance().HighlightStart = 0;
+    // A free account and no message of the day, whatever the last login's
+    // server said.
+    PlayerIsPremium = false;
+    PremiumUntil = 0;
+    FreeMessageOfTheDay();
     SetTooltipText(nullptr);
     CFakeWindow::Deleted = 0;
     Main = new CFakeWindow(Log, "main", 800, 600);

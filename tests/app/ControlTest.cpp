@@ -44,6 +44,8 @@ protected:
     {
         std::strcpy(ProgramDirectory, SavedDirectory);
         MessageQueue.clearMessages();
+        // The explored blocks a case left in memory go with it.
+        InitAutomap();
         std::filesystem::remove_all(Folder);
     }
     void useProgramDirectory(const std::string& Directory)

@@ -52,6 +52,8 @@ protected:
         ForgetTheErrorFile();
         ResetPacketTypes();
         MessageQueue.clearMessages();
+        // The export holds the explored map in memory: none, as at a start.
+        InitAutomap();
     }
     void TearDown() override
     {

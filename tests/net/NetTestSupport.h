@@ -4,6 +4,7 @@
 
 #include "foundation/MessageQueue.h"
 #include "net/ClientMessages.h"
+#include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Dispatcher.h"
 #include "net/Network.h"
@@ -210,6 +211,9 @@ public:
         if (!RunUntil([] { return Connected; }))
             return false;
         SetConnectionState(State);
+        // A new connection, as the client's login leaves it: no logout asked
+        // for yet (an earlier test may have sent one).
+        QuitGameSent = false;
         return Peer >= 0;
     }
 
@@ -320,8 +324,8 @@ public:
         {
             Lines.push_back(Pending.substr(0, End));
             Pending.erase(0, End + 1);
-            Opened += Lines.back().rfind("OPENED ", 0) == 0;
-            Closed += Lines.back().rfind("CLOSED ", 0) == 0;
+            Opened += Lines.back().rfind("CONNECTION TAKEN ", 0) == 0;
+            Closed += Lines.back().rfind("CONNECTION ENDED ", 0) == 0;
         }
     }
 

@@ -131,6 +131,8 @@ void CScreenTest::SetUp()
     ReloginPending = false;
     OpenDialogCount = 0;
     ConsoleHeight = 0;
+    // The map fills its frame, as before the options are read.
+    NoStretching = 0;
     FullscreenMode = TDisplayMode{1024, 768, 32, 60};
     ViewMode = WINDOWED_MODE;
     SendWriter.Position = 0;

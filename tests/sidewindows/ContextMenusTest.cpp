@@ -150,6 +150,7 @@ protected:
         ContextMenuSends = LoggingSends();
         MenuSent.clear();
         Copied.clear();
+        SavedGUIHooks = GUIHooks;
         TGUIHooks Hooks;
         Hooks.CopyToClipboard = [this](int Length, const char* Text) { Copied.emplace_back(Text, Length); };
         InstallGUIHooks(Hooks);
@@ -193,6 +194,8 @@ protected:
         ObjectProperties = nullptr;
         InstallScreenServices(TScreenServices{});
         ContextMenuSends = SavedSends;
+        // The copy hook holds this fixture, which goes now.
+        InstallGUIHooks(SavedGUIHooks);
         CGuiDrawingTest::TearDown();
     }
 
@@ -216,6 +219,7 @@ protected:
 
     std::vector<std::pair<std::string, int>> Copied;
     TContextMenuSends SavedSends{};
+    TGUIHooks SavedGUIHooks;
 };
 
 TEST_F(ContextMenus, ObjectMenuEntriesFollowTheObjectAndTheCreature)

@@ -564,7 +564,7 @@ def listen(port, what):
 def serve_connection(conn, handler, args, key):
     # Each connection's start and end are told: once a connection has ended,
     # the server has read all that its client sent.
-    say("OPENED " + handler.__name__)
+    say("CONNECTION TAKEN " + handler.__name__)
     try:
         handler(conn, args, key)
     except (ConnectionError, OSError, ValueError) as failure:
@@ -572,7 +572,7 @@ def serve_connection(conn, handler, args, key):
         say("DONE")
         conn.close()
     finally:
-        say("CLOSED " + handler.__name__)
+        say("CONNECTION ENDED " + handler.__name__)
 
 
 def run_listener(server, handler, args, key, once):
