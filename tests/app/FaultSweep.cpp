@@ -190,6 +190,8 @@ void Sweep(const TStory& Story)
                 Platform::ClearCallFaults();
                 Platform::FailCall(Kind, Nth, Error);
                 const bool Told = Play(Story);
+                // A run whose planned failure never came proves nothing.
+                EXPECT_EQ(Platform::CallsFailed(), 1) << "the planned failure did not happen";
                 Platform::ClearCallFaults();
                 EXPECT_EQ(TemporaryLeftovers(), "");
                 New = false;

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -284,9 +285,18 @@ protected:
                       },
                       // The options are written a line at a time, each line the same
                       // road (FaultSweep.OptionsAreReadChangedAndSaved fails every one).
-                      [](TCallKind Kind, int Calls) {
-                          return Kind == TCallKind::WRITE ? EndsAndEvery(Calls, 3, 40)
-                                                          : EndsAndEvery(Calls, Calls, 1);
+                      // The server sends two of its answers as packets back to back,
+                      // which the client reads in one poll or in two (a peek and a
+                      // read each): a session reads 22 to 26 times, and only the
+                      // reads that every session makes can be failed for sure.
+                      [](TCallKind Kind, int Calls)
+                      {
+                          constexpr int SURE_RECEIVES = 22;
+                          if (Kind == TCallKind::WRITE)
+                              return EndsAndEvery(Calls, 3, 40);
+                          if (Kind == TCallKind::RECV)
+                              Calls = std::min(Calls, SURE_RECEIVES);
+                          return EndsAndEvery(Calls, Calls, 1);
                       }};
     }
 

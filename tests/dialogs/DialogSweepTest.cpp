@@ -399,6 +399,7 @@ TEST_P(DialogSweep, EveryInputOfEveryDialogLeavesTheClientRunning)
     }
     std::cout << "[ SWEEP    ] " << DialogCount << " dialogs, " << ElementTotal << " elements (" << ButtonTotal
               << " buttons), " << CaseCount << " inputs in this shard\n";
+    Shard.expectTried(CaseCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, DialogSweep, SweepShards::Indexes());

@@ -651,6 +651,7 @@ TEST_P(ContextMenuSweep, EveryMenuAndEveryEntryRunsWithoutAFault)
 
     std::cout << "[ SWEEP    ] " << Menus << " menus, " << Fired << " entries chosen in this shard, "
               << Faults.size() << " faults\n";
+    Shard.expectTried(Fired);
     for (const std::string& Fault : Faults)
         ADD_FAILURE() << Fault;
 }

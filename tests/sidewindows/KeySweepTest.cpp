@@ -95,6 +95,7 @@ TEST_P(KeySweep, EveryKeyInEveryStateLeavesTheClientRunning)
     }
     std::cout << "[ SWEEP    ] " << All.size() << " keys in " << States.size() << " states, " << Cases
               << " presses in this shard\n";
+    Shard.expectTried(Cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, KeySweep, SweepShards::Indexes());

@@ -239,6 +239,7 @@ TEST_P(SideWindowSweep, EveryInputOfEverySideWindowLeavesTheClientRunning)
     }
     std::cout << "[ SWEEP    ] " << WindowCount << " side windows, " << ElementTotal << " elements ("
               << ButtonTotal << " buttons), " << Cases << " inputs in this shard\n";
+    Shard.expectTried(Cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, SideWindowSweep, SweepShards::Indexes());

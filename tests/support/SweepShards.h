@@ -18,11 +18,25 @@ class CShard
 {
 public:
     explicit CShard(int Index) : Index(Index) {}
-    bool mine() { return Next++ % SWEEP_SHARDS == Index; }
+    bool mine()
+    {
+        const bool Mine = Next++ % SWEEP_SHARDS == Index;
+        Taken += Mine ? 1 : 0;
+        return Mine;
+    }
+    // The shard's last check: it took inputs and gave Tried of them. A shard
+    // that gave none (the sweep found no inputs, or never reached the state
+    // they need) passes without proving anything.
+    void expectTried(int Tried) const
+    {
+        EXPECT_GT(Taken, 0) << "shard " << Index << " took none of the sweep's " << Next << " inputs";
+        EXPECT_GT(Tried, 0) << "shard " << Index << " gave none of the " << Taken << " inputs it took";
+    }
 
 private:
     int Index;
     int Next = 0;
+    int Taken = 0;
 };
 
 // The shards' indexes, as a sweep's fixture is instantiated with them.
