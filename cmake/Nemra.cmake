@@ -83,6 +83,13 @@ function(nemra_test_code target)
     nemra_test_build_flags(${target})
 endfunction()
 
+# The limit of every test: one that hangs is ended and named within 5 minutes
+# on 2 cores shared with other work. With 8 tests at once on 2 cores the
+# slowest unit suite took 25 s (gui:Gallery; the input sweeps run in shards,
+# cmake/NemraSuites.cmake) and the slowest end-to-end scenario 62 s
+# (exit_signal: three clients whose saves are slowed down on purpose).
+set(NEMRA_TEST_LIMIT 280)
+
 # One test per GoogleTest suite of a test program, labelled LABEL, each running
 # the suite's cases in one process. The suites are listed when ctest starts,
 # after the program was built or changed (cmake/NemraSuites.cmake).
@@ -105,11 +112,7 @@ if(NOT EXISTS [==[${suites_file}]==]
     set(LABEL [==[${label}]==])
     set(ENVIRONMENT [==[${environment}]==])
     set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-    # The limit stops a suite that hangs and names it within 5 minutes on 2
-    # cores shared with other work, where the slowest suite takes about 3.5
-    # minutes (net:Login, with its connect time-outs); the input sweeps run
-    # in shards of about a minute (cmake/NemraSuites.cmake).
-    set(TIMEOUT_SUITE 280)
+    set(TIMEOUT_SUITE ${NEMRA_TEST_LIMIT})
     include([==[${lister}]==])
 endif()
 if(EXISTS [==[${suites_file}.failed]==])

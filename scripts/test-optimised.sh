@@ -13,5 +13,5 @@ cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNEMRA_BENCH=OFF -DNEMRA_TEST_HOOKS=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games
 cmake --build build-rel -j "$JOBS"
-ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 1200 -LE '^(e2e|scripts|tools)$'
+ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 280 -LE '^(e2e|scripts|tools)$'
 JOBS=$JOBS sh scripts/check-install.sh build-rel

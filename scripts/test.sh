@@ -51,15 +51,14 @@ cmake --build build-test -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan-suppressions.txt:print_suppressions=0"
-# Every test has a limit of its own: a unit suite is ended and named after
-# 280 s (an input sweep runs as shards, each a test), so that a hang shows
-# within 5 minutes on 2 cores shared with other work (cmake/Nemra.cmake); the
-# end-to-end scenarios and the script checks have theirs in tests/. 20
-# minutes is the limit of a test that would come without one.
+# Every test, a unit suite (an input sweep runs as shards, each a test), an
+# end-to-end scenario or a script check, is ended and named after 280 s, so
+# that a hang shows within 5 minutes on 2 cores shared with other work
+# (cmake/Nemra.cmake); so is a test that would come without a limit.
 # The fuzzing, bounded by the clock, runs beside them.
 perl -e "$IN_GROUP" sh scripts/fuzz-smoke.sh build-test >"$FUZZ_LOG" 2>&1 &
 FUZZ=$!
-ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 1200
+ctest --test-dir build-test --output-on-failure -j "$JOBS" --timeout 280
 # What ran beside: its output, and the first failure ends the command.
 finish() {
     echo "== $1"
