@@ -116,6 +116,36 @@ const char* const LOGIN_SERVER_TEXT =
     "Please check your connection to the internet and try again in a few minutes.";
 const char* const GAME_SERVER_TEXT = "Cannot connect to the game world.\n\nError: %s\n\n"
                                      "The game server may be busy or offline. Please try again later.";
+// A server that ends the connection during the login without an answer: the
+// network may have failed, or the server could not read the login, which the
+// client enciphered with a key of the world that the servers do not hold.
+// The client cannot tell the two apart.
+const char* const LOGIN_SERVER_CLOSED_TEXT =
+    "Cannot log in: the login server ended the connection during the login.\n\nError: %s\n\n"
+    "Either the connection to the internet failed, or the key this client\n"
+    "has for the world does not match its servers' key\n"
+    "(a world file with a wrong \"key\").\n"
+    "Please check your connection and try again in a few minutes;\n"
+    "if it happens again, check the world's key.";
+const char* const GAME_SERVER_CLOSED_TEXT =
+    "Cannot connect to the game world: the game server ended\n"
+    "the connection during the login.\n\nError: %s\n\n"
+    "Either the connection failed or the game server is busy,\n"
+    "or the key this client has for the world does not match\n"
+    "its servers' key (a world file with a wrong \"key\").\n"
+    "Please try again later; if it happens again, check the world's key.";
+// Every login server of the world is on this computer, and none answers.
+const char* const LOCAL_LOGIN_SERVER_TEXT =
+    "Cannot connect to the login server.\n\nError: %s\n\n"
+    "This world's login server runs on this computer, and it is not running.\n"
+    "Please start it, then try again.";
+const char* const LOCAL_WORLD_SERVER_TEXT =
+    "Cannot connect to the login server.\n\nError: %s\n\n"
+    "The local world's server runs on this computer, and it is not running.\n"
+    "Start the game with \"nemra-localworld\" (in the menu:\n"
+    "\"Play in a Local World\"): it starts the server and the client together.\n"
+    "In a source tree, start the server with\n"
+    "python3 tools/testserver/testserver.py --serve-forever";
 
 const char* FindSocketErrorText(int Code)
 {
@@ -126,53 +156,75 @@ const char* FindSocketErrorText(int Code)
 }
 } // namespace
 
+namespace
+{
+// The short reason that a box gives for ErrorCode; Reason holds 100 bytes.
+void FormatReason(char* Reason, int ErrorCode)
+{
+    const size_t Size = 100;
+    switch (ErrorCode)
+    {
+    case 10022:
+    case 10049:
+        FormatText(Reason, Size, "Invalid server address. (%d)", ErrorCode);
+        break;
+    case 10040:
+        FormatText(Reason, Size, "Connection error, message too long. (%d)", ErrorCode);
+        break;
+    case 10061:
+        FormatText(Reason, Size, "Connection refused. (%d)", ErrorCode);
+        break;
+    case 10065:
+        FormatText(Reason, Size, "Server is unreachable. (%d)", ErrorCode);
+        break;
+    case 11001:
+        FormatText(Reason, Size, "Server name does not exist. (%d)", ErrorCode);
+        break;
+    case 11002:
+        FormatText(Reason, Size, "Could not resolve server name, please try again later. (%d)", ErrorCode);
+        break;
+    case 11004:
+        FormatText(Reason, Size, "Could not resolve server name. (%d)", ErrorCode);
+        break;
+    case ERROR_CLOSED_BY_SERVER:
+        FormatText(Reason, Size, "Disconnected from server. (%d)", ErrorCode);
+        break;
+    default:
+        if (const char* Text = FindSocketErrorText(ErrorCode))
+            FormatText(Reason, Size, "%s (%d)", Text, ErrorCode);
+        else
+            FormatText(Reason, Size, "Network Error. (%d)", ErrorCode);
+        break;
+    }
+}
+} // namespace
+
 void GetNetworkErrorMessage(char* Message, int ErrorCode, int ErrorType)
 {
     try
     {
         ASSERT(Message!=NULL);
         char Reason[100];
-        switch (ErrorCode)
-        {
-        case 10022:
-        case 10049:
-            FormatText(Reason, sizeof(Reason), "Invalid server address. (%d)", ErrorCode);
-            break;
-        case 10040:
-            FormatText(Reason, sizeof(Reason), "Connection error, message too long. (%d)", ErrorCode);
-            break;
-        case 10061:
-            FormatText(Reason, sizeof(Reason), "Connection refused. (%d)", ErrorCode);
-            break;
-        case 10065:
-            FormatText(Reason, sizeof(Reason), "Server is unreachable. (%d)", ErrorCode);
-            break;
-        case 11001:
-            FormatText(Reason, sizeof(Reason), "Server name does not exist. (%d)", ErrorCode);
-            break;
-        case 11002:
-            FormatText(Reason, sizeof(Reason), "Could not resolve server name, please try again later. (%d)",
-                       ErrorCode);
-            break;
-        case 11004:
-            FormatText(Reason, sizeof(Reason), "Could not resolve server name. (%d)", ErrorCode);
-            break;
-        case ERROR_CLOSED_BY_SERVER:
-            FormatText(Reason, sizeof(Reason), "Disconnected from server. (%d)", ErrorCode);
-            break;
-        default:
-            if (const char* Text = FindSocketErrorText(ErrorCode))
-                FormatText(Reason, sizeof(Reason), "%s (%d)", Text, ErrorCode);
-            else
-                FormatText(Reason, sizeof(Reason), "Network Error. (%d)", ErrorCode);
-            break;
-        }
+        FormatReason(Reason, ErrorCode);
+        const bool Closed = ErrorCode == ERROR_CLOSED_BY_SERVER;
         if (ErrorType == 1)
-            FormatText(Message, 1000, LOGIN_SERVER_TEXT, Reason);
+            FormatText(Message, 1000, Closed ? LOGIN_SERVER_CLOSED_TEXT : LOGIN_SERVER_TEXT, Reason);
         else if (ErrorType == 2)
-            FormatText(Message, 1000, GAME_SERVER_TEXT, Reason);
+            FormatText(Message, 1000, Closed ? GAME_SERVER_CLOSED_TEXT : GAME_SERVER_TEXT, Reason);
         else
             throw TMyException(__FILE__, __LINE__, "unknown error type", "ErrorType", ErrorType, "", 0, "");
     }
     CATCH_WRAP2(ErrorCode, ErrorType);
+}
+
+void GetLocalLoginServerMessage(char* Message, int ErrorCode, bool LocalWorld)
+{
+    try
+    {
+        ASSERT(Message!=NULL);
+        char Reason[100];
+        FormatReason(Reason, ErrorCode);
+        FormatText(Message, 1000, LocalWorld ? LOCAL_WORLD_SERVER_TEXT : LOCAL_LOGIN_SERVER_TEXT, Reason);
+    }
+    CATCH_WRAP2(ErrorCode, LocalWorld);
 }
