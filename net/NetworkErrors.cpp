@@ -158,44 +158,27 @@ const char* FindSocketErrorText(int Code)
 
 namespace
 {
+// The reasons the client words itself, before the table's.
+const TSocketErrorText OWN_REASONS[] = {
+    {10022, "Invalid server address."},
+    {10049, "Invalid server address."},
+    {10040, "Connection error, message too long."},
+    {10061, "Connection refused."},
+    {10065, "Server is unreachable."},
+    {11001, "Server name does not exist."},
+    {11002, "Could not resolve server name, please try again later."},
+    {11004, "Could not resolve server name."},
+    {ERROR_CLOSED_BY_SERVER, "Disconnected from server."},
+};
+
 // The short reason that a box gives for ErrorCode; Reason holds 100 bytes.
 void FormatReason(char* Reason, int ErrorCode)
 {
-    const size_t Size = 100;
-    switch (ErrorCode)
-    {
-    case 10022:
-    case 10049:
-        FormatText(Reason, Size, "Invalid server address. (%d)", ErrorCode);
-        break;
-    case 10040:
-        FormatText(Reason, Size, "Connection error, message too long. (%d)", ErrorCode);
-        break;
-    case 10061:
-        FormatText(Reason, Size, "Connection refused. (%d)", ErrorCode);
-        break;
-    case 10065:
-        FormatText(Reason, Size, "Server is unreachable. (%d)", ErrorCode);
-        break;
-    case 11001:
-        FormatText(Reason, Size, "Server name does not exist. (%d)", ErrorCode);
-        break;
-    case 11002:
-        FormatText(Reason, Size, "Could not resolve server name, please try again later. (%d)", ErrorCode);
-        break;
-    case 11004:
-        FormatText(Reason, Size, "Could not resolve server name. (%d)", ErrorCode);
-        break;
-    case ERROR_CLOSED_BY_SERVER:
-        FormatText(Reason, Size, "Disconnected from server. (%d)", ErrorCode);
-        break;
-    default:
-        if (const char* Text = FindSocketErrorText(ErrorCode))
-            FormatText(Reason, Size, "%s (%d)", Text, ErrorCode);
-        else
-            FormatText(Reason, Size, "Network Error. (%d)", ErrorCode);
-        break;
-    }
+    const char* Text = FindSocketErrorText(ErrorCode);
+    for (const TSocketErrorText& Own : OWN_REASONS)
+        if (Own.Code == ErrorCode)
+            Text = Own.Text;
+    FormatText(Reason, 100, "%s (%d)", Text != nullptr ? Text : "Network Error.", ErrorCode);
 }
 } // namespace
 
