@@ -116,24 +116,17 @@ const char* const LOGIN_SERVER_TEXT =
     "Please check your connection to the internet and try again in a few minutes.";
 const char* const GAME_SERVER_TEXT = "Cannot connect to the game world.\n\nError: %s\n\n"
                                      "The game server may be busy or offline. Please try again later.";
-// A server that ends the connection during the login without an answer: the
+// A login server that ended the connection before it answered anything: the
 // network may have failed, or the server could not read the login, which the
 // client enciphered with a key of the world that the servers do not hold.
 // The client cannot tell the two apart.
-const char* const LOGIN_SERVER_CLOSED_TEXT =
+const char* const UNANSWERED_LOGIN_TEXT =
     "Cannot log in: the login server ended the connection during the login.\n\nError: %s\n\n"
     "Either the connection to the internet failed, or the key this client\n"
     "has for the world does not match its servers' key\n"
     "(a world file with a wrong \"key\").\n"
     "Please check your connection and try again in a few minutes;\n"
     "if it happens again, check the world's key.";
-const char* const GAME_SERVER_CLOSED_TEXT =
-    "Cannot connect to the game world: the game server ended\n"
-    "the connection during the login.\n\nError: %s\n\n"
-    "Either the connection failed or the game server is busy,\n"
-    "or the key this client has for the world does not match\n"
-    "its servers' key (a world file with a wrong \"key\").\n"
-    "Please try again later; if it happens again, check the world's key.";
 // Every login server of the world is on this computer, and none answers.
 const char* const LOCAL_LOGIN_SERVER_TEXT =
     "Cannot connect to the login server.\n\nError: %s\n\n"
@@ -189,11 +182,10 @@ void GetNetworkErrorMessage(char* Message, int ErrorCode, int ErrorType)
         ASSERT(Message!=NULL);
         char Reason[100];
         FormatReason(Reason, ErrorCode);
-        const bool Closed = ErrorCode == ERROR_CLOSED_BY_SERVER;
         if (ErrorType == 1)
-            FormatText(Message, 1000, Closed ? LOGIN_SERVER_CLOSED_TEXT : LOGIN_SERVER_TEXT, Reason);
+            FormatText(Message, 1000, LOGIN_SERVER_TEXT, Reason);
         else if (ErrorType == 2)
-            FormatText(Message, 1000, Closed ? GAME_SERVER_CLOSED_TEXT : GAME_SERVER_TEXT, Reason);
+            FormatText(Message, 1000, GAME_SERVER_TEXT, Reason);
         else
             throw TMyException(__FILE__, __LINE__, "unknown error type", "ErrorType", ErrorType, "", 0, "");
     }
@@ -210,4 +202,12 @@ void GetLocalLoginServerMessage(char* Message, int ErrorCode, bool LocalWorld)
         FormatText(Message, 1000, LocalWorld ? LOCAL_WORLD_SERVER_TEXT : LOCAL_LOGIN_SERVER_TEXT, Reason);
     }
     CATCH_WRAP2(ErrorCode, LocalWorld);
+}
+
+void GetUnansweredLoginMessage(char* Message)
+{
+    ASSERT(Message!=NULL);
+    char Reason[100];
+    FormatReason(Reason, ERROR_CLOSED_BY_SERVER);
+    FormatText(Message, 1000, UNANSWERED_LOGIN_TEXT, Reason);
 }

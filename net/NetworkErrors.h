@@ -14,3 +14,8 @@ void GetNetworkErrorMessage(char* Message, int ErrorCode, int ErrorType);
 // is not running and, for the local world that comes with the client
 // (LocalWorld), how to start it. Message must hold 1,024 bytes.
 void GetLocalLoginServerMessage(char* Message, int ErrorCode, bool LocalWorld);
+
+// The text for a login server that ended the connection before it answered
+// anything: a network failure, or a world key its servers do not hold, which
+// the client cannot tell apart. Message must hold 1,024 bytes.
+void GetUnansweredLoginMessage(char* Message);

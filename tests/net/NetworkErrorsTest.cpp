@@ -87,11 +87,11 @@ TEST(NetworkErrors, TheWholeTable)
     EXPECT_EQ(ReasonOf(200002), "Disconnected from server. (200002)");
 }
 
-// What the player can do is said where the client knows it: a server that
-// ended the connection during the login may have had a network failure or a
-// world key it cannot read, and both are named; a login server on this
-// computer that refuses is not running, and the local world's box says how
-// to start it. Every other failure keeps its network wording.
+// What the player can do is said where the client knows it: a login server
+// that ended the connection before it answered may have had a network
+// failure or a world key it cannot read, and both are named; a login server
+// on this computer that refuses is not running, and the local world's box
+// says how to start it. Every other failure keeps its network wording.
 TEST(NetworkErrors, TheBoxSaysWhatThePlayerCanDo)
 {
     struct TCase
@@ -113,19 +113,20 @@ TEST(NetworkErrors, TheBoxSaysWhatThePlayerCanDo)
         GetLocalLoginServerMessage(Message, Code, LocalWorld);
         return std::string(Message);
     };
-    const char* const BothCauses[] = {"Either the connection", "failed", "key this client", "does not match",
-                                      "servers' key", "a world file with a wrong \"key\""};
+    char Unanswered[1024];
+    GetUnansweredLoginMessage(Unanswered);
     const TCase Cases[] = {
-        {"login server closed", Text(ERROR_CLOSED_BY_SERVER, 1),
+        {"login server closed before any answer", Unanswered,
          {"login server ended the connection during the login", "Disconnected from server. (200002)",
-          BothCauses[0], BothCauses[1], BothCauses[2], BothCauses[3], BothCauses[4], BothCauses[5],
-          "check the world's key."},
+          "Either the connection to the internet failed", "key this client", "does not match its servers' key",
+          "a world file with a wrong \"key\"", "check the world's key."},
          {}},
+        {"login server closed after an answer", Text(ERROR_CLOSED_BY_SERVER, 1),
+         {"login server", "Disconnected from server. (200002)", "check your connection to the internet"},
+         {"key"}},
         {"game server closed", Text(ERROR_CLOSED_BY_SERVER, 2),
-         {"game world", "game server ended\nthe connection during the login", "Disconnected from server. (200002)",
-          BothCauses[0], BothCauses[1], BothCauses[2], BothCauses[3], BothCauses[4], BothCauses[5],
-          "check the world's key."},
-         {}},
+         {"game world", "Disconnected from server. (200002)"},
+         {"key"}},
         {"login server refused", Text(10061, 1),
          {"Connection refused. (10061)", "check your connection to the internet"},
          {"key", "this computer"}},
