@@ -8,12 +8,14 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
@@ -504,9 +506,9 @@ std::string UnreadText(const std::string& FileName, const std::string& Why)
 
 // The block file that the player's folder held before there were worlds,
 // left beside the world's own (see UNMERGED_BLOCK_SUFFIX), joins the loaded
-// Block: a field the block has not explored takes its earlier content, and an
-// earlier mark joins on a field that holds none of the block's. The block is
-// saved with all of it, and the earlier file goes once that save is done.
+// Block: a field the block has not explored takes its earlier content, and
+// every earlier mark joins the block's own. The block is saved with all of
+// it, and the earlier file goes once that save is done.
 void MergeEarlierBlock(TAutomapBlock& Block, const std::string& FileName)
 {
     const std::string Earlier = FileName + UNMERGED_BLOCK_SUFFIX;
@@ -533,13 +535,22 @@ void MergeEarlierBlock(TAutomapBlock& Block, const std::string& FileName)
             Block.Colors[i] = Other->Colors[i];
             Block.Waypoints[i] = Other->Waypoints[i];
         }
-    std::vector<bool> Marked(AUTOMAP_FIELDS);
+    // A mark the block has already is not doubled, so that merging again
+    // (the earlier file could not be removed) adds nothing.
+    std::unordered_multimap<int, int> Marked;
     for (int i = 0; i < Block.MarkCount; ++i)
-        Marked[PlaceInBlock(Block.Marks.at(i).x, Block.Marks.at(i).y)] = true;
+        Marked.emplace(PlaceInBlock(Block.Marks.at(i).x, Block.Marks.at(i).y), i);
     for (int i = 0; i < Other->MarkCount && Block.MarkCount < AUTOMAP_MAX_MARKS; ++i)
     {
         const TAutomapMark& Mark = Other->Marks.at(i);
-        if (!Marked[PlaceInBlock(Mark.x, Mark.y)])
+        const auto [First, End] = Marked.equal_range(PlaceInBlock(Mark.x, Mark.y));
+        const bool Known = std::any_of(First, End,
+                                       [&](const auto& Entry)
+                                       {
+                                           const TAutomapMark& Own = Block.Marks.at(Entry.second);
+                                           return Own.Type == Mark.Type && std::strcmp(Own.Text, Mark.Text) == 0;
+                                       });
+        if (!Known)
             Block.Marks.at(Block.MarkCount++) = Mark;
     }
     Block.Dirty = true;

@@ -547,8 +547,8 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
 
 // A block file from before there were worlds that waits beside the world's
 // own joins it when the block loads: each field the world's file has not
-// explored, and each mark on a field without one of its own; the world's own
-// win. The earlier file goes once the merged block is saved, never before; a
+// explored, and each mark it does not have; the world's explored fields win.
+// The earlier file goes once the merged block is saved, never before; a
 // damaged one is told and kept.
 TEST_F(AutomapFiles, AnEarlierBlockFileIsMergedAndGoesOnceSaved)
 {
@@ -569,8 +569,8 @@ TEST_F(AutomapFiles, AnEarlierBlockFileIsMergedAndGoesOnceSaved)
     };
     const std::string Name = FileOf(5, 6, 7);
     const std::string Earlier = Name + UNMERGED_BLOCK_SUFFIX;
-    WriteFile(Name, Block({{A, 10}, {C, 30}}, {{C, "world's"}}));
-    WriteFile(Earlier, Block({{A, 99}, {B, 20}, {C, 99}}, {{C, "earlier"}, {B, "earlier b"}, {B, "earlier b2"}}));
+    WriteFile(Name, Block({{A, 10}, {C, 30}}, {{C, "world's"}, {B, "both"}}));
+    WriteFile(Earlier, Block({{A, 99}, {B, 20}, {C, 99}}, {{C, "earlier"}, {B, "both"}, {B, "earlier b"}}));
     for (int Load = 0; Load < 2; ++Load)
     {
         SCOPED_TRACE(Load == 0 ? "merged" : "as saved");
@@ -585,7 +585,7 @@ TEST_F(AutomapFiles, AnEarlierBlockFileIsMergedAndGoesOnceSaved)
         std::vector<std::string> Texts;
         for (const TAutomapMark& Mark : MarksOf(5, 6, 7))
             Texts.emplace_back(Mark.Text);
-        EXPECT_EQ(Texts, (std::vector<std::string>{"world's", "earlier b", "earlier b2"}));
+        EXPECT_EQ(Texts, (std::vector<std::string>{"world's", "both", "earlier", "earlier b"}));
         EXPECT_EQ(Merged.Dirty, Load == 0);
         EXPECT_EQ(fs::exists(Earlier), Load == 0) << "the earlier file goes only once the merged block is saved";
         ASSERT_TRUE(SaveAutomap());
