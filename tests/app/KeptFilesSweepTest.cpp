@@ -36,30 +36,14 @@ using namespace FaultSweeps;
 
 namespace
 {
-class KeptFilesSweep : public ::testing::Test
+class KeptFilesSweep : public TSweepFixture
 {
 protected:
-    void SetUp() override
-    {
-        User.emplace(Folder.Path);
-        Saved = WorldHooks;
-        TWorldHooks Hooks = QuietWorldHooks();
-        Hooks.TellFileProblem = [](const char* Text, bool) { ConsoleLines.emplace_back(Text); };
-        InstallWorldHooks(Hooks);
-        CleanUserFolder();
-    }
     void TearDown() override
     {
-        Platform::ClearCallFaults();
-        CleanUserFolder();
         TakeUserDataMoveProblems();
-        InstallWorldHooks(Saved);
-        User.reset();
+        TSweepFixture::TearDown();
     }
-
-    TTempDirectory Folder;
-    std::optional<TUserFolderIn> User;
-    TWorldHooks Saved;
 };
 
 // ---- The explored map and crash reports of the folder before worlds --------
@@ -168,7 +152,7 @@ void SweepTheMove(bool WorldHasTheBlock)
         },
         [&]
         {
-            ConsoleLines.clear();
+            FaultSweeps::ConsoleLines.clear();
             bool Told = false;
             try
             {
@@ -187,7 +171,7 @@ void SweepTheMove(bool WorldHasTheBlock)
             SetAutomapMark(NEW_MARK, 2, "new");
             Told = !SaveAutomap() || Told;
             InitAutomap();
-            return Told || !ConsoleLines.empty();
+            return Told || !FaultSweeps::ConsoleLines.empty();
         },
         [&](bool& New)
         {
