@@ -199,10 +199,11 @@ void MoveUserDataIntoBuiltInWorld()
     errno = 0;
     if (!Platform::MakePrivateDirectory(World))
     {
-        const int Code = errno;
-        for (const std::string& Old : {OldErrors, OldAutomap})
-            if (Old == OldErrors ? HaveErrors : HaveAutomap)
-                NotMoved(Old, World, "cannot make that folder: " + SystemReason(Code));
+        const std::string Why = "cannot make that folder: " + SystemReason(errno);
+        if (HaveErrors)
+            NotMoved(OldErrors, World, Why);
+        if (HaveAutomap)
+            NotMoved(OldAutomap, World, Why);
         return;
     }
     const std::string NewErrors = World + "/Error.txt";
@@ -451,8 +452,12 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
             Aside = {Name, true};
             return true;
         }
-    // A copy that waited when a save ended takes its place among the others first.
-    if (KindAt(Incoming) != std::filesystem::file_type::not_found && !TakeInIncomingCopy(Live, Dropped, Why))
+    // A copy that waited when a save ended takes its place among the others
+    // first; what is no copy gives way.
+    const std::filesystem::file_type Waiting = KindAt(Incoming);
+    if (Waiting != std::filesystem::file_type::not_found && !IsCopy(Waiting))
+        Platform::RemoveFile(Incoming.c_str());
+    else if (Waiting != std::filesystem::file_type::not_found && !TakeInIncomingCopy(Live, Dropped, Why))
         return false;
     const int Free = FirstFreeCopy(Live);
     if (Free < DAMAGED_COPIES)
