@@ -3,6 +3,7 @@
 #include "app/ErrorReports.h"
 
 #include "app/FatalErrors.h"
+#include "app/FileProblems.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
 #include "app/InputRouting.h"
@@ -185,6 +186,12 @@ bool OpenFrameWindow(bool Gamemaster)
     HandleMouseMove(LastCursorX, LastCursorY);
     MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
     TellWorldProblems();
+    // What of the player's folder from before there were worlds stayed behind.
+    std::string Unmoved;
+    for (const std::string& Problem : TakeUserDataMoveProblems())
+        Unmoved += (Unmoved.empty() ? "" : "\n") + Problem;
+    if (!Unmoved.empty())
+        TellFileProblem(Unmoved.c_str(), false);
     return true;
 }
 

@@ -89,6 +89,28 @@ std::string ChatLogName(const char* Name)
             Safe += '_';
     return Safe + ".txt";
 }
+
+std::string SystemReason(int Code)
+{
+    return Code != 0 ? std::strerror(Code) : "unknown reason";
+}
+
+bool Refuse(std::string* Why, const std::string& Text)
+{
+    if (Why != nullptr)
+        *Why = Text;
+    return false;
+}
+
+// The block a block file of the explored map holds, by its name ("12812707.map").
+bool ReadBlockFileName(const std::string& Name, TAutomapFileNumber& Block)
+{
+    if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
+        return false;
+    if (std::sscanf(Name.c_str(), "%3d%3d%2d.map", &Block.x, &Block.y, &Block.z) != 3)
+        return false;
+    return Block.x >= 0 && Block.x <= 255 && Block.y >= 0 && Block.y <= 255 && Block.z >= 0 && Block.z <= 15;
+}
 } // namespace
 
 // The folder of what belongs to the world in play; the user-data directory
@@ -109,13 +131,61 @@ void RemoveTrailingSeparators(char* Path)
 
 namespace
 {
+// What could not be moved into the built-in world's folder at the last start.
+std::vector<std::string> MoveProblems;
+
+// Tells that From could not move to To; everything is tried again at the next start.
+void NotMoved(const std::string& From, const std::string& To, const std::string& Why)
+{
+    MoveProblems.push_back("Could not move '" + From + "' to '" + To + "': " + Why +
+                           "! It is kept where it is and moved at the next start.");
+}
+
+// The entries of the user-data directory's old Automap folder move one by one
+// into the world's, where it has a folder already: a block file the world has
+// too waits beside its own for the two to be merged (UNMERGED_BLOCK_SUFFIX).
+// The old folder goes once it is empty.
+void MoveAutomapEntries(const std::string& Old, const std::string& New)
+{
+    int Stayed = 0;
+    std::string First;
+    for (const std::string& Entry : Platform::ListDirectory(Old.c_str()))
+    {
+        const std::string From = Old + "/" + Entry;
+        std::string To = New + "/" + Entry;
+        errno = 0;
+        Platform::TRenameResult Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+        TAutomapFileNumber Block{};
+        if (Moved != Platform::TRenameResult::DONE && errno == EEXIST && ReadBlockFileName(Entry, Block))
+        {
+            To += UNMERGED_BLOCK_SUFFIX;
+            errno = 0;
+            Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+        }
+        if (Moved == Platform::TRenameResult::DONE)
+            continue;
+        if (Stayed++ == 0)
+            First = "'" + From + "' to '" + To + "': " +
+                    (errno == EEXIST ? std::string("a file of that name is there already") : SystemReason(errno));
+    }
+    std::error_code Error;
+    std::filesystem::remove(Old, Error);
+    Platform::SyncDirectoryOf((New + "/.").c_str());
+    if (Stayed > 0)
+        MoveProblems.push_back("Could not move " + std::to_string(Stayed) + " of the files of the explored map in '" +
+                               Old + "' into '" + New + "'; the first, " + First +
+                               "! They are kept where they are and moved at the next start.");
+}
+
 // What belongs to a world in the user-data directory itself, from before
 // there were worlds: it becomes the built-in world's. Every move is one
 // rename that never replaces anything, so nothing is lost or doubled even
-// when the client ends in between; what finds its place taken stays where it
-// is (the error file moves once the world's own reports have been sent).
+// when the client ends in between. The error file moves once the world's own
+// reports have been sent; what fails to move is told and tried again at the
+// next start.
 void MoveUserDataIntoBuiltInWorld()
 {
+    MoveProblems.clear();
     std::error_code Error;
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
@@ -126,25 +196,55 @@ void MoveUserDataIntoBuiltInWorld()
     if (!HaveAutomap && !HaveErrors)
         return;
     const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
+    errno = 0;
     if (!Platform::MakePrivateDirectory(World))
+    {
+        const std::string Why = "cannot make that folder: " + SystemReason(errno);
+        if (HaveErrors)
+            NotMoved(OldErrors, World, Why);
+        if (HaveAutomap)
+            NotMoved(OldAutomap, World, Why);
         return;
-    if (HaveErrors)
-        Platform::RenameToFreeName(OldErrors.c_str(), (World + "/Error.txt").c_str());
+    }
+    const std::string NewErrors = World + "/Error.txt";
+    errno = 0;
+    if (HaveErrors && Platform::RenameToFreeName(OldErrors.c_str(), NewErrors.c_str()) != Platform::TRenameResult::DONE &&
+        errno != EEXIST)
+        NotMoved(OldErrors, NewErrors, SystemReason(errno));
     if (HaveAutomap)
     {
         const std::string NewAutomap = World + "/Automap";
-        if (Platform::RenameToFreeName(OldAutomap.c_str(), NewAutomap.c_str()) != Platform::TRenameResult::DONE)
-        {
-            // Both exist: the blocks move one by one; a block the world has already stays in the old folder.
-            for (const std::string& Entry : Platform::ListDirectory(OldAutomap.c_str()))
-                Platform::RenameToFreeName((OldAutomap + "/" + Entry).c_str(), (NewAutomap + "/" + Entry).c_str());
-            std::filesystem::remove(OldAutomap, Error);
-        }
+        errno = 0;
+        const bool Moved =
+            Platform::RenameToFreeName(OldAutomap.c_str(), NewAutomap.c_str()) == Platform::TRenameResult::DONE;
+        const int Code = errno;
+        // Only where the world has a folder of its own do the entries move one by one.
+        if (!Moved && Code == EEXIST &&
+            std::filesystem::symlink_status(NewAutomap, Error).type() == std::filesystem::file_type::directory)
+            MoveAutomapEntries(OldAutomap, NewAutomap);
+        else if (!Moved)
+            NotMoved(OldAutomap, NewAutomap, SystemReason(Code));
     }
     Platform::SyncDirectoryOf(OldErrors.c_str());
-    Platform::SyncDirectoryOf((World + "/Error.txt").c_str());
+    Platform::SyncDirectoryOf(NewErrors.c_str());
 }
 } // namespace
+
+std::vector<std::string> TakeUserDataMoveProblems()
+{
+    std::vector<std::string> Problems;
+    Problems.swap(MoveProblems);
+    return Problems;
+}
+
+bool RemoveEarlierBlockFile(const char* BlockFile)
+{
+    const std::string Earlier = std::string(BlockFile) + UNMERGED_BLOCK_SUFFIX;
+    if (!Platform::RemoveFile(Earlier.c_str()))
+        return false;
+    Platform::SyncDirectoryOf(Earlier.c_str());
+    return true;
+}
 
 void ProvideUserPaths(const char* UserPath)
 {
@@ -215,16 +315,177 @@ bool FileExists(const char* Path)
 
 namespace
 {
-std::string SystemReason(int Code)
+std::filesystem::file_type KindAt(const std::string& Path)
 {
-    return Code != 0 ? std::strerror(Code) : "unknown reason";
+    std::error_code Error;
+    return std::filesystem::symlink_status(Path, Error).type();
 }
 
-bool Refuse(std::string* Why, const std::string& Text)
+// Only files and folders are damaged copies; a link or a pipe at such a name
+// was never put there by the client.
+bool IsCopy(std::filesystem::file_type Kind)
 {
-    if (Why != nullptr)
-        *Why = Text;
-    return false;
+    return Kind == std::filesystem::file_type::regular || Kind == std::filesystem::file_type::directory;
+}
+
+// Whether the plain files Name and Other are one file under two names: what
+// a save that ended between giving the damaged file its second name and
+// replacing it left behind.
+bool SameFile(const std::string& Name, const std::string& Other)
+{
+    std::error_code Error;
+    return KindAt(Name) == std::filesystem::file_type::regular &&
+           KindAt(Other) == std::filesystem::file_type::regular && std::filesystem::equivalent(Name, Other, Error);
+}
+
+// Where the newest damaged copy of Live waits while all the numbered names
+// hold copies: the oldest one goes only once the replacement is in place.
+std::string IncomingCopyName(const char* Live)
+{
+    return DamagedCopyName(Live, 0) + ".new";
+}
+
+// The age of the first damaged name of Live that holds no copy (what stands
+// there and is none gives way); DAMAGED_COPIES when every one holds one.
+int FirstFreeCopy(const char* Live)
+{
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+    {
+        const std::string Name = DamagedCopyName(Live, Age);
+        const std::filesystem::file_type Kind = KindAt(Name);
+        if (Kind == std::filesystem::file_type::not_found)
+            return Age;
+        if (!IsCopy(Kind) && Platform::RemoveFile(Name.c_str()))
+            return Age;
+    }
+    return DAMAGED_COPIES;
+}
+
+// Refuses when the oldest copy, which would have to go, is a folder: what the
+// player keeps in one is never removed.
+bool OldestMayGo(const char* Live, std::string* Why)
+{
+    const std::string Oldest = DamagedCopyName(Live, DAMAGED_COPIES - 1);
+    if (KindAt(Oldest) == std::filesystem::file_type::directory)
+        return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
+    return true;
+}
+
+// Moves the copies younger than Free one number on, the damaged name coming
+// free; nothing is moved over anything.
+bool MoveCopiesOn(const char* Live, int Free, std::string* Why)
+{
+    for (int Age = Free; Age > 0; --Age)
+    {
+        const std::string From = DamagedCopyName(Live, Age - 1);
+        const std::string To = DamagedCopyName(Live, Age);
+        errno = 0;
+        if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
+            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
+    }
+    return true;
+}
+
+// The copy waiting at the incoming name becomes the newest: the earlier ones
+// move one number on, and with every name taken the oldest goes (its name in
+// Dropped).
+bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why)
+{
+    int Free = FirstFreeCopy(Live);
+    if (Free == DAMAGED_COPIES)
+    {
+        if (!OldestMayGo(Live, Why))
+            return false;
+        Free = DAMAGED_COPIES - 1;
+        const std::string Oldest = DamagedCopyName(Live, Free);
+        errno = 0;
+        if (!Platform::RemoveFile(Oldest.c_str()))
+            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
+        if (Dropped != nullptr)
+            *Dropped = Oldest;
+    }
+    if (!MoveCopiesOn(Live, Free, Why))
+        return false;
+    const std::string Incoming = IncomingCopyName(Live);
+    const std::string Newest = DamagedCopyName(Live, 0);
+    errno = 0;
+    if (Platform::RenameToFreeName(Incoming.c_str(), Newest.c_str()) != Platform::TRenameResult::DONE)
+        return Refuse(Why, "cannot move '" + Incoming + "' to '" + Newest + "': " + SystemReason(errno));
+    return true;
+}
+
+// Where a file system has no second names for a file.
+bool CannotLink(int Code)
+{
+    return Code == EPERM || Code == EMLINK || Code == EOPNOTSUPP || Code == ENOSYS;
+}
+
+// How the damaged file at a target stands aside while its replacement moves in.
+struct TAside
+{
+    // Its name aside; empty when what stands at the target is no copy and
+    // is simply replaced.
+    std::string Name;
+    // Still at the target as well (a second name); else moved away from it.
+    bool Linked = false;
+};
+
+// Gives what stands at Live and could not be read a damaged name, making room
+// among the earlier copies without removing any. A plain file keeps its own
+// name as well, so that the name is never empty; a folder, or a file on a file
+// system without second names, moves.
+bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, std::string* Why)
+{
+    std::error_code Error;
+    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
+    if (Kind == std::filesystem::file_type::none)
+        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
+    if (!IsCopy(Kind))
+        return true;
+    const std::string Incoming = IncomingCopyName(Live);
+    const std::string Newest = DamagedCopyName(Live, 0);
+    // A save that ended before its replacement was in place left the file
+    // under its damaged name as well: that copy is the one this save makes.
+    for (const std::string& Name : {Incoming, Newest})
+        if (SameFile(Name, Live))
+        {
+            Aside = {Name, true};
+            return true;
+        }
+    // A copy that waited when a save ended takes its place among the others
+    // first; what is no copy gives way.
+    const std::filesystem::file_type Waiting = KindAt(Incoming);
+    if (Waiting != std::filesystem::file_type::not_found && !IsCopy(Waiting))
+        Platform::RemoveFile(Incoming.c_str());
+    else if (Waiting != std::filesystem::file_type::not_found && !TakeInIncomingCopy(Live, Dropped, Why))
+        return false;
+    const int Free = FirstFreeCopy(Live);
+    if (Free < DAMAGED_COPIES)
+    {
+        if (!MoveCopiesOn(Live, Free, Why))
+            return false;
+        Aside.Name = Newest;
+    }
+    else
+    {
+        if (!OldestMayGo(Live, Why))
+            return false;
+        Aside.Name = Incoming;
+    }
+    if (Kind == std::filesystem::file_type::regular)
+    {
+        errno = 0;
+        Aside.Linked = Platform::LinkFile(Live, Aside.Name.c_str());
+        if (!Aside.Linked && !CannotLink(errno))
+            return Refuse(Why, "cannot link '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+    }
+    if (!Aside.Linked)
+    {
+        errno = 0;
+        if (Platform::RenameToFreeName(Live, Aside.Name.c_str()) != Platform::TRenameResult::DONE)
+            return Refuse(Why, "cannot move '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+    }
+    return true;
 }
 } // namespace
 
@@ -233,7 +494,8 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
 {
     // The replacement is complete and on the disk before the unreadable file
     // gives way: a save that fails leaves it at its name.
-    if (SetAside && !SetDamagedFileAside(Target, Dropped, Why))
+    TAside Aside;
+    if (SetAside && !SetDamagedFileAside(Target, Aside, Dropped, Why))
     {
         Platform::RemoveFile(Temporary);
         return TPlaced::FAILED;
@@ -243,16 +505,25 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     {
         Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target + "': " + SystemReason(errno));
         Platform::RemoveFile(Temporary);
-        // What was set aside for it goes back to its name.
-        if (SetAside)
-            Platform::RenameToFreeName(DamagedCopyName(Target, 0).c_str(), Target);
+        // The damaged file is still at its name, or goes back there.
+        if (Aside.Linked)
+            Platform::RemoveFile(Aside.Name.c_str());
+        else if (!Aside.Name.empty())
+            Platform::RenameToFreeName(Aside.Name.c_str(), Target);
         return TPlaced::FAILED;
     }
     // The new name lasts only once the folder holding it is on the disk.
     errno = 0;
-    if (!Platform::SyncDirectoryOf(Target))
+    const bool OnDisk = Platform::SyncDirectoryOf(Target);
+    const int Code = errno;
+    // Only now that the replacement is in place does the oldest copy make
+    // room; where that fails, the newest waits at the incoming name for the
+    // next save that sets a file aside.
+    if (Aside.Name == IncomingCopyName(Target) && TakeInIncomingCopy(Target, Dropped, nullptr))
+        Platform::SyncDirectoryOf(Target);
+    if (!OnDisk)
     {
-        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(errno));
+        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(Code));
         return TPlaced::NOT_ON_DISK;
     }
     return TPlaced::DONE;
@@ -269,53 +540,6 @@ std::string DamagedCopyName(const char* Live, int Age)
     if (Age > 0)
         Name += "." + std::to_string(Age);
     return Name;
-}
-
-bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Why)
-{
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
-    if (Kind == std::filesystem::file_type::none)
-        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
-    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
-        return true;
-    // Earlier copies may hold what the player could still recover: each moves
-    // one number on into the first free name, and only once every name is
-    // taken does the oldest go. Only files and folders are copies; a link or
-    // a pipe at such a name was never put there by the client.
-    int Free = 0;
-    for (; Free < DAMAGED_COPIES; ++Free)
-    {
-        const std::string Name = DamagedCopyName(Live, Free);
-        const std::filesystem::file_type Copy = std::filesystem::symlink_status(Name, Error).type();
-        if (Copy == std::filesystem::file_type::not_found)
-            break;
-        if (Copy != std::filesystem::file_type::regular && Copy != std::filesystem::file_type::directory &&
-            Platform::RemoveFile(Name.c_str()))
-            break;
-    }
-    if (Free == DAMAGED_COPIES)
-    {
-        Free = DAMAGED_COPIES - 1;
-        const std::string Oldest = DamagedCopyName(Live, Free);
-        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory)
-            return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
-        errno = 0;
-        if (!Platform::RemoveFile(Oldest.c_str()))
-            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
-        if (Dropped != nullptr)
-            *Dropped = Oldest;
-    }
-    for (int Age = Free; Age >= 0; --Age)
-    {
-        const std::string From = Age > 0 ? DamagedCopyName(Live, Age - 1) : std::string(Live);
-        const std::string To = DamagedCopyName(Live, Age);
-        errno = 0;
-        if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
-            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
-    }
-    Platform::SyncDirectoryOf(DamagedCopyName(Live, 0).c_str());
-    return true;
 }
 
 const char* GetProgramFilePath(const char* FileName)
@@ -380,13 +604,9 @@ std::vector<TAutomapFileNumber> GetAutomapFileList()
     const char* Folder = BuildPath("%s/Automap", WorldBase());
     for (const std::string& Name : Platform::ListDirectory(Folder))
     {
-        if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
-            continue;
-        int x = 0, y = 0, z = 0;
-        if (std::sscanf(Name.c_str(), "%3d%3d%2d.map", &x, &y, &z) != 3)
-            continue;
-        if (x >= 0 && x <= 255 && y >= 0 && y <= 255 && z >= 0 && z <= 15)
-            List.push_back({x, y, z});
+        TAutomapFileNumber Block{};
+        if (ReadBlockFileName(Name, Block))
+            List.push_back(Block);
     }
     return List;
 }

@@ -183,6 +183,11 @@ TRenameResult RenameToFreeName(const char* From, const char* To)
     return errno == EXDEV ? TRenameResult::CROSS_DEVICE : TRenameResult::FAILED;
 }
 
+bool LinkFile(const char* From, const char* To)
+{
+    return Sys::Link(From, To) == 0;
+}
+
 bool SyncFile(std::FILE* File)
 {
     if (File == nullptr)

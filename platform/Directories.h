@@ -66,6 +66,10 @@ TRenameResult RenameFile(const char* From, const char* To);
 // there meanwhile is never replaced (FAILED, with errno EEXIST).
 TRenameResult RenameToFreeName(const char* From, const char* To);
 
+// Gives the file at From the second name To (never over anything that stands
+// there); false, with errno, when it could not.
+bool LinkFile(const char* From, const char* To);
+
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);
 

@@ -19,7 +19,8 @@ namespace
 constexpr int KINDS = static_cast<int>(TCallKind::COUNT);
 
 const char* const KIND_NAMES[KINDS] = {"open",  "read",   "write",   "fsync", "rename", "mkdir",
-                                       "unlink", "connect", "send", "recv",  "fdopen", "chmod"};
+                                       "unlink", "connect", "send", "recv",  "fdopen", "chmod",
+                                       "link"};
 
 struct TErrorName
 {

@@ -22,6 +22,8 @@ enum class TCallKind
     FDOPEN,
     // Changing a file's or a folder's permission bits (chmod, fchmod).
     CHMOD,
+    // A second name for a file (link).
+    LINK,
     COUNT,
 };
 

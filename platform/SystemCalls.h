@@ -39,6 +39,11 @@ inline int RenameAt(const char* From, const char* To, unsigned Flags)
     return CallFails(TCallKind::RENAME) ? -1 : ::renameat2(AT_FDCWD, From, AT_FDCWD, To, Flags);
 }
 
+inline int Link(const char* From, const char* To)
+{
+    return CallFails(TCallKind::LINK) ? -1 : ::link(From, To);
+}
+
 inline int MakeDirectory(const char* Path, mode_t Mode)
 {
     return CallFails(TCallKind::MKDIR) ? -1 : ::mkdir(Path, Mode);

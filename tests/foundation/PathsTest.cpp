@@ -639,9 +639,10 @@ std::vector<std::string> DamagedCopies(const std::string& Live)
 }
 } // namespace
 
-// A file moved aside never takes the place of an earlier damaged copy: the
+// A file set aside never takes the place of an earlier damaged copy: the
 // earlier ones move one number on, and only with every name taken does the
-// oldest go, named for the player to be told. A folder is never removed.
+// oldest go, named for the player to be told, once the replacement is in
+// place. A folder is never removed.
 TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
 {
     using TCopies = std::vector<std::string>;
@@ -649,19 +650,20 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
     {
         const char* What;
         TCopies Before;
-        bool SetAside;
+        bool Placed;
         TCopies After;
         // The age of the copy that went, -1 for none.
         int Dropped;
     } Cases[] = {
-        {"none before", {"", "", "", "", ""}, true, {"new", "", "", "", ""}, -1},
-        {"two before", {"a", "b", "", "", ""}, true, {"new", "a", "b", "", ""}, -1},
-        {"a gap", {"a", "", "c", "", ""}, true, {"new", "a", "c", "", ""}, -1},
-        {"a folder moves on", {"folder", "", "", "", ""}, true, {"new", "folder", "", "", ""}, -1},
-        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"new", "a", "b", "c", "d"}, 4},
+        {"none before", {"", "", "", "", ""}, true, {"damaged", "", "", "", ""}, -1},
+        {"two before", {"a", "b", "", "", ""}, true, {"damaged", "a", "b", "", ""}, -1},
+        {"a gap", {"a", "", "c", "", ""}, true, {"damaged", "a", "c", "", ""}, -1},
+        {"a folder moves on", {"folder", "", "", "", ""}, true, {"damaged", "folder", "", "", ""}, -1},
+        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"damaged", "a", "b", "c", "d"}, 4},
         {"a folder as the oldest", {"a", "b", "c", "d", "folder"}, false, {"a", "b", "c", "d", "folder"}, -1},
     };
     const std::string Live = GetUserFilePath("Nemra.cfg");
+    const std::string Temporary = GetUserFilePath(".Nemra.cfg.nemra-tmp-abc123");
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
@@ -674,12 +676,15 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
             else if (!Case.Before[Age].empty())
                 WriteFile(Name, Case.Before[Age]);
         }
-        WriteFile(Live, "new");
+        WriteFile(Live, "damaged");
+        WriteFile(Temporary, "saved");
         std::string Dropped;
-        EXPECT_EQ(SetDamagedFileAside(Live.c_str(), &Dropped), Case.SetAside);
+        EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped),
+                  Case.Placed ? TPlaced::DONE : TPlaced::FAILED);
         EXPECT_EQ(DamagedCopies(Live), Case.After);
         EXPECT_EQ(Dropped, Case.Dropped < 0 ? "" : DamagedCopyName(Live.c_str(), Case.Dropped));
-        EXPECT_EQ(FileExists(Live.c_str()), !Case.SetAside) << "what could not be moved stays";
+        EXPECT_EQ(ReadFile(Live), Case.Placed ? "saved" : "damaged");
+        EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
     }
     EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 0), "/x/Nemra.cfg.damaged");
     EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 4), "/x/Nemra.cfg.damaged.4");
@@ -689,9 +694,10 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
         std::filesystem::remove_all(DamagedCopyName(Live.c_str(), Age));
     WriteFile(Folder / "elsewhere", "keep");
     std::filesystem::create_symlink(Folder / "elsewhere", DamagedCopyName(Live.c_str(), 0));
-    WriteFile(Live, "new");
-    EXPECT_TRUE(SetDamagedFileAside(Live.c_str()));
-    EXPECT_EQ(DamagedCopies(Live), (TCopies{"new", "", "", "", ""}));
+    WriteFile(Live, "damaged");
+    WriteFile(Temporary, "saved");
+    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true), TPlaced::DONE);
+    EXPECT_EQ(DamagedCopies(Live), (TCopies{"damaged", "", "", "", ""}));
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
 
@@ -725,8 +731,9 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
 }
 
 // What the user-data folder held before there were worlds becomes the
-// built-in world's, moved once and never over anything: a block or an error
-// file the world has already stays where it was, nothing is lost or doubled.
+// built-in world's, moved once and never over anything: a block the world has
+// already waits beside its own to be merged, an error file until the world's
+// has gone; nothing is lost or doubled.
 TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
 {
     const std::string User = UserDirectory;
@@ -749,9 +756,9 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
           {"Error.txt", "old report"},
           {"worlds/local/Automap/00000000.map", "new"},
           {"worlds/local/Error.txt", "new report"}},
-         {{"Automap/00000000.map", "old"},
-          {"Error.txt", "old report"},
+         {{"Error.txt", "old report"},
           {"worlds/local/Automap/00000000.map", "new"},
+          {"worlds/local/Automap/00000000.map.unmerged", "old"},
           {"worlds/local/Automap/12812707.map", "b"},
           {"worlds/local/Error.txt", "new report"}}},
     };

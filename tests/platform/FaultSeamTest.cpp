@@ -131,6 +131,11 @@ TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
              Write(At("narrowed"), "x");
              return Platform::SetFileMode(At("narrowed").c_str(), 0600);
          }},
+        {TCallKind::LINK, ENOSPC,
+         [&](int I) {
+             Write(At("linked"), "x");
+             return Platform::LinkFile(At("linked").c_str(), At(("second" + std::to_string(I)).c_str()).c_str());
+         }},
     };
     for (const TCase& Case : Cases)
     {
