@@ -331,8 +331,9 @@ void CEnterGameDialog::draw(int Surface, int x, int y)
     if (isWorldListFocused())
     {
         const TRGBColor& Colour = SkinProperties.EnterGameDialog.ListFocusColor;
-        GetSurface()->drawFrame(Surface, x + WorldList->getOffsetX() - 1, y + WorldList->getOffsetY() - 1,
-                                WorldList->getWidth() + 2, WorldList->getHeight() + 2, 1, Colour.Red,
+        // Two pixels wide, a pixel off the list's own frame.
+        GetSurface()->drawFrame(Surface, x + WorldList->getOffsetX() - 3, y + WorldList->getOffsetY() - 3,
+                                WorldList->getWidth() + 6, WorldList->getHeight() + 6, 2, Colour.Red,
                                 Colour.Green, Colour.Blue);
     }
 }

@@ -326,6 +326,47 @@ TEST_F(EnterGameWorlds, AFailedChangeIsShownAndTheWorldInPlayStaysChosen)
     EXPECT_EQ(dialog()->getHeight(), Height);
 }
 
+TEST_F(EnterGameWorlds, TheWorldsNoteTellsHowToLogInAndFollowsTheChoice)
+{
+    open({AUREL, ZORLAN}, "aurel");
+    const std::string Note = "Log in with the account \"tester\" and the password \"secret\".";
+    DialogTest::SetWorldNote("aurel", Note);
+    // A note longer than the lines it may take ends in "...".
+    std::string Long;
+    for (int i = 0; i < 60; ++i)
+        Long += "word ";
+    DialogTest::SetWorldNote("zorlan", Long);
+    clickButton("Cancel");
+    pump();
+    postAndPump(MESSAGE_ENTER_GAME);
+    Body = body<CEnterGameDialog>();
+    ASSERT_NE(Body, nullptr);
+    auto Shown = [this] {
+        std::string Text = Body->getNoteLabel()->getFullText();
+        std::replace(Text.begin(), Text.end(), '\n', ' ');
+        return Text;
+    };
+    EXPECT_EQ(Shown(), Note);
+    // Between the list and the account's fields, inside the body.
+    EXPECT_GE(Body->getNoteLabel()->getOffsetY(),
+              Body->getWorldList()->getOffsetY() + Body->getWorldList()->getHeight());
+    EXPECT_LE(Body->getNoteLabel()->getOffsetY() + Body->getNoteLabel()->getHeight(),
+              Body->getAccountEdit()->getOffsetY());
+    expectClean();
+
+    clickLine(lineOf("zorlan"));
+    EXPECT_EQ(current(), "zorlan");
+    EXPECT_EQ(Body->getNoteLabel()->getLineCount(), SkinProperties.EnterGameDialog.MaximumNoteLines);
+    EXPECT_EQ(Shown().substr(Shown().size() - 3), "...");
+    EXPECT_EQ(Shown().rfind("word word", 0), 0u);
+    expectClean();
+
+    clickLine(lineOf(BUILT_IN_WORLD_ID));
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Body->getNoteLabel()->getHeight() > 1, false);
+    expectClean();
+}
+
 // Any number of worlds at every window size the client allows: the dialog
 // opens, lies whole inside the window with nothing of negative size, the list
 // shows what fits and scrolls by its bar, the wheel and the keys, keeping
