@@ -81,7 +81,7 @@ scenario_world_file() {
     user_dirs
     mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
     for id in one two three four; do
-        printf 'name = World %s\nlogin = 127.0.0.1:1\nkey = %s\n' "$id" "$SECOND_KEY" \
+        printf 'name = World %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$id" "$SECOND_KEY" \
             >"$XDG_CONFIG_HOME/nemra/worlds/$id.world"
     done
     start_installed world "$WORK/worlds/elsewhere.world"
