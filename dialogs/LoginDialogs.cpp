@@ -93,7 +93,8 @@ std::string WrapToWidth(const std::string& Text, const TTextStyle& Style, int Wi
     {
         Wrapped.resize(Most);
         std::string& Last = Wrapped.back();
-        while (!Last.empty() && GetTextWidth((Last + "...").c_str(), Style.FontNumber, WHOLE_TEXT, false) >= Width)
+        while (!Last.empty() &&
+               GetTextWidth((Last + "...").c_str(), Style.FontNumber, WHOLE_TEXT, false) >= Width)
             Last.pop_back();
         Last += "...";
     }
@@ -199,8 +200,8 @@ void CEnterGameDialog::layOut()
     const std::string Label = WrapToWidth(WorldLabelText, LabelStyle, Width, INT_MAX, LabelLines);
     int NoteLines = 0;
     const TWorld* World = GetCurrentWorld();
-    const std::string Note =
-        WrapToWidth(World != nullptr ? World->Note : "", Look.NoteStyle, Width, Look.MaximumNoteLines, NoteLines);
+    const std::string Note = WrapToWidth(World != nullptr ? World->Note : "", Look.NoteStyle, Width,
+                                         Look.MaximumNoteLines, NoteLines);
     int NoticeLines = 0;
     const std::string Shown =
         WrapToWidth(NoticeText, Look.NoticeStyle, Width, Look.MaximumNoticeLines, NoticeLines);
@@ -210,7 +211,8 @@ void CEnterGameDialog::layOut()
     const int NoticeHeight = NoticeLines * GetLineHeight(Look.NoticeStyle.FontNumber);
     const int ListGap = Look.WorldList.y - Look.WorldLabel.y - Look.WorldLabel.Height;
     const int ListLineHeight = GetLineHeight(SkinProperties.Listbox.TextStyle.FontNumber);
-    auto BodyHeight = [&](int ListLines) {
+    auto BodyHeight = [&](int ListLines)
+    {
         int Height = Look.WorldLabel.y + LabelHeight;
         if (WorldList != nullptr)
             Height += ListGap + ListLines * ListLineHeight + 2 * ListMargin;
@@ -223,7 +225,8 @@ void CEnterGameDialog::layOut()
     // The list gives up lines before the dialog leaves the window; it
     // scrolls through the rest (its bar needs the least number of lines).
     const int LeastLines = std::max(Look.MinimumWorldLines, 1);
-    int ListLines = std::clamp(static_cast<int>(WorldIds.size()), LeastLines, std::max(Look.MaximumWorldLines, LeastLines));
+    int ListLines = std::clamp(static_cast<int>(WorldIds.size()), LeastLines,
+                               std::max(Look.MaximumWorldLines, LeastLines));
     while (ListLines > LeastLines && BodyHeight(ListLines) > GetLargestDialogBodyHeight())
         --ListLines;
 
@@ -377,8 +380,8 @@ void CEnterGameDialog::keyPress(int Key)
         }
         CGUIEdit* FocusEdit = FocusGroup->getActive();
         ASSERT(FocusEdit!=NULL);
-        if (WorldList != nullptr && ((Key == KEY_TAB && FocusEdit == PasswordEdit) ||
-                                     (Key == BACK_TAB && FocusEdit == AccountEdit)))
+        if (WorldList != nullptr &&
+            ((Key == KEY_TAB && FocusEdit == PasswordEdit) || (Key == BACK_TAB && FocusEdit == AccountEdit)))
         {
             focusWorldList();
             return;

@@ -188,7 +188,8 @@ void CGUIWrappingTextRectangle::draw(int Surface, int x, int y)
     const int TextWidth = ScrollBar != nullptr ? ScrollBar->getOffsetX() - SCROLLBAR_GAP : getWidth();
     const int OriginX = x + GetAlignmentOffset(TextStyle, TextWidth);
     const size_t First = static_cast<size_t>(getFirstVisibleLine());
-    for (size_t i = First; i < Lines.size() && static_cast<int64_t>(i - First) * LineHeight < getHeight(); ++i)
+    for (size_t i = First; i < Lines.size() && static_cast<int64_t>(i - First) * LineHeight < getHeight();
+         ++i)
         PrintTextClipped(Lines[i].c_str(), Surface, OriginX, y + static_cast<int>(i - First) * LineHeight,
                          TextStyle.FontNumber, TextStyle.R, TextStyle.G, TextStyle.B, TextStyle.Alignment, x,
                          y, TextWidth, getHeight());

@@ -292,7 +292,8 @@ TEST_F(Boxes, ALongMessageFitsTheWindowAndScrollsToItsEnd)
         ASSERT_NE(Body->getScrollBar(), nullptr);
         // Each line, the widest too, lies left of the bar.
         for (const std::string& Line : Body->getLines())
-            EXPECT_LT(GetTextWidth(Line.c_str(), 4, WHOLE_TEXT, false), Body->getScrollBar()->getOffsetX()) << Line;
+            EXPECT_LT(GetTextWidth(Line.c_str(), 4, WHOLE_TEXT, false), Body->getScrollBar()->getOffsetX())
+                << Line;
         EXPECT_LE(Body->getScrollBar()->getOffsetX() + Body->getScrollBar()->getWidth(), Body->getWidth());
         const int Last = static_cast<int>(Body->getLines().size()) - Body->getVisibleLines();
         key(KEY_END);

@@ -234,8 +234,8 @@ TEST_F(EnterGameWorlds, KeysChangeTheWorldOnlyInTheListAndAChangeClearsThePasswo
     {
         SCOPED_TRACE(i);
         key(Steps[i].Key);
-        const std::string Focus = Body->isWorldListFocused()           ? "list"
-                                  : Body->getAccountEdit()->isActive() ? "account"
+        const std::string Focus = Body->isWorldListFocused()            ? "list"
+                                  : Body->getAccountEdit()->isActive()  ? "account"
                                   : Body->getPasswordEdit()->isActive() ? "password"
                                                                         : "none";
         EXPECT_EQ(Focus, Steps[i].Focus);
@@ -341,7 +341,8 @@ TEST_F(EnterGameWorlds, TheWorldsNoteTellsHowToLogInAndFollowsTheChoice)
     postAndPump(MESSAGE_ENTER_GAME);
     Body = body<CEnterGameDialog>();
     ASSERT_NE(Body, nullptr);
-    auto Shown = [this] {
+    auto Shown = [this]
+    {
         std::string Text = Body->getNoteLabel()->getFullText();
         std::replace(Text.begin(), Text.end(), '\n', ' ');
         return Text;
@@ -401,7 +402,9 @@ protected:
         {
             char Id[16];
             std::snprintf(Id, sizeof(Id), "w%02d", i);
-            std::string Name = i == 1 ? LONG_NAMES[0] : i == 2 ? LONG_NAMES[1] : "World " + std::string(Id + 1);
+            std::string Name = i == 1   ? LONG_NAMES[0]
+                               : i == 2 ? LONG_NAMES[1]
+                                        : "World " + std::string(Id + 1);
             DialogTest::WriteWorldFile(worldFolder(), Id, Name, "https://w.example");
         }
         load();
@@ -430,8 +433,8 @@ protected:
     // Whether Text fits into Width pixels in the list's font.
     static bool fits(const std::string& Text, int Width)
     {
-        return GetTextFitLength(SkinProperties.ModalDialog.ListTextStyle.FontNumber, Text.c_str(), Width, false) ==
-               static_cast<int>(Text.size());
+        return GetTextFitLength(SkinProperties.ModalDialog.ListTextStyle.FontNumber, Text.c_str(), Width,
+                                false) == static_cast<int>(Text.size());
     }
 
     static constexpr const char* LONG_NAMES[2] = {"Nemra Community Login Server Europe - 01",
@@ -442,11 +445,13 @@ TEST_F(EnterGameLayout, AnyNumberOfWorldsAtEveryWindowSize)
 {
     // The least window the client allows, the first one, common ones, and a
     // large screen.
-    const std::vector<std::pair<int, int>> Sizes = {{550, 450}, {600, 450}, {800, 600}, {1200, 950}, {3840, 2160}};
+    const std::vector<std::pair<int, int>> Sizes = {
+        {550, 450}, {600, 450}, {800, 600}, {1200, 950}, {3840, 2160}};
     for (const int Count : {1, 2, 4, 5, 8, 12, 50})
         for (const auto& [Width, Height] : Sizes)
         {
-            SCOPED_TRACE(std::to_string(Count) + " worlds at " + std::to_string(Width) + "x" + std::to_string(Height));
+            SCOPED_TRACE(std::to_string(Count) + " worlds at " + std::to_string(Width) + "x" +
+                         std::to_string(Height));
             resize(Width, Height);
             openWorlds(Count);
             if (Body == nullptr)
@@ -476,22 +481,25 @@ TEST_F(EnterGameLayout, AnyNumberOfWorldsAtEveryWindowSize)
             expectInside(List, List->getWidth(), List->getHeight());
             const int Visible = List->getVisibleLines();
             EXPECT_EQ(Visible, std::clamp(Count, SkinProperties.EnterGameDialog.MinimumWorldLines,
-                                           SkinProperties.EnterGameDialog.MaximumWorldLines));
+                                          SkinProperties.EnterGameDialog.MaximumWorldLines));
             // Every name whole in the list, beside the bar.
             const int TextWidth =
                 List->getWidth() - 2 * SkinProperties.Listbox.Margin - List->getScrollBar()->getWidth();
             for (int Line = 0; Line < List->getNumberOfLines(); ++Line)
                 EXPECT_TRUE(fits(List->getLineText(Line), TextWidth)) << List->getLineText(Line);
             // The chosen world, the last, is in view.
-            auto InView = [List](int Line) {
-                return Line >= List->getFirstVisibleLine() && Line < List->getFirstVisibleLine() + List->getVisibleLines();
+            auto InView = [List](int Line)
+            {
+                return Line >= List->getFirstVisibleLine() &&
+                       Line < List->getFirstVisibleLine() + List->getVisibleLines();
             };
             EXPECT_TRUE(InView(List->getSelectedLine()));
             EXPECT_EQ(List->getSelectedLine(), Count - 1);
             // The keys reach every line and keep the selected one in view.
             click(List);
             ASSERT_TRUE(Body->isWorldListFocused());
-            for (const int Key : {KEY_HOME, KEY_DOWN, KEY_PAGEDOWN, KEY_PAGEDOWN, KEY_UP, KEY_END, KEY_PAGEUP})
+            for (const int Key :
+                 {KEY_HOME, KEY_DOWN, KEY_PAGEDOWN, KEY_PAGEDOWN, KEY_UP, KEY_END, KEY_PAGEUP})
             {
                 key(Key);
                 EXPECT_TRUE(InView(List->getSelectedLine())) << Key;

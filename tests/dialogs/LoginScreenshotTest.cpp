@@ -101,8 +101,15 @@ TEST(LoginScreenshot, EnterGame)
         {"enter-game", {}, nullptr, {}},
         {"enter-game-worlds", {"Aurel", "Dawnmere", "Zorlan"}, "Zorlan", {}},
         {"enter-game-no-world", {"Aurel", "Dawnmere", "Zorlan"}, nullptr, {KEY_RETURN}},
-        {"enter-game-note", {}, "local", {}, "Log in with the account \"tester\" and the password \"secret\"."},
-        {"enter-game-5-worlds", ManyWorlds(5), "Nemra Community Login Server Europe - 02", {KEY_TAB, KEY_TAB}},
+        {"enter-game-note",
+         {},
+         "local",
+         {},
+         "Log in with the account \"tester\" and the password \"secret\"."},
+        {"enter-game-5-worlds",
+         ManyWorlds(5),
+         "Nemra Community Login Server Europe - 02",
+         {KEY_TAB, KEY_TAB}},
         {"enter-game-50-worlds", ManyWorlds(50), "World 30", {KEY_TAB, KEY_TAB}},
     };
     // Every case's dialog, then all of them drawn engine by engine in one series.

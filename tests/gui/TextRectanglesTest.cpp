@@ -189,9 +189,9 @@ TEST_F(TextRectanglesTest, WrappingRectangleScrollsLongMessages)
         int Key;
         int First;
     };
-    for (const TStep& Step : {TStep{2, 0, 1}, TStep{1, 0, 0}, TStep{0, KEY_PAGEDOWN, 15},
-                              TStep{0, KEY_HOME, 0}, TStep{0, KEY_DOWN, 1}, TStep{0, KEY_END, 15},
-                              TStep{0, KEY_UP, 14}, TStep{0, KEY_PAGEUP, 0}})
+    for (const TStep& Step :
+         {TStep{2, 0, 1}, TStep{1, 0, 0}, TStep{0, KEY_PAGEDOWN, 15}, TStep{0, KEY_HOME, 0},
+          TStep{0, KEY_DOWN, 1}, TStep{0, KEY_END, 15}, TStep{0, KEY_UP, 14}, TStep{0, KEY_PAGEUP, 0}})
     {
         if (Step.Wheel != 0)
             Box.mouseWheel(1, 1, Step.Wheel);
