@@ -41,9 +41,6 @@ std::unique_ptr<Platform::TSDLWindowHost> FrameHost;
 
 void PollSockets() { PollNetwork(0); }
 
-// At most this many problems of world files in the box; the terminal gets all.
-constexpr size_t WORLD_PROBLEMS_SHOWN = 8;
-
 // World files that could not be used are told in a box on the title screen;
 // the other worlds stay usable.
 void TellWorldProblems()
@@ -53,17 +50,14 @@ void TellWorldProblems()
         return;
     std::fprintf(stderr, "nemra: %s\n", DescribeWorldProblems().c_str());
     std::string Text = Problems.size() == 1 ? "A world could not be used:" : "Some worlds could not be used:";
-    for (size_t i = 0; i < Problems.size() && i < WORLD_PROBLEMS_SHOWN; ++i)
+    // All of them: the box scrolls where they do not fit.
+    for (const TWorldProblem& Problem : Problems)
     {
-        const TWorldProblem& Problem = Problems[i];
         Text += "\n\n" + Problem.File;
         if (Problem.Line > 0)
             Text += ", line " + std::to_string(Problem.Line);
         Text += ":\n" + Problem.Text;
     }
-    if (Problems.size() > WORLD_PROBLEMS_SHOWN)
-        Text += "\n\n... and " + std::to_string(Problems.size() - WORLD_PROBLEMS_SHOWN) +
-                " more, written to the terminal.";
     // File names are the desktop's UTF-8; the box shows the client's Latin-1.
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("World Files"),
                              reinterpret_cast<intptr_t>(NewMessageText(Platform::Utf8ToLatin1(Text.c_str()).c_str())));

@@ -75,6 +75,35 @@ std::string Quote(const std::string& Text)
     return "'" + Shown + "'";
 }
 
+// A path quoted in a problem: a long one loses folders at its front, never
+// a part of its file name, so the player can still tell which file it is.
+std::string QuotePath(const std::string& Path)
+{
+    constexpr size_t LONGEST = 80;
+    std::string Shown = Path;
+    if (Shown.size() > LONGEST)
+    {
+        const size_t Name = Shown.rfind('/');
+        size_t Cut = Name == std::string::npos ? 0 : Name;
+        // The folders nearest the file that still fit.
+        for (size_t Slash = Shown.find('/', 1); Slash != std::string::npos && Slash < Cut;
+             Slash = Shown.find('/', Slash + 1))
+            if (Shown.size() - Slash + 3 <= LONGEST)
+            {
+                Cut = Slash;
+                break;
+            }
+        Shown = "..." + Shown.substr(Cut);
+        // A file name longer than any line is not a name a player can read.
+        if (Shown.size() > 2 * LONGEST)
+            Shown = Shown.substr(0, 2 * LONGEST) + "...";
+    }
+    for (char& c : Shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    return "'" + Shown + "'";
+}
+
 // A host name or an IPv4 address as the resolver takes it.
 bool IsHostName(const std::string& Host)
 {
@@ -558,7 +587,7 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         std::string Content, Failure;
         if (!ReadSmallFile(Path.string(), MAX_KEY_FILE_SIZE, Content, Failure))
         {
-            Parser.problem(KeyFileLine, "the key file " + Quote(Path.string()) + " " + Failure);
+            Parser.problem(KeyFileLine, "the key file " + QuotePath(Path.string()) + " " + Failure);
         }
         else
         {
@@ -570,7 +599,7 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
             if (Why.empty())
                 World.Modulus = Key;
             else
-                Parser.problem(KeyFileLine, "the key file " + Quote(Path.string()) +
+                Parser.problem(KeyFileLine, "the key file " + QuotePath(Path.string()) +
                                                 " does not hold a 1,024-bit odd decimal number: " + Why);
         }
     }

@@ -34,6 +34,8 @@ struct TWorld
     std::string Modulus;
     // Scheme and host of the world's web site ("https://www.example.org").
     std::string WebHost;
+    // A line for the player where the world is chosen (how to log in), or empty.
+    std::string Note;
     // The file it was read from; empty for the built-in world.
     std::string File;
 };

@@ -212,6 +212,15 @@ void WriteWorldFile(const std::string& Folder, const std::string& Id, const std:
         << "name = " << Name << "\nlogin = 127.0.0.1\nkey = " << Key.str() << "\nweb = " << Web << "\n";
 }
 
+void SetWorldNote(const std::string& Id, const std::string& Note)
+{
+    for (const TWorld& World : GetWorlds())
+        if (World.Id == Id)
+            const_cast<TWorld&>(World).Note = Note;
+    if (const TWorld* Current = GetCurrentWorld(); Current != nullptr && Current->Id == Id)
+        const_cast<TWorld*>(Current)->Note = Note;
+}
+
 void CDialogHarness::post(int Type, intptr_t Data1, intptr_t Data2)
 {
     MessageQueue.postMessage(Type, Data1, Data2);

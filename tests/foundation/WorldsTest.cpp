@@ -213,6 +213,13 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
         {"key file missing",
          WithLine("key", "key-file = missing.txt"),
          {"4: the key file '" + (Folder / "missing.txt") + "' does not exist"}},
+        {"key file missing in a long path: folders go, the file's name stays",
+         WithLine("key",
+                  "key-file = /aaaaaaaaaa/bbbbbbbbbb/cccccccccc/dddddddddd/eeeeeeeeee/ffffffffff/gggggggggg/"
+                  "hhhhhhhhhh/iiiiiiiiii/jjjjjjjjjj/nosuch.key"),
+         {"4: the key file "
+          "'.../eeeeeeeeee/ffffffffff/gggggggggg/hhhhhhhhhh/iiiiiiiiii/jjjjjjjjjj/nosuch.key' "
+          "does not exist"}},
         {"key file a folder",
          WithLine("key", "key-file = folder.txt"),
          {"4: the key file '" + (Folder / "folder.txt") + "' is a folder, not a file"}},

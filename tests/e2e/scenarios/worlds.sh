@@ -71,12 +71,19 @@ start_installed() {
 }
 
 # A world file names the test server on free ports with the second key: the
-# client logs in there and enters the world.
+# client logs in there and enters the world, with four more worlds of the
+# player's in the list of "Enter Game" (as nemra-localworld runs it too).
 scenario_world_file() {
     install_client
     export NEMRA_TEST_DIALOGS=1
     serve_other_world
     write_world elsewhere "127.0.0.1:$LOGIN_PORT" "$SECOND_KEY"
+    user_dirs
+    mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
+    for id in one two three four; do
+        printf 'name = World %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$id" "$SECOND_KEY" \
+            >"$XDG_CONFIG_HOME/nemra/worlds/$id.world"
+    done
     start_installed world "$WORK/worlds/elsewhere.world"
     shot title
     log_in
