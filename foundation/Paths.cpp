@@ -116,13 +116,12 @@ namespace
 // is (the error file moves once the world's own reports have been sent).
 void MoveUserDataIntoBuiltInWorld()
 {
-    std::error_code Error;
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
     const bool HaveAutomap =
-        std::filesystem::symlink_status(OldAutomap, Error).type() == std::filesystem::file_type::directory;
+        Platform::GetEntryKind(OldAutomap.c_str()) == Platform::TEntryKind::FOLDER;
     const bool HaveErrors =
-        std::filesystem::symlink_status(OldErrors, Error).type() == std::filesystem::file_type::regular;
+        Platform::GetEntryKind(OldErrors.c_str()) == Platform::TEntryKind::FILE;
     if (!HaveAutomap && !HaveErrors)
         return;
     const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
@@ -138,7 +137,7 @@ void MoveUserDataIntoBuiltInWorld()
             // Both exist: the blocks move one by one; a block the world has already stays in the old folder.
             for (const std::string& Entry : Platform::ListDirectory(OldAutomap.c_str()))
                 Platform::RenameToFreeName((OldAutomap + "/" + Entry).c_str(), (NewAutomap + "/" + Entry).c_str());
-            std::filesystem::remove(OldAutomap, Error);
+            Platform::RemoveEmptyFolder(OldAutomap.c_str());
         }
     }
     Platform::SyncDirectoryOf(OldErrors.c_str());
@@ -273,11 +272,10 @@ std::string DamagedCopyName(const char* Live, int Age)
 
 bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Why)
 {
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
-    if (Kind == std::filesystem::file_type::none)
-        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
-    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
+    const Platform::TEntryKind Kind = Platform::GetEntryKind(Live);
+    if (Kind == Platform::TEntryKind::UNKNOWN)
+        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + SystemReason(errno));
+    if (Kind != Platform::TEntryKind::FILE && Kind != Platform::TEntryKind::FOLDER)
         return true;
     // Earlier copies may hold what the player could still recover: each moves
     // one number on into the first free name, and only once every name is
@@ -287,10 +285,10 @@ bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Wh
     for (; Free < DAMAGED_COPIES; ++Free)
     {
         const std::string Name = DamagedCopyName(Live, Free);
-        const std::filesystem::file_type Copy = std::filesystem::symlink_status(Name, Error).type();
-        if (Copy == std::filesystem::file_type::not_found)
+        const Platform::TEntryKind Copy = Platform::GetEntryKind(Name.c_str());
+        if (Copy == Platform::TEntryKind::MISSING)
             break;
-        if (Copy != std::filesystem::file_type::regular && Copy != std::filesystem::file_type::directory &&
+        if (Copy != Platform::TEntryKind::FILE && Copy != Platform::TEntryKind::FOLDER &&
             Platform::RemoveFile(Name.c_str()))
             break;
     }
@@ -298,7 +296,7 @@ bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Wh
     {
         Free = DAMAGED_COPIES - 1;
         const std::string Oldest = DamagedCopyName(Live, Free);
-        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory)
+        if (Platform::GetEntryKind(Oldest.c_str()) == Platform::TEntryKind::FOLDER)
             return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
         errno = 0;
         if (!Platform::RemoveFile(Oldest.c_str()))
