@@ -459,7 +459,7 @@ void ReadErrorFile()
     // what is taken out of the file later.
     Platform::TFileLock Lock;
     if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait,
-                          "its reports are offered at a later start"))
+                          "its reports stay and are offered at the next start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
