@@ -7,26 +7,21 @@
 // content says so where the client tells such failures. Every run proves
 // that its planned fault fired.
 #include "app/DataExport.h"
-#include "app/ControlState.h"
 #include "app/ErrorReports.h"
-#include "app/MessageDispatcher.h"
-#include "foundation/ByteBuffer.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "foundation/Worlds.h"
-#include "gui/InputState.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "net/Hooks.h"
 #include "state/TextBuffer.h"
 #include "tests/app/ControlFixture.h"
 #include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/Map.h"
-#include "world/Objects.h"
 #include "world/WorldHooks.h"
 
 #include "../foundation/FileTestHelpers.h"
+#include "DataFileDownload.h"
 #include "FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -183,18 +178,12 @@ protected:
     {
         CControlTest::SetUp();
         User.emplace(Folder.Path);
-        // The install's data folder, beside the player's.
-        Program = Folder.Path + "/program";
-        fs::create_directories(Program);
-        std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Program.c_str());
+        Setting.emplace(Folder.Path);
         SavedWorld = WorldHooks;
         TWorldHooks World = QuietWorldHooks();
-        World.TellFileProblem = [](const char* Text, bool) { ConsoleLines.emplace_back(Text); };
+        // Named in full: another test file of the same unity batch has lines of its own.
+        World.TellFileProblem = [](const char* Text, bool) { FaultSweeps::ConsoleLines.emplace_back(Text); };
         InstallWorldHooks(World);
-        SavedData = NetDataFileHooks;
-        TNetDataFileHooks Data = QuietNetDataFileHooks();
-        Data.ValidateDataFile = [](int Type, const char* Path) { return Type == DAT_FILE && CheckObjectTypeFile(Path); };
-        InstallNetDataFileHooks(Data);
         // Only the built-in world, as at a start without world files.
         LoadWorldsFrom(TWorldFolders{}, "");
     }
@@ -207,8 +196,8 @@ protected:
         ClearErrorReports();
         MessageQueue.clearMessages();
         TakeUnreportedFileProblems();
-        ConsoleLines.clear();
-        InstallNetDataFileHooks(SavedData);
+        FaultSweeps::ConsoleLines.clear();
+        Setting.reset();
         InstallWorldHooks(SavedWorld);
         User.reset();
         CControlTest::TearDown();
@@ -272,7 +261,7 @@ public:
                     ExportData();
                     const std::vector<int> Types = TakeMessageTypes();
                     Succeeded = HasType(Types, MESSAGE_EXPORT_SUCCESSFUL);
-                    return HasType(Types, MESSAGE_MESSAGEBOX) || !ConsoleLines.empty();
+                    return HasType(Types, MESSAGE_MESSAGEBOX) || !FaultSweeps::ConsoleLines.empty();
                 },
                 [=, this](bool& New)
                 {
@@ -386,7 +375,7 @@ public:
     TStory download()
     {
         const std::string World = std::string(WorldDirectory) + "/Nemra.dat";
-        const std::string Install = Program + "/Nemra.dat";
+        const std::string Install = Setting->Program + "/Nemra.dat";
         TStory Story{"a data-file download",
                      {},
                      [=, this]
@@ -402,7 +391,11 @@ public:
                          }
                          WriteFile(Install, OldData);
                      },
-                     [=, this] { return takeDownload(); },
+                     [=, this]
+                     {
+                         const std::vector<uint8_t> Data(NewData.begin(), NewData.end());
+                         return TakeDataFileDownload(Data, true, OldData, [this] { return takeLog(); });
+                     },
                      [=, this](bool& New)
                      {
                          const std::string Now = Content(World);
@@ -424,43 +417,11 @@ public:
         return Story;
     }
 
-    // The login server's offer of the whole file, its one block, and the
-    // control layer putting it in place; true when a box told of a failure.
-    bool takeDownload()
-    {
-        RemoveLeftoverTemporaryFiles();
-        // The box of an earlier failure was closed.
-        CloseAllModalWindows();
-        ActionState = ACTIONSTATE_NONE;
-        MessageQueue.clearMessages();
-        takeLog();
-        const uint8_t Announce[] = {1, uint8_t(NewData.size()), uint8_t(NewData.size() >> 8), 0, 0};
-        TByteBufferReader AnnounceReader(Announce, sizeof(Announce));
-        ReceiveAdminFile(AnnounceReader);
-        std::vector<uint8_t> Block = {uint8_t(NewData.size()), uint8_t(NewData.size() >> 8)};
-        Block.insert(Block.end(), NewData.begin(), NewData.end());
-        TByteBufferReader BlockReader(Block.data(), int(Block.size()));
-        ReceiveAdminPatchData(BlockReader, 0, 0, 0);
-        const std::vector<int> Types = TakeMessageTypes();
-        bool Box = HasType(Types, MESSAGE_MESSAGEBOX);
-        if (HasType(Types, MESSAGE_REPLACE_OBJECT_FILE))
-        {
-            // The reload and the login again that follow are not this story's.
-            MessageQueue.postMessage(MESSAGE_REPLACE_OBJECT_FILE, 0, 0);
-            HandleMessages();
-            for (const std::string& Call : takeLog())
-                Box = Box || Call.rfind("CreateMessageDialog(\"Error\"", 0) == 0;
-            MessageQueue.clearMessages();
-        }
-        return Box;
-    }
-
 protected:
     TTempDirectory Folder;
     std::optional<TUserFolderIn> User;
-    std::string Program;
+    std::optional<TDownloadSetting> Setting;
     TWorldHooks SavedWorld;
-    TNetDataFileHooks SavedData;
     // What the stories found in their clean run, and what the last run did.
     std::string OldBlock, NewBlock, NewExport, NewLog, OldData, NewData;
     bool Succeeded = false;
