@@ -129,7 +129,7 @@ bool InitInstance(const std::string& CommandLine)
 
     // One client per player, checked before the control layer reads or
     // writes any of the player's files; a game master may run more.
-    if (!Gamemaster && !Platform::AcquireSingleInstanceLock())
+    if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
         throw CLIENT_ALREADY_RUNNING;
     // What interrupted saves left goes before anything is saved; only while no
     // other client of the player can be in the middle of a save.

@@ -364,13 +364,22 @@ void PauseBeforeTakingOut()
 
 // Locks the error file at Path against the other clients of the player for
 // one read or one taking out, waiting up to Wait milliseconds; false, with
-// Why told in the log (unless empty), when another one kept it all along.
+// Why told in the log (unless empty), when another one kept it all along or
+// the lock could not be had: without it a report another client adds in the
+// meantime would go with the replaced file. Nothing or no file at Path needs
+// no lock: the read that follows tells what stands there.
 bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, int Wait, const char* Why)
 {
-    if (Lock.lock(Path, Wait, false) != Platform::TFileLockResult::TIMED_OUT)
+    const Platform::TFileLockResult Result = Lock.lock(Path, Wait, false);
+    if (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
+        (Result == Platform::TFileLockResult::FAILED && (errno == EINVAL || errno == ELOOP)))
         return true;
-    if (Why[0] != 0)
+    const int Code = errno;
+    if (Why[0] != 0 && Result == Platform::TFileLockResult::TIMED_OUT)
         std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path,
+                     Why);
+    else if (Why[0] != 0)
+        std::fprintf(stderr, "nemra: the error file '%s' cannot be locked (%s): %s\n", Path, std::strerror(Code),
                      Why);
     return false;
 }
@@ -435,7 +444,7 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
         Path.c_str(),
         [&](std::FILE* File)
         {
-            Full = std::ftell(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
+            Full = Platform::TellStream(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
             return !Full && Platform::WriteStream(Text.data(), 1, Text.size(), File) == Text.size();
         },
         Failure);
@@ -474,7 +483,7 @@ void ReadErrorFile()
     // what is taken out of the file later.
     Platform::TFileLock Lock;
     if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait,
-                          "its reports are offered at a later start"))
+                          "its reports stay and are offered at the next start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.

@@ -168,8 +168,7 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
             First = "'" + From + "' to '" + To + "': " +
                     (errno == EEXIST ? std::string("a file of that name is there already") : SystemReason(errno));
     }
-    std::error_code Error;
-    std::filesystem::remove(Old, Error);
+    Platform::RemoveEmptyFolder(Old.c_str());
     Platform::SyncDirectoryOf((New + "/.").c_str());
     if (Stayed > 0)
         MoveProblems.push_back("Could not move " + std::to_string(Stayed) + " of the files of the explored map in '" +
@@ -186,13 +185,12 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
 void MoveUserDataIntoBuiltInWorld()
 {
     MoveProblems.clear();
-    std::error_code Error;
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
     const bool HaveAutomap =
-        std::filesystem::symlink_status(OldAutomap, Error).type() == std::filesystem::file_type::directory;
+        Platform::GetEntryKind(OldAutomap.c_str()) == Platform::TEntryKind::FOLDER;
     const bool HaveErrors =
-        std::filesystem::symlink_status(OldErrors, Error).type() == std::filesystem::file_type::regular;
+        Platform::GetEntryKind(OldErrors.c_str()) == Platform::TEntryKind::FILE;
     if (!HaveAutomap && !HaveErrors)
         return;
     const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
@@ -220,7 +218,7 @@ void MoveUserDataIntoBuiltInWorld()
         const int Code = errno;
         // Only where the world has a folder of its own do the entries move one by one.
         if (!Moved && Code == EEXIST &&
-            std::filesystem::symlink_status(NewAutomap, Error).type() == std::filesystem::file_type::directory)
+            Platform::GetEntryKind(NewAutomap.c_str()) == Platform::TEntryKind::FOLDER)
             MoveAutomapEntries(OldAutomap, NewAutomap);
         else if (!Moved)
             NotMoved(OldAutomap, NewAutomap, SystemReason(Code));
@@ -315,17 +313,16 @@ bool FileExists(const char* Path)
 
 namespace
 {
-std::filesystem::file_type KindAt(const std::string& Path)
+Platform::TEntryKind KindAt(const std::string& Path)
 {
-    std::error_code Error;
-    return std::filesystem::symlink_status(Path, Error).type();
+    return Platform::GetEntryKind(Path.c_str());
 }
 
 // Only files and folders are damaged copies; a link or a pipe at such a name
 // was never put there by the client.
-bool IsCopy(std::filesystem::file_type Kind)
+bool IsCopy(Platform::TEntryKind Kind)
 {
-    return Kind == std::filesystem::file_type::regular || Kind == std::filesystem::file_type::directory;
+    return Kind == Platform::TEntryKind::FILE || Kind == Platform::TEntryKind::FOLDER;
 }
 
 // Whether the plain files Name and Other are one file under two names: what
@@ -333,9 +330,8 @@ bool IsCopy(std::filesystem::file_type Kind)
 // replacing it left behind.
 bool SameFile(const std::string& Name, const std::string& Other)
 {
-    std::error_code Error;
-    return KindAt(Name) == std::filesystem::file_type::regular &&
-           KindAt(Other) == std::filesystem::file_type::regular && std::filesystem::equivalent(Name, Other, Error);
+    return KindAt(Name) == Platform::TEntryKind::FILE && KindAt(Other) == Platform::TEntryKind::FILE &&
+           Platform::IsSameFile(Name.c_str(), Other.c_str());
 }
 
 // Where the newest damaged copy of Live waits while all the numbered names
@@ -352,8 +348,8 @@ int FirstFreeCopy(const char* Live)
     for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
     {
         const std::string Name = DamagedCopyName(Live, Age);
-        const std::filesystem::file_type Kind = KindAt(Name);
-        if (Kind == std::filesystem::file_type::not_found)
+        const Platform::TEntryKind Kind = KindAt(Name);
+        if (Kind == Platform::TEntryKind::MISSING)
             return Age;
         if (!IsCopy(Kind) && Platform::RemoveFile(Name.c_str()))
             return Age;
@@ -366,7 +362,7 @@ int FirstFreeCopy(const char* Live)
 bool OldestMayGo(const char* Live, std::string* Why)
 {
     const std::string Oldest = DamagedCopyName(Live, DAMAGED_COPIES - 1);
-    if (KindAt(Oldest) == std::filesystem::file_type::directory)
+    if (KindAt(Oldest) == Platform::TEntryKind::FOLDER)
         return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
     return true;
 }
@@ -436,10 +432,10 @@ struct TAside
 // system without second names, moves.
 bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, std::string* Why)
 {
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
-    if (Kind == std::filesystem::file_type::none)
-        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
+    errno = 0;
+    const Platform::TEntryKind Kind = KindAt(Live);
+    if (Kind == Platform::TEntryKind::UNKNOWN)
+        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + SystemReason(errno));
     if (!IsCopy(Kind))
         return true;
     const std::string Incoming = IncomingCopyName(Live);
@@ -454,10 +450,10 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
         }
     // A copy that waited when a save ended takes its place among the others
     // first; what is no copy gives way.
-    const std::filesystem::file_type Waiting = KindAt(Incoming);
-    if (Waiting != std::filesystem::file_type::not_found && !IsCopy(Waiting))
+    const Platform::TEntryKind Waiting = KindAt(Incoming);
+    if (Waiting != Platform::TEntryKind::MISSING && !IsCopy(Waiting))
         Platform::RemoveFile(Incoming.c_str());
-    else if (Waiting != std::filesystem::file_type::not_found && !TakeInIncomingCopy(Live, Dropped, Why))
+    else if (Waiting != Platform::TEntryKind::MISSING && !TakeInIncomingCopy(Live, Dropped, Why))
         return false;
     const int Free = FirstFreeCopy(Live);
     if (Free < DAMAGED_COPIES)
@@ -472,7 +468,7 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
             return false;
         Aside.Name = Incoming;
     }
-    if (Kind == std::filesystem::file_type::regular)
+    if (Kind == Platform::TEntryKind::FILE)
     {
         errno = 0;
         Aside.Linked = Platform::LinkFile(Live, Aside.Name.c_str());

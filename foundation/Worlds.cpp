@@ -9,6 +9,7 @@
 #include "platform/Latin1.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -438,13 +439,16 @@ void RememberChoice(const std::string& Id)
 {
     if (UserDirectory[0] == 0)
         return;
-    // The choice is a convenience: when it cannot be saved, the next start asks again.
+    // The choice is a convenience: when it cannot be saved, the next start
+    // asks again, never silently playing the world the player left.
+    const std::string Path = GetUserFilePath(LAST_WORLD_FILE);
     TSafeFileWriter Writer;
-    if (Writer.open(GetUserFilePath(LAST_WORLD_FILE)))
-    {
-        if (Writer.write(Id + "\n"))
-            Writer.commit();
-    }
+    if (Writer.open(Path.c_str()) && Writer.write(Id + "\n") && Writer.commit())
+        return;
+    const bool Forgotten = Platform::RemoveFile(Path.c_str()) || !Platform::EntryExists(Path.c_str());
+    std::fprintf(stderr, "nemra: the choice of the world could not be remembered: %s; %s\n",
+                 Writer.failure().c_str(),
+                 Forgotten ? "the next start asks for the world" : "the next start may play the world chosen before");
 }
 
 std::string RememberedChoice()

@@ -75,7 +75,8 @@ private:
 // answer and delivers them. Returns the number of events delivered.
 int PollSockets(int TimeoutMilliseconds);
 
-// A descriptor that PollSockets also waits on; its handler runs when it is
-// readable (the host resolver's wake-up).
+// A descriptor that PollSockets also waits on (the host resolver's wake-up);
+// its handler runs on every pass, so that what a failed wake-up left waiting
+// is still taken, and must be cheap when nothing waits.
 void SetExtraPollDescriptor(int Descriptor, void (*Handler)());
 } // namespace Platform

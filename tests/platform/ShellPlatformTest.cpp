@@ -605,7 +605,7 @@ TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
     {
         close(Ready[0]);
         close(Box[1]);
-        if (!Platform::AcquireSingleInstanceLock() || !Platform::HoldsSingleInstanceLock())
+        if (!Platform::AcquireSingleInstanceLock(Directory) || !Platform::HoldsSingleInstanceLock())
             _exit(2);
         const pid_t Shown = fork();
         if (Shown == 0)
