@@ -168,7 +168,14 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
             First = "'" + From + "' to '" + To + "': " +
                     (errno == EEXIST ? std::string("a file of that name is there already") : SystemReason(errno));
     }
-    Platform::RemoveEmptyFolder(Old.c_str());
+    errno = 0;
+    if (Stayed == 0 && !Platform::RemoveEmptyFolder(Old.c_str()))
+    {
+        const std::string Reason = SystemReason(errno);
+        if (Platform::EntryExists(Old.c_str()))
+            MoveProblems.push_back("Could not remove the emptied folder '" + Old + "' of the explored map: " + Reason +
+                                   "! It is removed at the next start.");
+    }
     Platform::SyncDirectoryOf((New + "/.").c_str());
     if (Stayed > 0)
         MoveProblems.push_back("Could not move " + std::to_string(Stayed) + " of the files of the explored map in '" +
