@@ -231,6 +231,9 @@ void ProvideWorldFolder(const std::string& Id)
     // The world's folder is the player's only: the data files waiting in it
     // are loaded and sent for, and nobody else may plant one there.
     const std::string Folder = GetWorldFolder(Id);
+    // The user-data directory itself is told of as such.
+    if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
+        throw CANNOT_CREATE_USER_FOLDER;
     if (!ExamineWorldFolder(Id).empty() || !Platform::MakePrivateDirectory(Folder) ||
         !Platform::MakeDirectory(Folder + "/Automap", false))
         throw CANNOT_USE_WORLD_FOLDER;
