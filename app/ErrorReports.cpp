@@ -18,6 +18,7 @@
 #include "render/Surface.h"
 #include "state/Account.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +252,28 @@ std::string ReportIdentity(const std::string& Text, size_t Start, size_t End)
     return Hex;
 }
 
+// The comments the player wrote for reports still in an error file, so that
+// a report read again (after another world was played) has its comment back.
+struct TKeptComment
+{
+    std::string ErrorFile;
+    std::string Identity;
+    std::string Comment;
+};
+std::vector<TKeptComment> KeptComments;
+
+bool IsTaken(const std::string& Identity)
+{
+    return std::find(TakenIdentities.begin(), TakenIdentities.end(), Identity) != TakenIdentities.end();
+}
+
+// Forgets the comments of ErrorFile's reports that Keep rejects.
+template <typename TKeep> void ForgetComments(const std::string& ErrorFile, TKeep Keep)
+{
+    std::erase_if(KeptComments, [&](const TKeptComment& Kept)
+                  { return Kept.ErrorFile == ErrorFile && !Keep(Kept.Identity); });
+}
+
 // Takes one Identity out of List; false when it is not there.
 bool TakeIdentity(std::vector<std::string>& List, const std::string& Identity)
 {
@@ -441,6 +464,7 @@ void ReadErrorFile()
     std::string Failure;
     if (IsNothingAt(Path.c_str()))
     {
+        ForgetComments(Path, [](const std::string&) { return false; });
         // Whatever was recorded as sent has left the file.
         if (Platform::EntryExists(SentRecordPath().c_str()))
             ChangeSentRecord([](std::vector<std::string>& Entries) { Entries.clear(); }, Failure);
@@ -509,7 +533,16 @@ void ReadErrorFile()
         {
             DiscardErrorReport();
             ++AlreadySent;
+            return;
         }
+        const int Last = LastTitled();
+        if (Last < 0)
+            return;
+        TErrorReport& Report = Reports[static_cast<size_t>(Last)];
+        CopyCut(Report.Identity, Identity.c_str());
+        for (const TKeptComment& Kept : KeptComments)
+            if (Kept.ErrorFile == Path && Kept.Identity == Identity)
+                CopyCut(Report.Comment, Kept.Comment.c_str());
     };
     while (Start < Text.size())
     {
@@ -565,6 +598,9 @@ void ReadErrorFile()
     }
     Taken = Text;
     ErrorFileRead = TErrorFileRead::READ;
+    // A comment goes with its report: once the report has left the file, so
+    // has the comment.
+    ForgetComments(Path, IsTaken);
     // Entries of reports that have left the file go from the record.
     if (!Unmatched.empty())
         ChangeSentRecord(
@@ -665,6 +701,8 @@ bool TakeOutRead(int Wait, const char* Why)
 
 void DeleteErrorFile()
 {
+    // Sent or declined: their comments are done with.
+    ForgetComments(GetFileName(false, ERROR_FILE), [](const std::string& Identity) { return !IsTaken(Identity); });
     TakeOutPending = false;
     if (ErrorFileRead == TErrorFileRead::NOTHING)
         return;
@@ -761,9 +799,15 @@ void SetErrorReportComment(const char* Comment)
 {
     ASSERT(Comment != NULL);
     const int Last = LastTitled();
-    if (Last >= 0)
-        std::snprintf(Reports[static_cast<size_t>(Last)].Comment, sizeof(TErrorReport::Comment),
-                      "Comment: %s", Comment);
+    if (Last < 0)
+        return;
+    TErrorReport& Report = Reports[static_cast<size_t>(Last)];
+    std::snprintf(Report.Comment, sizeof(TErrorReport::Comment), "Comment: %s", Comment);
+    if (Report.Identity[0] == 0)
+        return;
+    const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+    ForgetComments(ErrorFile, [&](const std::string& Identity) { return Identity != Report.Identity; });
+    KeptComments.push_back({ErrorFile, Report.Identity, Report.Comment});
 }
 
 void DiscardErrorReport()

@@ -550,11 +550,11 @@ bool ReplaceWithBackup(int Type)
     if (std::strcmp(TwinPath, LivePath) == 0)
         throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
 
-    // The new file keeps the mode of the one it replaces: a downloaded twin is
-    // the user's only, a data file of the program usually is not.
-    const int Mode = Platform::GetFileMode(InUsePath);
-    if (Mode >= 0)
-        Platform::SetFileMode(TwinPath, Mode);
+    // The update lies among the player's files and is the player's only,
+    // whatever the mode of the file it replaces or of the install's copy it
+    // stands in for.
+    const int Mode = 0600;
+    Platform::SetFileMode(TwinPath, Mode);
 
     // One rename replaces the live file; it never goes missing in between.
     Platform::TRenameResult Result = Platform::RenameFile(TwinPath, LivePath);
@@ -564,9 +564,6 @@ bool ReplaceWithBackup(int Type)
         Platform::SyncDirectoryOf(LivePath);
         return true;
     }
-    // A twin that stays behind stays the user's only.
-    if (Mode >= 0)
-        Platform::SetFileMode(TwinPath, 0600);
     if (Result == Platform::TRenameResult::REFUSED)
         return false;
     if (Result == Platform::TRenameResult::CROSS_DEVICE)

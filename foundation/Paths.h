@@ -146,8 +146,9 @@ std::vector<TAutomapFileNumber> GetAutomapFileList();
 // gets a '_' after it ("Error" logs to "Error_.txt").
 const char* GetChatLogFileName(const char* ChatName);
 const char* GetFileName(bool Twin, int Type);
-// Swaps the downloaded twin of Type in for its live file, which keeps its mode
-// (for a data file: puts it into the world's folder, where it is found first);
+// Swaps the downloaded twin of Type in for its live file, readable by the
+// player only (for a data file: puts it into the world's folder, where it is
+// found first);
 // across file systems the twin is copied beside the live file first. False when
 // the live file is in use or protected and nothing changed; any other failure
 // throws with its reason and leaves the live file whole.

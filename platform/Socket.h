@@ -13,6 +13,7 @@ namespace Platform
 // Windows Sockets numbers the client uses by name.
 inline constexpr int SOCKET_WOULD_BLOCK = 10035;
 inline constexpr int SOCKET_TIMED_OUT = 10060;
+inline constexpr int SOCKET_REFUSED = 10061;
 
 // errno of a socket call -> Windows Sockets number.
 int MapSocketError(int Errno);

@@ -364,7 +364,7 @@ TEST_F(PathsTest, UpdatesOfAReadOnlyInstallLandInTheWorldFolder)
     const std::string Updated = std::string(GetWorldDirectory()) + "/Nemra.pic";
     EXPECT_EQ(GetFileName(false, PIC_FILE), Updated);
     EXPECT_EQ(ReadFile(Updated), "new");
-    EXPECT_EQ(ModeOf(Updated), 0644);
+    EXPECT_EQ(ModeOf(Updated), 0600);
     EXPECT_EQ(ReadFile(Twin), "newer");
 }
 
@@ -416,20 +416,31 @@ size_t EntryCount(const std::string& Folder)
 }
 } // namespace
 
-// The replaced data file keeps the mode it had; the downloaded twin was the
-// user's only.
-TEST_F(PathsTest, ReplaceWithBackupKeepsTheMode)
+// An updated data file is the player's only, as the rest of the player's
+// files: also where the file in use is the install's, readable by everyone,
+// or a copy in the world's folder that an older client left so.
+TEST_F(PathsTest, AnUpdatedDataFileIsThePlayersOnly)
 {
-    std::string Live = GetFileName(false, SPR_FILE);
-    std::string Twin = GetFileName(true, SPR_FILE);
-    WriteFile(Live, "old");
-    chmod(Live.c_str(), 0644);
-    WriteFile(Twin, "new");
-    chmod(Twin.c_str(), 0600);
-    EXPECT_TRUE(ReplaceWithBackup(SPR_FILE));
-    Live = GetFileName(false, SPR_FILE);
-    EXPECT_EQ(ReadFile(Live), "new");
-    EXPECT_EQ(ModeOf(Live), 0644);
+    for (const int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
+    {
+        SCOPED_TRACE(Type);
+        const std::string Installed = GetFileName(false, Type);
+        WriteFile(Installed, "installed");
+        chmod(Installed.c_str(), 0644);
+        const std::string Twin = GetFileName(true, Type);
+        for (const char* Content : {"new", "newer"})
+        {
+            WriteFile(Twin, Content);
+            chmod(Twin.c_str(), 0644);
+            EXPECT_TRUE(ReplaceWithBackup(Type));
+            const std::string Updated = GetFileName(false, Type);
+            EXPECT_NE(Updated, Installed);
+            EXPECT_EQ(ReadFile(Updated), Content);
+            EXPECT_EQ(ModeOf(Updated), 0600);
+            chmod(Updated.c_str(), 0644);
+        }
+        EXPECT_EQ(ModeOf(Installed), 0644);
+    }
 }
 
 // The downloads waiting on another file system than the data file in use (as
@@ -456,7 +467,7 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
 
     EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
     EXPECT_EQ(ReadFile(Live), New);
-    EXPECT_EQ(ModeOf(Live), 0644);
+    EXPECT_EQ(ModeOf(Live), 0600);
     EXPECT_FALSE(FileExists(Twin.c_str()));
     EXPECT_EQ(EntryCount(World), 1u) << "no temporary file stays beside it (only Nemra.dat)";
 
@@ -527,7 +538,7 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
         {
             EXPECT_TRUE(Replaced);
             EXPECT_EQ(ReadFile(Live), "new");
-            EXPECT_EQ(ModeOf(Live), 0644);
+            EXPECT_EQ(ModeOf(Live), 0600);
             EXPECT_FALSE(FileExists(Twin.c_str()));
             EXPECT_EQ(Text, "<no exception>");
         }

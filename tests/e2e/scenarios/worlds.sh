@@ -91,8 +91,8 @@ scenario_world_file() {
 }
 
 # The world's login server sends a new object file: it lands in the player's
-# folder of that world, the install stays as it was, and the login goes on
-# with the new file without a restart.
+# folder of that world, readable by the player only, the install stays as it
+# was, and the login goes on with the new file without a restart.
 scenario_world_update() {
     install_client
     export NEMRA_TEST_DIALOGS=1
@@ -109,6 +109,8 @@ scenario_world_update() {
     shot game
     cmp -s "$NEW" "$XDG_DATA_HOME/nemra/worlds/updates/Nemra.dat" ||
         fail "the new object file is not in the world's folder: $(ls -lR "$XDG_DATA_HOME/nemra" 2>&1)"
+    [ "$(stat -c %a "$XDG_DATA_HOME/nemra/worlds/updates/Nemra.dat")" = 600 ] ||
+        fail "the updated object file is not the player's only: $(ls -l "$XDG_DATA_HOME/nemra/worlds/updates")"
     ! grep -q "shut down" "$WORK/client.log" || fail "the client asked to be restarted"
     unset NEMRA_TEST_DIALOGS
     finish
