@@ -9,6 +9,7 @@
 #include "app/InputRouting.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
+#include "app/WorldChoice.h"
 #include "foundation/CommandLine.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -111,10 +112,9 @@ bool InitInstance(const std::string& CommandLine)
     {
         const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
         ProvideUserPaths(UserPath.c_str());
-        // The worlds before anything of a world is read: the remembered choice
-        // lies in the user-data directory, and the world names the folders.
-        LoadWorlds(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
-        ProvideWorldPaths(GetWorldFolderId());
+        // The world before anything of a world is read: the remembered choice
+        // lies in the user-data directory, and the world in play names the folders.
+        ChooseWorldAtStart(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
     }
     catch (const TMyException& Exception)
     {

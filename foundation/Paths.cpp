@@ -16,8 +16,7 @@
 
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
-char CommonDirectory[PATH_LENGTH];
-char WorldDirectory[PATH_LENGTH];
+bool WorldFoldersInUse = false;
 TCheckedVector<TPathBuffer> PathBuffers(0, 4);
 int PathBufferIndex = 0;
 
@@ -113,11 +112,17 @@ bool ReadBlockFileName(const std::string& Name, TAutomapFileNumber& Block)
 }
 } // namespace
 
-// The folder of what belongs to the world in play; the user-data directory
-// where no world folder was set (tools and tests that set only that).
-static const char* WorldBase()
+// The world whose folder the paths lead to: the one in play, where the
+// user-data directory keeps a folder per world.
+static const TWorld* WorldWithFolder()
 {
-    return WorldDirectory[0] != 0 ? WorldDirectory : UserDirectory;
+    return WorldFoldersInUse ? GetCurrentWorld() : nullptr;
+}
+
+const char* GetWorldDirectory()
+{
+    const TWorld* World = WorldWithFolder();
+    return World != nullptr ? GetWorldFolder(World->Id) : UserDirectory;
 }
 
 void RemoveTrailingSeparators(char* Path)
@@ -255,8 +260,7 @@ void ProvideUserPaths(const char* UserPath)
 {
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
-    std::memset(CommonDirectory, 0, sizeof(CommonDirectory));
-    std::memset(WorldDirectory, 0, sizeof(WorldDirectory));
+    WorldFoldersInUse = false;
     for (int i = 0; i < 5; ++i)
         std::memset(PathBuffers.at(i).Text, 0, PATH_LENGTH);
 
@@ -283,6 +287,7 @@ void ProvideUserPaths(const char* UserPath)
             throw CANNOT_CREATE_USER_FOLDER;
         RemoveTrailingSeparators(UserDirectory);
     }
+    WorldFoldersInUse = true;
     MoveUserDataIntoBuiltInWorld();
 }
 
@@ -293,24 +298,57 @@ const char* GetWorldFolder(const std::string& Id)
     return BuildPath("%s/%s/%s", UserDirectory, WORLDS_FOLDER, Id.c_str());
 }
 
-void ProvideWorldPaths(const std::string& Id)
+namespace
+{
+// What is wrong with Path as a folder of the player's that the client writes
+// to, or empty when nothing is known to be (it may not be there yet).
+std::string WhatIsWrongWithFolder(const std::string& Path)
+{
+    std::error_code Error;
+    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Path, Error).type();
+    if (Kind == std::filesystem::file_type::not_found || Kind == std::filesystem::file_type::none)
+        return std::string();
+    if (Kind == std::filesystem::file_type::symlink)
+        return "is a link to another place, not a folder of its own";
+    if (Kind != std::filesystem::file_type::directory)
+        return "is a file, not a folder";
+    if (Platform::ExamineFolder(Path.c_str()) == Platform::TFolderState::NOT_WRITABLE)
+        return "is a folder you have no write access to";
+    return std::string();
+}
+} // namespace
+
+std::string ExamineWorldFolder(const std::string& Id)
+{
+    const std::string Folder = GetWorldFolder(Id);
+    for (const std::string& Path :
+         {std::string(UserDirectory) + "/" + WORLDS_FOLDER, Folder, Folder + "/Automap"})
+    {
+        const std::string Why = WhatIsWrongWithFolder(Path);
+        if (!Why.empty())
+            return "'" + Path + "' " + Why;
+    }
+    return std::string();
+}
+
+void ProvideWorldFolder(const std::string& Id)
 {
     // The world's folder is the player's only: the data files waiting in it
     // are loaded and sent for, and nobody else may plant one there.
     const std::string Folder = GetWorldFolder(Id);
-    if (!Platform::MakePrivateDirectory(Folder))
+    // The user-data directory itself is told of as such.
+    if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
         throw CANNOT_CREATE_USER_FOLDER;
-    const char* Automap = BuildPath("%s/Automap", Folder.c_str());
-    if (!Platform::MakeDirectory(Automap, false))
-        throw CANNOT_CREATE_USER_FOLDER;
-    CopyDirectory(WorldDirectory, Folder);
-    CopyDirectory(CommonDirectory, Folder);
+    if (!ExamineWorldFolder(Id).empty() || !Platform::MakePrivateDirectory(Folder) ||
+        !Platform::MakeDirectory(Folder + "/Automap", false))
+        throw CANNOT_USE_WORLD_FOLDER;
 }
 
 void ProvidePaths(const char* UserPath)
 {
     ProvideUserPaths(UserPath);
-    ProvideWorldPaths(GetWorldFolderId());
+    if (const TWorld* World = GetCurrentWorld())
+        ProvideWorldFolder(World->Id);
 }
 
 bool FileExists(const char* Path)
@@ -551,24 +589,38 @@ const char* GetProgramFilePath(const char* FileName)
     return BuildPath("%s/%s", ProgramDirectory, FileName);
 }
 
-std::vector<std::string> GetDataFileFolders()
+namespace
+{
+std::vector<std::string> SharedDataFileFolders()
 {
     std::filesystem::path Installed =
         (std::filesystem::path(ProgramDirectory) / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
     std::string Folder = Installed.string();
     if (Folder.size() > 1 && Folder.back() == '/')
         Folder.pop_back();
-    if (WorldDirectory[0] == 0)
-        return {ProgramDirectory, Folder};
-    return {WorldDirectory, ProgramDirectory, Folder};
+    return {ProgramDirectory, Folder};
+}
+} // namespace
+
+std::vector<std::string> GetDataFileFolders()
+{
+    const TWorld* World = WorldWithFolder();
+    return World != nullptr ? GetDataFileFoldersOf(World->Id) : SharedDataFileFolders();
+}
+
+std::vector<std::string> GetDataFileFoldersOf(const std::string& Id)
+{
+    std::vector<std::string> Folders = SharedDataFileFolders();
+    Folders.insert(Folders.begin(), GetWorldFolder(Id));
+    return Folders;
 }
 
 const char* GetWorldDataFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
-    if (WorldDirectory[0] == 0)
+    if (WorldWithFolder() == nullptr)
         return GetDataFilePath(FileName);
-    return BuildPath("%s/%s", WorldDirectory, FileName);
+    return BuildPath("%s/%s", GetWorldDirectory(), FileName);
 }
 
 const char* GetDataFilePath(const char* FileName)
@@ -587,7 +639,7 @@ const char* GetDataFilePath(const char* FileName)
 const char* GetCommonFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
-    return BuildPath("%s/%s", CommonDirectory, FileName);
+    return BuildPath("%s/%s", GetWorldDirectory(), FileName);
 }
 
 const char* GetUserFilePath(const char* FileName)
@@ -598,13 +650,13 @@ const char* GetUserFilePath(const char* FileName)
 
 const char* GetAutomapFileName(int x, int y, int z)
 {
-    return BuildPath("%s/Automap/%03d%03d%02d.map", WorldBase(), x, y, z);
+    return BuildPath("%s/Automap/%03d%03d%02d.map", GetWorldDirectory(), x, y, z);
 }
 
 std::vector<TAutomapFileNumber> GetAutomapFileList()
 {
     std::vector<TAutomapFileNumber> List;
-    const char* Folder = BuildPath("%s/Automap", WorldBase());
+    const char* Folder = BuildPath("%s/Automap", GetWorldDirectory());
     for (const std::string& Name : Platform::ListDirectory(Folder))
     {
         TAutomapFileNumber Block{};
@@ -639,7 +691,7 @@ const char* GetFileName(bool Twin, int Type)
     case CFG_FILE:
         return Twin ? GetUserFilePath("Nemra.cfg.bak") : GetUserFilePath("Nemra.cfg");
     case ERROR_FILE:
-        return Twin ? GetCommonFilePath("impossible_file.txt") : BuildPath("%s/Error.txt", WorldBase());
+        return Twin ? GetCommonFilePath("impossible_file.txt") : BuildPath("%s/Error.txt", GetWorldDirectory());
     case EXPORT_FILE:
         return GetUserFilePath("Nemra.exp");
     default:
@@ -664,12 +716,8 @@ void RemoveLeftoverTemporaryFiles()
     for (const std::string& Id : Platform::ListDirectory(Worlds.c_str()))
         if (IsSafeWorldId(Id))
             WorldFolders.push_back(Worlds + "/" + Id);
-    if (WorldDirectory[0] != 0 && std::find(WorldFolders.begin(), WorldFolders.end(), WorldDirectory) == WorldFolders.end())
-        WorldFolders.push_back(WorldDirectory);
-    if (WorldDirectory[0] == 0)
+    if (WorldWithFolder() == nullptr)
         Folders.push_back(std::string(UserDirectory) + "/Automap");
-    if (CommonDirectory[0] != 0 && std::strcmp(CommonDirectory, WorldDirectory) != 0)
-        Folders.push_back(CommonDirectory);
     for (const std::string& Folder : WorldFolders)
     {
         Folders.push_back(Folder);

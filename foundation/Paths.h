@@ -33,13 +33,11 @@ struct TPathBuffer
 
 extern char ProgramDirectory[PATH_LENGTH];
 extern char UserDirectory[PATH_LENGTH];
-extern char CommonDirectory[PATH_LENGTH];
-// The folder of the world in play in the user-data directory ("worlds/<id>"):
-// its explored map, its error file, its data files as its login servers
-// updated them and the downloads waiting to replace them (CommonDirectory is
-// the same folder). Empty where only the user-data directory was set (tools,
-// tests): the explored map and the error file are then kept there.
-extern char WorldDirectory[PATH_LENGTH];
+// Whether the user-data directory keeps a folder per world ("worlds/<id>"),
+// as ProvideUserPaths sets it up. Tools and tests that set UserDirectory
+// themselves leave it false: what belongs to the world in play then lies in
+// the user-data directory itself.
+extern bool WorldFoldersInUse;
 
 // Paths are built into five rotating buffers: a returned path stays valid while
 // at most four further paths are built. Keep a copy to hold one longer.
@@ -73,14 +71,26 @@ constexpr const char* UNMERGED_BLOCK_SUFFIX = ".unmerged";
 // Removes the earlier file of the block file BlockFile (see
 // UNMERGED_BLOCK_SUFFIX) once the block holds what it held; false when it stays.
 bool RemoveEarlierBlockFile(const char* BlockFile);
-// Points the per-world folders at the world Id (see WorldDirectory) and
-// creates them, the world's folder the player's only.
-void ProvideWorldPaths(const std::string& Id);
-// Both, for the world of GetWorldFolderId.
+// Creates the folder of world Id (and its Automap), the player's only; a world
+// is put in play only once it has one. Throws CANNOT_USE_WORLD_FOLDER when
+// something stands in the way (see ExamineWorldFolder).
+void ProvideWorldFolder(const std::string& Id);
+// What stands in the way of the folder of world Id, in the player's words
+// ("'…/worlds/local' is a link to another place, not a folder of its own"), or
+// empty when nothing is known to.
+std::string ExamineWorldFolder(const std::string& Id);
+// Both, for the world in play (none: the user paths only).
 void ProvidePaths(const char* UserPath);
 // The folder of world Id in the user-data directory; throws for an id that
 // is not safe as a folder name.
 const char* GetWorldFolder(const std::string& Id);
+// The folder of what belongs to the world in play (GetCurrentWorld): its
+// explored map, its error file, its data files as its login servers updated
+// them and the downloads waiting to replace them. The user-data directory
+// itself while no world is in play (a crash report made before the player
+// chose a world waits there; the next start moves it to the built-in world's
+// folder) and where WorldFoldersInUse is false.
+const char* GetWorldDirectory();
 
 bool FileExists(const char* Path);
 // How putting a replacement in place went.
@@ -127,6 +137,8 @@ const char* GetProgramFilePath(const char* FileName);
 // (where its login servers' updates went), the program's own and the data
 // folder of an install, found relative to it ("bin/../share/nemra").
 std::vector<std::string> GetDataFileFolders();
+// The same for world Id, as they will be once it is in play.
+std::vector<std::string> GetDataFileFoldersOf(const std::string& Id);
 // Where an update of a data file goes: the world's folder (the file found by
 // GetDataFilePath where no world folder is set).
 const char* GetWorldDataFilePath(const char* FileName);

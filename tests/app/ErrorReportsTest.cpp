@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "platform/Clock.h"
 #include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
@@ -752,13 +753,21 @@ TEST_F(ErrorReportsTest, SentReportsAreNeverOfferedAgain)
 TEST_F(ErrorReportsTest, ACommentGoesWithItsReport)
 {
     const std::string Home = std::filesystem::path(ErrorFile).parent_path().filename();
+    // A second world besides the built-in one.
+    const std::string Worlds = Folder / "worlds";
+    std::filesystem::create_directories(Worlds);
+    WriteFile(Worlds + "/other.world", "name = Other\nlogin = other.example.org\nkey = " +
+                                           GetCurrentWorld()->Modulus + "\nweb = https://other.example.org\n");
+    LoadWorldsFrom({Worlds, ""}, Home);
+    ASSERT_EQ(GetCurrentWorld()->Id, Home);
     // What a change of world does with the reports: the next world's file is
     // read in place of the last one's.
     const auto PlayWorld = [](const std::string& Id)
     {
         FinishErrorFileTakeOut();
         ClearErrorReports();
-        ProvideWorldPaths(Id);
+        ProvideWorldFolder(Id);
+        ASSERT_TRUE(SelectWorld(Id));
         ReadErrorFile();
     };
     Write(NumberedReport(1) + NumberedReport(2));

@@ -172,7 +172,7 @@ TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
             {
                 if (Case.Disk == TDisk::FILE_SIZE_LIMIT)
                     WithFileSizeLimit(20100, [&] { WriteCrashReport(Failure); });
-                else if (Case.Disk == TDisk::FULL && !FillSmallDisk(WorldDirectory))
+                else if (Case.Disk == TDisk::FULL && !FillSmallDisk(GetWorldDirectory()))
                     std::fprintf(stderr, "no small disk\n");
                 else
                     WriteCrashReport(Failure);

@@ -374,7 +374,7 @@ public:
     // offer brings it.
     TStory download()
     {
-        const std::string World = std::string(WorldDirectory) + "/Nemra.dat";
+        const std::string World = std::string(GetWorldDirectory()) + "/Nemra.dat";
         const std::string Install = Setting->Program + "/Nemra.dat";
         TStory Story{"a data-file download",
                      {},

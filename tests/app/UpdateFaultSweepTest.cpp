@@ -74,7 +74,7 @@ protected:
     // first, beside the install's file.
     TStory story(const char* Name, bool WholeFile, bool FirstInWorld)
     {
-        const std::string World = std::string(WorldDirectory) + "/Nemra.dat";
+        const std::string World = std::string(GetWorldDirectory()) + "/Nemra.dat";
         const std::string Twin = GetFileName(true, DAT_FILE);
         const std::string Install = Program + "/Nemra.dat";
         return TStory{Name,

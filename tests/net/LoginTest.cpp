@@ -282,7 +282,7 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(Template));
         Directory = Template;
         std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Directory.c_str());
-        std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s", Directory.c_str());
+        std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.c_str());
         Live = std::string(GetFileName(false, DAT_FILE));
         Twin = std::string(GetFileName(true, DAT_FILE));
         OldContent = std::string("\x11\x22\x33\x44", 4) + std::string(3000, 'o');

@@ -71,3 +71,34 @@ scenario_worlds_ui() {
     unset NEMRA_TEST_DIALOGS XDG_CONFIG_HOME
     finish
 }
+
+# The world chosen last whose file broke is never replaced by the only world
+# left: the title screen says why, and "Enter Game" asks for the world.
+scenario_world_gone() {
+    user_dirs
+    export XDG_CONFIG_HOME="$WORK/config-$SCENARIO"
+    serve "$PORT" "$(dirname "$NEMRA")"
+    world_file gone "Gone" "127.0.0.1:1"
+    sed -i '/^key = /d' "$XDG_CONFIG_HOME/nemra/worlds/gone.world"
+    mkdir -p "$XDG_DATA_HOME/nemra"
+    echo gone >"$XDG_DATA_HOME/nemra/LastWorld.cfg"
+    export NEMRA_TEST_DIALOGS=1
+    : >"$WORK/client.log"
+    env ${CLIENT_ENV:-} "$NEMRA" ${CLIENT_ARGS:-} >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    take_window
+    wait_until "the client did not say why the world played last is not chosen" \
+        grep -q -F "The world played last, 'gone': it can no longer be played (no usable 'gone.world' in" \
+        "$WORK/client.log"
+    shot told
+    await_dialog "World Files"
+    keys Return
+    wait_until "the box of the world files did not close" last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    shot asked
+    [ ! -e "$XDG_DATA_HOME/nemra/worlds/local" ] || fail "the built-in world was put in play in the player's place"
+    keys Escape
+    unset NEMRA_TEST_DIALOGS XDG_CONFIG_HOME
+    finish
+}
