@@ -17,9 +17,13 @@ option(NEMRA_HARDENING "Build with Debian's hardening flags (off in the sanitize
 
 include(CheckCXXCompilerFlag)
 
+# Set where the client's code must compile to the same bytes in any folder
+# (cmake/BuildSpeed.cmake leaves its precompiled header out there).
+set(NEMRA_FOLDER_FREE OFF)
 if(NOT NEMRA_HARDENING OR NEMRA_SANITIZE)
     return()
 endif()
+set(NEMRA_FOLDER_FREE ON)
 
 # Both folders become "." (the later map wins where both match, a build
 # folder inside the source tree): a debugger started in the source folder
