@@ -60,10 +60,11 @@ endfunction()
 # by every later one: it must be compiled with the same flags and definitions
 # as theirs.
 #
-# Where the build is position independent (the hardened ones), a library is
-# compiled -fPIC and a program -fPIE, and a header precompiled for one is
-# refused by the other: each kind has one header for its libraries and one
-# for its programs.
+# Where the build is position independent (the hardened ones), a library's
+# compile line differs from a program's (CMake's -fPIC, which
+# cmake/Hardening.cmake overrides with -fPIE), and a header must be
+# precompiled with the flags of the code that reads it: each kind has one
+# header for its libraries and one for its programs.
 #
 # The builds for players compile the client's code without it: they must give
 # the same bytes in any folder, and GCC's choices in the debug information

@@ -33,6 +33,12 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES C CXX)
+# The static libraries go only into the programs, which are PIE: they
+# compile -fPIE as well (after CMake's -fPIC, the later one counts). With
+# -fPIC, GCC keeps every global function of a library interposable, as a
+# shared library's, and inlines none of them: the game screen's frame took a
+# ninth longer than unhardened.
+add_compile_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>:-fPIE>)
 
 find_program(NEMRA_DPKG_BUILDFLAGS dpkg-buildflags)
 mark_as_advanced(NEMRA_DPKG_BUILDFLAGS)

@@ -72,15 +72,15 @@ if [ -n "$CLIENT_OF" ]; then
         { tail -30 "$WORK/reference.log"; fail "$CLIENT_OF does not build"; }
     grep -q "^NEMRA_SANITIZE:BOOL=OFF$" "$CLIENT_OF/CMakeCache.txt" && grep -q "^NEMRA_HARDENING:BOOL=ON$" "$CLIENT_OF/CMakeCache.txt" ||
         fail "$CLIENT_OF is no build for players (hardened, no sanitizers): only those map their folders out"
-    # Which folder lengths show a leak is hard to foresee (a header
-    # precompiled in the build folder moved GCC's choices in the debug
-    # information with its path's length, cmake/BuildSpeed.cmake): the build
-    # folder's path here is far longer than BUILD's, the sources' too.
+    # Which folders show a leak can be hard to foresee (a header precompiled
+    # in the build folder moved GCC's choices in the debug information with
+    # its path, for some names and lengths only, cmake/BuildSpeed.cmake): the
+    # build folder's path here is far longer than BUILD's, the sources' too.
     SOURCE=$(other_length "$REPO" "$WORK/the-sources-copied-to-a-folder-of-another-name")
     BUILD=$(other_length "$CLIENT_OF" "$WORK/a-build-folder-outside-the-sources-of-another-name-and-length/build")
     # The sources as they are, committed or not, without the builds.
     mkdir -p "$SOURCE"
-    git ls-files -z --cached --others --exclude-standard | grep -zv '^build' |
+    git ls-files -z --cached --others --exclude-standard |
         tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -xf - -C "$SOURCE"
     # BUILD's settings, those that name a folder of the tree or the build
     # excepted (the copy's defaults name its own).
@@ -136,7 +136,9 @@ started=$(date +%s)
 build first "$WORK/first/nemra"
 # The second build starts at least a second later, whatever the first took.
 sleep 1
-build second "$WORK/second-copy/sources" "$WORK/elsewhere/package-build"
+# Far longer paths for the second (see --client above).
+build second "$WORK/the-sources-copied-to-a-folder-of-another-name/src" \
+    "$WORK/a-build-folder-outside-the-sources-of-another-name-and-length/build"
 echo "reproducible check: two builds of $COMMIT in $(($(date +%s) - started)) s"
 
 sha256sum "$WORK/first.deb" "$WORK/second.deb" | sed "s,$WORK/,,"
