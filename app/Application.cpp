@@ -3,11 +3,13 @@
 #include "app/ErrorReports.h"
 
 #include "app/FatalErrors.h"
+#include "app/FileProblems.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
 #include "app/InputRouting.h"
 #include "app/MainFrame.h"
 #include "app/MessageDispatcher.h"
+#include "app/WorldChoice.h"
 #include "foundation/CommandLine.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
@@ -40,9 +42,6 @@ std::unique_ptr<Platform::TSDLWindowHost> FrameHost;
 
 void PollSockets() { PollNetwork(0); }
 
-// At most this many problems of world files in the box; the terminal gets all.
-constexpr size_t WORLD_PROBLEMS_SHOWN = 8;
-
 // World files that could not be used are told in a box on the title screen;
 // the other worlds stay usable.
 void TellWorldProblems()
@@ -52,17 +51,14 @@ void TellWorldProblems()
         return;
     std::fprintf(stderr, "nemra: %s\n", DescribeWorldProblems().c_str());
     std::string Text = Problems.size() == 1 ? "A world could not be used:" : "Some worlds could not be used:";
-    for (size_t i = 0; i < Problems.size() && i < WORLD_PROBLEMS_SHOWN; ++i)
+    // All of them: the box scrolls where they do not fit.
+    for (const TWorldProblem& Problem : Problems)
     {
-        const TWorldProblem& Problem = Problems[i];
         Text += "\n\n" + Problem.File;
         if (Problem.Line > 0)
             Text += ", line " + std::to_string(Problem.Line);
         Text += ":\n" + Problem.Text;
     }
-    if (Problems.size() > WORLD_PROBLEMS_SHOWN)
-        Text += "\n\n... and " + std::to_string(Problems.size() - WORLD_PROBLEMS_SHOWN) +
-                " more, written to the terminal.";
     // File names are the desktop's UTF-8; the box shows the client's Latin-1.
     MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("World Files"),
                              reinterpret_cast<intptr_t>(NewMessageText(Platform::Utf8ToLatin1(Text.c_str()).c_str())));
@@ -116,10 +112,9 @@ bool InitInstance(const std::string& CommandLine)
     {
         const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
         ProvideUserPaths(UserPath.c_str());
-        // The worlds before anything of a world is read: the remembered choice
-        // lies in the user-data directory, and the world names the folders.
-        LoadWorlds(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
-        ProvideWorldPaths(GetWorldFolderId());
+        // The world before anything of a world is read: the remembered choice
+        // lies in the user-data directory, and the world in play names the folders.
+        ChooseWorldAtStart(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
     }
     catch (const TMyException& Exception)
     {
@@ -134,7 +129,7 @@ bool InitInstance(const std::string& CommandLine)
 
     // One client per player, checked before the control layer reads or
     // writes any of the player's files; a game master may run more.
-    if (!Gamemaster && !Platform::AcquireSingleInstanceLock())
+    if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
         throw CLIENT_ALREADY_RUNNING;
     // What interrupted saves left goes before anything is saved; only while no
     // other client of the player can be in the middle of a save.
@@ -185,6 +180,12 @@ bool OpenFrameWindow(bool Gamemaster)
     HandleMouseMove(LastCursorX, LastCursorY);
     MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
     TellWorldProblems();
+    // What of the player's folder from before there were worlds stayed behind.
+    std::string Unmoved;
+    for (const std::string& Problem : TakeUserDataMoveProblems())
+        Unmoved += (Unmoved.empty() ? "" : "\n") + Problem;
+    if (!Unmoved.empty())
+        TellFileProblem(Unmoved.c_str(), false);
     return true;
 }
 

@@ -294,7 +294,18 @@ bool LoadOptions()
 {
     int Version = 0;
     if (LoadConfiguration(Version))
-        return true;
+    {
+        if (ConfigurationBackupFailure().empty())
+            return true;
+        // The old client's options are read; their only copy stays as it is.
+        const std::string Text = "Nemra could not keep the options of your older\nclient for the data export:\n" +
+                                 ConfigurationBackupFailure() +
+                                 "\n\nThe configuration file is kept as it is and not\nsaved over in this session; "
+                                 "the next start\ntries again.";
+        MessageQueue.postMessage(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Keeping old options failed"),
+                                 reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
+        return false;
+    }
     if (!ConfigurationReadFailure().empty())
     {
         // The file may be whole: it stays, and the next start reads it again.

@@ -24,7 +24,9 @@ void SaveOnLostDisplay();
 void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks);
 
 // Reads the options; a file that cannot be read leaves the defaults and queues
-// a box that tells the player so. Answers whether the file was read.
+// a box that tells the player so, as does an old client's file whose backup
+// could not be written (it is read, but not saved over). Answers whether the
+// file was read and can be saved over.
 bool LoadOptions();
 // Saves the options; a save that fails is told as the explored map's are (see
 // TellFileProblem). Answers whether they were saved.

@@ -18,6 +18,7 @@
 #include "render/Surface.h"
 #include "state/Account.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +252,28 @@ std::string ReportIdentity(const std::string& Text, size_t Start, size_t End)
     return Hex;
 }
 
+// The comments the player wrote for reports still in an error file, so that
+// a report read again (after another world was played) has its comment back.
+struct TKeptComment
+{
+    std::string ErrorFile;
+    std::string Identity;
+    std::string Comment;
+};
+std::vector<TKeptComment> KeptComments;
+
+bool IsTaken(const std::string& Identity)
+{
+    return std::find(TakenIdentities.begin(), TakenIdentities.end(), Identity) != TakenIdentities.end();
+}
+
+// Forgets the comments of ErrorFile's reports that Keep rejects.
+template <typename TKeep> void ForgetComments(const std::string& ErrorFile, TKeep Keep)
+{
+    std::erase_if(KeptComments, [&](const TKeptComment& Kept)
+                  { return Kept.ErrorFile == ErrorFile && !Keep(Kept.Identity); });
+}
+
 // Takes one Identity out of List; false when it is not there.
 bool TakeIdentity(std::vector<std::string>& List, const std::string& Identity)
 {
@@ -341,13 +364,22 @@ void PauseBeforeTakingOut()
 
 // Locks the error file at Path against the other clients of the player for
 // one read or one taking out, waiting up to Wait milliseconds; false, with
-// Why told in the log (unless empty), when another one kept it all along.
+// Why told in the log (unless empty), when another one kept it all along or
+// the lock could not be had: without it a report another client adds in the
+// meantime would go with the replaced file. Nothing or no file at Path needs
+// no lock: the read that follows tells what stands there.
 bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, int Wait, const char* Why)
 {
-    if (Lock.lock(Path, Wait, false) != Platform::TFileLockResult::TIMED_OUT)
+    const Platform::TFileLockResult Result = Lock.lock(Path, Wait, false);
+    if (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
+        (Result == Platform::TFileLockResult::FAILED && (errno == EINVAL || errno == ELOOP)))
         return true;
-    if (Why[0] != 0)
+    const int Code = errno;
+    if (Why[0] != 0 && Result == Platform::TFileLockResult::TIMED_OUT)
         std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path,
+                     Why);
+    else if (Why[0] != 0)
+        std::fprintf(stderr, "nemra: the error file '%s' cannot be locked (%s): %s\n", Path, std::strerror(Code),
                      Why);
     return false;
 }
@@ -412,7 +444,7 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
         Path.c_str(),
         [&](std::FILE* File)
         {
-            Full = std::ftell(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
+            Full = Platform::TellStream(File) + static_cast<int64_t>(Text.size()) > ERROR_FILE_LIMIT;
             return !Full && Platform::WriteStream(Text.data(), 1, Text.size(), File) == Text.size();
         },
         Failure);
@@ -441,6 +473,7 @@ void ReadErrorFile()
     std::string Failure;
     if (IsNothingAt(Path.c_str()))
     {
+        ForgetComments(Path, [](const std::string&) { return false; });
         // Whatever was recorded as sent has left the file.
         if (Platform::EntryExists(SentRecordPath().c_str()))
             ChangeSentRecord([](std::vector<std::string>& Entries) { Entries.clear(); }, Failure);
@@ -450,7 +483,7 @@ void ReadErrorFile()
     // what is taken out of the file later.
     Platform::TFileLock Lock;
     if (!LockForTakingOut(Lock, Path.c_str(), ErrorFileTiming.TakeOutWait,
-                          "its reports are offered at a later start"))
+                          "its reports stay and are offered at the next start"))
         return;
     // Only the first part of a larger file is read: reports of a crash storm
     // or of older clients are offered a part at a time.
@@ -509,7 +542,16 @@ void ReadErrorFile()
         {
             DiscardErrorReport();
             ++AlreadySent;
+            return;
         }
+        const int Last = LastTitled();
+        if (Last < 0)
+            return;
+        TErrorReport& Report = Reports[static_cast<size_t>(Last)];
+        CopyCut(Report.Identity, Identity.c_str());
+        for (const TKeptComment& Kept : KeptComments)
+            if (Kept.ErrorFile == Path && Kept.Identity == Identity)
+                CopyCut(Report.Comment, Kept.Comment.c_str());
     };
     while (Start < Text.size())
     {
@@ -565,6 +607,9 @@ void ReadErrorFile()
     }
     Taken = Text;
     ErrorFileRead = TErrorFileRead::READ;
+    // A comment goes with its report: once the report has left the file, so
+    // has the comment.
+    ForgetComments(Path, IsTaken);
     // Entries of reports that have left the file go from the record.
     if (!Unmatched.empty())
         ChangeSentRecord(
@@ -665,6 +710,8 @@ bool TakeOutRead(int Wait, const char* Why)
 
 void DeleteErrorFile()
 {
+    // Sent or declined: their comments are done with.
+    ForgetComments(GetFileName(false, ERROR_FILE), [](const std::string& Identity) { return !IsTaken(Identity); });
     TakeOutPending = false;
     if (ErrorFileRead == TErrorFileRead::NOTHING)
         return;
@@ -761,9 +808,15 @@ void SetErrorReportComment(const char* Comment)
 {
     ASSERT(Comment != NULL);
     const int Last = LastTitled();
-    if (Last >= 0)
-        std::snprintf(Reports[static_cast<size_t>(Last)].Comment, sizeof(TErrorReport::Comment),
-                      "Comment: %s", Comment);
+    if (Last < 0)
+        return;
+    TErrorReport& Report = Reports[static_cast<size_t>(Last)];
+    std::snprintf(Report.Comment, sizeof(TErrorReport::Comment), "Comment: %s", Comment);
+    if (Report.Identity[0] == 0)
+        return;
+    const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+    ForgetComments(ErrorFile, [&](const std::string& Identity) { return Identity != Report.Identity; });
+    KeptComments.push_back({ErrorFile, Report.Identity, Report.Comment});
 }
 
 void DiscardErrorReport()

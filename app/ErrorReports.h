@@ -26,6 +26,9 @@ struct TErrorReport
     char Lines[2048];
     // "Comment: " and the player's comment, or empty.
     char Comment[512];
+    // The hash of its text in the error file it was read from, which keeps
+    // its comment while it stays there; empty for a report not read from one.
+    char Identity[17];
 };
 
 // The packet dispatcher records every server message type it reads.
@@ -61,6 +64,9 @@ void ClearErrorReports();
 void SetErrorReportTitle(const char* Title);
 void SetErrorReportDate(const char* Date);
 void AddErrorReportLine(const char* Line);
+// The comment goes with the last report: it comes back with the report when
+// the error file is read again (another world was played meanwhile) and is
+// forgotten once the report was sent, declined or left the file.
 void SetErrorReportComment(const char* Comment);
 void DiscardErrorReport();
 int GetNumberOfErrorReports();

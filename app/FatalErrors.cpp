@@ -32,22 +32,17 @@ void ShowProgramError(int Code)
         return;
     ErrorBoxShown = true;
     std::string Message = std::string(GetProgramErrorMessage(Code)) + " (Error Code " + std::to_string(Code) + ")";
-    // The log keeps why the client stopped after the box is gone. Engine 2
-    // refuses OpenGL drawn on the CPU unless told otherwise; a player on a
-    // virtual display or without a GPU driver learns, in the box as well,
-    // what to do.
-    std::string Line = Message;
+    // The box's whole text stays on the terminal after the box is gone.
+    // Engine 2 refuses OpenGL drawn on the CPU unless told otherwise; a
+    // player on a virtual display or without a GPU driver learns what to do.
     std::string Hint = GetProgramErrorHint(Code);
     if (CurrentEngine == ENGINE_DIRECTX9 && IsGraphicsError(Code))
     {
-        Line += "; engine 2 on software OpenGL (a virtual display, no GPU driver) needs the environment variable "
-                "NEMRA_MESA_COUNTS_AS_HARDWARE=1, or choose engine 0 or 1";
         Hint = "Graphics engine 2 (DirectX9) does not run on OpenGL drawn by the CPU\r\n"
                "(a virtual display, or no driver for the graphics card).\r\n"
                "Start the client with engine 0 or 1 (nemra engine 1),\r\n"
                "or set NEMRA_MESA_COUNTS_AS_HARDWARE=1 to use engine 2 anyway.";
     }
-    std::fprintf(stderr, "nemra: %s\n", Line.c_str());
     std::string Text = Message + "\r\n\r\n" + Hint;
     ShowFatalErrorBox(Text.c_str(), "Nemra Error");
 }

@@ -29,31 +29,30 @@ const TDataFile DATA_FILES[] = {
     {"Nemra.pic", PIC_FILE, CheckPictureFile, ReloadPictureFile},
 };
 
-// The data file Name as world folder Folder would find it: in that folder
-// first, then where every world finds it.
-std::string DataFileOf(const std::string& Folder, const char* Name)
+// The data file Name as world Id would find it once in play.
+std::string DataFileOf(const std::string& Id, const char* Name)
 {
-    std::vector<std::string> Folders = GetDataFileFolders();
-    if (WorldDirectory[0] != 0 && !Folders.empty())
-        Folders.erase(Folders.begin());
-    Folders.insert(Folders.begin(), Folder);
+    const std::vector<std::string> Folders = GetDataFileFoldersOf(Id);
     for (const std::string& Candidate : Folders)
     {
         const std::string Path = Candidate + "/" + Name;
         if (FileExists(Path.c_str()))
             return Path;
     }
-    return Folders[1 % Folders.size()] + "/" + Name;
+    return Folders[1] + "/" + Name;
 }
 
-// Points the folders at world Id and loads the data files that differ from
-// the ones in use; throws when one cannot be loaded.
-void UseWorldFolders(const std::string& Id)
+// Puts world Id in play (none for an empty id) and loads the data files
+// that differ from the ones in use; throws when one cannot be loaded.
+void PlayWorld(const std::string& Id)
 {
     std::string Before[3];
     for (int i = 0; i < 3; ++i)
         Before[i] = GetFileName(false, DATA_FILES[i].Type);
-    ProvideWorldPaths(Id);
+    if (Id.empty())
+        LeaveWorld();
+    else
+        SelectWorld(Id);
     for (int i = 0; i < 3; ++i)
         if (GetFileName(false, DATA_FILES[i].Type) != Before[i])
             DATA_FILES[i].Reload();
@@ -61,6 +60,13 @@ void UseWorldFolders(const std::string& Id)
     InitAutomap();
 }
 } // namespace
+
+void ChooseWorldAtStart(const std::string& Requested)
+{
+    LoadWorlds(Requested);
+    if (const TWorld* World = GetCurrentWorld())
+        ProvideWorldFolder(World->Id);
+}
 
 bool ChangeWorld(const std::string& Id, std::string& Failure)
 {
@@ -78,19 +84,30 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
         Failure = "Please log out before you change the world.";
         return false;
     }
-    const std::string OldId = GetWorldFolderId();
-    if (GetCurrentWorld() != nullptr && OldId == Id)
+    const TWorld* Old = GetCurrentWorld();
+    const std::string OldId = Old != nullptr ? Old->Id : std::string();
+    if (OldId == Id)
         return true;
+    const std::string Name = World->Name;
 
-    // The new world's data files are checked before anything changes.
-    const std::string Folder = GetWorldFolder(Id);
+    // The new world's folder and data files are checked before anything changes.
+    try
+    {
+        ProvideWorldFolder(Id);
+    }
+    catch (PROGRAM_ERROR)
+    {
+        const std::string Why = ExamineWorldFolder(Id);
+        Failure = "The world \"" + Name + "\" cannot be played: " +
+                  (Why.empty() ? "its folder\n" + std::string(GetWorldFolder(Id)) + "\ncannot be made." : Why + ".");
+        return false;
+    }
     for (const TDataFile& File : DATA_FILES)
     {
-        const std::string Path = DataFileOf(Folder, File.Name);
+        const std::string Path = DataFileOf(Id, File.Name);
         if (!File.Check(Path.c_str()))
         {
-            Failure = "The world \"" + World->Name + "\" cannot be played: its data file\n" + Path +
-                      "\ncannot be read.";
+            Failure = "The world \"" + Name + "\" cannot be played: its data file\n" + Path + "\ncannot be read.";
             return false;
         }
     }
@@ -104,17 +121,16 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
     FinishErrorFileTakeOut();
     try
     {
-        UseWorldFolders(Id);
+        PlayWorld(Id);
     }
     catch (...)
     {
-        Failure = "The world \"" + World->Name + "\" cannot be played: its data files could not be loaded.";
+        Failure = "The world \"" + Name + "\" cannot be played: its data files could not be loaded.";
         // The last world's files were good a moment ago; should they fail
         // now, that is the client's end as at the start.
-        UseWorldFolders(OldId);
+        PlayWorld(OldId);
         return false;
     }
-    SelectWorld(Id);
     ClearErrorReports();
     ReadErrorFile();
     THostManager::getInstance().init();

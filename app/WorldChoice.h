@@ -1,7 +1,14 @@
-// Changing the world in play on the title screen, while not connected.
+// The one place that puts a world in play: at start-up and on the title
+// screen, while not connected. The login, the paths and the pages read the
+// world in play (GetCurrentWorld); they keep no copy of it.
 #pragma once
 
 #include <string>
+
+// Finds the worlds (see LoadWorlds; Requested is the "world" option of the
+// command line or empty) and gives the world put in play its folder. Throws
+// CANNOT_USE_WORLD_FOLDER when that folder cannot be used.
+void ChooseWorldAtStart(const std::string& Requested);
 
 // Makes the world Id current and remembers the choice: the per-world folders
 // point at it, the data files it uses are loaded (they may differ from the

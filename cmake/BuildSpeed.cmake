@@ -60,11 +60,23 @@ endfunction()
 # by every later one: it must be compiled with the same flags and definitions
 # as theirs.
 #
-# Where the build is position independent (the hardened ones), a library is
-# compiled -fPIC and a program -fPIE, and a header precompiled for one is
-# refused by the other: each kind has one header for its libraries and one
-# for its programs.
+# Where the build is position independent (the hardened ones), a library's
+# compile line differs from a program's (CMake's -fPIC, which
+# cmake/Hardening.cmake overrides with -fPIE), and a header must be
+# precompiled with the flags of the code that reads it: each kind has one
+# header for its libraries and one for its programs.
+#
+# The builds for players compile the client's code without it: they must give
+# the same bytes in any folder, and GCC's choices in the debug information
+# (which of a variable's locations .debug_loclists names, which moves the
+# program's build id) followed the length of the precompiled header's path,
+# which lies in the build folder. There it saved a twentieth of the compile
+# time of the client's code; the unity batches already read each header once
+# per batch.
 function(nemra_precompiled target kind)
+    if(kind STREQUAL "code" AND NEMRA_FOLDER_FREE)
+        return()
+    endif()
     get_target_property(type ${target} TYPE)
     set(slot ${kind})
     if(type STREQUAL "EXECUTABLE")

@@ -17,9 +17,13 @@ option(NEMRA_HARDENING "Build with Debian's hardening flags (off in the sanitize
 
 include(CheckCXXCompilerFlag)
 
+# Set where the client's code must compile to the same bytes in any folder
+# (cmake/BuildSpeed.cmake leaves its precompiled header out there).
+set(NEMRA_FOLDER_FREE OFF)
 if(NOT NEMRA_HARDENING OR NEMRA_SANITIZE)
     return()
 endif()
+set(NEMRA_FOLDER_FREE ON)
 
 # Both folders become "." (the later map wins where both match, a build
 # folder inside the source tree): a debugger started in the source folder
@@ -29,6 +33,12 @@ add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES C CXX)
+# The static libraries go only into the programs, which are PIE: they
+# compile -fPIE as well (after CMake's -fPIC, the later one counts). With
+# -fPIC, GCC keeps every global function of a library interposable, as a
+# shared library's, and inlines none of them: the game screen's frame took a
+# ninth longer than unhardened.
+add_compile_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,STATIC_LIBRARY>:-fPIE>)
 
 find_program(NEMRA_DPKG_BUILDFLAGS dpkg-buildflags)
 mark_as_advanced(NEMRA_DPKG_BUILDFLAGS)

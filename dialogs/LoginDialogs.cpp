@@ -17,11 +17,13 @@
 #include "gui/ObjectTimer.h"
 #include "gui/ProgressBar.h"
 #include "gui/SkinProperties.h"
+#include "gui/Skins.h"
 #include "gui/TextRectangles.h"
 #include "net/ClientMessages.h"
 #include "net/ConnectionState.h"
 #include "net/XTEA.h"
 #include "render/Graphics.h"
+#include "render/Surface.h"
 #include "screen/GuiEvents.h"
 #include "state/Account.h"
 
@@ -68,6 +70,49 @@ void ConnectToGameWorld()
 
 // ---- CEnterGameDialog ----
 
+namespace
+{
+// Text wrapped to Width and joined again, with at most MaximumLines lines:
+// the last one kept ends in "..." when more were cut. Lines tells how many.
+std::string WrapToWidth(const std::string& Text, const TTextStyle& Style, int Width, int MaximumLines,
+                        int& Lines)
+{
+    std::vector<std::string> Wrapped;
+    if (!Text.empty())
+    {
+        for (size_t Start = 0; Start <= Text.size();)
+        {
+            const size_t End = std::min(Text.find('\n', Start), Text.size());
+            Wrapped.push_back(Text.substr(Start, End - Start));
+            Start = End + 1;
+        }
+        WrapTextLines(Wrapped, Style, false, Width);
+    }
+    const size_t Most = static_cast<size_t>(std::max(MaximumLines, 1));
+    if (Wrapped.size() > Most)
+    {
+        Wrapped.resize(Most);
+        std::string& Last = Wrapped.back();
+        while (!Last.empty() &&
+               GetTextWidth((Last + "...").c_str(), Style.FontNumber, WHOLE_TEXT, false) >= Width)
+            Last.pop_back();
+        Last += "...";
+    }
+    Lines = static_cast<int>(Wrapped.size());
+    std::string Joined;
+    for (const std::string& Line : Wrapped)
+        Joined += (Joined.empty() ? "" : "\n") + Line;
+    return Joined;
+}
+
+int TextWidth(const std::string& Text, const TTextStyle& Style)
+{
+    return GetTextWidth(Text.c_str(), Style.FontNumber, WHOLE_TEXT, false);
+}
+
+constexpr char WORLD_LABEL_PREFIX[] = "World: ";
+} // namespace
+
 CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIFocusGroup)
 {
     try
@@ -87,6 +132,8 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
             for (const TWorld& World : GetWorlds())
                 WorldList->addLine(World.Name.c_str(), SkinProperties.ModalDialog.ListTextStyle);
         }
+        NoteLabel = new CGUITextRectangle(Look.NoteStyle, "");
+        addChild(NoteLabel);
         Notice = new CGUITextRectangle(Look.NoticeStyle, "");
         addChild(Notice);
 
@@ -104,9 +151,12 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
         PasswordLabel = new CGUITextRectangle(TextStyle, "Password:");
         addChild(PasswordLabel);
 
-        layOut();
         showWorld();
-        FocusGroup->setActive(AccountEdit);
+        // A player who has to choose a world first starts in the list.
+        if (WorldList != nullptr && GetCurrentWorld() == nullptr)
+            focusWorldList();
+        else
+            FocusGroup->setActive(AccountEdit);
         update();
     }
     CATCH_WRAP();
@@ -115,62 +165,121 @@ CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIF
 // The fields wipe their own buffers when the composite deletes them.
 CEnterGameDialog::~CEnterGameDialog() = default;
 
+bool CEnterGameDialog::isWorldListFocused() const
+{
+    return WorldList != nullptr && FocusGroup->getActive() == nullptr;
+}
+
+void CEnterGameDialog::focusWorldList()
+{
+    if (WorldList != nullptr)
+        FocusGroup->setActive(nullptr);
+}
+
 void CEnterGameDialog::layOut()
 {
     const auto& Look = SkinProperties.EnterGameDialog;
-    setSize(Look.Width, getHeight());
-    PlaceChild(*this, WorldLabel, Look.WorldLabel);
-    int Bottom = Look.WorldLabel.y + Look.WorldLabel.Height;
+    const TTextStyle& LabelStyle = WorldLabel->getTextStyle();
+    const TTextStyle& ListStyle = SkinProperties.ModalDialog.ListTextStyle;
+    const int ListMargin = SkinProperties.Listbox.Margin;
+
+    // As wide as every world's whole name needs, in the label and in the
+    // list, so that two names that differ only at their end can be told
+    // apart; no wider than the window holds (the label then wraps).
+    int Width = Look.Width;
+    for (const TWorld& World : GetWorlds())
+    {
+        Width = std::max(Width, TextWidth(WORLD_LABEL_PREFIX + World.Name, LabelStyle) + 1);
+        if (WorldList != nullptr)
+            Width = std::max(Width, TextWidth(World.Name, ListStyle) + 2 * ListMargin +
+                                        WorldList->getScrollBar()->getWidth() + Skins[11].width + 1);
+    }
+    Width = std::max(1, std::min(Width, GetLargestDialogBodyWidth()));
+
+    int LabelLines = 0;
+    const std::string Label = WrapToWidth(WorldLabelText, LabelStyle, Width, INT_MAX, LabelLines);
+    int NoteLines = 0;
+    const TWorld* World = GetCurrentWorld();
+    const std::string Note = WrapToWidth(World != nullptr ? World->Note : "", Look.NoteStyle, Width,
+                                         Look.MaximumNoteLines, NoteLines);
+    int NoticeLines = 0;
+    const std::string Shown =
+        WrapToWidth(NoticeText, Look.NoticeStyle, Width, Look.MaximumNoticeLines, NoticeLines);
+
+    const int LabelHeight = std::max(LabelLines, 1) * GetLineHeight(LabelStyle.FontNumber);
+    const int NoteHeight = NoteLines * GetLineHeight(Look.NoteStyle.FontNumber);
+    const int NoticeHeight = NoticeLines * GetLineHeight(Look.NoticeStyle.FontNumber);
+    const int ListGap = Look.WorldList.y - Look.WorldLabel.y - Look.WorldLabel.Height;
+    const int ListLineHeight = GetLineHeight(SkinProperties.Listbox.TextStyle.FontNumber);
+    auto BodyHeight = [&](int ListLines)
+    {
+        int Height = Look.WorldLabel.y + LabelHeight;
+        if (WorldList != nullptr)
+            Height += ListGap + ListLines * ListLineHeight + 2 * ListMargin;
+        if (NoteLines > 0)
+            Height += Look.Spacing / 2 + NoteHeight;
+        if (NoticeLines > 0)
+            Height += Look.Spacing + NoticeHeight;
+        return Height + Look.Spacing + Look.Height;
+    };
+    // The list gives up lines before the dialog leaves the window; it
+    // scrolls through the rest (its bar needs the least number of lines).
+    const int LeastLines = std::max(Look.MinimumWorldLines, 1);
+    int ListLines = std::clamp(static_cast<int>(WorldIds.size()), LeastLines,
+                               std::max(Look.MaximumWorldLines, LeastLines));
+    while (ListLines > LeastLines && BodyHeight(ListLines) > GetLargestDialogBodyHeight())
+        --ListLines;
+
+    // Sized first: the places below count from the body's edges.
+    setSize(Width, BodyHeight(ListLines));
+    int Bottom = Look.WorldLabel.y;
+    placeChildSized(WorldLabel, Look.WorldLabel.x, Bottom, Width - Look.WorldLabel.x, LabelHeight);
+    WorldLabel->setText(Label.c_str());
+    Bottom += LabelHeight;
     if (WorldList != nullptr)
     {
-        PlaceChild(*this, WorldList, Look.WorldList);
-        WorldList->setVisibleLines(
-            std::clamp(static_cast<int>(WorldIds.size()), Look.MinimumWorldLines, Look.MaximumWorldLines));
+        placeChildSized(WorldList, 0, Bottom + ListGap, Width, ListLines * ListLineHeight + 2 * ListMargin);
         Bottom = WorldList->getOffsetY() + WorldList->getHeight();
+        // The chosen world stays in view when the list shows fewer lines.
+        if (const int Selected = WorldList->getSelectedLine(); Selected >= 0)
+            WorldList->selectLine(Selected);
     }
-    // The notice is wrapped to the body's width and cut after the lines the
-    // skin allows.
-    std::vector<std::string> Lines;
-    if (!NoticeText.empty())
-    {
-        for (size_t Start = 0; Start <= NoticeText.size();)
-        {
-            const size_t End = std::min(NoticeText.find('\n', Start), NoticeText.size());
-            Lines.push_back(NoticeText.substr(Start, End - Start));
-            Start = End + 1;
-        }
-        WrapTextLines(Lines, Look.NoticeStyle, false, Look.Width);
-        Lines.resize(std::min(Lines.size(), static_cast<size_t>(std::max(Look.MaximumNoticeLines, 1))));
+    if (NoteLines > 0)
+        Bottom += Look.Spacing / 2;
+    placeChildSized(NoteLabel, 0, Bottom, Width, std::max(NoteHeight, 1));
+    NoteLabel->setText(Note.c_str());
+    Bottom += NoteHeight;
+    if (NoticeLines > 0)
         Bottom += Look.Spacing;
-    }
-    std::string Shown;
-    for (const std::string& Line : Lines)
-        Shown += (Shown.empty() ? "" : "\n") + Line;
-    const int NoticeHeight = static_cast<int>(Lines.size()) * GetLineHeight(Look.NoticeStyle.FontNumber);
-    placeChildSized(Notice, 0, Bottom, Look.Width, NoticeHeight);
+    placeChildSized(Notice, 0, Bottom, Width, std::max(NoticeHeight, 1));
     Notice->setText(Shown.c_str());
+    Bottom += NoticeHeight;
 
-    const int Top = Bottom + NoticeHeight + Look.Spacing;
-    setSize(Look.Width, Top + Look.Height);
+    const int Top = Bottom + Look.Spacing;
     for (auto [Child, Where] : {std::pair{static_cast<CGUIComponent*>(AccountEdit), Look.AccountEdit},
                                 {PasswordEdit, Look.PasswordEdit},
                                 {Link, Look.Link},
                                 {AccountLabel, Look.AccountLabel},
                                 {PasswordLabel, Look.PasswordLabel}})
-        placeChildSized(Child, Where.x, Top + Where.y, Where.Width, Where.Height);
+    {
+        const int x = Where.x < 0 ? Width + Where.x : Where.x;
+        placeChildSized(Child, x, Top + Where.y, Where.Width > 0 ? Where.Width : Width - x + Where.Width,
+                        Where.Height);
+    }
 
     if (auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent()))
         Frame->fitAroundDialog();
 }
+
 void CEnterGameDialog::showWorld()
 {
     const TWorld* World = GetCurrentWorld();
-    std::string Text = "World: ";
+    // The whole name; the layout wraps it where the body is too narrow.
+    WorldLabelText = WORLD_LABEL_PREFIX;
     if (World != nullptr)
-        Text += World->Name;
+        WorldLabelText += World->Name;
     else
-        Text += WorldIds.empty() ? "none" : "choose one below";
-    WorldLabel->setText(Text.c_str(), true);
+        WorldLabelText += WorldIds.empty() ? "none" : "choose one below";
     if (WorldList != nullptr)
     {
         int Line = -1;
@@ -180,6 +289,7 @@ void CEnterGameDialog::showWorld()
         WorldList->selectLine(Line);
     }
     Link->setDestination((GetWebHost() + REGISTRATION_PAGE).c_str());
+    layOut();
 }
 
 void CEnterGameDialog::setNotice(const std::string& Text)
@@ -200,9 +310,46 @@ void CEnterGameDialog::changeToSelectedWorld()
     if (World != nullptr && World->Id == Id)
         return;
     std::string Failure;
-    setNotice(ChangeWorld(Id, Failure) ? std::string() : Failure);
+    if (!ChangeWorld(Id, Failure))
+    {
+        setNotice(Failure);
+    }
+    else if (PasswordEdit->getTextLength() > 0)
+    {
+        // A password typed for one world never goes to another.
+        PasswordEdit->clearText();
+        setNotice("The password was cleared: type it for this world.");
+    }
+    else
+    {
+        setNotice(std::string());
+    }
     // After a failure the list goes back to the world still in play.
     showWorld();
+}
+
+void CEnterGameDialog::draw(int Surface, int x, int y)
+{
+    CGUIComposite::draw(Surface, x, y);
+    if (isWorldListFocused())
+    {
+        const TRGBColor& Colour = SkinProperties.EnterGameDialog.ListFocusColor;
+        // Two pixels wide, a pixel off the list's own frame.
+        GetSurface()->drawFrame(Surface, x + WorldList->getOffsetX() - 3, y + WorldList->getOffsetY() - 3,
+                                WorldList->getWidth() + 6, WorldList->getHeight() + 6, 2, Colour.Red,
+                                Colour.Green, Colour.Blue);
+    }
+}
+
+bool CEnterGameDialog::leftButtonDown(int x, int y, int Flags)
+{
+    // A click into the list (its lines or its bar) gives it the keys; one
+    // into a field takes them back there.
+    if (WorldList != nullptr && x >= WorldList->getOffsetX() &&
+        x < WorldList->getOffsetX() + WorldList->getWidth() && y >= WorldList->getOffsetY() &&
+        y < WorldList->getOffsetY() + WorldList->getHeight())
+        focusWorldList();
+    return CGUIComposite::leftButtonDown(x, y, Flags);
 }
 
 void CEnterGameDialog::keyPress(int Key)
@@ -221,15 +368,26 @@ void CEnterGameDialog::keyPress(int Key)
             handleEvent(DIALOG_EVENT_CANCEL);
             return;
         }
-        // The fields have no use for these, so they move the choice of world
-        // from whichever field the player is typing in.
-        if ((Key == KEY_UP || Key == KEY_DOWN) && WorldList != nullptr)
+        // Tab goes round the list, the account and the password.
+        constexpr int BACK_TAB = KEYFLAG_SHIFT | KEY_TAB;
+        if (isWorldListFocused())
         {
-            WorldList->keyPress(Key);
+            if (Key == KEY_TAB || Key == BACK_TAB)
+                FocusGroup->setActive(Key == KEY_TAB ? AccountEdit : PasswordEdit);
+            else
+                WorldList->keyPress(Key);
             return;
         }
         CGUIEdit* FocusEdit = FocusGroup->getActive();
         ASSERT(FocusEdit!=NULL);
+        if (WorldList != nullptr &&
+            ((Key == KEY_TAB && FocusEdit == PasswordEdit) || (Key == BACK_TAB && FocusEdit == AccountEdit)))
+        {
+            focusWorldList();
+            return;
+        }
+        // Up and Down stay with the field: the world changes only where the
+        // player looks at the list.
         FocusEdit->keyPress(Key);
     }
     CATCH_WRAP();
@@ -249,6 +407,7 @@ void CEnterGameDialog::handleEvent(int Event)
             if (GetCurrentWorld() == nullptr)
             {
                 setNotice(WorldIds.empty() ? "There is no world to play in." : "Choose a world to play in first.");
+                focusWorldList();
                 return;
             }
             TAccountManager& Account = TAccountManager::getInstance();

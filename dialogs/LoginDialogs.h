@@ -21,13 +21,19 @@ class CObjectTimer;
 // first logs out and reconnects; otherwise it connects and shows the wait box.
 void ConnectToGameWorld();
 
-// Account name and password for the world named at its top. With more than
-// one world, or none chosen yet, a list of the worlds below that name changes
-// the world with a click or the arrow keys, while typing and Tab stay with the
-// two fields. Ok stores both texts in the account and connects to a login
-// server of the world; without a world it asks for one and stays open. Both
-// fields are masked, neither text is ever copied out of the dialog except
-// into the account.
+// Account name and password for the world named at its top, with the
+// world's note to the player below it. With more than one world, or none
+// chosen yet, a list of the worlds below that name changes the world with a
+// click, or with the arrow keys while the list has the keys (after a click on
+// it, or Tab from the fields; at the start while no world is chosen). The
+// arrow keys in the fields never change the world, and a change of world
+// clears a typed password, so that a password only ever goes to the world it
+// was typed for. The body is as wide as the longest world name needs and the
+// list shows no more lines than the window holds; it scrolls by its bar, the
+// wheel and the keys. Ok stores both texts in the account and connects to a
+// login server of the world; without a world it asks for one and stays open.
+// Both fields are masked, neither text is ever copied out of the dialog
+// except into the account.
 class CEnterGameDialog : public CGUIComposite
 {
 public:
@@ -35,6 +41,8 @@ public:
     explicit CEnterGameDialog(TLinkCallback OpenURL);
     ~CEnterGameDialog() override;
 
+    void draw(int Surface, int x, int y) override;
+    bool leftButtonDown(int x, int y, int Flags) override;
     void keyPress(int Key) override;
     // 11 changes to the world selected in the list; 1 stores the texts and
     // connects, with a world chosen; every other event closes the dialog.
@@ -45,7 +53,10 @@ public:
     CGUIFocusGroup* getFocusGroup() const { return FocusGroup.get(); }
     // Null with a single world chosen.
     CGUIListbox* getWorldList() const { return WorldList; }
+    // Whether the keys go to the world list rather than to a field.
+    bool isWorldListFocused() const;
     CGUITextRectangle* getWorldLabel() const { return WorldLabel; }
+    CGUITextRectangle* getNoteLabel() const { return NoteLabel; }
     // What went wrong with the last choice, or empty.
     const std::string& getNotice() const { return NoticeText; }
     CGUILink* getLink() const { return Link; }
@@ -54,15 +65,20 @@ private:
     // Places every part, the world's above the account's, and refits the
     // frame around the body.
     void layOut();
-    // The label, the list's selection and the link after the current world.
+    // The label, the note, the list's selection and the link after the
+    // current world.
     void showWorld();
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
+    void focusWorldList();
 
     // The ids of the list's worlds, line by line.
     std::vector<std::string> WorldIds;
+    // The label's whole text before it is wrapped to the body.
+    std::string WorldLabelText;
     CGUITextRectangle* WorldLabel = nullptr;
     CGUIListbox* WorldList = nullptr;
+    CGUITextRectangle* NoteLabel = nullptr;
     CGUITextRectangle* Notice = nullptr;
     std::string NoticeText;
     CGUIPasswordEdit* AccountEdit = nullptr;

@@ -64,19 +64,22 @@ bool ConfigurationDamaged = false;
 // Why the system failed to read the file (empty when it did not): it may be
 // whole, so this run never saves over it, and the next start reads it again.
 std::string ConfigurationUnread;
+// Why the options of an old client could not be kept in the backup (empty
+// when they were, or the file is not an old client's): until they are, the
+// file is not saved over, and the next start tries again.
+std::string ConfigurationUnkept;
 
 
-// Copies the configuration file From to To through a temporary file of its
-// own, so that a planted link at To is replaced instead of followed. Only what
-// can be a configuration file is read (see ReadPlainFile).
-bool CopyConfigurationFile(const char* From, const char* To)
+// Writes Text, the configuration file as read, to the backup at To through a
+// temporary file of its own, so that a planted link at To is replaced instead
+// of followed. False with the reason in Failure.
+bool WriteConfigurationBackup(const std::string& Text, const char* To, std::string& Failure)
 {
-    std::string Text;
-    std::string Failure;
-    if (!ReadPlainFile(From, CONFIGURATION_FILE_LIMIT, Text, Failure))
-        return false;
     TSafeFileWriter Writer;
-    return Writer.open(To) && Writer.write(Text) && Writer.commit();
+    if (Writer.open(To) && Writer.write(Text) && Writer.commit())
+        return true;
+    Failure = Writer.failure();
+    return false;
 }
 
 bool ReadFlag(TScriptReader& Script)
@@ -632,6 +635,7 @@ bool LoadConfiguration(int& Version)
     SetDefaultOptions();
     ConfigurationDamaged = false;
     ConfigurationUnread.clear();
+    ConfigurationUnkept.clear();
     std::string Path = GetFileName(false, CFG_FILE);
     std::string Text;
     std::string Failure;
@@ -694,7 +698,11 @@ bool LoadConfiguration(int& Version)
     // names its version is one: an empty or version-less file never takes
     // the place of the old client's options.
     if (VersionRead && Version <= 961)
-        CopyConfigurationFile(Path.c_str(), GetFileName(true, CFG_FILE));
+    {
+        std::string Failure;
+        if (!WriteConfigurationBackup(Text, GetFileName(true, CFG_FILE), Failure))
+            ConfigurationUnkept = Failure;
+    }
     ConfigurationLoaded = true;
     return true;
 }
@@ -702,6 +710,11 @@ bool LoadConfiguration(int& Version)
 const std::string& ConfigurationReadFailure()
 {
     return ConfigurationUnread;
+}
+
+const std::string& ConfigurationBackupFailure()
+{
+    return ConfigurationUnkept;
 }
 
 bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
@@ -713,6 +726,14 @@ bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
     {
         if (Why != nullptr)
             *Why = "it could not be read at the start and is kept as it is (" + ConfigurationUnread + ")";
+        return false;
+    }
+    if (!ConfigurationUnkept.empty())
+    {
+        if (Why != nullptr)
+            *Why = "it holds the options of an older client, which could not be kept in '" +
+                   std::string(GetFileName(true, CFG_FILE)) + "' (" + ConfigurationUnkept +
+                   "), and is kept as it is";
         return false;
     }
     std::string Temporary;

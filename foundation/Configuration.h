@@ -19,17 +19,23 @@ void SetDefaultOptions();
 // Applies the defaults and reads the file. True when it was read or does not
 // exist; false when it could not be read (every option is then at its
 // default). Version receives the file's version number. A file of an old
-// client that names its version is copied to the backup "Nemra.cfg.bak".
-// A file that the system failed to read (see ConfigurationReadFailure) is
-// never saved over in this run; one read whole and found invalid is damaged.
+// client that names its version is copied to the backup "Nemra.cfg.bak"; where
+// that fails (see ConfigurationBackupFailure), it is never saved over in this
+// run. A file that the system failed to read (see ConfigurationReadFailure) is
+// never saved over in this run either; one read whole and found invalid is
+// damaged.
 bool LoadConfiguration(int& Version);
 // Why the system failed to read the file at the last load; empty when it did not.
 const std::string& ConfigurationReadFailure();
+// Why the options of an old client could not be kept in the backup at the
+// last load; empty when they were or nothing was to be kept.
+const std::string& ConfigurationBackupFailure();
 // Writes the whole file anew through a temporary file, so that a failed save
 // leaves the previous file as it was. A damaged file is set aside, unread, as
 // "Nemra.cfg.damaged" once its replacement is complete (see
-// SetDamagedFileAside; the name of an earlier copy that went for it in
+// PutTemporaryInPlace; the name of an earlier copy that went for it in
 // DroppedCopy). False when the save failed (nothing to save is no failure),
 // with why in Why: also when the file is in place but may not be on the disk
-// yet, and when the file could not be read at the start.
+// yet, when the file could not be read at the start, and when an old
+// client's options in it could not be kept in the backup.
 bool SaveConfiguration(std::string* DroppedCopy = nullptr, std::string* Why = nullptr);

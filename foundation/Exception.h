@@ -43,6 +43,9 @@ enum PROGRAM_ERROR : int
     SEGMENTATION_FAULT = 34,
     BUS_ERROR = 35,
     SURFACES_LOST = 36,
+    // The folder of the world in play in the user-data directory cannot be
+    // used (a link, a file, no write access); the message names it.
+    CANNOT_USE_WORLD_FOLDER = 37,
 };
 
 // The part of a path behind its last '/' or '\'; the whole path when there is

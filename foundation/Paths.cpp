@@ -16,8 +16,7 @@
 
 char ProgramDirectory[PATH_LENGTH];
 char UserDirectory[PATH_LENGTH];
-char CommonDirectory[PATH_LENGTH];
-char WorldDirectory[PATH_LENGTH];
+bool WorldFoldersInUse = false;
 TCheckedVector<TPathBuffer> PathBuffers(0, 4);
 int PathBufferIndex = 0;
 
@@ -89,13 +88,41 @@ std::string ChatLogName(const char* Name)
             Safe += '_';
     return Safe + ".txt";
 }
+
+std::string SystemReason(int Code)
+{
+    return Code != 0 ? std::strerror(Code) : "unknown reason";
+}
+
+bool Refuse(std::string* Why, const std::string& Text)
+{
+    if (Why != nullptr)
+        *Why = Text;
+    return false;
+}
+
+// The block a block file of the explored map holds, by its name ("12812707.map").
+bool ReadBlockFileName(const std::string& Name, TAutomapFileNumber& Block)
+{
+    if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
+        return false;
+    if (std::sscanf(Name.c_str(), "%3d%3d%2d.map", &Block.x, &Block.y, &Block.z) != 3)
+        return false;
+    return Block.x >= 0 && Block.x <= 255 && Block.y >= 0 && Block.y <= 255 && Block.z >= 0 && Block.z <= 15;
+}
 } // namespace
 
-// The folder of what belongs to the world in play; the user-data directory
-// where no world folder was set (tools and tests that set only that).
-static const char* WorldBase()
+// The world whose folder the paths lead to: the one in play, where the
+// user-data directory keeps a folder per world.
+static const TWorld* WorldWithFolder()
 {
-    return WorldDirectory[0] != 0 ? WorldDirectory : UserDirectory;
+    return WorldFoldersInUse ? GetCurrentWorld() : nullptr;
+}
+
+const char* GetWorldDirectory()
+{
+    const TWorld* World = WorldWithFolder();
+    return World != nullptr ? GetWorldFolder(World->Id) : UserDirectory;
 }
 
 void RemoveTrailingSeparators(char* Path)
@@ -109,49 +136,131 @@ void RemoveTrailingSeparators(char* Path)
 
 namespace
 {
+// What could not be moved into the built-in world's folder at the last start.
+std::vector<std::string> MoveProblems;
+
+// Tells that From could not move to To; everything is tried again at the next start.
+void NotMoved(const std::string& From, const std::string& To, const std::string& Why)
+{
+    MoveProblems.push_back("Could not move '" + From + "' to '" + To + "': " + Why +
+                           "! It is kept where it is and moved at the next start.");
+}
+
+// The entries of the user-data directory's old Automap folder move one by one
+// into the world's, where it has a folder already: a block file the world has
+// too waits beside its own for the two to be merged (UNMERGED_BLOCK_SUFFIX).
+// The old folder goes once it is empty.
+void MoveAutomapEntries(const std::string& Old, const std::string& New)
+{
+    int Stayed = 0;
+    std::string First;
+    for (const std::string& Entry : Platform::ListDirectory(Old.c_str()))
+    {
+        const std::string From = Old + "/" + Entry;
+        std::string To = New + "/" + Entry;
+        errno = 0;
+        Platform::TRenameResult Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+        TAutomapFileNumber Block{};
+        if (Moved != Platform::TRenameResult::DONE && errno == EEXIST && ReadBlockFileName(Entry, Block))
+        {
+            To += UNMERGED_BLOCK_SUFFIX;
+            errno = 0;
+            Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+        }
+        if (Moved == Platform::TRenameResult::DONE)
+            continue;
+        if (Stayed++ == 0)
+            First = "'" + From + "' to '" + To + "': " +
+                    (errno == EEXIST ? std::string("a file of that name is there already") : SystemReason(errno));
+    }
+    errno = 0;
+    if (Stayed == 0 && !Platform::RemoveEmptyFolder(Old.c_str()))
+    {
+        const std::string Reason = SystemReason(errno);
+        if (Platform::EntryExists(Old.c_str()))
+            MoveProblems.push_back("Could not remove the emptied folder '" + Old + "' of the explored map: " + Reason +
+                                   "! It is removed at the next start.");
+    }
+    Platform::SyncDirectoryOf((New + "/.").c_str());
+    if (Stayed > 0)
+        MoveProblems.push_back("Could not move " + std::to_string(Stayed) + " of the files of the explored map in '" +
+                               Old + "' into '" + New + "'; the first, " + First +
+                               "! They are kept where they are and moved at the next start.");
+}
+
 // What belongs to a world in the user-data directory itself, from before
 // there were worlds: it becomes the built-in world's. Every move is one
 // rename that never replaces anything, so nothing is lost or doubled even
-// when the client ends in between; what finds its place taken stays where it
-// is (the error file moves once the world's own reports have been sent).
+// when the client ends in between. The error file moves once the world's own
+// reports have been sent; what fails to move is told and tried again at the
+// next start.
 void MoveUserDataIntoBuiltInWorld()
 {
-    std::error_code Error;
+    MoveProblems.clear();
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
     const bool HaveAutomap =
-        std::filesystem::symlink_status(OldAutomap, Error).type() == std::filesystem::file_type::directory;
+        Platform::GetEntryKind(OldAutomap.c_str()) == Platform::TEntryKind::FOLDER;
     const bool HaveErrors =
-        std::filesystem::symlink_status(OldErrors, Error).type() == std::filesystem::file_type::regular;
+        Platform::GetEntryKind(OldErrors.c_str()) == Platform::TEntryKind::FILE;
     if (!HaveAutomap && !HaveErrors)
         return;
     const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
+    errno = 0;
     if (!Platform::MakePrivateDirectory(World))
+    {
+        const std::string Why = "cannot make that folder: " + SystemReason(errno);
+        if (HaveErrors)
+            NotMoved(OldErrors, World, Why);
+        if (HaveAutomap)
+            NotMoved(OldAutomap, World, Why);
         return;
-    if (HaveErrors)
-        Platform::RenameToFreeName(OldErrors.c_str(), (World + "/Error.txt").c_str());
+    }
+    const std::string NewErrors = World + "/Error.txt";
+    errno = 0;
+    if (HaveErrors && Platform::RenameToFreeName(OldErrors.c_str(), NewErrors.c_str()) != Platform::TRenameResult::DONE &&
+        errno != EEXIST)
+        NotMoved(OldErrors, NewErrors, SystemReason(errno));
     if (HaveAutomap)
     {
         const std::string NewAutomap = World + "/Automap";
-        if (Platform::RenameToFreeName(OldAutomap.c_str(), NewAutomap.c_str()) != Platform::TRenameResult::DONE)
-        {
-            // Both exist: the blocks move one by one; a block the world has already stays in the old folder.
-            for (const std::string& Entry : Platform::ListDirectory(OldAutomap.c_str()))
-                Platform::RenameToFreeName((OldAutomap + "/" + Entry).c_str(), (NewAutomap + "/" + Entry).c_str());
-            std::filesystem::remove(OldAutomap, Error);
-        }
+        errno = 0;
+        const bool Moved =
+            Platform::RenameToFreeName(OldAutomap.c_str(), NewAutomap.c_str()) == Platform::TRenameResult::DONE;
+        const int Code = errno;
+        // Only where the world has a folder of its own do the entries move one by one.
+        if (!Moved && Code == EEXIST &&
+            Platform::GetEntryKind(NewAutomap.c_str()) == Platform::TEntryKind::FOLDER)
+            MoveAutomapEntries(OldAutomap, NewAutomap);
+        else if (!Moved)
+            NotMoved(OldAutomap, NewAutomap, SystemReason(Code));
     }
     Platform::SyncDirectoryOf(OldErrors.c_str());
-    Platform::SyncDirectoryOf((World + "/Error.txt").c_str());
+    Platform::SyncDirectoryOf(NewErrors.c_str());
 }
 } // namespace
+
+std::vector<std::string> TakeUserDataMoveProblems()
+{
+    std::vector<std::string> Problems;
+    Problems.swap(MoveProblems);
+    return Problems;
+}
+
+bool RemoveEarlierBlockFile(const char* BlockFile)
+{
+    const std::string Earlier = std::string(BlockFile) + UNMERGED_BLOCK_SUFFIX;
+    if (!Platform::RemoveFile(Earlier.c_str()))
+        return false;
+    Platform::SyncDirectoryOf(Earlier.c_str());
+    return true;
+}
 
 void ProvideUserPaths(const char* UserPath)
 {
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
-    std::memset(CommonDirectory, 0, sizeof(CommonDirectory));
-    std::memset(WorldDirectory, 0, sizeof(WorldDirectory));
+    WorldFoldersInUse = false;
     for (int i = 0; i < 5; ++i)
         std::memset(PathBuffers.at(i).Text, 0, PATH_LENGTH);
 
@@ -178,6 +287,7 @@ void ProvideUserPaths(const char* UserPath)
             throw CANNOT_CREATE_USER_FOLDER;
         RemoveTrailingSeparators(UserDirectory);
     }
+    WorldFoldersInUse = true;
     MoveUserDataIntoBuiltInWorld();
 }
 
@@ -188,24 +298,57 @@ const char* GetWorldFolder(const std::string& Id)
     return BuildPath("%s/%s/%s", UserDirectory, WORLDS_FOLDER, Id.c_str());
 }
 
-void ProvideWorldPaths(const std::string& Id)
+namespace
+{
+// What is wrong with Path as a folder of the player's that the client writes
+// to, or empty when nothing is known to be (it may not be there yet).
+std::string WhatIsWrongWithFolder(const std::string& Path)
+{
+    std::error_code Error;
+    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Path, Error).type();
+    if (Kind == std::filesystem::file_type::not_found || Kind == std::filesystem::file_type::none)
+        return std::string();
+    if (Kind == std::filesystem::file_type::symlink)
+        return "is a link to another place, not a folder of its own";
+    if (Kind != std::filesystem::file_type::directory)
+        return "is a file, not a folder";
+    if (Platform::ExamineFolder(Path.c_str()) == Platform::TFolderState::NOT_WRITABLE)
+        return "is a folder you have no write access to";
+    return std::string();
+}
+} // namespace
+
+std::string ExamineWorldFolder(const std::string& Id)
+{
+    const std::string Folder = GetWorldFolder(Id);
+    for (const std::string& Path :
+         {std::string(UserDirectory) + "/" + WORLDS_FOLDER, Folder, Folder + "/Automap"})
+    {
+        const std::string Why = WhatIsWrongWithFolder(Path);
+        if (!Why.empty())
+            return "'" + Path + "' " + Why;
+    }
+    return std::string();
+}
+
+void ProvideWorldFolder(const std::string& Id)
 {
     // The world's folder is the player's only: the data files waiting in it
     // are loaded and sent for, and nobody else may plant one there.
     const std::string Folder = GetWorldFolder(Id);
-    if (!Platform::MakePrivateDirectory(Folder))
+    // The user-data directory itself is told of as such.
+    if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
         throw CANNOT_CREATE_USER_FOLDER;
-    const char* Automap = BuildPath("%s/Automap", Folder.c_str());
-    if (!Platform::MakeDirectory(Automap, false))
-        throw CANNOT_CREATE_USER_FOLDER;
-    CopyDirectory(WorldDirectory, Folder);
-    CopyDirectory(CommonDirectory, Folder);
+    if (!ExamineWorldFolder(Id).empty() || !Platform::MakePrivateDirectory(Folder) ||
+        !Platform::MakeDirectory(Folder + "/Automap", false))
+        throw CANNOT_USE_WORLD_FOLDER;
 }
 
 void ProvidePaths(const char* UserPath)
 {
     ProvideUserPaths(UserPath);
-    ProvideWorldPaths(GetWorldFolderId());
+    if (const TWorld* World = GetCurrentWorld())
+        ProvideWorldFolder(World->Id);
 }
 
 bool FileExists(const char* Path)
@@ -215,16 +358,175 @@ bool FileExists(const char* Path)
 
 namespace
 {
-std::string SystemReason(int Code)
+Platform::TEntryKind KindAt(const std::string& Path)
 {
-    return Code != 0 ? std::strerror(Code) : "unknown reason";
+    return Platform::GetEntryKind(Path.c_str());
 }
 
-bool Refuse(std::string* Why, const std::string& Text)
+// Only files and folders are damaged copies; a link or a pipe at such a name
+// was never put there by the client.
+bool IsCopy(Platform::TEntryKind Kind)
 {
-    if (Why != nullptr)
-        *Why = Text;
-    return false;
+    return Kind == Platform::TEntryKind::FILE || Kind == Platform::TEntryKind::FOLDER;
+}
+
+// Whether the plain files Name and Other are one file under two names: what
+// a save that ended between giving the damaged file its second name and
+// replacing it left behind.
+bool SameFile(const std::string& Name, const std::string& Other)
+{
+    return KindAt(Name) == Platform::TEntryKind::FILE && KindAt(Other) == Platform::TEntryKind::FILE &&
+           Platform::IsSameFile(Name.c_str(), Other.c_str());
+}
+
+// Where the newest damaged copy of Live waits while all the numbered names
+// hold copies: the oldest one goes only once the replacement is in place.
+std::string IncomingCopyName(const char* Live)
+{
+    return DamagedCopyName(Live, 0) + ".new";
+}
+
+// The age of the first damaged name of Live that holds no copy (what stands
+// there and is none gives way); DAMAGED_COPIES when every one holds one.
+int FirstFreeCopy(const char* Live)
+{
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+    {
+        const std::string Name = DamagedCopyName(Live, Age);
+        const Platform::TEntryKind Kind = KindAt(Name);
+        if (Kind == Platform::TEntryKind::MISSING)
+            return Age;
+        if (!IsCopy(Kind) && Platform::RemoveFile(Name.c_str()))
+            return Age;
+    }
+    return DAMAGED_COPIES;
+}
+
+// Refuses when the oldest copy, which would have to go, is a folder: what the
+// player keeps in one is never removed.
+bool OldestMayGo(const char* Live, std::string* Why)
+{
+    const std::string Oldest = DamagedCopyName(Live, DAMAGED_COPIES - 1);
+    if (KindAt(Oldest) == Platform::TEntryKind::FOLDER)
+        return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
+    return true;
+}
+
+// Moves the copies younger than Free one number on, the damaged name coming
+// free; nothing is moved over anything.
+bool MoveCopiesOn(const char* Live, int Free, std::string* Why)
+{
+    for (int Age = Free; Age > 0; --Age)
+    {
+        const std::string From = DamagedCopyName(Live, Age - 1);
+        const std::string To = DamagedCopyName(Live, Age);
+        errno = 0;
+        if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
+            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
+    }
+    return true;
+}
+
+// The copy waiting at the incoming name becomes the newest: the earlier ones
+// move one number on, and with every name taken the oldest goes (its name in
+// Dropped).
+bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why)
+{
+    int Free = FirstFreeCopy(Live);
+    if (Free == DAMAGED_COPIES)
+    {
+        if (!OldestMayGo(Live, Why))
+            return false;
+        Free = DAMAGED_COPIES - 1;
+        const std::string Oldest = DamagedCopyName(Live, Free);
+        errno = 0;
+        if (!Platform::RemoveFile(Oldest.c_str()))
+            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
+        if (Dropped != nullptr)
+            *Dropped = Oldest;
+    }
+    if (!MoveCopiesOn(Live, Free, Why))
+        return false;
+    const std::string Incoming = IncomingCopyName(Live);
+    const std::string Newest = DamagedCopyName(Live, 0);
+    errno = 0;
+    if (Platform::RenameToFreeName(Incoming.c_str(), Newest.c_str()) != Platform::TRenameResult::DONE)
+        return Refuse(Why, "cannot move '" + Incoming + "' to '" + Newest + "': " + SystemReason(errno));
+    return true;
+}
+
+// Where a file system has no second names for a file.
+bool CannotLink(int Code)
+{
+    return Code == EPERM || Code == EMLINK || Code == EOPNOTSUPP || Code == ENOSYS;
+}
+
+// How the damaged file at a target stands aside while its replacement moves in.
+struct TAside
+{
+    // Its name aside; empty when what stands at the target is no copy and
+    // is simply replaced.
+    std::string Name;
+    // Still at the target as well (a second name); else moved away from it.
+    bool Linked = false;
+};
+
+// Gives what stands at Live and could not be read a damaged name, making room
+// among the earlier copies without removing any. A plain file keeps its own
+// name as well, so that the name is never empty; a folder, or a file on a file
+// system without second names, moves.
+bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, std::string* Why)
+{
+    errno = 0;
+    const Platform::TEntryKind Kind = KindAt(Live);
+    if (Kind == Platform::TEntryKind::UNKNOWN)
+        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + SystemReason(errno));
+    if (!IsCopy(Kind))
+        return true;
+    const std::string Incoming = IncomingCopyName(Live);
+    const std::string Newest = DamagedCopyName(Live, 0);
+    // A save that ended before its replacement was in place left the file
+    // under its damaged name as well: that copy is the one this save makes.
+    for (const std::string& Name : {Incoming, Newest})
+        if (SameFile(Name, Live))
+        {
+            Aside = {Name, true};
+            return true;
+        }
+    // A copy that waited when a save ended takes its place among the others
+    // first; what is no copy gives way.
+    const Platform::TEntryKind Waiting = KindAt(Incoming);
+    if (Waiting != Platform::TEntryKind::MISSING && !IsCopy(Waiting))
+        Platform::RemoveFile(Incoming.c_str());
+    else if (Waiting != Platform::TEntryKind::MISSING && !TakeInIncomingCopy(Live, Dropped, Why))
+        return false;
+    const int Free = FirstFreeCopy(Live);
+    if (Free < DAMAGED_COPIES)
+    {
+        if (!MoveCopiesOn(Live, Free, Why))
+            return false;
+        Aside.Name = Newest;
+    }
+    else
+    {
+        if (!OldestMayGo(Live, Why))
+            return false;
+        Aside.Name = Incoming;
+    }
+    if (Kind == Platform::TEntryKind::FILE)
+    {
+        errno = 0;
+        Aside.Linked = Platform::LinkFile(Live, Aside.Name.c_str());
+        if (!Aside.Linked && !CannotLink(errno))
+            return Refuse(Why, "cannot link '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+    }
+    if (!Aside.Linked)
+    {
+        errno = 0;
+        if (Platform::RenameToFreeName(Live, Aside.Name.c_str()) != Platform::TRenameResult::DONE)
+            return Refuse(Why, "cannot move '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+    }
+    return true;
 }
 } // namespace
 
@@ -233,7 +535,8 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
 {
     // The replacement is complete and on the disk before the unreadable file
     // gives way: a save that fails leaves it at its name.
-    if (SetAside && !SetDamagedFileAside(Target, Dropped, Why))
+    TAside Aside;
+    if (SetAside && !SetDamagedFileAside(Target, Aside, Dropped, Why))
     {
         Platform::RemoveFile(Temporary);
         return TPlaced::FAILED;
@@ -243,16 +546,25 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     {
         Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target + "': " + SystemReason(errno));
         Platform::RemoveFile(Temporary);
-        // What was set aside for it goes back to its name.
-        if (SetAside)
-            Platform::RenameToFreeName(DamagedCopyName(Target, 0).c_str(), Target);
+        // The damaged file is still at its name, or goes back there.
+        if (Aside.Linked)
+            Platform::RemoveFile(Aside.Name.c_str());
+        else if (!Aside.Name.empty())
+            Platform::RenameToFreeName(Aside.Name.c_str(), Target);
         return TPlaced::FAILED;
     }
     // The new name lasts only once the folder holding it is on the disk.
     errno = 0;
-    if (!Platform::SyncDirectoryOf(Target))
+    const bool OnDisk = Platform::SyncDirectoryOf(Target);
+    const int Code = errno;
+    // Only now that the replacement is in place does the oldest copy make
+    // room; where that fails, the newest waits at the incoming name for the
+    // next save that sets a file aside.
+    if (Aside.Name == IncomingCopyName(Target) && TakeInIncomingCopy(Target, Dropped, nullptr))
+        Platform::SyncDirectoryOf(Target);
+    if (!OnDisk)
     {
-        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(errno));
+        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(Code));
         return TPlaced::NOT_ON_DISK;
     }
     return TPlaced::DONE;
@@ -271,77 +583,44 @@ std::string DamagedCopyName(const char* Live, int Age)
     return Name;
 }
 
-bool SetDamagedFileAside(const char* Live, std::string* Dropped, std::string* Why)
-{
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Live, Error).type();
-    if (Kind == std::filesystem::file_type::none)
-        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + Error.message());
-    if (Kind != std::filesystem::file_type::regular && Kind != std::filesystem::file_type::directory)
-        return true;
-    // Earlier copies may hold what the player could still recover: each moves
-    // one number on into the first free name, and only once every name is
-    // taken does the oldest go. Only files and folders are copies; a link or
-    // a pipe at such a name was never put there by the client.
-    int Free = 0;
-    for (; Free < DAMAGED_COPIES; ++Free)
-    {
-        const std::string Name = DamagedCopyName(Live, Free);
-        const std::filesystem::file_type Copy = std::filesystem::symlink_status(Name, Error).type();
-        if (Copy == std::filesystem::file_type::not_found)
-            break;
-        if (Copy != std::filesystem::file_type::regular && Copy != std::filesystem::file_type::directory &&
-            Platform::RemoveFile(Name.c_str()))
-            break;
-    }
-    if (Free == DAMAGED_COPIES)
-    {
-        Free = DAMAGED_COPIES - 1;
-        const std::string Oldest = DamagedCopyName(Live, Free);
-        if (std::filesystem::symlink_status(Oldest, Error).type() == std::filesystem::file_type::directory)
-            return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
-        errno = 0;
-        if (!Platform::RemoveFile(Oldest.c_str()))
-            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
-        if (Dropped != nullptr)
-            *Dropped = Oldest;
-    }
-    for (int Age = Free; Age >= 0; --Age)
-    {
-        const std::string From = Age > 0 ? DamagedCopyName(Live, Age - 1) : std::string(Live);
-        const std::string To = DamagedCopyName(Live, Age);
-        errno = 0;
-        if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
-            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
-    }
-    Platform::SyncDirectoryOf(DamagedCopyName(Live, 0).c_str());
-    return true;
-}
-
 const char* GetProgramFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
     return BuildPath("%s/%s", ProgramDirectory, FileName);
 }
 
-std::vector<std::string> GetDataFileFolders()
+namespace
+{
+std::vector<std::string> SharedDataFileFolders()
 {
     std::filesystem::path Installed =
         (std::filesystem::path(ProgramDirectory) / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
     std::string Folder = Installed.string();
     if (Folder.size() > 1 && Folder.back() == '/')
         Folder.pop_back();
-    if (WorldDirectory[0] == 0)
-        return {ProgramDirectory, Folder};
-    return {WorldDirectory, ProgramDirectory, Folder};
+    return {ProgramDirectory, Folder};
+}
+} // namespace
+
+std::vector<std::string> GetDataFileFolders()
+{
+    const TWorld* World = WorldWithFolder();
+    return World != nullptr ? GetDataFileFoldersOf(World->Id) : SharedDataFileFolders();
+}
+
+std::vector<std::string> GetDataFileFoldersOf(const std::string& Id)
+{
+    std::vector<std::string> Folders = SharedDataFileFolders();
+    Folders.insert(Folders.begin(), GetWorldFolder(Id));
+    return Folders;
 }
 
 const char* GetWorldDataFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
-    if (WorldDirectory[0] == 0)
+    if (WorldWithFolder() == nullptr)
         return GetDataFilePath(FileName);
-    return BuildPath("%s/%s", WorldDirectory, FileName);
+    return BuildPath("%s/%s", GetWorldDirectory(), FileName);
 }
 
 const char* GetDataFilePath(const char* FileName)
@@ -360,7 +639,7 @@ const char* GetDataFilePath(const char* FileName)
 const char* GetCommonFilePath(const char* FileName)
 {
     ASSERT(FileName != NULL);
-    return BuildPath("%s/%s", CommonDirectory, FileName);
+    return BuildPath("%s/%s", GetWorldDirectory(), FileName);
 }
 
 const char* GetUserFilePath(const char* FileName)
@@ -371,22 +650,18 @@ const char* GetUserFilePath(const char* FileName)
 
 const char* GetAutomapFileName(int x, int y, int z)
 {
-    return BuildPath("%s/Automap/%03d%03d%02d.map", WorldBase(), x, y, z);
+    return BuildPath("%s/Automap/%03d%03d%02d.map", GetWorldDirectory(), x, y, z);
 }
 
 std::vector<TAutomapFileNumber> GetAutomapFileList()
 {
     std::vector<TAutomapFileNumber> List;
-    const char* Folder = BuildPath("%s/Automap", WorldBase());
+    const char* Folder = BuildPath("%s/Automap", GetWorldDirectory());
     for (const std::string& Name : Platform::ListDirectory(Folder))
     {
-        if (Name.size() < 4 || Name.compare(Name.size() - 4, 4, ".map") != 0)
-            continue;
-        int x = 0, y = 0, z = 0;
-        if (std::sscanf(Name.c_str(), "%3d%3d%2d.map", &x, &y, &z) != 3)
-            continue;
-        if (x >= 0 && x <= 255 && y >= 0 && y <= 255 && z >= 0 && z <= 15)
-            List.push_back({x, y, z});
+        TAutomapFileNumber Block{};
+        if (ReadBlockFileName(Name, Block))
+            List.push_back(Block);
     }
     return List;
 }
@@ -416,7 +691,7 @@ const char* GetFileName(bool Twin, int Type)
     case CFG_FILE:
         return Twin ? GetUserFilePath("Nemra.cfg.bak") : GetUserFilePath("Nemra.cfg");
     case ERROR_FILE:
-        return Twin ? GetCommonFilePath("impossible_file.txt") : BuildPath("%s/Error.txt", WorldBase());
+        return Twin ? GetCommonFilePath("impossible_file.txt") : BuildPath("%s/Error.txt", GetWorldDirectory());
     case EXPORT_FILE:
         return GetUserFilePath("Nemra.exp");
     default:
@@ -441,12 +716,8 @@ void RemoveLeftoverTemporaryFiles()
     for (const std::string& Id : Platform::ListDirectory(Worlds.c_str()))
         if (IsSafeWorldId(Id))
             WorldFolders.push_back(Worlds + "/" + Id);
-    if (WorldDirectory[0] != 0 && std::find(WorldFolders.begin(), WorldFolders.end(), WorldDirectory) == WorldFolders.end())
-        WorldFolders.push_back(WorldDirectory);
-    if (WorldDirectory[0] == 0)
+    if (WorldWithFolder() == nullptr)
         Folders.push_back(std::string(UserDirectory) + "/Automap");
-    if (CommonDirectory[0] != 0 && std::strcmp(CommonDirectory, WorldDirectory) != 0)
-        Folders.push_back(CommonDirectory);
     for (const std::string& Folder : WorldFolders)
     {
         Folders.push_back(Folder);
@@ -502,11 +773,11 @@ bool ReplaceWithBackup(int Type)
     if (std::strcmp(TwinPath, LivePath) == 0)
         throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
 
-    // The new file keeps the mode of the one it replaces: a downloaded twin is
-    // the user's only, a data file of the program usually is not.
-    const int Mode = Platform::GetFileMode(InUsePath);
-    if (Mode >= 0)
-        Platform::SetFileMode(TwinPath, Mode);
+    // The update lies among the player's files and is the player's only,
+    // whatever the mode of the file it replaces or of the install's copy it
+    // stands in for.
+    const int Mode = 0600;
+    Platform::SetFileMode(TwinPath, Mode);
 
     // One rename replaces the live file; it never goes missing in between.
     Platform::TRenameResult Result = Platform::RenameFile(TwinPath, LivePath);
@@ -516,9 +787,6 @@ bool ReplaceWithBackup(int Type)
         Platform::SyncDirectoryOf(LivePath);
         return true;
     }
-    // A twin that stays behind stays the user's only.
-    if (Mode >= 0)
-        Platform::SetFileMode(TwinPath, 0600);
     if (Result == Platform::TRenameResult::REFUSED)
         return false;
     if (Result == Platform::TRenameResult::CROSS_DEVICE)

@@ -33,13 +33,11 @@ struct TPathBuffer
 
 extern char ProgramDirectory[PATH_LENGTH];
 extern char UserDirectory[PATH_LENGTH];
-extern char CommonDirectory[PATH_LENGTH];
-// The folder of the world in play in the user-data directory ("worlds/<id>"):
-// its explored map, its error file, its data files as its login servers
-// updated them and the downloads waiting to replace them (CommonDirectory is
-// the same folder). Empty where only the user-data directory was set (tools,
-// tests): the explored map and the error file are then kept there.
-extern char WorldDirectory[PATH_LENGTH];
+// Whether the user-data directory keeps a folder per world ("worlds/<id>"),
+// as ProvideUserPaths sets it up. Tools and tests that set UserDirectory
+// themselves leave it false: what belongs to the world in play then lies in
+// the user-data directory itself.
+extern bool WorldFoldersInUse;
 
 // Paths are built into five rotating buffers: a returned path stays valid while
 // at most four further paths are built. Keep a copy to hold one longer.
@@ -57,16 +55,42 @@ struct TAutomapFileNumber
 // it is the default one; the "path" option names one that must exist).
 // UserPath is that option or an empty text. What the user-data directory
 // held of a world before there were worlds (explored map, error file) moves
-// into the built-in world's folder, never replacing anything.
+// into the built-in world's folder, never replacing anything: a block file
+// the world has as well waits beside its own (UNMERGED_BLOCK_SUFFIX), the
+// error file until the world's own has gone. What cannot move stays where it
+// is (see TakeUserDataMoveProblems) and is tried again at the next start.
 void ProvideUserPaths(const char* UserPath);
-// Points the per-world folders at the world Id (see WorldDirectory) and
-// creates them, the world's folder the player's only.
-void ProvideWorldPaths(const std::string& Id);
-// Both, for the world of GetWorldFolderId.
+// What the last ProvideUserPaths could not move, one sentence each for the
+// player; none is kept afterwards.
+std::vector<std::string> TakeUserDataMoveProblems();
+// Appended to the name of a block file of the explored map from before there
+// were worlds whose block the built-in world has already: it waits under this
+// name beside the world's own until the block is loaded, merged with it and
+// saved ("12812707.map.unmerged").
+constexpr const char* UNMERGED_BLOCK_SUFFIX = ".unmerged";
+// Removes the earlier file of the block file BlockFile (see
+// UNMERGED_BLOCK_SUFFIX) once the block holds what it held; false when it stays.
+bool RemoveEarlierBlockFile(const char* BlockFile);
+// Creates the folder of world Id (and its Automap), the player's only; a world
+// is put in play only once it has one. Throws CANNOT_USE_WORLD_FOLDER when
+// something stands in the way (see ExamineWorldFolder).
+void ProvideWorldFolder(const std::string& Id);
+// What stands in the way of the folder of world Id, in the player's words
+// ("'…/worlds/local' is a link to another place, not a folder of its own"), or
+// empty when nothing is known to.
+std::string ExamineWorldFolder(const std::string& Id);
+// Both, for the world in play (none: the user paths only).
 void ProvidePaths(const char* UserPath);
 // The folder of world Id in the user-data directory; throws for an id that
 // is not safe as a folder name.
 const char* GetWorldFolder(const std::string& Id);
+// The folder of what belongs to the world in play (GetCurrentWorld): its
+// explored map, its error file, its data files as its login servers updated
+// them and the downloads waiting to replace them. The user-data directory
+// itself while no world is in play (a crash report made before the player
+// chose a world waits there; the next start moves it to the built-in world's
+// folder) and where WorldFoldersInUse is false.
+const char* GetWorldDirectory();
 
 bool FileExists(const char* Path);
 // How putting a replacement in place went.
@@ -82,9 +106,14 @@ enum class TPlaced
 // Moves a completely written temporary file (see openTemporary of the file
 // writers, which push it to the disk) over Target in one step and pushes the
 // move to the disk. With SetAside, what stands at Target could not be read:
-// only now that its replacement is complete does it move to its damaged name
-// (see SetDamagedFileAside; Dropped as there). On failure the temporary file
-// is removed, Target is what it was, and Why (where given) says why.
+// it is kept as the newest damaged copy (see DAMAGED_COPIES), under that name
+// as well before its replacement takes Target's, so that Target is never
+// empty (a folder, or a file where the file system has no second names,
+// moves there instead). Only once the replacement is in place does the oldest
+// copy go, when every name holds one (its name in Dropped, for the player to
+// be told); a folder as the oldest copy is never removed and fails the save.
+// On failure the temporary file is removed, Target is what it was, and Why
+// (where given) says why.
 TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside = false,
                             std::string* Dropped = nullptr, std::string* Why = nullptr);
 // Removes a temporary file that will not be used.
@@ -94,19 +123,13 @@ void DiscardTemporary(const char* Temporary);
 constexpr const char* DAMAGED_FILE_SUFFIX = ".damaged";
 // How many damaged copies of one file are kept: the newest at the damaged
 // name, the earlier ones numbered after it, oldest last ("Nemra.cfg.damaged.1"
-// to "Nemra.cfg.damaged.4").
+// to "Nemra.cfg.damaged.4"). A link or a pipe at such a name holds nothing of
+// the player's and gives way. While all five names hold copies, the newest
+// waits at "Nemra.cfg.damaged.new" until its replacement is in place; a save
+// that ended in between leaves it there for the next one to take in.
 constexpr int DAMAGED_COPIES = 5;
 // The name of damaged copy Age of Live (0 the newest).
 std::string DamagedCopyName(const char* Live, int Age);
-// Moves what stands at Live and could not be read out of the way of the save
-// that replaces it, whole and unread, to its damaged name; the earlier copies
-// move one number on, and with DAMAGED_COPIES of them the oldest goes (its
-// name in Dropped, for the player to be told). A folder is never removed:
-// with one as the oldest copy, or another failure, false, nothing at Live
-// moved and the reason in Why (where given). A file or a folder may hold what
-// the player made; a link, a pipe or a device holds nothing of theirs and is
-// left to the save to replace.
-bool SetDamagedFileAside(const char* Live, std::string* Dropped = nullptr, std::string* Why = nullptr);
 // What the player is told of a dropped copy; %s stands for its name.
 constexpr const char* DROPPED_COPY_TEXT = "Removed the oldest damaged copy '%s' to keep the newer ones!";
 const char* GetProgramFilePath(const char* FileName);
@@ -114,6 +137,8 @@ const char* GetProgramFilePath(const char* FileName);
 // (where its login servers' updates went), the program's own and the data
 // folder of an install, found relative to it ("bin/../share/nemra").
 std::vector<std::string> GetDataFileFolders();
+// The same for world Id, as they will be once it is in play.
+std::vector<std::string> GetDataFileFoldersOf(const std::string& Id);
 // Where an update of a data file goes: the world's folder (the file found by
 // GetDataFilePath where no world folder is set).
 const char* GetWorldDataFilePath(const char* FileName);
@@ -134,8 +159,9 @@ std::vector<TAutomapFileNumber> GetAutomapFileList();
 // gets a '_' after it ("Error" logs to "Error_.txt").
 const char* GetChatLogFileName(const char* ChatName);
 const char* GetFileName(bool Twin, int Type);
-// Swaps the downloaded twin of Type in for its live file, which keeps its mode
-// (for a data file: puts it into the world's folder, where it is found first);
+// Swaps the downloaded twin of Type in for its live file, readable by the
+// player only (for a data file: puts it into the world's folder, where it is
+// found first);
 // across file systems the twin is copied beside the live file first. False when
 // the live file is in use or protected and nothing changed; any other failure
 // throws with its reason and leaves the live file whole.

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Worlds.h"
 #include "platform/Directories.h"
 
 #include <cstring>
@@ -119,6 +120,25 @@ const char* GetProgramErrorMessage(int Code)
         CopyText(MessageBuffer, (Text + ".").c_str(), sizeof(MessageBuffer));
         return MessageBuffer;
     }
+    if (Code == CANNOT_USE_WORLD_FOLDER)
+    {
+        // The folder is examined again, so that the player learns what stands in the way.
+        std::string Text = "Cannot use the folder of the world in play.";
+        try
+        {
+            if (const TWorld* World = GetCurrentWorld())
+            {
+                const std::string Why = ExamineWorldFolder(World->Id);
+                Text = Why.empty() ? "Cannot create the world's folder '" + std::string(GetWorldFolder(World->Id)) + "'."
+                                   : "Cannot use the world's folder: " + Why + ".";
+            }
+        }
+        catch (...)
+        {
+        }
+        CopyText(MessageBuffer, Text.c_str(), sizeof(MessageBuffer));
+        return MessageBuffer;
+    }
     for (const TFileMessage& Entry : FILE_MESSAGES)
     {
         if (Entry.Code != Code)
@@ -208,6 +228,11 @@ const char* GetProgramErrorHint(int Code)
         FormatText(HintBuffer, sizeof(HintBuffer), Text, UserDirectory);
         return HintBuffer;
     }
+    case CANNOT_USE_WORLD_FOLDER:
+        Hint = "Each world keeps its explored map, crash reports and data files in a folder\nof its own in "
+               "your user data directory. Please move what stands there out of\nthe way (the client makes the "
+               "folder anew), or allow your access to it.";
+        break;
     case CANNOT_RENAME_PATCHER:
     case CANNOT_RENAME_SHOWERROR:
         Hint = ADMINISTRATION_RIGHTS;

@@ -3,6 +3,7 @@
 #include "platform/Directories.h"
 #include "platform/Stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -141,6 +142,35 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
     return Good;
 }
 
+namespace
+{
+// Cuts File, open for appending at Path, back to its first Size bytes. When
+// the system refuses to cut it, a fresh copy of those bytes takes the file's
+// place: half a line left at its end would run into the next text added.
+bool CutBack(std::FILE* File, const char* Path, long Size)
+{
+    if (Platform::TruncateFile(File, Size))
+        return true;
+    const int Code = errno;
+    std::FILE* Source = Platform::OpenFileForReading(Path);
+    if (Source == nullptr)
+        return false;
+    TSafeFileWriter Writer;
+    bool Good = Writer.open(Path);
+    char Block[65536];
+    for (long Left = Size; Good && Left > 0;)
+    {
+        const size_t Count = std::fread(Block, 1, std::min<size_t>(sizeof(Block), static_cast<size_t>(Left)), Source);
+        Good = Count > 0 && Writer.write(Block, Count);
+        Left -= static_cast<long>(Count);
+    }
+    std::fclose(Source);
+    Good = Good && Writer.commit(0600);
+    errno = Code;
+    return Good;
+}
+} // namespace
+
 bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>& Write, std::string& Failure)
 {
     // A file made here that nothing could be written to goes again.
@@ -157,7 +187,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     // Written straight through: a write that fails leaves nothing in a buffer
     // that closing would still write after the file was cut back.
     std::setvbuf(File, nullptr, _IONBF, 0);
-    const long Before = std::fseek(File, 0, SEEK_END) == 0 ? std::ftell(File) : -1;
+    const long Before = Platform::SeekStream(File, 0, SEEK_END) == 0 ? Platform::TellStream(File) : -1;
     if (Before < 0)
     {
         const int Code = errno;
@@ -174,7 +204,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     }
     catch (...)
     {
-        Platform::TruncateFile(File, Before);
+        CutBack(File, Path, Before);
         Platform::CloseStream(File);
         throw;
     }
@@ -183,7 +213,8 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     if (!Written)
     {
         // What the file held stays; only the part of this text goes again.
-        Platform::TruncateFile(File, Before);
+        if (!CutBack(File, Path, Before))
+            std::fprintf(stderr, "nemra: '%s' keeps part of a text that could not be added\n", Path);
         Platform::CloseStream(File);
         if (!Existed)
             Platform::RemoveEmptyFile(Path);

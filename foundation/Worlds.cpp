@@ -8,10 +8,14 @@
 #include "platform/Directories.h"
 #include "platform/Latin1.h"
 
+#include <cinttypes>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -23,6 +27,8 @@ constexpr size_t MAX_LINE_LENGTH = 1024;
 constexpr int64_t MAX_WORLD_FILE_SIZE = 64 * 1024;
 constexpr int64_t MAX_KEY_FILE_SIZE = 4096;
 constexpr size_t MAX_NAME_LENGTH = 40;
+// A note is one line under the choice of world.
+constexpr size_t MAX_NOTE_LENGTH = 100;
 constexpr size_t MAX_ID_LENGTH = 64;
 constexpr size_t MAX_HOST_LENGTH = 253;
 constexpr int MODULUS_BITS = 1024;
@@ -31,8 +37,8 @@ const char* const BUILT_IN_FILE = "the built-in world (build settings)";
 
 std::vector<TWorld> Worlds;
 std::vector<TWorldProblem> Problems;
-// Index into Worlds, or -1 while the player has to choose.
-int Current = -1;
+// The world in play, held here alone; empty while the player has to choose.
+std::optional<TWorld> InPlay;
 // The ids of worlds given for this run only (a file on the command line):
 // never remembered as the choice.
 std::set<std::string> ThisRunOnly;
@@ -72,6 +78,35 @@ std::string Quote(const std::string& Text)
     }
     if (Text.size() > 40)
         Shown += "...";
+    return "'" + Shown + "'";
+}
+
+// A path quoted in a problem: a long one loses folders at its front, never
+// a part of its file name, so the player can still tell which file it is.
+std::string QuotePath(const std::string& Path)
+{
+    constexpr size_t LONGEST = 80;
+    std::string Shown = Path;
+    if (Shown.size() > LONGEST)
+    {
+        const size_t Name = Shown.rfind('/');
+        size_t Cut = Name == std::string::npos ? 0 : Name;
+        // The folders nearest the file that still fit.
+        for (size_t Slash = Shown.find('/', 1); Slash != std::string::npos && Slash < Cut;
+             Slash = Shown.find('/', Slash + 1))
+            if (Shown.size() - Slash + 3 <= LONGEST)
+            {
+                Cut = Slash;
+                break;
+            }
+        Shown = "..." + Shown.substr(Cut);
+        // A file name longer than any line is not a name a player can read.
+        if (Shown.size() > 2 * LONGEST)
+            Shown = Shown.substr(0, 2 * LONGEST) + "...";
+    }
+    for (char& c : Shown)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
     return "'" + Shown + "'";
 }
 
@@ -222,22 +257,62 @@ bool ParseWeb(const std::string& Value, std::string& WebHost)
     return true;
 }
 
-bool ParseName(const std::string& Value, std::string& Name, std::string& Failure)
+// The client's Latin-1 text of Value, a name or a note of a world file,
+// which is UTF-8: false when it is not valid UTF-8 or holds a character the
+// client cannot show or a control character, Failure saying which.
+bool ParseShownText(const std::string& Value, const std::string& What, size_t Limit, std::string& Shown,
+                    std::string& Failure)
 {
-    // World files are written in the desktop's UTF-8; the client shows Latin-1.
-    Name = Platform::Utf8ToLatin1(Value.c_str());
-    for (char c : Name)
+    Shown.clear();
+    for (size_t i = 0; i < Value.size();)
     {
-        const unsigned char Byte = static_cast<unsigned char>(c);
-        if (Byte < 32 || Byte == 127 || (Byte >= 0x80 && Byte < 0xA0))
+        const unsigned char Lead = static_cast<unsigned char>(Value[i]);
+        size_t Length = 1;
+        uint32_t Code = Lead;
+        if (Lead >= 0xC2 && Lead <= 0xDF)
+            Length = 2, Code = Lead & 0x1F;
+        else if (Lead >= 0xE0 && Lead <= 0xEF)
+            Length = 3, Code = Lead & 0x0F;
+        else if (Lead >= 0xF0 && Lead <= 0xF4)
+            Length = 4, Code = Lead & 0x07;
+        bool Valid = Lead < 0x80 || Length > 1;
+        for (size_t k = 1; Valid && k < Length; ++k)
         {
-            Failure = "the name holds a control character";
+            const unsigned char Next = i + k < Value.size() ? static_cast<unsigned char>(Value[i + k]) : 0;
+            Valid = (Next & 0xC0) == 0x80;
+            Code = (Code << 6) | (Next & 0x3F);
+        }
+        // No overlong form, no surrogate, nothing past U+10FFFF.
+        if (Valid && ((Length == 3 && Code < 0x800) || (Length == 4 && (Code < 0x10000 || Code > 0x10FFFF)) ||
+                      (Code >= 0xD800 && Code <= 0xDFFF)))
+            Valid = false;
+        char Byte[8];
+        if (!Valid)
+        {
+            std::snprintf(Byte, sizeof(Byte), "0x%02X", Lead);
+            Failure = "the " + What + " is not UTF-8 text (the byte " + Byte + " at character " +
+                      std::to_string(Shown.size() + 1) + "); a world file is written in UTF-8";
             return false;
         }
+        if (Code > 0xFF)
+        {
+            char Point[16];
+            std::snprintf(Point, sizeof(Point), "U+%04" PRIX32, Code);
+            Failure = "the " + What + " holds the character " + Point +
+                      ", which the client cannot show (it shows the letters of Latin-1 only)";
+            return false;
+        }
+        if (Code < 32 || Code == 127 || (Code >= 0x80 && Code < 0xA0))
+        {
+            Failure = "the " + What + " holds a control character";
+            return false;
+        }
+        Shown += static_cast<char>(Code);
+        i += Length;
     }
-    if (Name.size() > MAX_NAME_LENGTH)
+    if (Shown.size() > Limit)
     {
-        Failure = "the name is longer than " + std::to_string(MAX_NAME_LENGTH) + " characters";
+        Failure = "the " + What + " is longer than " + std::to_string(Limit) + " characters";
         return false;
     }
     return true;
@@ -330,14 +405,9 @@ void AddWorld(const TWorld& World)
 
 void SortWorlds()
 {
-    const std::string CurrentId = Current >= 0 ? Worlds[static_cast<size_t>(Current)].Id : std::string();
     std::stable_sort(Worlds.begin(), Worlds.end(),
                      [](const TWorld& a, const TWorld& b)
                      { return a.Name != b.Name ? a.Name < b.Name : a.Id < b.Id; });
-    Current = -1;
-    for (size_t i = 0; i < Worlds.size(); ++i)
-        if (Worlds[i].Id == CurrentId && !CurrentId.empty())
-            Current = static_cast<int>(i);
 }
 
 int FindWorld(const std::string& Id)
@@ -409,13 +479,16 @@ void RememberChoice(const std::string& Id)
 {
     if (UserDirectory[0] == 0)
         return;
-    // The choice is a convenience: when it cannot be saved, the next start asks again.
+    // The choice is a convenience: when it cannot be saved, the next start
+    // asks again, never silently playing the world the player left.
+    const std::string Path = GetUserFilePath(LAST_WORLD_FILE);
     TSafeFileWriter Writer;
-    if (Writer.open(GetUserFilePath(LAST_WORLD_FILE)))
-    {
-        if (Writer.write(Id + "\n"))
-            Writer.commit();
-    }
+    if (Writer.open(Path.c_str()) && Writer.write(Id + "\n") && Writer.commit())
+        return;
+    const bool Forgotten = Platform::RemoveFile(Path.c_str()) || !Platform::EntryExists(Path.c_str());
+    std::fprintf(stderr, "nemra: the choice of the world could not be remembered: %s; %s\n",
+                 Writer.failure().c_str(),
+                 Forgotten ? "the next start asks for the world" : "the next start may play the world chosen before");
 }
 
 std::string RememberedChoice()
@@ -427,6 +500,42 @@ std::string RememberedChoice()
         return std::string();
     Text = TrimEnds(Text.substr(0, Text.find('\n')));
     return IsSafeWorldId(Text) ? Text : std::string();
+}
+
+// The places a world file of that id is looked for, for the player.
+std::string WhereWorldFilesAre(const TWorldFolders& Folders)
+{
+    std::string Where = Folders.Player;
+    if (!Folders.System.empty())
+        Where += (Where.empty() ? "" : " or ") + Folders.System;
+    return Where;
+}
+
+// Why a world given as a file may not take the folder of Known, the world
+// that has its id already, or empty when it is that same world.
+std::string OtherWorldOfTheSameId(const TWorld& Known, const TWorld& Given)
+{
+    std::vector<std::string> Differences;
+    if (Known.Name != Given.Name)
+        Differences.push_back("another name");
+    const auto SameServer = [](const TWorldLoginServer& a, const TWorldLoginServer& b)
+    { return a.Host == b.Host && a.Port == b.Port; };
+    if (!std::equal(Known.LoginServers.begin(), Known.LoginServers.end(), Given.LoginServers.begin(),
+                    Given.LoginServers.end(), SameServer))
+        Differences.push_back("other login servers");
+    if (Known.Modulus != Given.Modulus)
+        Differences.push_back("another key");
+    if (Differences.empty())
+        return std::string();
+    std::string Text;
+    for (size_t i = 0; i < Differences.size(); ++i)
+        Text += (i == 0 ? "" : i + 1 == Differences.size() ? " and " : ", ") + Differences[i];
+    const std::string Owner = Known.File.empty() ? "the built-in world" : "the world of " + Known.File;
+    return "its id " + Quote(Given.Id) + " is " + Owner + " (" + Quote(Platform::Latin1ToUtf8(Known.Name.c_str())) +
+           "), which has " + Text +
+           ", and two worlds never share a folder (it holds a world's explored map, crash reports and data "
+           "files): rename this file to play it (" +
+           Quote(Given.Id + "-2" + WORLD_FILE_SUFFIX) + ", say)";
 }
 
 bool IsWorldFilePath(const std::string& Requested)
@@ -494,10 +603,10 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         }
         const std::string Key = TrimEnds(Content.substr(0, Equals));
         const std::string Value = TrimEnds(Content.substr(Equals + 1));
-        if (Key != "name" && Key != "login" && Key != "key" && Key != "key-file" && Key != "web")
+        if (Key != "name" && Key != "login" && Key != "key" && Key != "key-file" && Key != "web" && Key != "note")
         {
             Parser.problem(Line, "unknown key " + Quote(Key) +
-                                     " (a world file knows name, login, key, key-file and web)");
+                                     " (a world file knows name, login, key, key-file, web and note)");
             continue;
         }
         const auto Earlier = Given.find(Key);
@@ -516,7 +625,13 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         if (Key == "name")
         {
             std::string Failure;
-            if (!ParseName(Value, World.Name, Failure))
+            if (!ParseShownText(Value, "name", MAX_NAME_LENGTH, World.Name, Failure))
+                Parser.problem(Line, Failure);
+        }
+        else if (Key == "note")
+        {
+            std::string Failure;
+            if (!ParseShownText(Value, "note", MAX_NOTE_LENGTH, World.Note, Failure))
                 Parser.problem(Line, Failure);
         }
         else if (Key == "login")
@@ -558,7 +673,7 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
         std::string Content, Failure;
         if (!ReadSmallFile(Path.string(), MAX_KEY_FILE_SIZE, Content, Failure))
         {
-            Parser.problem(KeyFileLine, "the key file " + Quote(Path.string()) + " " + Failure);
+            Parser.problem(KeyFileLine, "the key file " + QuotePath(Path.string()) + " " + Failure);
         }
         else
         {
@@ -570,7 +685,7 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
             if (Why.empty())
                 World.Modulus = Key;
             else
-                Parser.problem(KeyFileLine, "the key file " + Quote(Path.string()) +
+                Parser.problem(KeyFileLine, "the key file " + QuotePath(Path.string()) +
                                                 " does not hold a 1,024-bit odd decimal number: " + Why);
         }
     }
@@ -627,7 +742,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
     Worlds.clear();
     Problems.clear();
     ThisRunOnly.clear();
-    Current = -1;
+    InPlay.reset();
 
     AddBuiltInWorld();
     std::set<std::string> Taken;
@@ -644,9 +759,21 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
             TWorld World;
             if (ReadWorldFile(Requested, Id, World))
             {
-                AddWorld(World);
-                ThisRunOnly.insert(Id);
-                Chosen = Id;
+                // One folder, one world: a file may stand in for the world of
+                // its id only when it is that world.
+                const int Known = FindWorld(Id);
+                const std::string Other =
+                    Known >= 0 ? OtherWorldOfTheSameId(Worlds[static_cast<size_t>(Known)], World) : std::string();
+                if (Other.empty())
+                {
+                    AddWorld(World);
+                    ThisRunOnly.insert(Id);
+                    Chosen = Id;
+                }
+                else
+                {
+                    Problems.push_back({Requested, 0, Other});
+                }
             }
         }
         else if (IsSafeWorldId(Requested) && FindWorld(Requested) >= 0)
@@ -656,11 +783,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
         }
         else
         {
-            std::string Where;
-            if (!Folders.Player.empty())
-                Where = Folders.Player;
-            if (!Folders.System.empty())
-                Where += (Where.empty() ? "" : " or ") + Folders.System;
+            const std::string Where = WhereWorldFilesAre(Folders);
             Problems.push_back({"nemra world " + Requested, 0,
                                 "there is no such world (no usable " + Quote(Requested + WORLD_FILE_SUFFIX) +
                                     (Where.empty() ? std::string() : " in " + Where) + ")"});
@@ -670,12 +793,28 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
     {
         const std::string Remembered = RememberedChoice();
         if (!Remembered.empty() && FindWorld(Remembered) >= 0)
+        {
             Chosen = Remembered;
-        else if (OnlyOne)
+        }
+        else if (!Remembered.empty())
+        {
+            // Never another world in the player's place: the player chooses,
+            // told why.
+            const std::string Where = WhereWorldFilesAre(Folders);
+            Problems.push_back({"The world played last, " + Quote(Remembered), 0,
+                                "it can no longer be played (no usable " + Quote(Remembered + WORLD_FILE_SUFFIX) +
+                                    (Where.empty() ? std::string() : " in " + Where) +
+                                    "); choose the world to play in \"Enter Game\""});
+        }
+        else if (OnlyOne && Requested.empty())
+        {
+            // A first start with a single world: nothing to choose.
             Chosen = Worlds.front().Id;
+        }
     }
-    Current = Chosen.empty() ? -1 : FindWorld(Chosen);
     SortWorlds();
+    if (!Chosen.empty())
+        InPlay = Worlds[static_cast<size_t>(FindWorld(Chosen))];
 }
 
 const std::vector<TWorld>& GetWorlds()
@@ -705,7 +844,7 @@ std::string DescribeWorldProblems()
 
 const TWorld* GetCurrentWorld()
 {
-    return Current >= 0 ? &Worlds[static_cast<size_t>(Current)] : nullptr;
+    return InPlay ? &*InPlay : nullptr;
 }
 
 bool SelectWorld(const std::string& Id)
@@ -713,28 +852,18 @@ bool SelectWorld(const std::string& Id)
     const int Index = FindWorld(Id);
     if (Index < 0)
         return false;
-    Current = Index;
+    InPlay = Worlds[static_cast<size_t>(Index)];
     if (ThisRunOnly.count(Id) == 0)
         RememberChoice(Id);
     return true;
 }
 
+void LeaveWorld()
+{
+    InPlay.reset();
+}
+
 const std::string& GetWebHost()
 {
-    const TWorld* World = GetCurrentWorld();
-    return World != nullptr ? World->WebHost : BuiltInWebHost;
-}
-
-const std::string& GetWorldFolderId()
-{
-    const TWorld* World = GetCurrentWorld();
-    return World != nullptr ? World->Id : BuiltInId;
-}
-
-void UseWorldForThisRun(const TWorld& World)
-{
-    AddWorld(World);
-    ThisRunOnly.insert(World.Id);
-    Current = FindWorld(World.Id);
-    SortWorlds();
+    return InPlay ? InPlay->WebHost : BuiltInWebHost;
 }

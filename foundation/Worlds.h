@@ -34,6 +34,8 @@ struct TWorld
     std::string Modulus;
     // Scheme and host of the world's web site ("https://www.example.org").
     std::string WebHost;
+    // A line for the player where the world is chosen (how to log in), or empty.
+    std::string Note;
     // The file it was read from; empty for the built-in world.
     std::string File;
 };
@@ -54,9 +56,11 @@ bool ParseWorldFile(const std::string& Text, const std::string& Id, const std::s
                     std::vector<TWorldProblem>& Problems);
 
 // Finds the worlds at start-up: the built-in one, the system's files and the
-// player's. Requested is the "world" option of the command line (a name or a
-// file's path) or empty. Never throws for a bad world file: its problem is
-// kept for GetWorldProblems and the other worlds stay usable.
+// player's, and puts the one to play in play: the one Requested (the "world"
+// option of the command line, a name or a file's path), else the one chosen
+// last, else the only one there is when nothing was ever chosen. None is in
+// play while the player has to choose. Never throws for a bad world file: its
+// problem is kept for GetWorldProblems and the other worlds stay usable.
 void LoadWorlds(const std::string& Requested);
 
 // Every usable world, sorted by name for the list the player chooses from.
@@ -67,13 +71,18 @@ const std::vector<TWorldProblem>& GetWorldProblems();
 // The problems as one text for a box, one line each.
 std::string DescribeWorldProblems();
 
-// The world in play; nullptr while the player has to choose one.
+// The world in play, the one value the login, the paths and the pages read;
+// nullptr while the player has to choose one. It stays valid until the next
+// SelectWorld, LeaveWorld or LoadWorlds.
 const TWorld* GetCurrentWorld();
-// Makes the world with that id current and remembers the choice for the
-// next start. False when there is no such world.
+// Puts the world with that id in play and remembers the choice for the next
+// start. False when there is no such world. Only app/WorldChoice calls it:
+// the world's folder and data files go with it.
 bool SelectWorld(const std::string& Id);
+// Leaves no world in play; the remembered choice stays.
+void LeaveWorld();
 
-// The current world's web site; the built-in world's while none is chosen.
+// The web site of the world in play; the built-in world's while none is.
 const std::string& GetWebHost();
 
 // ---- details of the above, for the paths, the network and the tests
@@ -106,11 +115,3 @@ TWorldFolders GetWorldFolders();
 
 // LoadWorlds with the folders given: for the tests.
 void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested);
-
-// The world that the per-world folders stand for: the current one, else the
-// built-in one (the choice is still open, but crash reports need a place).
-const std::string& GetWorldFolderId();
-
-// Makes World known and current for this run without remembering it, in place
-// of a world of the same id: for the tests, as "nemra world FILE" does.
-void UseWorldForThisRun(const TWorld& World);

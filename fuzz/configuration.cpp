@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             std::filesystem::remove_all(Folder, Ignored);
         });
     std::strcpy(UserDirectory, Folder.c_str());
-    std::strcpy(CommonDirectory, Folder.c_str());
     std::strcpy(ProgramDirectory, Folder.c_str());
     return 0;
 }

@@ -32,7 +32,7 @@ bool Prepare()
     // The patcher works on a scratch copy of a data file.
     std::string Scratch = FuzzSupport::MakeScratchDirectory();
     std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Scratch.c_str());
-    std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s", Scratch.c_str());
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Scratch.c_str());
     std::FILE* Live = std::fopen(GetFileName(false, DAT_FILE), "wb");
     if (Live == nullptr)
         std::abort();

@@ -282,6 +282,15 @@ void CGUIListbox::keyPress(int Key)
         else
             LineEdit->keyPress(Key);
     }
+    else if (Code == KEY_PAGEUP || Code == KEY_PAGEDOWN)
+    {
+        const int Page = std::max(VisibleLines - 1, 1);
+        Selected = std::max(Selected, 0) + (Code == KEY_PAGEUP ? -Page : Page);
+    }
+    else if (Code == KEY_HOME || Code == KEY_END)
+    {
+        Selected = Code == KEY_HOME ? 0 : Lines - 1;
+    }
     else if ((Code >= 'A' && Code <= 'Z') || (Code >= 'a' && Code <= 'z'))
     {
         // Signed 8-bit comparison: lines that begin with a character above

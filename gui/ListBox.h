@@ -37,6 +37,9 @@ public:
     bool leftDoubleClick(int x, int y, int Flags) override;
     bool mouseWheel(int x, int y, int Code) override;
     void mouseHover(int x, int y) override;
+    // Up, Down, Page Up, Page Down, Home, End and a line's first letter
+    // select and scroll it into view (the in-place edit keeps all but Up and
+    // Down while it is open).
     void keyPress(int Key) override;
 
     // Makes the box n lines high (at least one), keeping its width.

@@ -311,9 +311,12 @@ void InitSkinProperties()
     P.EnterGameDialog.AccountLabel = {0, 2, 107, 14};
     P.EnterGameDialog.PasswordLabel = {0, 31, 107, 14};
     P.EnterGameDialog.WorldLabel = {0, 0, 0, 14};
-    P.EnterGameDialog.WorldList = {0, 15, 0, 0};
-    P.EnterGameDialog.MinimumWorldLines = 2;
+    P.EnterGameDialog.WorldList = {0, 18, 0, 0};
+    P.EnterGameDialog.MinimumWorldLines = 3;
     P.EnterGameDialog.MaximumWorldLines = 5;
+    P.EnterGameDialog.ListFocusColor = TRGBColor(224, 184, 72);
+    P.EnterGameDialog.NoteStyle = Style(4, 224, 208, 144, LEFT_ALIGN);
+    P.EnterGameDialog.MaximumNoteLines = 4;
     P.EnterGameDialog.NoticeStyle = Style(4, 248, 96, 96, LEFT_ALIGN);
     P.EnterGameDialog.MaximumNoticeLines = 6;
     P.EnterGameDialog.Spacing = 10;

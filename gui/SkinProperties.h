@@ -526,6 +526,11 @@ struct TSkinProperties
         TGUIRectangle WorldList;
         int MinimumWorldLines = 0;
         int MaximumWorldLines = 0;
+        // The outline of the world list while the keys go to it.
+        TRGBColor ListFocusColor;
+        // The world's note to the player (how to log in) under the list.
+        TTextStyle NoteStyle;
+        int MaximumNoteLines = 0;
         TTextStyle NoticeStyle;
         int MaximumNoticeLines = 0;
         int Spacing = 0;

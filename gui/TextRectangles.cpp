@@ -2,6 +2,9 @@
 
 #include "foundation/Exception.h"
 #include "foundation/TextUtils.h"
+#include "gui/Keys.h"
+#include "gui/ScrollBars.h"
+#include "gui/SkinProperties.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +16,8 @@ namespace
 // The largest block a message box shows.
 constexpr int WRAPPING_TEXT_MAX_WIDTH = 510;
 constexpr int WRAPPING_TEXT_MAX_HEIGHT = 354;
+// Between a scrolled text and its bar.
+constexpr int SCROLLBAR_GAP = 8;
 
 // Where a word too long for its line may go on: after a part of a web address
 // or a path, or a hyphen.
@@ -102,11 +107,21 @@ void CGUITextRectangle::mouseHover(int, int)
 
 // ---- Wrapping text rectangle ----
 
-CGUIWrappingTextRectangle::CGUIWrappingTextRectangle(const char* Text, const TTextStyle& _TextStyle)
-    : TextStyle(_TextStyle)
+CGUIWrappingTextRectangle::CGUIWrappingTextRectangle(const char* _Text, const TTextStyle& _TextStyle)
+    : Text(_Text != nullptr ? _Text : ""), TextStyle(_TextStyle)
 {
-    ASSERT(Text != NULL);
-    for (const char* Start = Text; *Start != 0;)
+    ASSERT(_Text != NULL);
+    wrap(WRAPPING_TEXT_MAX_WIDTH);
+    const int64_t Height = int64_t{GetLineHeight(TextStyle.FontNumber)} * static_cast<int64_t>(Lines.size());
+    CGUIComponent::setSize(std::min(widestLine(), WRAPPING_TEXT_MAX_WIDTH),
+                           static_cast<int>(std::min<int64_t>(Height, WRAPPING_TEXT_MAX_HEIGHT)));
+    limitHeight(WRAPPING_TEXT_MAX_HEIGHT);
+}
+
+void CGUIWrappingTextRectangle::wrap(int Width)
+{
+    Lines.clear();
+    for (const char* Start = Text.c_str(); *Start != 0;)
     {
         const char* End = strchr(Start, '\n');
         if (End == nullptr)
@@ -117,30 +132,107 @@ CGUIWrappingTextRectangle::CGUIWrappingTextRectangle(const char* Text, const TTe
         Lines.emplace_back(Start, End);
         Start = End + 1;
     }
-    WrapTextLines(Lines, TextStyle, false, WRAPPING_TEXT_MAX_WIDTH);
+    WrapTextLines(Lines, TextStyle, false, Width);
+}
+
+int CGUIWrappingTextRectangle::widestLine() const
+{
     int Widest = 0;
     for (const std::string& Line : Lines)
         Widest = std::max(Widest, GetTextWidth(Line.c_str(), TextStyle.FontNumber, WHOLE_TEXT, false));
-    int64_t Height = int64_t{GetLineHeight(TextStyle.FontNumber)} * static_cast<int64_t>(Lines.size());
-    CGUIComponent::setSize(std::min(Widest, WRAPPING_TEXT_MAX_WIDTH),
-                           static_cast<int>(std::min<int64_t>(Height, WRAPPING_TEXT_MAX_HEIGHT)));
+    return Widest;
 }
 
 void CGUIWrappingTextRectangle::limitHeight(int Height)
 {
     const int LineHeight = std::max(1, GetLineHeight(TextStyle.FontNumber));
-    if (getHeight() > Height)
-        CGUIComponent::setSize(getWidth(), std::max(0, Height) / LineHeight * LineHeight);
+    const int64_t Whole = int64_t{LineHeight} * static_cast<int64_t>(Lines.size());
+    if (Whole <= Height && ScrollBar == nullptr)
+    {
+        if (getHeight() > Height)
+            CGUIComponent::setSize(getWidth(), std::max(0, Height));
+        return;
+    }
+    const int Shown = std::max(0, Height) / LineHeight * LineHeight;
+    if (ScrollBar == nullptr)
+    {
+        // The bar takes its width from the text's, which wraps again.
+        const int BarWidth = SkinProperties.Scrollbar.Width;
+        ScrollBar = new CGUIButtonScrollbar(0, 0, BarWidth, SkinProperties.Scrollbar.ButtonMinimumHeight, 1);
+        addChild(ScrollBar);
+        wrap(WRAPPING_TEXT_MAX_WIDTH - BarWidth - SCROLLBAR_GAP);
+    }
+    const int BarWidth = ScrollBar->getWidth();
+    const int TextWidth = std::min(widestLine(), WRAPPING_TEXT_MAX_WIDTH - BarWidth - SCROLLBAR_GAP);
+    CGUIComponent::setSize(TextWidth + SCROLLBAR_GAP + BarWidth, Shown);
+    placeChildSized(ScrollBar, TextWidth + SCROLLBAR_GAP, 0, BarWidth, std::max(Shown, 1));
+    CGUIScrollbar* Bar = ScrollBar->getScrollbar();
+    const int Visible = getVisibleLines();
+    Bar->setRange(0, std::max(0, static_cast<int>(Lines.size()) - Visible), Bar->getValue(), Visible);
+}
+
+int CGUIWrappingTextRectangle::getVisibleLines() const
+{
+    return getHeight() / std::max(1, GetLineHeight(TextStyle.FontNumber));
+}
+
+int CGUIWrappingTextRectangle::getFirstVisibleLine() const
+{
+    return ScrollBar != nullptr ? ScrollBar->getScrollbar()->getValue() : 0;
 }
 
 void CGUIWrappingTextRectangle::draw(int Surface, int x, int y)
 {
-    int LineHeight = GetLineHeight(TextStyle.FontNumber);
-    int OriginX = x + GetAlignmentOffset(TextStyle, getWidth());
-    for (size_t i = 0; i < Lines.size() && static_cast<int64_t>(i) * LineHeight < getHeight(); ++i)
-        PrintTextClipped(Lines[i].c_str(), Surface, OriginX, y + static_cast<int>(i) * LineHeight,
+    CGUIComposite::draw(Surface, x, y);
+    const int LineHeight = GetLineHeight(TextStyle.FontNumber);
+    const int TextWidth = ScrollBar != nullptr ? ScrollBar->getOffsetX() - SCROLLBAR_GAP : getWidth();
+    const int OriginX = x + GetAlignmentOffset(TextStyle, TextWidth);
+    const size_t First = static_cast<size_t>(getFirstVisibleLine());
+    for (size_t i = First; i < Lines.size() && static_cast<int64_t>(i - First) * LineHeight < getHeight();
+         ++i)
+        PrintTextClipped(Lines[i].c_str(), Surface, OriginX, y + static_cast<int>(i - First) * LineHeight,
                          TextStyle.FontNumber, TextStyle.R, TextStyle.G, TextStyle.B, TextStyle.Alignment, x,
-                         y, getWidth(), getHeight());
+                         y, TextWidth, getHeight());
+}
+
+bool CGUIWrappingTextRectangle::mouseWheel(int x, int y, int Code)
+{
+    if (CGUIComposite::mouseWheel(x, y, Code))
+        return true;
+    if (ScrollBar != nullptr && (Code == 1 || Code == 2))
+        ScrollBar->getScrollbar()->mouseWheel(0, 0, Code);
+    return true;
+}
+
+void CGUIWrappingTextRectangle::keyPress(int Key)
+{
+    if (ScrollBar == nullptr)
+        return;
+    CGUIScrollbar* Bar = ScrollBar->getScrollbar();
+    const int Page = std::max(getVisibleLines() - 1, 1);
+    switch (KeyValue(Key))
+    {
+    case KEY_UP:
+        Bar->setValue(Bar->getValue() - 1);
+        break;
+    case KEY_DOWN:
+        Bar->setValue(Bar->getValue() + 1);
+        break;
+    case KEY_PAGEUP:
+        Bar->setValue(Bar->getValue() - Page);
+        break;
+    case KEY_PAGEDOWN:
+        Bar->setValue(Bar->getValue() + Page);
+        break;
+    case KEY_HOME:
+        Bar->setValue(Bar->getMin());
+        break;
+    case KEY_END:
+        Bar->setValue(Bar->getMax());
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Line breaking ----

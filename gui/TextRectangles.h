@@ -38,20 +38,40 @@ private:
     bool Truncated = false;
 };
 
-class CGUIWrappingTextRectangle : public CGUIElement
+class CGUIButtonScrollbar;
+
+// The text block of message boxes: wrapped to the box's width; a text taller
+// than the box allows shows as many lines as fit and scrolls through the rest
+// by a bar at its right edge, the wheel and the keys, so that no line of it
+// is ever out of the player's reach.
+class CGUIWrappingTextRectangle : public CGUIComposite
 {
 public:
     CGUIWrappingTextRectangle(const char* Text, const TTextStyle& _TextStyle);
 
     void draw(int Surface, int x, int y) override;
-    // Shows no more lines than fit into Height; the rest is cut.
+    bool mouseWheel(int x, int y, int Code) override;
+    // Up, Down, Page Up, Page Down, Home and End scroll.
+    void keyPress(int Key) override;
+    // Shows no more lines than fit into Height; the rest scroll.
     void limitHeight(int Height);
 
+    // Every line of the text, also those scrolled out of view.
     const std::vector<std::string>& getLines() const { return Lines; }
+    int getVisibleLines() const;
+    int getFirstVisibleLine() const;
+    // Null while the whole text shows.
+    CGUIButtonScrollbar* getScrollBar() const { return ScrollBar; }
 
 private:
+    // Breaks the text into Lines no wider than Width.
+    void wrap(int Width);
+    int widestLine() const;
+
+    std::string Text;
     TTextStyle TextStyle;
     std::vector<std::string> Lines;
+    CGUIButtonScrollbar* ScrollBar = nullptr;
 };
 
 // Breaks every line of Lines, in place, so that none is wider than Width - 1

@@ -517,7 +517,11 @@ void EventConnectionClosed()
             if (AbortPatch() || !AdminLoginAnswered)
             {
                 char* Text = new char[1024];
-                GetNetworkErrorMessage(Text, ERROR_CLOSED_BY_SERVER, 1);
+                // Nothing came back: the server may not have read the login.
+                if (ConnectionState == CONNECTED_ADMIN)
+                    GetUnansweredLoginMessage(Text);
+                else
+                    GetNetworkErrorMessage(Text, ERROR_CLOSED_BY_SERVER, 1);
                 PostMessageBox("Connection failed", Text);
             }
             break;

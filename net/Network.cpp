@@ -5,6 +5,7 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Random.h"
 #include "foundation/Utils.h"
+#include "foundation/Worlds.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
 #include "net/Hooks.h"
@@ -63,12 +64,13 @@ void PostConnectionFailedBox(char* Text, bool First)
         PostMessageBox("Connection failed", Text);
 }
 
-void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
+// The box with the text that Fill writes into its 1,024 bytes.
+template <typename TFill> void PostConnectionFailedWith(TFill Fill, bool First = false)
 {
     char* Text = new char[1024];
     try
     {
-        GetNetworkErrorMessage(Text, ErrorCode, ErrorType);
+        Fill(Text);
     }
     catch (...)
     {
@@ -76,6 +78,23 @@ void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
         throw;
     }
     PostConnectionFailedBox(Text, First);
+}
+
+void PostConnectionFailed(int ErrorCode, int ErrorType, bool First = false)
+{
+    PostConnectionFailedWith([&](char* Text) { GetNetworkErrorMessage(Text, ErrorCode, ErrorType); }, First);
+}
+
+// Every login server of the world is on this computer and refused the
+// connection: none runs there, which the network is not to blame for.
+bool NoLoginServerRunsHere(THostManager& Hosts)
+{
+    if (Hosts.size() == 0)
+        return false;
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+        if (Host->ErrorCode != Platform::SOCKET_REFUSED || Host->Address[0] != 127)
+            return false;
+    return true;
 }
 
 void DisarmConnectTimeout()
@@ -166,7 +185,17 @@ void ConnectToAdminServer()
             if (Current == Hosts.hostsEnd())
             {
                 int ErrorCode = Hosts.size() > 0 ? (Hosts.hostsEnd() - 1)->ErrorCode : 0;
-                PostConnectionFailed(ErrorCode, 1);
+                if (NoLoginServerRunsHere(Hosts))
+                {
+                    // The world built into the client is the local one,
+                    // whose server the player starts.
+                    const TWorld* World = GetCurrentWorld();
+                    const bool LocalWorld = World != nullptr && World->File.empty();
+                    PostConnectionFailedWith([&](char* Text)
+                                             { GetLocalLoginServerMessage(Text, ErrorCode, LocalWorld); });
+                }
+                else
+                    PostConnectionFailed(ErrorCode, 1);
                 return;
             }
             if (Current->hasAddress())

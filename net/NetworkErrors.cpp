@@ -116,6 +116,29 @@ const char* const LOGIN_SERVER_TEXT =
     "Please check your connection to the internet and try again in a few minutes.";
 const char* const GAME_SERVER_TEXT = "Cannot connect to the game world.\n\nError: %s\n\n"
                                      "The game server may be busy or offline. Please try again later.";
+// A login server that ended the connection before it answered anything: the
+// network may have failed, or the server could not read the login, which the
+// client enciphered with a key of the world that the servers do not hold.
+// The client cannot tell the two apart.
+const char* const UNANSWERED_LOGIN_TEXT =
+    "Cannot log in: the login server ended the connection during the login.\n\nError: %s\n\n"
+    "Either the connection to the internet failed, or the key this client\n"
+    "has for the world does not match its servers' key\n"
+    "(a world file with a wrong \"key\").\n"
+    "Please check your connection and try again in a few minutes;\n"
+    "if it happens again, check the world's key.";
+// Every login server of the world is on this computer, and none answers.
+const char* const LOCAL_LOGIN_SERVER_TEXT =
+    "Cannot connect to the login server.\n\nError: %s\n\n"
+    "This world's login server runs on this computer, and it is not running.\n"
+    "Please start it, then try again.";
+const char* const LOCAL_WORLD_SERVER_TEXT =
+    "Cannot connect to the login server.\n\nError: %s\n\n"
+    "The local world's server runs on this computer, and it is not running.\n"
+    "Start the game with \"nemra-localworld\" (in the menu:\n"
+    "\"Play in a Local World\"): it starts the server and the client together.\n"
+    "In a source tree, start the server with\n"
+    "python3 tools/testserver/testserver.py --serve-forever";
 
 const char* FindSocketErrorText(int Code)
 {
@@ -126,47 +149,39 @@ const char* FindSocketErrorText(int Code)
 }
 } // namespace
 
+namespace
+{
+// The reasons the client words itself, before the table's.
+const TSocketErrorText OWN_REASONS[] = {
+    {10022, "Invalid server address."},
+    {10049, "Invalid server address."},
+    {10040, "Connection error, message too long."},
+    {10061, "Connection refused."},
+    {10065, "Server is unreachable."},
+    {11001, "Server name does not exist."},
+    {11002, "Could not resolve server name, please try again later."},
+    {11004, "Could not resolve server name."},
+    {ERROR_CLOSED_BY_SERVER, "Disconnected from server."},
+};
+
+// The short reason that a box gives for ErrorCode; Reason holds 100 bytes.
+void FormatReason(char* Reason, int ErrorCode)
+{
+    const char* Text = FindSocketErrorText(ErrorCode);
+    for (const TSocketErrorText& Own : OWN_REASONS)
+        if (Own.Code == ErrorCode)
+            Text = Own.Text;
+    FormatText(Reason, 100, "%s (%d)", Text != nullptr ? Text : "Network Error.", ErrorCode);
+}
+} // namespace
+
 void GetNetworkErrorMessage(char* Message, int ErrorCode, int ErrorType)
 {
     try
     {
         ASSERT(Message!=NULL);
         char Reason[100];
-        switch (ErrorCode)
-        {
-        case 10022:
-        case 10049:
-            FormatText(Reason, sizeof(Reason), "Invalid server address. (%d)", ErrorCode);
-            break;
-        case 10040:
-            FormatText(Reason, sizeof(Reason), "Connection error, message too long. (%d)", ErrorCode);
-            break;
-        case 10061:
-            FormatText(Reason, sizeof(Reason), "Connection refused. (%d)", ErrorCode);
-            break;
-        case 10065:
-            FormatText(Reason, sizeof(Reason), "Server is unreachable. (%d)", ErrorCode);
-            break;
-        case 11001:
-            FormatText(Reason, sizeof(Reason), "Server name does not exist. (%d)", ErrorCode);
-            break;
-        case 11002:
-            FormatText(Reason, sizeof(Reason), "Could not resolve server name, please try again later. (%d)",
-                       ErrorCode);
-            break;
-        case 11004:
-            FormatText(Reason, sizeof(Reason), "Could not resolve server name. (%d)", ErrorCode);
-            break;
-        case ERROR_CLOSED_BY_SERVER:
-            FormatText(Reason, sizeof(Reason), "Disconnected from server. (%d)", ErrorCode);
-            break;
-        default:
-            if (const char* Text = FindSocketErrorText(ErrorCode))
-                FormatText(Reason, sizeof(Reason), "%s (%d)", Text, ErrorCode);
-            else
-                FormatText(Reason, sizeof(Reason), "Network Error. (%d)", ErrorCode);
-            break;
-        }
+        FormatReason(Reason, ErrorCode);
         if (ErrorType == 1)
             FormatText(Message, 1000, LOGIN_SERVER_TEXT, Reason);
         else if (ErrorType == 2)
@@ -175,4 +190,24 @@ void GetNetworkErrorMessage(char* Message, int ErrorCode, int ErrorType)
             throw TMyException(__FILE__, __LINE__, "unknown error type", "ErrorType", ErrorType, "", 0, "");
     }
     CATCH_WRAP2(ErrorCode, ErrorType);
+}
+
+void GetLocalLoginServerMessage(char* Message, int ErrorCode, bool LocalWorld)
+{
+    try
+    {
+        ASSERT(Message!=NULL);
+        char Reason[100];
+        FormatReason(Reason, ErrorCode);
+        FormatText(Message, 1000, LocalWorld ? LOCAL_WORLD_SERVER_TEXT : LOCAL_LOGIN_SERVER_TEXT, Reason);
+    }
+    CATCH_WRAP2(ErrorCode, LocalWorld);
+}
+
+void GetUnansweredLoginMessage(char* Message)
+{
+    ASSERT(Message!=NULL);
+    char Reason[100];
+    FormatReason(Reason, ERROR_CLOSED_BY_SERVER);
+    FormatText(Message, 1000, UNANSWERED_LOGIN_TEXT, Reason);
 }

@@ -72,8 +72,8 @@ long FileSize(const char* Path)
     if (File == nullptr)
         return -1;
     long Size = -1;
-    if (std::fseek(File, 0, SEEK_END) == 0)
-        Size = std::ftell(File);
+    if (Platform::SeekStream(File, 0, SEEK_END) == 0)
+        Size = Platform::TellStream(File);
     std::fclose(File);
     return Size;
 }

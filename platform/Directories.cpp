@@ -17,7 +17,7 @@ namespace Platform
 bool GetExecutableDirectory(std::string& Directory)
 {
     std::string Buffer(4096, '\0');
-    ssize_t Length = readlink("/proc/self/exe", Buffer.data(), Buffer.size());
+    ssize_t Length = Sys::ReadLink("/proc/self/exe", Buffer.data(), Buffer.size());
     if (Length <= 0 || static_cast<size_t>(Length) >= Buffer.size())
         return false;
     Buffer.resize(static_cast<size_t>(Length));
@@ -70,7 +70,7 @@ bool IsDirectory(const std::string& Path)
     struct stat Info
     {
     };
-    return stat(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
+    return Sys::Status(Path.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 } // namespace
 
@@ -98,7 +98,7 @@ bool MakePrivateDirectory(const std::string& Path)
     struct stat Info
     {
     };
-    if (lstat(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != getuid())
+    if (Sys::LinkStatus(Path.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode) || Info.st_uid != getuid())
         return false;
     if ((Info.st_mode & 077) != 0 && Sys::ChangeMode(Path.c_str(), 0700) != 0)
         return false;
@@ -113,7 +113,7 @@ bool PathExists(const char* Path)
 TFolderState ExamineFolder(const char* Path)
 {
     struct stat Info;
-    if (stat(Path, &Info) != 0)
+    if (Sys::Status(Path, &Info) != 0)
         return TFolderState::MISSING;
     if (!S_ISDIR(Info.st_mode))
         return TFolderState::NOT_A_FOLDER;
@@ -125,7 +125,24 @@ bool EntryExists(const char* Path)
     struct stat Info
     {
     };
-    return Path != nullptr && lstat(Path, &Info) == 0;
+    return Path != nullptr && Sys::LinkStatus(Path, &Info) == 0;
+}
+
+TEntryKind GetEntryKind(const char* Path)
+{
+    struct stat Info
+    {
+    };
+    if (Path == nullptr)
+        return TEntryKind::MISSING;
+    if (Sys::LinkStatus(Path, &Info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TEntryKind::MISSING : TEntryKind::UNKNOWN;
+    return S_ISREG(Info.st_mode) ? TEntryKind::FILE : S_ISDIR(Info.st_mode) ? TEntryKind::FOLDER : TEntryKind::OTHER;
+}
+
+bool RemoveEmptyFolder(const char* Path)
+{
+    return Path != nullptr && Sys::RemoveFolder(Path) == 0;
 }
 
 std::vector<std::string> ListDirectory(const char* Directory)
@@ -173,7 +190,7 @@ TRenameResult RenameToFreeName(const char* From, const char* To)
         struct stat Existing
         {
         };
-        if (lstat(To, &Existing) == 0)
+        if (Sys::LinkStatus(To, &Existing) == 0)
         {
             errno = EEXIST;
             return TRenameResult::FAILED;
@@ -181,6 +198,23 @@ TRenameResult RenameToFreeName(const char* From, const char* To)
         return RenameFile(From, To);
     }
     return errno == EXDEV ? TRenameResult::CROSS_DEVICE : TRenameResult::FAILED;
+}
+
+bool LinkFile(const char* From, const char* To)
+{
+    return Sys::Link(From, To) == 0;
+}
+
+bool IsSameFile(const char* A, const char* B)
+{
+    struct stat First
+    {
+    };
+    struct stat Second
+    {
+    };
+    return Sys::LinkStatus(A, &First) == 0 && Sys::LinkStatus(B, &Second) == 0 && First.st_dev == Second.st_dev &&
+           First.st_ino == Second.st_ino;
 }
 
 bool SyncFile(std::FILE* File)
@@ -281,7 +315,7 @@ bool RemoveEmptyFile(const char* Path)
     struct stat Info
     {
     };
-    return Path != nullptr && lstat(Path, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size == 0 &&
+    return Path != nullptr && Sys::LinkStatus(Path, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_size == 0 &&
            Sys::Unlink(Path) == 0;
 }
 
@@ -290,7 +324,7 @@ int GetFileMode(const char* Path)
     struct stat Info
     {
     };
-    if (Path == nullptr || stat(Path, &Info) != 0)
+    if (Path == nullptr || Sys::Status(Path, &Info) != 0)
         return -1;
     return static_cast<int>(Info.st_mode & 07777);
 }
@@ -307,7 +341,7 @@ bool SetFileMode(const char* Path, int Mode)
 
 bool TruncateFile(std::FILE* File, long Size)
 {
-    return File != nullptr && Size >= 0 && ftruncate(fileno(File), static_cast<off_t>(Size)) == 0;
+    return File != nullptr && Size >= 0 && Sys::Truncate(fileno(File), static_cast<off_t>(Size)) == 0;
 }
 
 std::FILE* OpenPrivateFileForAppend(const char* Path)
@@ -320,7 +354,7 @@ std::FILE* OpenPrivateFileForAppend(const char* Path)
     struct stat Info
     {
     };
-    if (fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != getuid())
+    if (Sys::StatusOf(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != getuid())
     {
         close(Descriptor);
         errno = EPERM;
@@ -334,9 +368,9 @@ std::FILE* OpenPrivateFileForAppend(const char* Path)
         return nullptr;
     }
     // Opened without waiting on a planted pipe; the writes block as usual.
-    int Flags = fcntl(Descriptor, F_GETFL);
+    int Flags = Sys::Control(Descriptor, F_GETFL);
     if (Flags >= 0)
-        fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
+        Sys::Control(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
     std::FILE* File = Sys::OpenStream(Descriptor, "ab");
     if (File == nullptr)
     {

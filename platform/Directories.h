@@ -46,6 +46,21 @@ TFolderState ExamineFolder(const char* Path);
 // True when anything stands at Path, a link that leads nowhere included.
 bool EntryExists(const char* Path);
 
+// What stands at Path itself, a link never followed.
+enum class TEntryKind
+{
+    MISSING,
+    FILE,
+    FOLDER,
+    // A link, a pipe, a device or a socket.
+    OTHER,
+    // It could not be looked at; errno tells why.
+    UNKNOWN,
+};
+TEntryKind GetEntryKind(const char* Path);
+// Removes the folder at Path when it is empty; false when it stays.
+bool RemoveEmptyFolder(const char* Path);
+
 // The entry names of a directory ("." and ".." left out) in the order the
 // file system returns them; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const char* Directory);
@@ -65,6 +80,13 @@ TRenameResult RenameFile(const char* From, const char* To);
 // Moves From to To only while nothing stands at To: what another process put
 // there meanwhile is never replaced (FAILED, with errno EEXIST).
 TRenameResult RenameToFreeName(const char* From, const char* To);
+
+// Gives the file at From the second name To (never over anything that stands
+// there); false, with errno, when it could not.
+bool LinkFile(const char* From, const char* To);
+// Whether the entries at A and B, links never followed, are one file under two
+// names; false where either cannot be looked at.
+bool IsSameFile(const char* A, const char* B);
 
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);

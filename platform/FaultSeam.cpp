@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 
 namespace Platform
 {
@@ -18,8 +19,11 @@ namespace
 {
 constexpr int KINDS = static_cast<int>(TCallKind::COUNT);
 
-const char* const KIND_NAMES[KINDS] = {"open",  "read",   "write",   "fsync", "rename", "mkdir",
-                                       "unlink", "connect", "send", "recv",  "fdopen", "chmod"};
+const char* const KIND_NAMES[] = {
+    "open",     "read",  "write", "fsync", "rename",     "mkdir",    "unlink", "connect",     "send",
+    "recv",     "fdopen", "chmod", "link", "stat", "ftruncate",  "fcntl",    "flock",  "poll",        "lseek",
+    "socket",   "getsockopt", "readlink", "fseek", "fopencookie", "eventfd", "wakeup"};
+static_assert(sizeof(KIND_NAMES) / sizeof(KIND_NAMES[0]) == KINDS, "a name for every kind of call");
 
 struct TErrorName
 {
@@ -33,7 +37,8 @@ const TErrorName ERROR_NAMES[] = {
     {"EAGAIN", EAGAIN},   {"ENOMEM", ENOMEM},     {"EPERM", EPERM},           {"ENOENT", ENOENT},
     {"EFBIG", EFBIG},     {"EMFILE", EMFILE},     {"ETIMEDOUT", ETIMEDOUT},   {"ECONNREFUSED", ECONNREFUSED},
     {"ENETUNREACH", ENETUNREACH}, {"EHOSTUNREACH", EHOSTUNREACH}, {"ECONNABORTED", ECONNABORTED},
-    {"EINVAL", EINVAL},   {"ENOSYS", ENOSYS},
+    {"EINVAL", EINVAL},   {"ENOSYS", ENOSYS},     {"ENOLCK", ENOLCK},         {"EBADF", EBADF},
+    {"ENFILE", ENFILE},   {"ENOBUFS", ENOBUFS},
 };
 
 struct TPlan
@@ -50,6 +55,8 @@ struct TSeam
     TPlan Plans[KINDS];
     int Failed = 0;
     bool FromEnvironment = false;
+    bool Recording = false;
+    std::vector<TRecordedCall> Record;
 };
 
 TSeam& Seam()
@@ -222,6 +229,51 @@ bool PlanCallFaults(const char* Text)
     return true;
 }
 
+void StartCallRecord()
+{
+    TSeam& State = Seam();
+    std::lock_guard<std::mutex> Lock(State.Guard);
+    State.Record.clear();
+    State.Recording = true;
+}
+
+std::vector<TRecordedCall> StopCallRecord()
+{
+    TSeam& State = Seam();
+    std::lock_guard<std::mutex> Lock(State.Guard);
+    State.Recording = false;
+    std::vector<TRecordedCall> Record;
+    Record.swap(State.Record);
+    return Record;
+}
+
+void RecordCall(TCallKind Kind, const char* Path, const char* To)
+{
+    TSeam& State = Seam();
+    std::lock_guard<std::mutex> Lock(State.Guard);
+    if (State.Recording)
+        State.Record.push_back({Kind, Path != nullptr ? Path : "", To != nullptr ? To : ""});
+}
+
+void RecordCallOn(TCallKind Kind, int Descriptor)
+{
+    {
+        TSeam& State = Seam();
+        std::lock_guard<std::mutex> Lock(State.Guard);
+        if (!State.Recording || Descriptor < 0)
+            return;
+    }
+    // The name the descriptor's file has now, as the system tells it.
+    const int Error = errno;
+    char Link[64];
+    std::snprintf(Link, sizeof(Link), "/proc/self/fd/%d", Descriptor);
+    char Target[4096];
+    const ssize_t Length = ::readlink(Link, Target, sizeof(Target) - 1);
+    Target[Length > 0 ? Length : 0] = 0;
+    errno = Error;
+    RecordCall(Kind, Target);
+}
+
 bool StreamWriteFails(std::FILE* File, bool OnlyPending)
 {
     if (File == nullptr || (OnlyPending && __fpending(File) == 0))
@@ -234,6 +286,12 @@ bool StreamWriteFails(std::FILE* File, bool OnlyPending)
     File->_flags |= _IO_ERR_SEEN;
     errno = Error;
     return true;
+}
+
+void RecordStreamWrite(std::FILE* File)
+{
+    if (File != nullptr)
+        RecordCallOn(TCallKind::WRITE, fileno(File));
 }
 
 const char* CallKindName(TCallKind Kind)

@@ -4,6 +4,11 @@
 // build the check is a constant false and leaves nothing behind.
 #pragma once
 
+#ifdef NEMRA_TEST_HOOKS
+#include <string>
+#include <vector>
+#endif
+
 namespace Platform
 {
 enum class TCallKind
@@ -22,6 +27,34 @@ enum class TCallKind
     FDOPEN,
     // Changing a file's or a folder's permission bits (chmod, fchmod).
     CHMOD,
+    // A second name for a file (link).
+    LINK,
+    // Looking at a file or folder (stat, lstat, fstat).
+    STAT,
+    // Cutting a file back (ftruncate).
+    TRUNCATE,
+    // A descriptor's flags (fcntl).
+    FCNTL,
+    // A file's advisory lock (flock).
+    FLOCK,
+    // Waiting on the sockets (poll).
+    POLL,
+    // Moving in a file by its descriptor (lseek).
+    LSEEK,
+    // Making a socket.
+    SOCKET,
+    // A socket's pending error (getsockopt).
+    GETSOCKOPT,
+    // Reading where a link leads (readlink).
+    READLINK,
+    // Moving in a stream or asking where it stands (fseek, ftell).
+    FSEEK,
+    // Making a stream over the client's own reader (fopencookie).
+    FOPENCOOKIE,
+    // Making the host resolver's wake-up descriptor (eventfd).
+    EVENTFD,
+    // The host resolver waking the main loop with an answer.
+    WAKEUP,
     COUNT,
 };
 
@@ -47,10 +80,31 @@ bool PlanCallFaults(const char* Text);
 const char* CallKindName(TCallKind Kind);
 int ErrorNumberOf(const char* Name);
 const char* ErrorNameOf(int Error);
+
+// The calls that changed the player's files, in their order: what a save
+// did first and last (written, pushed to the disk, renamed, its folder pushed).
+struct TRecordedCall
+{
+    TCallKind Kind;
+    // The file or folder; for a rename its old name.
+    std::string Path;
+    // A rename's new name.
+    std::string To;
+};
+// From now on successful opens, writes, fsyncs, renames and unlinks are recorded.
+void StartCallRecord();
+// What was recorded since StartCallRecord; recording stops.
+std::vector<TRecordedCall> StopCallRecord();
+// Records one successful call while recording: by path, or by the descriptor
+// of the file it was made on.
+void RecordCall(TCallKind Kind, const char* Path, const char* To = nullptr);
+void RecordCallOn(TCallKind Kind, int Descriptor);
 #else
 constexpr bool CallFails(TCallKind)
 {
     return false;
 }
+constexpr void RecordCall(TCallKind, const char*, const char* = nullptr) {}
+constexpr void RecordCallOn(TCallKind, int) {}
 #endif
 } // namespace Platform

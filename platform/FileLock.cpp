@@ -65,7 +65,7 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
         struct stat Held
         {
         };
-        const bool Examined = fstat(Opened, &Held) == 0;
+        const bool Examined = Sys::StatusOf(Opened, &Held) == 0;
         if (!Examined || !S_ISREG(Held.st_mode))
         {
             if (Examined)
@@ -73,7 +73,7 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
             CloseKeepingErrno(Opened);
             return TFileLockResult::FAILED;
         }
-        while (flock(Opened, LOCK_EX | LOCK_NB) != 0)
+        while (Sys::Lock(Opened, LOCK_EX | LOCK_NB) != 0)
         {
             if (errno == EINTR)
                 continue;
@@ -95,7 +95,7 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
         struct stat Named
         {
         };
-        const bool Found = lstat(Path, &Named) == 0;
+        const bool Found = Sys::LinkStatus(Path, &Named) == 0;
         if (Found && Named.st_dev == Held.st_dev && Named.st_ino == Held.st_ino)
         {
             Descriptor = Opened;

@@ -106,34 +106,31 @@ void ShowMessageBox(const char* Caption, const char* Text, bool Error)
             Latin1Text += *c;
     if (Observer != nullptr)
         Observer(Latin1Caption.c_str(), Latin1Text.c_str());
-    std::string Title = Latin1ToUtf8(Latin1Caption.c_str());
-    std::string Message = Latin1ToUtf8(Latin1Text.c_str());
-    Uint32 Flags = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    const bool HaveDisplay = BoxesCanBeSeen();
-    // Once the client is told to end, nobody may be there to answer a box.
-    if (HaveDisplay && !EndSignalCame())
-    {
-        // SDL shows the box in a process of its own and waits for it. One
-        // that an end signal closed leaves its text on standard error (SDL
-        // may call it answered).
-        TForkEndsWithClient BoxEndsWithClient;
-        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Wrapped(Message).c_str(), nullptr) == 0 &&
-            !EndSignalCame())
-            return;
-    }
-    // Nor is it drawn again, and the client's own box that an end signal
-    // closed leaves its text on standard error as well.
-    if (HaveDisplay && Fallback != nullptr && !EndSignalCame())
-    {
-        std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());
-        if (Fallback(Latin1Caption.c_str(), Latin1Text.c_str()) && !EndSignalCame())
-            return;
-    }
-    // Where nobody sees a box it goes to standard error; its text may come
-    // from a server.
+    // The terminal keeps the whole text, once, before the box shows: it
+    // outlives the box, a box that an end signal closes unread, and a
+    // display where nobody sees one. Its text may come from a server.
     std::fprintf(stderr, "%s: %s\n", EscapeForTerminal(Latin1Caption).c_str(),
                  EscapeForTerminal(Latin1Text).c_str());
     std::fflush(stderr);
+    std::string Title = Latin1ToUtf8(Latin1Caption.c_str());
+    std::string Message = Latin1ToUtf8(Latin1Text.c_str());
+    Uint32 Flags = Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // Once the client is told to end, nobody may be there to answer a box.
+    if (!BoxesCanBeSeen() || EndSignalCame())
+        return;
+    {
+        // SDL shows the box in a process of its own and waits for it.
+        TForkEndsWithClient BoxEndsWithClient;
+        if (SDL_ShowSimpleMessageBox(Flags, Title.c_str(), Wrapped(Message).c_str(), nullptr) == 0 ||
+            EndSignalCame())
+            return;
+    }
+    // Where the system's box cannot open the client draws its own.
+    if (Fallback != nullptr)
+    {
+        std::fprintf(stderr, "nemra: the system's message box did not open (%s)\n", SDL_GetError());
+        Fallback(Latin1Caption.c_str(), Latin1Text.c_str());
+    }
 }
 
 void SetMessageBoxObserver(TMessageBoxObserver New)

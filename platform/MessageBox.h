@@ -1,7 +1,7 @@
 // A modal box with one OK button for messages that end the client. Texts are
-// Latin-1; where nobody could see a box the message goes to standard error
-// at once, and so it does once an end signal came (see EndSignals.h), which
-// also closes a box that is open: the player may not have read it.
+// Latin-1. Its whole text goes to standard error as well, before it shows;
+// where nobody could see a box, or once an end signal came (see
+// EndSignals.h, which also closes a box that is open), only there.
 #pragma once
 
 #include <cstdint>

@@ -70,7 +70,7 @@ bool TReadOnlyFile::open(const char* Path)
     struct stat Info
     {
     };
-    if (Opened < 0 || fstat(Opened, &Info) != 0)
+    if (Opened < 0 || Sys::StatusOf(Opened, &Info) != 0)
     {
         const int Failure = errno;
         if (Opened >= 0)
@@ -106,7 +106,7 @@ bool TReadOnlyFile::openPlain(const char* Path, int64_t MostBytes, TPlainFileOpe
     {
     };
     int Failure = 0;
-    if (fstat(Opened, &Info) != 0)
+    if (Sys::StatusOf(Opened, &Info) != 0)
     {
         Failure = errno;
     }
@@ -198,7 +198,7 @@ int64_t TReadOnlyFile::seek(int64_t Offset, int Whence)
         errno = EBADF;
         return -1;
     }
-    const off64_t Reached = lseek64(Descriptor, Offset, Whence);
+    const off64_t Reached = Sys::Seek(Descriptor, Offset, Whence);
     if (Reached < 0)
         return -1;
     Position = Reached;
@@ -220,7 +220,7 @@ std::FILE* StreamOf(TLimitedFile* Cookie)
         errno = ENOMEM;
         return nullptr;
     }
-    std::FILE* File = fopencookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
+    std::FILE* File = Sys::OpenCookie(Cookie, "rb", {ReadLimited, nullptr, SeekLimited, CloseLimited});
     if (File == nullptr)
     {
         const int Failure = errno;

@@ -1,6 +1,7 @@
 #include "platform/Resolver.h"
 
 #include "platform/Socket.h"
+#include "platform/SystemCalls.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -79,11 +80,12 @@ void HelperThread(std::shared_ptr<TResolverQueue> Shared)
         if (Shared->Stop)
             return;
         Shared->Answers.push_back(Answer);
+        // A failed wake-up leaves the answer for the main loop's next look
+        // (see SetExtraPollDescriptor): it only comes a pass later.
         uint64_t One = 1;
-        if (::write(Shared->WakeDescriptor, &One, sizeof(One)) < 0)
+        if (Sys::WakeUp(Shared->WakeDescriptor, &One, sizeof(One)) < 0)
         {
-            // The counter cannot overflow in practice; a failed wake-up only
-            // delays the answer to the next poll.
+            // Nothing more to do here.
         }
     }
 }
@@ -94,7 +96,10 @@ void DeliverAnswers()
         return;
     std::deque<TResolverAnswer> Answers;
     {
+        // Looked at on every pass, woken or not: cheap while nothing waits.
         std::lock_guard<std::mutex> Lock(Queue->Mutex);
+        if (Queue->Answers.empty())
+            return;
         uint64_t Count;
         if (::read(Queue->WakeDescriptor, &Count, sizeof(Count)) < 0)
         {
@@ -117,7 +122,7 @@ bool StartHelper(int& ErrorCode)
     if (Queue)
         return true;
     auto Shared = std::make_shared<TResolverQueue>();
-    Shared->WakeDescriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    Shared->WakeDescriptor = Sys::MakeWakeUp(EFD_NONBLOCK | EFD_CLOEXEC);
     if (Shared->WakeDescriptor < 0)
     {
         ErrorCode = MapSocketError(errno);

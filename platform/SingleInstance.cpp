@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/SystemCalls.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,12 +18,13 @@ namespace
 bool IsOwnDirectory(const char* Path)
 {
     struct stat Info{};
-    return Path != nullptr && Path[0] == '/' && stat(Path, &Info) == 0 && S_ISDIR(Info.st_mode) &&
+    return Path != nullptr && Path[0] == '/' && Sys::Status(Path, &Info) == 0 && S_ISDIR(Info.st_mode) &&
            Info.st_uid == getuid();
 }
 
 // Kept open (and so locked) until the process ends.
 int LockDescriptor = -1;
+int FolderDescriptor = -1;
 
 // A process forked from the client (the system's message box runs in one)
 // would share the lock and keep it after the client is gone: every new start
@@ -33,7 +36,24 @@ void DropInheritedLock()
 {
     if (LockDescriptor >= 0)
         close(LockDescriptor);
+    if (FolderDescriptor >= 0)
+        close(FolderDescriptor);
     LockDescriptor = -1;
+    FolderDescriptor = -1;
+}
+
+// Takes the lock of the open Descriptor: Descriptor, LOCK_HELD or LOCK_UNUSABLE.
+int TakeLock(int Descriptor)
+{
+    while (Sys::Lock(Descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (errno == EINTR)
+            continue;
+        const bool Held = errno == EWOULDBLOCK;
+        close(Descriptor);
+        return Held ? LOCK_HELD : LOCK_UNUSABLE;
+    }
+    return Descriptor;
 }
 } // namespace
 
@@ -49,49 +69,57 @@ std::string SingleInstanceLockPath()
 
 int LockFile(const std::string& Path)
 {
-    int Descriptor = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int Descriptor = Sys::Open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (Descriptor < 0)
         return LOCK_UNUSABLE;
     struct stat Info{};
-    if (fstat(Descriptor, &Info) != 0 || Info.st_uid != getuid() || !S_ISREG(Info.st_mode))
+    if (Sys::StatusOf(Descriptor, &Info) != 0 || Info.st_uid != getuid() || !S_ISREG(Info.st_mode))
     {
         // Someone else's file in a shared directory must not keep this player out.
         close(Descriptor);
         return LOCK_UNUSABLE;
     }
-    while (flock(Descriptor, LOCK_EX | LOCK_NB) != 0)
-    {
-        if (errno == EINTR)
-            continue;
-        const bool Held = errno == EWOULDBLOCK;
-        close(Descriptor);
-        return Held ? LOCK_HELD : LOCK_UNUSABLE;
-    }
-    return Descriptor;
+    return TakeLock(Descriptor);
 }
 
-bool AcquireSingleInstanceLock()
+int LockFolder(const std::string& Path)
 {
-    if (LockDescriptor >= 0)
+    // The player's own folder, reached as the player named it.
+    const int Descriptor = Sys::Open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return Descriptor < 0 ? LOCK_UNUSABLE : TakeLock(Descriptor);
+}
+
+bool AcquireSingleInstanceLock(const std::string& Folder)
+{
+    if (HoldsSingleInstanceLock())
         return true;
     const std::string Path = SingleInstanceLockPath();
-    const int Result = LockFile(Path);
-    if (Result == LOCK_HELD)
+    const int Player = LockFile(Path);
+    if (Player == LOCK_HELD)
         return false;
-    if (Result == LOCK_UNUSABLE)
+    const int Own = Folder.empty() ? LOCK_UNUSABLE : LockFolder(Folder);
+    if (Own == LOCK_HELD)
     {
-        std::fprintf(stderr, "nemra: the lock file %s cannot be used; not checking for another client\n", Path.c_str());
-        return true;
+        if (Player >= 0)
+            close(Player);
+        return false;
     }
+    if (Player == LOCK_UNUSABLE)
+        std::fprintf(stderr, "nemra: the lock file %s cannot be used; %s\n", Path.c_str(),
+                     Own >= 0 ? "only a client on the same folder is kept out"
+                              : "the folder cannot be locked either: not checking for another client");
+    if (Player < 0 && Own < 0)
+        return true;
     // Registered once; it fails only when memory runs out.
     static const int Registered = pthread_atfork(nullptr, nullptr, DropInheritedLock);
     (void)Registered;
-    LockDescriptor = Result;
+    LockDescriptor = Player;
+    FolderDescriptor = Own;
     return true;
 }
 
 bool HoldsSingleInstanceLock()
 {
-    return LockDescriptor >= 0;
+    return LockDescriptor >= 0 || FolderDescriptor >= 0;
 }
 } // namespace Platform

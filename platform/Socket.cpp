@@ -1,5 +1,6 @@
 #include "platform/Socket.h"
 
+#include "platform/Clock.h"
 #include "platform/SystemCalls.h"
 
 #include <arpa/inet.h>
@@ -58,7 +59,7 @@ int PendingSocketError(int Descriptor)
 {
     int Error = 0;
     socklen_t Length = sizeof(Error);
-    if (getsockopt(Descriptor, SOL_SOCKET, SO_ERROR, &Error, &Length) != 0)
+    if (Sys::SocketOption(Descriptor, SOL_SOCKET, SO_ERROR, &Error, &Length) != 0)
         Error = errno;
     return Error;
 }
@@ -90,7 +91,7 @@ TAsyncSocket::~TAsyncSocket()
 int TAsyncSocket::create()
 {
     close();
-    Descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    Descriptor = Sys::Socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (Descriptor < 0)
     {
         LastError = MapSocketError(errno);
@@ -280,17 +281,25 @@ int PollSockets(int TimeoutMilliseconds)
     }
     bool HasPendingError = std::any_of(Sockets.begin(), Sockets.end(),
                                        [](const auto& Entry) { return Entry.first->PendingError != 0; });
-    if (ExtraDescriptor >= 0)
+    const bool PollsExtra = ExtraDescriptor >= 0;
+    if (PollsExtra)
         Descriptors.push_back(pollfd{ExtraDescriptor, POLLIN, 0});
-    if (Descriptors.empty())
-    {
-        if (TimeoutMilliseconds > 0)
-            ::poll(nullptr, 0, TimeoutMilliseconds);
+    if (Descriptors.empty() && TimeoutMilliseconds <= 0)
         return 0;
-    }
-    int Ready = ::poll(Descriptors.data(), Descriptors.size(), HasPendingError ? 0 : TimeoutMilliseconds);
+    const uint64_t Start = MonotonicMilliseconds();
+    int Ready = Sys::Poll(Descriptors.empty() ? nullptr : Descriptors.data(), Descriptors.size(),
+                          HasPendingError ? 0 : TimeoutMilliseconds);
     if (Ready < 0)
-        return 0;
+    {
+        // A poll the system refuses (out of memory, interrupted) must not turn
+        // a caller's wait into a busy loop: the wait is kept all the same, and
+        // nothing counts as ready. A lost connection is still told.
+        for (pollfd& Entry : Descriptors)
+            Entry.revents = 0;
+        const uint64_t Waited = MonotonicMilliseconds() - Start;
+        if (!HasPendingError && TimeoutMilliseconds > 0 && Waited < static_cast<uint64_t>(TimeoutMilliseconds))
+            SleepMilliseconds(static_cast<int>(TimeoutMilliseconds - static_cast<int>(Waited)));
+    }
 
     int Delivered = 0;
     for (size_t i = 0; i < Sockets.size(); ++i)
@@ -303,9 +312,10 @@ int PollSockets(int TimeoutMilliseconds)
         ++Delivered;
         Socket->handleEvents(Descriptors[i].revents, Sockets[i].second);
     }
-    if (ExtraDescriptor >= 0 && (Descriptors.back().revents & POLLIN) != 0 && ExtraHandler != nullptr)
+    if (ExtraDescriptor >= 0 && ExtraHandler != nullptr)
     {
-        ++Delivered;
+        if (PollsExtra && (Descriptors.back().revents & POLLIN) != 0)
+            ++Delivered;
         ExtraHandler();
     }
     return Delivered;

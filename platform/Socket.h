@@ -13,6 +13,7 @@ namespace Platform
 // Windows Sockets numbers the client uses by name.
 inline constexpr int SOCKET_WOULD_BLOCK = 10035;
 inline constexpr int SOCKET_TIMED_OUT = 10060;
+inline constexpr int SOCKET_REFUSED = 10061;
 
 // errno of a socket call -> Windows Sockets number.
 int MapSocketError(int Errno);
@@ -74,7 +75,8 @@ private:
 // answer and delivers them. Returns the number of events delivered.
 int PollSockets(int TimeoutMilliseconds);
 
-// A descriptor that PollSockets also waits on; its handler runs when it is
-// readable (the host resolver's wake-up).
+// A descriptor that PollSockets also waits on (the host resolver's wake-up);
+// its handler runs on every pass, so that what a failed wake-up left waiting
+// is still taken, and must be cheap when nothing waits.
 void SetExtraPollDescriptor(int Descriptor, void (*Handler)());
 } // namespace Platform

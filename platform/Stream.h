@@ -20,21 +20,40 @@ std::FILE* OpenFileForWriting(const char* Path);
 // in its buffer is dropped, as when the system refuses the write. With
 // OnlyPending, a stream with nothing waiting does not count as a call.
 bool StreamWriteFails(std::FILE* File, bool OnlyPending);
+// Records a write to File while the seam records (see StartCallRecord).
+void RecordStreamWrite(std::FILE* File);
 #else
 constexpr bool StreamWriteFails(std::FILE*, bool)
 {
     return false;
 }
+constexpr void RecordStreamWrite(std::FILE*) {}
 #endif
 
 inline size_t WriteStream(const void* Data, size_t Size, size_t Count, std::FILE* File)
 {
-    return StreamWriteFails(File, false) ? 0 : std::fwrite(Data, Size, Count, File);
+    if (StreamWriteFails(File, false))
+        return 0;
+    const size_t Written = std::fwrite(Data, Size, Count, File);
+    RecordStreamWrite(File);
+    return Written;
 }
 
 inline int FlushStream(std::FILE* File)
 {
     return StreamWriteFails(File, true) ? EOF : std::fflush(File);
+}
+
+// Moves in File as fseek does; -1 with errno.
+inline int SeekStream(std::FILE* File, long Offset, int Whence)
+{
+    return CallFails(TCallKind::FSEEK) ? -1 : std::fseek(File, Offset, Whence);
+}
+
+// Where File stands, as ftell tells it; -1 with errno.
+inline long TellStream(std::FILE* File)
+{
+    return CallFails(TCallKind::FSEEK) ? -1 : std::ftell(File);
 }
 
 // Closes File always; EOF when what waited in it could not be written.

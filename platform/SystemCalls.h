@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -16,7 +19,12 @@ namespace Platform::Sys
 {
 inline int Open(const char* Path, int Flags, mode_t Mode = 0)
 {
-    return CallFails(TCallKind::OPEN) ? -1 : ::open(Path, Flags, Mode);
+    if (CallFails(TCallKind::OPEN))
+        return -1;
+    const int Descriptor = ::open(Path, Flags, Mode);
+    if (Descriptor >= 0 && (Flags & (O_WRONLY | O_RDWR)) != 0)
+        RecordCall(TCallKind::OPEN, Path);
+    return Descriptor;
 }
 
 inline ssize_t ReadVector(int Descriptor, const iovec* Parts, int Count)
@@ -26,17 +34,37 @@ inline ssize_t ReadVector(int Descriptor, const iovec* Parts, int Count)
 
 inline int Sync(int Descriptor)
 {
-    return CallFails(TCallKind::FSYNC) ? -1 : ::fsync(Descriptor);
+    if (CallFails(TCallKind::FSYNC))
+        return -1;
+    const int Result = ::fsync(Descriptor);
+    if (Result == 0)
+        RecordCallOn(TCallKind::FSYNC, Descriptor);
+    return Result;
 }
 
 inline int Rename(const char* From, const char* To)
 {
-    return CallFails(TCallKind::RENAME) ? -1 : std::rename(From, To);
+    if (CallFails(TCallKind::RENAME))
+        return -1;
+    const int Result = std::rename(From, To);
+    if (Result == 0)
+        RecordCall(TCallKind::RENAME, From, To);
+    return Result;
 }
 
 inline int RenameAt(const char* From, const char* To, unsigned Flags)
 {
-    return CallFails(TCallKind::RENAME) ? -1 : ::renameat2(AT_FDCWD, From, AT_FDCWD, To, Flags);
+    if (CallFails(TCallKind::RENAME))
+        return -1;
+    const int Result = ::renameat2(AT_FDCWD, From, AT_FDCWD, To, Flags);
+    if (Result == 0)
+        RecordCall(TCallKind::RENAME, From, To);
+    return Result;
+}
+
+inline int Link(const char* From, const char* To)
+{
+    return CallFails(TCallKind::LINK) ? -1 : ::link(From, To);
 }
 
 inline int MakeDirectory(const char* Path, mode_t Mode)
@@ -46,7 +74,23 @@ inline int MakeDirectory(const char* Path, mode_t Mode)
 
 inline int Unlink(const char* Path)
 {
-    return CallFails(TCallKind::UNLINK) ? -1 : ::unlink(Path);
+    if (CallFails(TCallKind::UNLINK))
+        return -1;
+    const int Result = ::unlink(Path);
+    if (Result == 0)
+        RecordCall(TCallKind::UNLINK, Path);
+    return Result;
+}
+
+// An empty folder goes as a file does: the same kind of call.
+inline int RemoveFolder(const char* Path)
+{
+    if (CallFails(TCallKind::UNLINK))
+        return -1;
+    const int Result = ::rmdir(Path);
+    if (Result == 0)
+        RecordCall(TCallKind::UNLINK, Path);
+    return Result;
 }
 
 inline std::FILE* OpenStream(int Descriptor, const char* Mode)
@@ -77,5 +121,74 @@ inline ssize_t Send(int Descriptor, const void* Data, size_t Count, int Flags)
 inline ssize_t Receive(int Descriptor, void* Buffer, size_t Count, int Flags)
 {
     return CallFails(TCallKind::RECV) ? -1 : ::recv(Descriptor, Buffer, Count, Flags);
+}
+inline int Status(const char* Path, struct stat* Info)
+{
+    return CallFails(TCallKind::STAT) ? -1 : ::stat(Path, Info);
+}
+
+inline int LinkStatus(const char* Path, struct stat* Info)
+{
+    return CallFails(TCallKind::STAT) ? -1 : ::lstat(Path, Info);
+}
+
+inline int StatusOf(int Descriptor, struct stat* Info)
+{
+    return CallFails(TCallKind::STAT) ? -1 : ::fstat(Descriptor, Info);
+}
+
+inline int Truncate(int Descriptor, off_t Size)
+{
+    return CallFails(TCallKind::TRUNCATE) ? -1 : ::ftruncate(Descriptor, Size);
+}
+
+inline int Control(int Descriptor, int Command, int Argument = 0)
+{
+    return CallFails(TCallKind::FCNTL) ? -1 : ::fcntl(Descriptor, Command, Argument);
+}
+
+inline int Lock(int Descriptor, int Operation)
+{
+    return CallFails(TCallKind::FLOCK) ? -1 : ::flock(Descriptor, Operation);
+}
+
+inline int Poll(pollfd* Descriptors, nfds_t Count, int TimeoutMilliseconds)
+{
+    return CallFails(TCallKind::POLL) ? -1 : ::poll(Descriptors, Count, TimeoutMilliseconds);
+}
+
+inline off64_t Seek(int Descriptor, off64_t Offset, int Whence)
+{
+    return CallFails(TCallKind::LSEEK) ? -1 : ::lseek64(Descriptor, Offset, Whence);
+}
+
+inline int Socket(int Domain, int Type, int Protocol)
+{
+    return CallFails(TCallKind::SOCKET) ? -1 : ::socket(Domain, Type, Protocol);
+}
+
+inline int SocketOption(int Descriptor, int Level, int Name, void* Value, socklen_t* Length)
+{
+    return CallFails(TCallKind::GETSOCKOPT) ? -1 : ::getsockopt(Descriptor, Level, Name, Value, Length);
+}
+
+inline ssize_t ReadLink(const char* Path, char* Buffer, size_t Size)
+{
+    return CallFails(TCallKind::READLINK) ? -1 : ::readlink(Path, Buffer, Size);
+}
+
+inline std::FILE* OpenCookie(void* Cookie, const char* Mode, cookie_io_functions_t Functions)
+{
+    return CallFails(TCallKind::FOPENCOOKIE) ? nullptr : ::fopencookie(Cookie, Mode, Functions);
+}
+
+inline int MakeWakeUp(int Flags)
+{
+    return CallFails(TCallKind::EVENTFD) ? -1 : ::eventfd(0, Flags);
+}
+
+inline ssize_t WakeUp(int Descriptor, const void* Data, size_t Count)
+{
+    return CallFails(TCallKind::WAKEUP) ? -1 : ::write(Descriptor, Data, Count);
 }
 } // namespace Platform::Sys

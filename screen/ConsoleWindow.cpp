@@ -5,7 +5,6 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
-#include "foundation/SafeFile.h"
 #include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/InputState.h"
@@ -25,7 +24,6 @@
 #include "state/TextBuffer.h"
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -600,23 +598,7 @@ bool CConsoleWindow::saveCurrentTab()
     }
     // The player's own plain file only, never reached through a planted link;
     // a log that cannot be written keeps what it held.
-    const auto Write = [&](std::FILE* File)
-    {
-        const time_t Now = std::time(nullptr);
-        const char* When = std::ctime(&Now);
-        if (!WriteText(File, std::string("\nChannel ") + Caption + " saved at " + (When != nullptr ? When : "?\n")))
-            return false;
-        try
-        {
-            SaveTextBuffer(File, Buffer);
-        }
-        catch (const TMyException&)
-        {
-            return false;
-        }
-        return true;
-    };
-    if (Failure.empty() && AppendToPrivateFile(Path.c_str(), Write, Failure))
+    if (Failure.empty() && AppendChatLog(Path.c_str(), Caption, Buffer, Failure))
         std::snprintf(Report, sizeof(Report), "Channel %s appended to '%s'.", Caption, Path.c_str());
     else
         std::snprintf(Report, sizeof(Report), "Channel %s could not be saved: %s.", Caption, Failure.c_str());

@@ -241,8 +241,12 @@ LOCALWORLD=$!
 clients() { DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$" 2>/dev/null | wc -l; }
 has_clients() { [ "$(clients)" -ge "$1" ]; }
 wait_showing "$SCRATCH/localworld.log" "nemra-localworld --menu opened no client" has_clients 1
-WORLD_FILE=$SCRATCH/run/nemra-localworld/local.world
+WORLD_FILE=$SCRATCH/run/nemra-localworld/localworld.world
 grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file"
+grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the local world's file tells no account"
+# Its world plays in a folder of its own, never the built-in world's.
+[ -d "$SCRATCH/lwdata/nemra/worlds/localworld/Automap" ] || fail "the local world has no folder of its own"
+[ ! -e "$SCRATCH/lwdata/nemra/worlds/local" ] || fail "the local world of nemra-localworld took the built-in world's folder"
 # shellcheck disable=SC2086
 env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld-two.log" 2>&1 </dev/null &
 SECOND_LOCALWORLD=$!

@@ -4,8 +4,11 @@
 # pass only because the sanitizers are there (freed memory never reused at
 # once, every step slower). The end-to-end scenarios and the script and tool
 # checks need one build. The same build, laid out as Debian keeps games, makes
-# the package, and the install check ends it. The test command runs this
-# beside its sanitizer build and tests; JOBS is the number of jobs of each.
+# the package, and the install check follows. Last, the client is compiled
+# once more from scratch in other folders, whose names must not change a byte
+# of it (the package is the same bytes wherever it is built). The test command
+# runs this beside its sanitizer build and tests; JOBS is the number of jobs
+# of each.
 set -eu
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(( $(nproc) + 2 ))}
@@ -15,3 +18,4 @@ cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-rel -j "$JOBS"
 ctest --test-dir build-rel --output-on-failure -j "$JOBS" --timeout 280 -LE '^(e2e|scripts|tools)$'
 JOBS=$JOBS sh scripts/check-install.sh build-rel
+JOBS=$JOBS sh scripts/check-reproducible.sh --client build-rel

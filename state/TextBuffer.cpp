@@ -474,3 +474,24 @@ int SaveTextBuffer(FILE* F, const CTextBuffer* Buffer)
     }
     CATCH_WRAP1(bytes);
 }
+
+bool AppendChatLog(const char* Path, const char* Caption, const CTextBuffer* Buffer, std::string& Failure)
+{
+    const auto Write = [&](std::FILE* File)
+    {
+        const time_t Now = std::time(nullptr);
+        const char* When = std::ctime(&Now);
+        if (!WriteText(File, std::string("\nChannel ") + Caption + " saved at " + (When != nullptr ? When : "?\n")))
+            return false;
+        try
+        {
+            SaveTextBuffer(File, Buffer);
+        }
+        catch (const TMyException&)
+        {
+            return false;
+        }
+        return true;
+    };
+    return AppendToPrivateFile(Path, Write, Failure);
+}

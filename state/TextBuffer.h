@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 // Writes the time stamp of a chat line for the calendar time T: "hh:mm " in
@@ -187,3 +188,7 @@ public:
 
 // Writes the buffer's lines, one display text per line, to an open file.
 int SaveTextBuffer(FILE* F, const CTextBuffer* Buffer);
+// Appends the buffer to its chat log at Path under a line naming the channel
+// Caption and the time: whole, or nothing of it (see AppendToPrivateFile).
+// False with why in Failure.
+bool AppendChatLog(const char* Path, const char* Caption, const CTextBuffer* Buffer, std::string& Failure);

@@ -8,11 +8,14 @@
 #include "world/MapScroll.h"
 #include "world/WorldHooks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
@@ -102,6 +105,7 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
     }
     Block.Dirty = false;
     Block.Damaged = false;
+    Block.Merged = false;
     Block.Unread.clear();
     Block.FailureTold = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
@@ -403,6 +407,158 @@ bool SaveAutomap()
 
 // ---- Block files -------------------------------------------------------------
 
+namespace
+{
+enum class TBlockFile
+{
+    MISSING,
+    READ,
+    DAMAGED,
+    // The system failed to read it: it may be whole.
+    UNREADABLE,
+};
+
+// Reads the block file FileName of block (bx, by, bz) into Block: its fields
+// all come from the file, or are all unexplored where there is none or it
+// could not be read (the system's error number then in Unreadable).
+TBlockFile ReadBlockFile(const std::string& FileName, TAutomapBlock& Block, int bx, int by, int bz,
+                         int& Unreadable)
+{
+    TBinaryFileReader Reader;
+    bool Corrupted = false;
+    Unreadable = 0;
+    try
+    {
+        // Only a block without a file starts unexplored. A link, a pipe,
+        // a folder or a larger file counts as damaged.
+        const bool Stored = Reader.openIfPresent(FileName.c_str(), AUTOMAP_FILE_LIMIT);
+        // A stored block's fields all come from its file (one that fails
+        // to read is reset whole below).
+        ResetSlot(Block, bx, by, bz, !Stored);
+        if (!Stored)
+            return TBlockFile::MISSING;
+        Reader.readBytes(Block.Colors, AUTOMAP_FIELDS);
+        Reader.readBytes(Block.Waypoints, AUTOMAP_FIELDS);
+        int MarkCount = 0;
+        if (!Reader.eof())
+            MarkCount = static_cast<int32_t>(Reader.readQuad());
+        // A negative count, more marks than a block holds, or more than
+        // the rest of the file can hold, is damage like a file that ends early.
+        if (MarkCount < 0 || MarkCount > AUTOMAP_MAX_MARKS)
+            ThrowMessage(__FILE__, __LINE__, "impossible automap mark count");
+        if (MarkCount > 0)
+        {
+            const int64_t Size = Reader.getSize();
+            if (MarkCount > (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES)
+                ThrowMessage(__FILE__, __LINE__, "automap file too short for its marks");
+            // One allocation for all marks instead of one per ten.
+            Block.Marks.at(MarkCount - 1);
+        }
+        Block.MarkCount = MarkCount;
+        for (int i = 0; i < MarkCount; ++i)
+        {
+            TAutomapMark& Mark = Block.Marks.at(i);
+            Mark.x = static_cast<int32_t>(Reader.readQuad());
+            Mark.y = static_cast<int32_t>(Reader.readQuad());
+            Mark.Type = static_cast<int32_t>(Reader.readQuad());
+            // The client writes only marks on fields of their own block
+            // and of the known icons.
+            if (!IsMarkOfBlock(Mark, bx, by) || !In(Mark.Type, 0, AUTOMAP_MARK_TYPES - 1))
+                ThrowMessage(__FILE__, __LINE__, "impossible automap mark");
+            char* Text = Reader.readString();
+            CopyMarkText(Mark, Text);
+            delete[] Text;
+        }
+        Reader.close();
+        return TBlockFile::READ;
+    }
+    catch (const TMyException&)
+    {
+        // Only what was read and found invalid is damage; a file the
+        // system failed to read may be whole.
+        Unreadable = Reader.systemFailure();
+        Corrupted = Unreadable == 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        Unreadable = ENOMEM;
+    }
+    catch (const std::exception&)
+    {
+        // Memory for the marks: the file asked for more than there is.
+        Corrupted = true;
+    }
+    catch (...)
+    {
+        ResetSlot(Block, bx, by, bz);
+        throw;
+    }
+    Reader.close();
+    ResetSlot(Block, bx, by, bz);
+    return Corrupted ? TBlockFile::DAMAGED : TBlockFile::UNREADABLE;
+}
+
+std::string UnreadText(const std::string& FileName, const std::string& Why)
+{
+    return "Could not read map file '" + FileName + "': " + Why +
+           "! It is kept as it is and read again at the next start.";
+}
+
+// The block file that the player's folder held before there were worlds,
+// left beside the world's own (see UNMERGED_BLOCK_SUFFIX), joins the loaded
+// Block: a field the block has not explored takes its earlier content, and
+// every earlier mark joins the block's own. The block is saved with all of
+// it, and the earlier file goes once that save is done.
+void MergeEarlierBlock(TAutomapBlock& Block, const std::string& FileName)
+{
+    const std::string Earlier = FileName + UNMERGED_BLOCK_SUFFIX;
+    if (!FileExists(Earlier.c_str()))
+        return;
+    const auto Other = std::make_unique<TAutomapBlock>();
+    int Unreadable = 0;
+    switch (ReadBlockFile(Earlier, *Other, Block.bx, Block.by, Block.bz, Unreadable))
+    {
+    case TBlockFile::MISSING:
+        return;
+    case TBlockFile::DAMAGED:
+        TellFileProblem("Map file '%s' was corrupted! It is kept as it is.", Earlier, false);
+        return;
+    case TBlockFile::UNREADABLE:
+        WorldHooks.TellFileProblem(UnreadText(Earlier, Reason(Unreadable)).c_str(), false);
+        return;
+    case TBlockFile::READ:
+        break;
+    }
+    for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+        if (Block.Colors[i] == 0 && Block.Waypoints[i] == AUTOMAP_UNKNOWN_WAYPOINTS)
+        {
+            Block.Colors[i] = Other->Colors[i];
+            Block.Waypoints[i] = Other->Waypoints[i];
+        }
+    // A mark the block has already is not doubled, so that merging again
+    // (the earlier file could not be removed) adds nothing.
+    std::unordered_multimap<int, int> Marked;
+    for (int i = 0; i < Block.MarkCount; ++i)
+        Marked.emplace(PlaceInBlock(Block.Marks.at(i).x, Block.Marks.at(i).y), i);
+    for (int i = 0; i < Other->MarkCount && Block.MarkCount < AUTOMAP_MAX_MARKS; ++i)
+    {
+        const TAutomapMark& Mark = Other->Marks.at(i);
+        const auto [First, End] = Marked.equal_range(PlaceInBlock(Mark.x, Mark.y));
+        const bool Known = std::any_of(First, End,
+                                       [&](const auto& Entry)
+                                       {
+                                           const TAutomapMark& Own = Block.Marks.at(Entry.second);
+                                           return Own.Type == Mark.Type && std::strcmp(Own.Text, Mark.Text) == 0;
+                                       });
+        if (!Known)
+            Block.Marks.at(Block.MarkCount++) = Mark;
+    }
+    Block.Dirty = true;
+    Block.Merged = true;
+    AutomapChanged = true;
+}
+} // namespace
+
 void LoadAutomapBlock(int Position, int bx, int by, int bz)
 {
     ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
@@ -413,90 +569,23 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
     {
         TAutomapBlock& Block = AutomapCache[Position];
         const std::string FileName = GetAutomapFileName(bx, by, bz);
-        TBinaryFileReader Reader;
-        bool Corrupted = false;
         int Unreadable = 0;
-        try
+        switch (ReadBlockFile(FileName, Block, bx, by, bz, Unreadable))
         {
-            // Only a block without a file starts unexplored. A link, a pipe,
-            // a folder or a larger file counts as damaged.
-            const bool Stored = Reader.openIfPresent(FileName.c_str(), AUTOMAP_FILE_LIMIT);
-            // A stored block's fields all come from its file (one that fails
-            // to read is reset whole below).
-            ResetSlot(Block, bx, by, bz, !Stored);
-            if (!Stored)
-                return;
-            Reader.readBytes(Block.Colors, AUTOMAP_FIELDS);
-            Reader.readBytes(Block.Waypoints, AUTOMAP_FIELDS);
-            int MarkCount = 0;
-            if (!Reader.eof())
-                MarkCount = static_cast<int32_t>(Reader.readQuad());
-            // A negative count, more marks than a block holds, or more than
-            // the rest of the file can hold, is damage like a file that ends early.
-            if (MarkCount < 0 || MarkCount > AUTOMAP_MAX_MARKS)
-                ThrowMessage(__FILE__, __LINE__, "impossible automap mark count");
-            if (MarkCount > 0)
-            {
-                const int64_t Size = Reader.getSize();
-                if (MarkCount > (Size - AUTOMAP_FIELD_BYTES - 4) / AUTOMAP_MARK_MIN_BYTES)
-                    ThrowMessage(__FILE__, __LINE__, "automap file too short for its marks");
-                // One allocation for all marks instead of one per ten.
-                Block.Marks.at(MarkCount - 1);
-            }
-            Block.MarkCount = MarkCount;
-            for (int i = 0; i < MarkCount; ++i)
-            {
-                TAutomapMark& Mark = Block.Marks.at(i);
-                Mark.x = static_cast<int32_t>(Reader.readQuad());
-                Mark.y = static_cast<int32_t>(Reader.readQuad());
-                Mark.Type = static_cast<int32_t>(Reader.readQuad());
-                // The client writes only marks on fields of their own block
-                // and of the known icons.
-                if (!IsMarkOfBlock(Mark, bx, by) || !In(Mark.Type, 0, AUTOMAP_MARK_TYPES - 1))
-                    ThrowMessage(__FILE__, __LINE__, "impossible automap mark");
-                char* Text = Reader.readString();
-                CopyMarkText(Mark, Text);
-                delete[] Text;
-            }
-            Reader.close();
-        }
-        catch (const TMyException&)
-        {
-            // Only what was read and found invalid is damage; a file the
-            // system failed to read may be whole.
-            Unreadable = Reader.systemFailure();
-            Corrupted = Unreadable == 0;
-        }
-        catch (const std::bad_alloc&)
-        {
-            Unreadable = ENOMEM;
-        }
-        catch (const std::exception&)
-        {
-            // Memory for the marks: the file asked for more than there is.
-            Corrupted = true;
-        }
-        catch (...)
-        {
-            ResetSlot(Block, bx, by, bz);
-            throw;
-        }
-        if (Corrupted)
-        {
-            Reader.close();
-            ResetSlot(Block, bx, by, bz);
+        case TBlockFile::DAMAGED:
             Block.Damaged = true;
             TellFileProblem("Map file '%s' was corrupted!", FileName, false);
-        }
-        else if (Unreadable != 0)
-        {
-            Reader.close();
-            ResetSlot(Block, bx, by, bz);
+            break;
+        case TBlockFile::UNREADABLE:
             Block.Unread = Reason(Unreadable);
-            const std::string Text = "Could not read map file '" + FileName + "': " + Block.Unread +
-                                     "! It is kept as it is and read again at the next start.";
-            WorldHooks.TellFileProblem(Text.c_str(), false);
+            WorldHooks.TellFileProblem(UnreadText(FileName, Block.Unread).c_str(), false);
+            // Never saved over in this run: nothing joins it.
+            return;
+        case TBlockFile::MISSING:
+        case TBlockFile::READ:
+            break;
         }
+        MergeEarlierBlock(Block, FileName);
     }
     CATCH_WRAP1(Position);
 }
@@ -582,6 +671,9 @@ void SaveAutomapBlock(int Position)
         Block.Damaged = false;
         Block.Dirty = false;
         Block.FailureTold = false;
+        // What the earlier file held is in the block's own now, on the disk.
+        if (Block.Merged && Placed == TPlaced::DONE && RemoveEarlierBlockFile(FileName.c_str()))
+            Block.Merged = false;
         if (Placed == TPlaced::NOT_ON_DISK)
         {
             const std::string Text = "Could not save file '" + FileName + "'! " + Sentence(Why) + ".";

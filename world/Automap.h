@@ -46,8 +46,11 @@ struct TAutomapBlock
     uint8_t Waypoints[AUTOMAP_FIELDS] = {};
     bool Dirty = false;
     // Its file was read and found damaged: the block's next save sets the
-    // file aside (see SetDamagedFileAside) once the block is written.
+    // file aside (see PutTemporaryInPlace) once the block is written.
     bool Damaged = false;
+    // What the earlier file beside its own held was merged into it (see
+    // UNMERGED_BLOCK_SUFFIX): that file goes once the block is saved.
+    bool Merged = false;
     // Why the system failed to read its file (empty when it did not): the
     // file may be whole, so the block is never saved over it in this run.
     std::string Unread;

@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "platform/Clock.h"
 #include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
@@ -745,6 +746,71 @@ TEST_F(ErrorReportsTest, SentReportsAreNeverOfferedAgain)
     EXPECT_FALSE(std::filesystem::exists(ErrorFile));
     ReadErrorFile();
     EXPECT_FALSE(std::filesystem::exists(Record));
+}
+
+// The player's comment goes with its report: a change of world and back,
+// which reads the reports of each world's error file anew, brings it back
+// with its report and gives it to no other. Once the report was sent or
+// declined, or has left the file, so has the comment.
+TEST_F(ErrorReportsTest, ACommentGoesWithItsReport)
+{
+    const std::string Home = std::filesystem::path(ErrorFile).parent_path().filename();
+    // A second world besides the built-in one.
+    const std::string Worlds = Folder / "worlds";
+    std::filesystem::create_directories(Worlds);
+    WriteFile(Worlds + "/other.world", "name = Other\nlogin = other.example.org\nkey = " +
+                                           GetCurrentWorld()->Modulus + "\nweb = https://other.example.org\n");
+    LoadWorldsFrom({Worlds, ""}, Home);
+    ASSERT_EQ(GetCurrentWorld()->Id, Home);
+    // What a change of world does with the reports: the next world's file is
+    // read in place of the last one's.
+    const auto PlayWorld = [](const std::string& Id)
+    {
+        FinishErrorFileTakeOut();
+        ClearErrorReports();
+        ProvideWorldFolder(Id);
+        ASSERT_TRUE(SelectWorld(Id));
+        ReadErrorFile();
+    };
+    Write(NumberedReport(1) + NumberedReport(2));
+    ReadErrorFile();
+    SetErrorReportComment("walking north");
+    EXPECT_STREQ(GetErrorReportComment(1), "Comment: walking north");
+
+    PlayWorld("other");
+    WriteFile(GetFileName(false, ERROR_FILE), NumberedReport(2));
+    ReadErrorFile();
+    ASSERT_EQ(OfferedNumbers(), std::vector<int>{2});
+    EXPECT_STREQ(GetErrorReportComment(0), "") << "the same report of another world";
+    for (int Back = 0; Back < 2; ++Back)
+    {
+        PlayWorld(Home);
+        ASSERT_EQ(OfferedNumbers(), (std::vector<int>{1, 2}));
+        EXPECT_STREQ(GetErrorReportComment(0), "");
+        EXPECT_STREQ(GetErrorReportComment(1), "Comment: walking north");
+    }
+    // A comment written again replaces the one before.
+    SetErrorReportComment("opening a bag");
+    PlayWorld(Home);
+    EXPECT_STREQ(GetErrorReportComment(1), "Comment: opening a bag");
+
+    // Another client took the report out of the file: the same report,
+    // should it come again, comes without the comment.
+    Write(NumberedReport(1));
+    ReadErrorFile();
+    Write(NumberedReport(1) + NumberedReport(2));
+    PlayWorld(Home);
+    EXPECT_STREQ(GetErrorReportComment(1), "");
+
+    // Sent: the same report, written again, comes without it.
+    SetErrorReportComment("walking north");
+    ClearErrorReports();
+    DeleteErrorFile();
+    ASSERT_FALSE(std::filesystem::exists(ErrorFile));
+    Write(NumberedReport(2));
+    PlayWorld(Home);
+    ASSERT_EQ(OfferedNumbers(), std::vector<int>{2});
+    EXPECT_STREQ(GetErrorReportComment(0), "");
 }
 
 // An error file that the system failed to read keeps every report for the

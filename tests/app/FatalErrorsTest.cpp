@@ -1,7 +1,8 @@
-// The line a fatal program error leaves on standard error, which outlives
-// the box: for a failed graphics set-up of engine 2 it names the switch
-// that lets engine 2 run on OpenGL drawn on the CPU, and so does the box. The crash box says
-// whether the error report was written, and if not, why.
+// The text a fatal program error leaves on standard error, which outlives
+// the box: the box's whole text, its explanation included; for a failed
+// graphics set-up of engine 2 it names the switch that lets engine 2 run on
+// OpenGL drawn on the CPU. The crash box says whether the error report was
+// written, and if not, why.
 #include "app/FatalErrors.h"
 #include "app/ErrorReports.h"
 
@@ -34,40 +35,34 @@
 
 namespace
 {
-struct TErrorLineCase
+struct TErrorTextCase
 {
     const char* Name;
     int Engine;
     int Code;
-    bool NamesTheSwitch;
+    // The explanation that follows the message in the box.
+    const char* Explanation;
 };
 
-TEST(FatalErrors, GraphicsErrorOfEngineTwoNamesTheSoftwareOpenGLSwitch)
+TEST(FatalErrors, TheTerminalGetsTheBoxsWholeText)
 {
-    const TErrorLineCase Cases[] = {
-        {"engine 2, surfaces", ENGINE_DIRECTX9, SURFACE_ERROR_15, true},
-        {"engine 2, set-up", ENGINE_DIRECTX9, SURFACE_ERROR_13, true},
-        {"engine 1, surfaces", ENGINE_OPENGL, SURFACE_ERROR_15, false},
-        {"engine 2, second client", ENGINE_DIRECTX9, CLIENT_ALREADY_RUNNING, false},
+    const TErrorTextCase Cases[] = {
+        {"engine 2, surfaces", ENGINE_DIRECTX9, SURFACE_ERROR_15,
+         "Graphics engine 2 \\(DirectX9\\) does not run on OpenGL drawn by the CPU\n\\(a virtual display, or no "
+         "driver for the graphics card\\)\\.\nStart the client with engine 0 or 1 \\(nemra engine 1\\),\nor set "
+         "NEMRA_MESA_COUNTS_AS_HARDWARE=1 to use engine 2 anyway\\.\n"},
+        {"engine 2, set-up", ENGINE_DIRECTX9, SURFACE_ERROR_13, "Graphics engine 2 \\(DirectX9\\) does not run"},
+        {"engine 1, surfaces", ENGINE_OPENGL, SURFACE_ERROR_15, "Please choose another video graphics mode\\.\n"},
+        {"a second client", ENGINE_DIRECTX9, CLIENT_ALREADY_RUNNING, "You can run only one Nemra client at once\\.\n"},
     };
     const int SavedEngine = CurrentEngine;
-    for (const TErrorLineCase& Case : Cases)
+    for (const TErrorTextCase& Case : Cases)
     {
         SCOPED_TRACE(Case.Name);
         CurrentEngine = Case.Engine;
-        const std::string Line = "nemra: [^\n]*\\(Error Code " + std::to_string(Case.Code) + "\\)";
-        if (Case.NamesTheSwitch)
-        {
-            EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1),
-                        Line + "; engine 2 on software OpenGL [^\n]*NEMRA_MESA_COUNTS_AS_HARDWARE=1");
-            // The box (printed where there is no display) says the same.
-            EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1),
-                        "Nemra Error: [^G]*Graphics engine 2 \\(DirectX9\\) does not run on OpenGL drawn by the "
-                        "CPU[^S]*Start the client with engine 0 or 1 \\(nemra engine 1\\),[^o]*or set "
-                        "NEMRA_MESA_COUNTS_AS_HARDWARE=1 to use engine 2 anyway\\.");
-        }
-        else
-            EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1), Line + "\n");
+        EXPECT_EXIT(ShowProgramError(Case.Code), testing::ExitedWithCode(1),
+                    "^Nemra Error: [^\n]*\\(Error Code " + std::to_string(Case.Code) + "\\)\n\n" +
+                        Case.Explanation);
     }
     CurrentEngine = SavedEngine;
 }
@@ -177,7 +172,7 @@ TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
             {
                 if (Case.Disk == TDisk::FILE_SIZE_LIMIT)
                     WithFileSizeLimit(20100, [&] { WriteCrashReport(Failure); });
-                else if (Case.Disk == TDisk::FULL && !FillSmallDisk(WorldDirectory))
+                else if (Case.Disk == TDisk::FULL && !FillSmallDisk(GetWorldDirectory()))
                     std::fprintf(stderr, "no small disk\n");
                 else
                     WriteCrashReport(Failure);

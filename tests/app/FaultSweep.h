@@ -6,8 +6,15 @@
 #pragma once
 
 #include "platform/FaultSeam.h"
+#include "tests/support/TestHooks.h"
+#include "world/WorldHooks.h"
+
+#include "../foundation/FileTestHelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +68,33 @@ std::string TemporaryLeftovers();
 
 // Runs Story clean, then with each of its calls failing with each error.
 void Sweep(const TStory& Story);
+
+// A player's folder of its own for the stories, whose file problems the
+// world model tells into ConsoleLines; emptied and forgotten afterwards.
+class TSweepFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        User.emplace(Folder.Path);
+        Saved = WorldHooks;
+        TWorldHooks Hooks = QuietWorldHooks();
+        Hooks.TellFileProblem = TellConsole;
+        InstallWorldHooks(Hooks);
+        CleanUserFolder();
+    }
+    void TearDown() override
+    {
+        Platform::ClearCallFaults();
+        CleanUserFolder();
+        InstallWorldHooks(Saved);
+        User.reset();
+    }
+
+    TTempDirectory Folder;
+    std::optional<TUserFolderIn> User;
+    TWorldHooks Saved;
+};
 } // namespace FaultSweeps
 
 #endif

@@ -40,33 +40,8 @@ namespace
 {
 using namespace FaultSweeps;
 
-class FaultSweep : public ::testing::Test
+class FaultSweep : public TSweepFixture
 {
-protected:
-    void SetUp() override
-    {
-        User.emplace(Folder.Path);
-        Saved = WorldHooks;
-        TWorldHooks Hooks = QuietWorldHooks();
-        Hooks.TellFileProblem = TellConsole;
-        InstallWorldHooks(Hooks);
-        ClearErrorReports();
-        MessageQueue.clearMessages();
-    }
-    void TearDown() override
-    {
-        Platform::ClearCallFaults();
-        InitAutomap();
-        ClearErrorReports();
-        MessageQueue.clearMessages();
-        TakeUnreportedFileProblems();
-        InstallWorldHooks(Saved);
-        User.reset();
-    }
-
-    TTempDirectory Folder;
-    std::optional<TUserFolderIn> User;
-    TWorldHooks Saved;
 };
 
 TEST_F(FaultSweep, OptionsAreReadChangedAndSaved)

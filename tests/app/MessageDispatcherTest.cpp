@@ -11,6 +11,7 @@
 #include "state/Channels.h"
 #include "state/Reports.h"
 #include "tests/app/ControlFixture.h"
+#include "tests/foundation/FileTestHelpers.h"
 #include "world/Automap.h"
 #include "world/Map.h"
 
@@ -548,14 +549,14 @@ TEST_F(MessageDispatcher, PatchShutdownShowsTheBoxThenExits)
 TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
 {
     char SavedProgram[sizeof(ProgramDirectory)];
-    char SavedCommon[sizeof(CommonDirectory)];
+    char SavedUser[sizeof(UserDirectory)];
     std::memcpy(SavedProgram, ProgramDirectory, sizeof(SavedProgram));
-    std::memcpy(SavedCommon, CommonDirectory, sizeof(SavedCommon));
+    std::memcpy(SavedUser, UserDirectory, sizeof(SavedUser));
     char Template[] = "/tmp/nemra-replace-XXXXXX";
     ASSERT_NE(mkdtemp(Template), nullptr);
     const std::string Folder = Template;
     std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Folder.c_str());
-    std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s", Folder.c_str());
+    std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Folder.c_str());
     // The live name holds a folder: no file can be renamed over it.
     const std::string Live = GetFileName(false, DAT_FILE);
     std::filesystem::create_directory(Live);
@@ -575,7 +576,7 @@ TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
     EXPECT_TRUE(std::filesystem::is_directory(Live));
 
     std::memcpy(ProgramDirectory, SavedProgram, sizeof(SavedProgram));
-    std::memcpy(CommonDirectory, SavedCommon, sizeof(SavedCommon));
+    std::memcpy(UserDirectory, SavedUser, sizeof(SavedUser));
     std::filesystem::remove_all(Folder);
 }
 
@@ -584,18 +585,12 @@ TEST_F(MessageDispatcher, DataFileThatCannotBePutInPlaceIsRefused)
 // with the messages queued after it.
 TEST_F(MessageDispatcher, DataFileUpdateGoesIntoTheWorldFolderAndTheLoginGoesOn)
 {
-    char Saved[3][PATH_LENGTH];
-    std::memcpy(Saved[0], ProgramDirectory, PATH_LENGTH);
-    std::memcpy(Saved[1], CommonDirectory, PATH_LENGTH);
-    std::memcpy(Saved[2], WorldDirectory, PATH_LENGTH);
-    char Template[] = "/tmp/nemra-replace-XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    const std::string Folder = Template;
+    TTempDirectory Temporary;
+    const std::string Folder = Temporary.Path;
+    TUserFolderIn Data(Folder + "/data");
+    const std::string World = GetWorldDirectory();
     std::filesystem::create_directories(Folder + "/program");
-    std::filesystem::create_directories(Folder + "/world");
     std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s/program", Folder.c_str());
-    std::snprintf(WorldDirectory, sizeof(WorldDirectory), "%s/world", Folder.c_str());
-    std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s/world", Folder.c_str());
     std::ofstream(Folder + "/program/Nemra.spr") << "old";
     std::ofstream(GetFileName(true, SPR_FILE)) << "new";
 
@@ -607,8 +602,8 @@ TEST_F(MessageDispatcher, DataFileUpdateGoesIntoTheWorldFolderAndTheLoginGoesOn)
     HandleMessages();
     EXPECT_TRUE(takeLog().empty()) << "no box";
     EXPECT_FALSE(MessageQueue.isEmpty()) << "the login goes on";
-    EXPECT_EQ(GetFileName(false, SPR_FILE), Folder + "/world/Nemra.spr");
-    std::ifstream Updated(Folder + "/world/Nemra.spr");
+    EXPECT_EQ(GetFileName(false, SPR_FILE), World + "/Nemra.spr");
+    std::ifstream Updated(World + "/Nemra.spr");
     std::string Text;
     Updated >> Text;
     EXPECT_EQ(Text, "new");
@@ -618,10 +613,6 @@ TEST_F(MessageDispatcher, DataFileUpdateGoesIntoTheWorldFolderAndTheLoginGoesOn)
     ConnectionState = OFFLINE;
     MessageQueue.clearMessages();
 
-    std::memcpy(ProgramDirectory, Saved[0], PATH_LENGTH);
-    std::memcpy(CommonDirectory, Saved[1], PATH_LENGTH);
-    std::memcpy(WorldDirectory, Saved[2], PATH_LENGTH);
-    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(MessageDispatcher, UnknownTypeIsAnErrorAndReleasesNothingTwice)

@@ -142,6 +142,32 @@ for folder in "$WORK/missing/x" "$WORK/a-file"; do
         fail "the client with the user-data folder $folder did not say it $cause: $(cat "$WORK/path.log")"
 done
 
+# A world's folder that is a link or a file is named with what is wrong with
+# it; nothing is written where the link leads.
+mkdir -p "$WORK/elsewhere"
+for kind in link file; do
+    rm -rf "$WORK/bad-world"
+    mkdir -p "$WORK/bad-world/worlds"
+    case $kind in
+    link)
+        ln -s "$WORK/elsewhere" "$WORK/bad-world/worlds/local"
+        cause="is a link to another place"
+        ;;
+    *)
+        : >"$WORK/bad-world/worlds/local"
+        cause="is a file, not a folder"
+        ;;
+    esac
+    SDL_VIDEODRIVER=dummy "$NEMRA" gamemaster path "$WORK/bad-world" >"$WORK/world-folder.log" 2>&1 &
+    PATH_CLIENT=$!
+    OTHERS="$PATH_CLIENT"
+    wait_exit "$PATH_CLIENT"
+    [ "$STATUS" = 1 ] || fail "the client with worlds/local a $kind $(how_ended "$STATUS")"
+    tr '\n' ' ' <"$WORK/world-folder.log" | grep -q "world's folder: '$WORK/bad-world/worlds/local' $cause" ||
+        fail "the client with worlds/local a $kind did not say it $cause: $(cat "$WORK/world-folder.log")"
+    [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the client wrote where worlds/local leads: $(ls -A "$WORK/elsewhere")"
+done
+
 # An engine number outside 0-2 is named, and the client starts all the same.
 "$NEMRA" gamemaster engine 9 >"$WORK/gamemaster.log" 2>&1 &
 MASTER=$!

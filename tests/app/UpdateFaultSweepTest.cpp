@@ -4,20 +4,13 @@
 // gone; no temporary file stays and nothing of a download that was not put in
 // place outlives the next start; the player is told; and the next attempt,
 // with the failure gone, brings the new version.
-#include "app/ControlState.h"
-#include "app/MessageDispatcher.h"
-#include "foundation/ByteBuffer.h"
-#include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
-#include "gui/InputState.h"
 #include "net/Communication.h"
 #include "net/ConnectionState.h"
-#include "net/Hooks.h"
 #include "tests/app/ControlFixture.h"
-#include "tests/support/TestHooks.h"
-#include "world/Objects.h"
 
 #include "../foundation/FileTestHelpers.h"
+#include "DataFileDownload.h"
 #include "FaultSweep.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +35,8 @@ protected:
     {
         CControlTest::SetUp();
         User.emplace(Folder.Path);
-        // The install's data folder: the program's own, beside the player's.
-        Program = Folder.Path + "/program";
-        fs::create_directories(Program);
-        std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Program.c_str());
-        Saved = NetDataFileHooks;
-        // A download is checked by its loader, as the client's wiring does.
-        TNetDataFileHooks Hooks = QuietNetDataFileHooks();
-        Hooks.ValidateDataFile = [](int Type, const char* Path)
-        { return Type == DAT_FILE && CheckObjectTypeFile(Path); };
-        InstallNetDataFileHooks(Hooks);
+        Setting.emplace(Folder.Path);
+        Program = Setting->Program;
         Old = ReadFile(std::string(NEMRA_BINARY_DIR) + "/data/Nemra.dat");
         // The new version differs in its signature, the first four bytes.
         New = Old;
@@ -61,7 +46,7 @@ protected:
     {
         Platform::ClearCallFaults();
         AbortPatch();
-        InstallNetDataFileHooks(Saved);
+        Setting.reset();
         ConnectionState = OFFLINE;
         User.reset();
         CControlTest::TearDown();
@@ -82,54 +67,14 @@ protected:
     // server and the control layer drive them; true when a box told of a failure.
     bool takeUpdate(bool WholeFile)
     {
-        // What an earlier session left goes at the start.
-        RemoveLeftoverTemporaryFiles();
-        CloseAllModalWindows();
-        ActionState = ACTIONSTATE_NONE;
-        MessageQueue.clearMessages();
-        takeLog();
-        const std::vector<uint8_t> Data = download(WholeFile);
-        const uint8_t Announce[] = {1, uint8_t(Data.size()), uint8_t(Data.size() >> 8), 0, 0};
-        TByteBufferReader AnnounceReader(Announce, sizeof(Announce));
-        if (WholeFile)
-            ReceiveAdminFile(AnnounceReader);
-        else
-            ReceiveAdminPatch(AnnounceReader);
-        std::vector<uint8_t> Block = {uint8_t(Data.size()), uint8_t(Data.size() >> 8)};
-        Block.insert(Block.end(), Data.begin(), Data.end());
-        TByteBufferReader BlockReader(Block.data(), int(Block.size()));
-        uint32_t Signature = 0;
-        for (int i = 3; i >= 0; --i)
-            Signature = Signature << 8 | uint8_t(Old[size_t(i)]);
-        ReceiveAdminPatchData(BlockReader, Signature, 0, 0);
-        bool Box = false;
-        bool Replace = false;
-        while (!MessageQueue.isEmpty())
-        {
-            TQueuedMessage* Message = MessageQueue.getMessage();
-            Box = Box || Message->Type == MESSAGE_MESSAGEBOX;
-            Replace = Replace || Message->Type == MESSAGE_REPLACE_OBJECT_FILE;
-            Message->releaseData();
-            delete Message;
-        }
-        if (Replace)
-        {
-            // The control layer puts the file in place (the reload and the
-            // login again that follow it are not this story's).
-            MessageQueue.postMessage(MESSAGE_REPLACE_OBJECT_FILE, 0, 0);
-            HandleMessages();
-            for (const std::string& Call : takeLog())
-                Box = Box || Call.rfind("CreateMessageDialog(\"Error\"", 0) == 0;
-            MessageQueue.clearMessages();
-        }
-        return Box;
+        return TakeDataFileDownload(download(WholeFile), WholeFile, Old, [this] { return takeLog(); });
     }
 
     // The update of a world that has a copy of the data file already, or its
     // first, beside the install's file.
     TStory story(const char* Name, bool WholeFile, bool FirstInWorld)
     {
-        const std::string World = std::string(WorldDirectory) + "/Nemra.dat";
+        const std::string World = std::string(GetWorldDirectory()) + "/Nemra.dat";
         const std::string Twin = GetFileName(true, DAT_FILE);
         const std::string Install = Program + "/Nemra.dat";
         return TStory{Name,
@@ -169,8 +114,8 @@ protected:
 
     TTempDirectory Folder;
     std::optional<TUserFolderIn> User;
+    std::optional<TDownloadSetting> Setting;
     std::string Program, Old, New;
-    TNetDataFileHooks Saved;
 };
 
 TEST_F(UpdateFaultSweep, APatchReplacesTheWorldsCopy)

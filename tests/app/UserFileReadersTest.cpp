@@ -213,7 +213,7 @@ std::vector<TReader> Readers()
              else
                  EXPECT_EQ(GetNumberOfErrorReports(), 0);
          }},
-        {"automap file", [] { return std::string(WorldDirectory) + "/Automap/" + AutomapName; },
+        {"automap file", [] { return std::string(GetWorldDirectory()) + "/Automap/" + AutomapName; },
          [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
          [](TPlanted, const std::string& Path)
          {
@@ -224,7 +224,7 @@ std::vector<TReader> Readers()
              EXPECT_EQ(ToldLines[0], "Map file '" + Path + "' was corrupted!");
          }},
         {"automap file set aside before a save",
-         [] { return std::string(WorldDirectory) + "/Automap/" + AutomapName; },
+         [] { return std::string(GetWorldDirectory()) + "/Automap/" + AutomapName; },
          [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
          [](TPlanted Kind, const std::string& Path)
          {
@@ -243,7 +243,7 @@ std::vector<TReader> Readers()
              EXPECT_EQ(ReadFile(Path).size(), static_cast<size_t>(2 * AUTOMAP_FIELDS + 4));
              ExpectKeptAside(Kind, Path, AUTOMAP_FILE_LIMIT + 1);
          }},
-        {"automap file in the export", [] { return std::string(WorldDirectory) + "/Automap/" + AutomapName; },
+        {"automap file in the export", [] { return std::string(GetWorldDirectory()) + "/Automap/" + AutomapName; },
          [] { return Oversized(AutomapBlock(), AUTOMAP_FILE_LIMIT, std::string(65536, '\0')); },
          [](TPlanted, const std::string& Path)
          {

@@ -24,10 +24,10 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
               "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
                   "\nweb = https://far.example.org\n");
     LoadWorldsFrom({Folder / "worlds", ""}, "");
+    ProvideWorldFolder(BUILT_IN_WORLD_ID);
     ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
-    ProvideWorldPaths(BUILT_IN_WORLD_ID);
     THostManager::getInstance().init();
-    const std::string Before = WorldDirectory;
+    const std::string Before = GetWorldDirectory();
     const std::string FirstHost = THostManager::getInstance().hostsBegin()->Host;
 
     std::string Failure;
@@ -46,9 +46,18 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its data file\n" +
                            (Folder / "data/nemra/worlds/far") + "/Nemra.dat\ncannot be read.");
     EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    EXPECT_EQ(std::string(WorldDirectory), Before);
+    EXPECT_EQ(std::string(GetWorldDirectory()), Before);
     EXPECT_EQ(THostManager::getInstance().hostsBegin()->Host, FirstHost);
     EXPECT_EQ(ReadFile(Folder / "data/nemra/" + LAST_WORLD_FILE), std::string(BUILT_IN_WORLD_ID) + "\n");
+
+    // Its folder is a link to another place: named, and nothing changes.
+    std::filesystem::remove_all(Folder / "data/nemra/worlds/far");
+    std::filesystem::create_directory_symlink(Folder / "program", Folder / "data/nemra/worlds/far");
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: '" + (Folder / "data/nemra/worlds/far") +
+                           "' is a link to another place, not a folder of its own.");
+    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder / "program"));
 
     // The world in play is changed to at once.
     EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));

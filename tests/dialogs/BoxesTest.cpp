@@ -13,9 +13,12 @@
 #include "gui/InputState.h"
 #include "gui/Keys.h"
 #include "gui/Links.h"
+#include "gui/ModalDialog.h"
 #include "gui/ObjectTimer.h"
+#include "gui/ScrollBars.h"
 #include "gui/TextRectangles.h"
 #include "net/Communication.h"
+#include "render/Graphics.h"
 #include "screen/GuiEvents.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +259,57 @@ TEST_F(Boxes, MessageBoxesShowTheirTextWhole)
     open(DialogFactory::createFormattedMessageDialog("Some {highlighted} words", "Formatted"));
     EXPECT_STREQ(dialog()->getCaption(), "Formatted");
     EXPECT_LE(dialog()->getDialog()->getWidth(), 400);
+}
+
+// A message too long for the window, as the box of world files that cannot
+// be used with many of them: it fits the least window, keeps every line, and
+// the player reaches the last one with the keys, the wheel and the bar.
+TEST_F(Boxes, ALongMessageFitsTheWindowAndScrollsToItsEnd)
+{
+    std::string Text = "Some worlds could not be used:";
+    for (int i = 1; i <= 24; ++i)
+        Text += "\n\n/tmp/tmp.My31yVFq4D/config-worlds_ui/nemra/worlds/broken" + std::to_string(i) +
+                ".world, line 3:\nthe key file '.../of-the-world/nosuch.key' does not exist";
+    for (const auto& [Width, Height] : {std::pair{550, 450}, std::pair{600, 450}, std::pair{1200, 950}})
+    {
+        SCOPED_TRACE(std::to_string(Width) + "x" + std::to_string(Height));
+        ViewWidth = Width;
+        ViewHeight = Height;
+        Main->setSize(Width, Height);
+        post(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("World Files"),
+             reinterpret_cast<intptr_t>(NewMessageText(Text.c_str())));
+        pump();
+        CGUIModalDialog* Frame = dialog();
+        ASSERT_NE(Frame, nullptr);
+        auto* Body = body<CGUIWrappingTextRectangle>();
+        ASSERT_NE(Body, nullptr);
+        EXPECT_GE(Frame->getOffsetX(), 0);
+        EXPECT_GE(Frame->getOffsetY(), 0);
+        EXPECT_LE(Frame->getOffsetX() + Frame->getWidth(), Width);
+        EXPECT_LE(Frame->getOffsetY() + Frame->getHeight(), Height);
+        EXPECT_LE(Body->getOffsetX() + Body->getWidth(), Frame->getWidth());
+        EXPECT_EQ(Body->getLines().back(), "the key file '.../of-the-world/nosuch.key' does not exist");
+        ASSERT_NE(Body->getScrollBar(), nullptr);
+        // Each line, the widest too, lies left of the bar.
+        for (const std::string& Line : Body->getLines())
+            EXPECT_LT(GetTextWidth(Line.c_str(), 4, WHOLE_TEXT, false), Body->getScrollBar()->getOffsetX())
+                << Line;
+        EXPECT_LE(Body->getScrollBar()->getOffsetX() + Body->getScrollBar()->getWidth(), Body->getWidth());
+        const int Last = static_cast<int>(Body->getLines().size()) - Body->getVisibleLines();
+        key(KEY_END);
+        EXPECT_EQ(Body->getFirstVisibleLine(), Last);
+        key(KEY_HOME);
+        Frame->mouseWheel(Body->getOffsetX() + 5, Body->getOffsetY() + 5, 2);
+        EXPECT_EQ(Body->getFirstVisibleLine(), 1);
+        click(Body->getScrollBar()->getDownButton());
+        EXPECT_EQ(Body->getFirstVisibleLine(), 2);
+        key(KEY_RETURN);
+        pump();
+        EXPECT_EQ(dialog(), nullptr);
+    }
+    ViewWidth = 800;
+    ViewHeight = 600;
+    Main->setSize(800, 600);
 }
 
 TEST_F(Boxes, InfoBoxOpensTheWebSite)

@@ -76,8 +76,6 @@ struct CDialogHarness::TState
     int SavedEngine = 0;
     char SavedUserDirectory[PATH_LENGTH] = {};
     char SavedProgramDirectory[PATH_LENGTH] = {};
-    char SavedWorldDirectory[PATH_LENGTH] = {};
-    char SavedCommonDirectory[PATH_LENGTH] = {};
     bool Connected = false;
 };
 
@@ -133,8 +131,6 @@ void CDialogHarness::SetUp()
 
     std::memcpy(State->SavedUserDirectory, UserDirectory, sizeof(UserDirectory));
     std::memcpy(State->SavedProgramDirectory, ProgramDirectory, sizeof(ProgramDirectory));
-    std::memcpy(State->SavedWorldDirectory, WorldDirectory, sizeof(WorldDirectory));
-    std::memcpy(State->SavedCommonDirectory, CommonDirectory, sizeof(CommonDirectory));
     std::string Pattern = (std::filesystem::temp_directory_path() / "nemra-dialogs-XXXXXX").string();
     ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
     UserDataDirectory = Pattern;
@@ -173,8 +169,6 @@ void CDialogHarness::TearDown()
 
     std::memcpy(UserDirectory, State->SavedUserDirectory, sizeof(UserDirectory));
     std::memcpy(ProgramDirectory, State->SavedProgramDirectory, sizeof(ProgramDirectory));
-    std::memcpy(WorldDirectory, State->SavedWorldDirectory, sizeof(WorldDirectory));
-    std::memcpy(CommonDirectory, State->SavedCommonDirectory, sizeof(CommonDirectory));
     std::error_code Ignored;
     if (!UserDataDirectory.empty())
         std::filesystem::remove_all(UserDataDirectory, Ignored);
@@ -210,6 +204,15 @@ void WriteWorldFile(const std::string& Folder, const std::string& Id, const std:
     std::filesystem::create_directories(Folder);
     std::ofstream(Folder + "/" + Id + ".world")
         << "name = " << Name << "\nlogin = 127.0.0.1\nkey = " << Key.str() << "\nweb = " << Web << "\n";
+}
+
+void SetWorldNote(const std::string& Id, const std::string& Note)
+{
+    for (const TWorld& World : GetWorlds())
+        if (World.Id == Id)
+            const_cast<TWorld&>(World).Note = Note;
+    if (const TWorld* Current = GetCurrentWorld(); Current != nullptr && Current->Id == Id)
+        const_cast<TWorld*>(Current)->Note = Note;
 }
 
 void CDialogHarness::post(int Type, intptr_t Data1, intptr_t Data2)

@@ -118,6 +118,10 @@ private:
 void WriteWorldFile(const std::string& Folder, const std::string& Id, const std::string& Name,
                     const std::string& Web);
 
+// Gives the loaded world Id the note Note, as a world file's note would (in
+// the list of worlds and, when it is the one in play, in the current world).
+void SetWorldNote(const std::string& Id, const std::string& Note);
+
 // One row of the wiring table.
 struct TWiringRow
 {

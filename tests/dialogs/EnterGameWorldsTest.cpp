@@ -13,6 +13,8 @@
 #include "gui/Keys.h"
 #include "gui/Links.h"
 #include "gui/ListBox.h"
+#include "gui/ModalDialog.h"
+#include "gui/ScrollBars.h"
 #include "gui/SkinProperties.h"
 #include "gui/TextRectangles.h"
 #include "net/ConnectionState.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -164,7 +168,9 @@ TEST_F(EnterGameWorlds, NamesTheWorldAndListsThemOnlyWhenThereIsAChoice)
         }
         EXPECT_EQ(std::string(Body->getLink()->getDestination()), Case.Web + "/register");
         EXPECT_TRUE(Body->getNotice().empty());
-        EXPECT_TRUE(Body->getAccountEdit()->isActive());
+        // A player who has to choose first starts in the list.
+        EXPECT_EQ(Body->isWorldListFocused(), Case.Chosen.empty() && Case.List);
+        EXPECT_EQ(Body->getAccountEdit()->isActive(), !Body->isWorldListFocused());
         expectClean();
         clickButton("Cancel");
         pump();
@@ -187,39 +193,95 @@ TEST_F(EnterGameWorlds, AClickChangesTheWorldAndTheRegistrationLinkFollows)
     EXPECT_EQ(current(), "dawnmere");
 }
 
-TEST_F(EnterGameWorlds, ArrowKeysChangeTheWorldFromEitherFieldAndLettersStayInThem)
+TEST_F(EnterGameWorlds, KeysChangeTheWorldOnlyInTheListAndAChangeClearsThePassword)
 {
     open({AUREL, DAWNMERE, ZORLAN}, "dawnmere");
     const int Start = lineOf("dawnmere");
+    const std::string Cleared = "The password was cleared: type it for this world.";
     struct TStep
     {
         int Key;
+        // Where the keys go afterwards: "account", "password" or "list".
+        std::string Focus;
         int Line;
+        std::string Password;
+        std::string Notice;
     };
-    // Tab moves between the fields only; Up and Down stop at the list's ends.
+    // Up and Down in the fields leave the world alone; Tab goes round the
+    // list and both fields; in the list they change the world, and the
+    // password typed for the last one goes.
     const std::vector<TStep> Steps = {
-        {'a', Start},    {KEY_DOWN, Start + 1}, {KEY_TAB, Start + 1}, {'b', Start + 1}, {KEY_DOWN, Start + 2},
-        {KEY_DOWN, Start + 2}, {KEY_UP, Start + 1}, {KEY_UP, Start}, {KEY_UP, Start - 1}, {KEY_UP, Start - 1},
+        {'a', "account", Start, "", ""},
+        {KEY_DOWN, "account", Start, "", ""},
+        {KEY_TAB, "password", Start, "", ""},
+        {'b', "password", Start, "b", ""},
+        {KEY_UP, "password", Start, "b", ""},
+        {KEY_DOWN, "password", Start, "b", ""},
+        {KEY_TAB, "list", Start, "b", ""},
+        {KEY_DOWN, "list", Start + 1, "", Cleared},
+        // Without a password typed a change says nothing.
+        {KEY_UP, "list", Start, "", ""},
+        {KEY_TAB, "account", Start, "", ""},
+        {KEYFLAG_SHIFT | KEY_TAB, "list", Start, "", ""},
+        {KEYFLAG_SHIFT | KEY_TAB, "password", Start, "", ""},
+        {'c', "password", Start, "c", ""},
+        {KEYFLAG_SHIFT | KEY_TAB, "account", Start, "c", ""},
+        {KEYFLAG_SHIFT | KEY_TAB, "list", Start, "c", ""},
+        {KEY_HOME, "list", 0, "", Cleared},
+        {KEY_END, "list", static_cast<int>(ids().size()) - 1, "", ""},
     };
     for (size_t i = 0; i < Steps.size(); ++i)
     {
         SCOPED_TRACE(i);
         key(Steps[i].Key);
+        const std::string Focus = Body->isWorldListFocused()            ? "list"
+                                  : Body->getAccountEdit()->isActive()  ? "account"
+                                  : Body->getPasswordEdit()->isActive() ? "password"
+                                                                        : "none";
+        EXPECT_EQ(Focus, Steps[i].Focus);
         EXPECT_EQ(Body->getWorldList()->getSelectedLine(), Steps[i].Line);
         EXPECT_EQ(current(), ids()[static_cast<size_t>(Steps[i].Line)]);
+        EXPECT_STREQ(Body->getPasswordEdit()->getText(), Steps[i].Password.c_str());
+        EXPECT_EQ(Body->getNotice(), Steps[i].Notice);
+        expectClean();
     }
     EXPECT_STREQ(Body->getAccountEdit()->getText(), "a");
-    EXPECT_STREQ(Body->getPasswordEdit()->getText(), "b");
-    EXPECT_TRUE(Body->getPasswordEdit()->isActive());
+    // Return from the list logs in to the world shown, with no password
+    // typed for another.
     key(KEY_RETURN);
     EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
     EXPECT_EQ(TAccountManager::getInstance().getLogin(), "a");
+    EXPECT_EQ(TAccountManager::getInstance().getPassword(), "");
+    EXPECT_EQ(current(), ids().back());
+}
+
+TEST_F(EnterGameWorlds, AClickChangesTheWorldAndClearsAPasswordTypedForTheLastOne)
+{
+    open({AUREL, DAWNMERE, ZORLAN}, "aurel");
+    key('a');
+    key(KEY_TAB);
+    key('s');
+    clickLine(lineOf("zorlan"));
+    EXPECT_EQ(current(), "zorlan");
+    EXPECT_TRUE(Body->isWorldListFocused());
+    EXPECT_STREQ(Body->getPasswordEdit()->getText(), "");
+    EXPECT_STREQ(Body->getAccountEdit()->getText(), "a");
+    // A click into a field takes the keys back.
+    click(Body->getPasswordEdit());
+    EXPECT_TRUE(Body->getPasswordEdit()->isActive());
+    EXPECT_FALSE(Body->isWorldListFocused());
+    key('z');
+    key(KEY_RETURN);
+    EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
+    EXPECT_EQ(TAccountManager::getInstance().getPassword(), "z");
+    EXPECT_EQ(current(), "zorlan");
 }
 
 TEST_F(EnterGameWorlds, WithoutAChoiceOkAsksForOneAndTheFirstKeyChooses)
 {
     open({AUREL, ZORLAN}, "");
     const int Height = dialog()->getHeight();
+    key(KEY_TAB);
     key('t');
     key(KEY_RETURN);
     EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
@@ -228,6 +290,8 @@ TEST_F(EnterGameWorlds, WithoutAChoiceOkAsksForOneAndTheFirstKeyChooses)
     EXPECT_EQ(Body->getNotice(), "Choose a world to play in first.");
     EXPECT_GT(dialog()->getHeight(), Height);
     expectClean();
+    // The keys go to the list, where the choice is missing.
+    EXPECT_TRUE(Body->isWorldListFocused());
 
     key(KEY_DOWN);
     EXPECT_EQ(current(), ids().front());
@@ -260,5 +324,198 @@ TEST_F(EnterGameWorlds, AFailedChangeIsShownAndTheWorldInPlayStaysChosen)
     EXPECT_EQ(current(), ids()[static_cast<size_t>(lineOf("aurel") + 1)]);
     EXPECT_TRUE(Body->getNotice().empty());
     EXPECT_EQ(dialog()->getHeight(), Height);
+}
+
+TEST_F(EnterGameWorlds, TheWorldsNoteTellsHowToLogInAndFollowsTheChoice)
+{
+    open({AUREL, ZORLAN}, "aurel");
+    const std::string Note = "Log in with the account \"tester\" and the password \"secret\".";
+    DialogTest::SetWorldNote("aurel", Note);
+    // A note longer than the lines it may take ends in "...".
+    std::string Long;
+    for (int i = 0; i < 60; ++i)
+        Long += "word ";
+    DialogTest::SetWorldNote("zorlan", Long);
+    clickButton("Cancel");
+    pump();
+    postAndPump(MESSAGE_ENTER_GAME);
+    Body = body<CEnterGameDialog>();
+    ASSERT_NE(Body, nullptr);
+    auto Shown = [this]
+    {
+        std::string Text = Body->getNoteLabel()->getFullText();
+        std::replace(Text.begin(), Text.end(), '\n', ' ');
+        return Text;
+    };
+    EXPECT_EQ(Shown(), Note);
+    // Between the list and the account's fields, inside the body.
+    EXPECT_GE(Body->getNoteLabel()->getOffsetY(),
+              Body->getWorldList()->getOffsetY() + Body->getWorldList()->getHeight());
+    EXPECT_LE(Body->getNoteLabel()->getOffsetY() + Body->getNoteLabel()->getHeight(),
+              Body->getAccountEdit()->getOffsetY());
+    expectClean();
+
+    clickLine(lineOf("zorlan"));
+    EXPECT_EQ(current(), "zorlan");
+    EXPECT_EQ(Body->getNoteLabel()->getLineCount(), SkinProperties.EnterGameDialog.MaximumNoteLines);
+    EXPECT_EQ(Shown().substr(Shown().size() - 3), "...");
+    EXPECT_EQ(Shown().rfind("word word", 0), 0u);
+    expectClean();
+
+    clickLine(lineOf(BUILT_IN_WORLD_ID));
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Body->getNoteLabel()->getHeight() > 1, false);
+    expectClean();
+}
+
+// Any number of worlds at every window size the client allows: the dialog
+// opens, lies whole inside the window with nothing of negative size, the list
+// shows what fits and scrolls by its bar, the wheel and the keys, keeping
+// the chosen world in view, and every world's whole name can be read in the
+// list and in the label.
+class EnterGameLayout : public EnterGameWorlds
+{
+protected:
+    void TearDown() override
+    {
+        resize(800, 600);
+        EnterGameWorlds::TearDown();
+    }
+
+    // The main window (and so the view the dialog must fit) at that size.
+    void resize(int Width, int Height)
+    {
+        ViewWidth = Width;
+        ViewHeight = Height;
+        Main->setSize(Width, Height);
+    }
+
+    // Count usable worlds: the built-in one and Count - 1 files, the last in
+    // the list's order chosen; two of them with the longest names allowed
+    // that differ only at their end.
+    void openWorlds(int Count)
+    {
+        std::filesystem::remove_all(worldFolder());
+        std::filesystem::remove(UserDataDirectory + "/" + LAST_WORLD_FILE);
+        std::vector<std::string> Names;
+        for (int i = 1; i < Count; ++i)
+        {
+            char Id[16];
+            std::snprintf(Id, sizeof(Id), "w%02d", i);
+            std::string Name = i == 1   ? LONG_NAMES[0]
+                               : i == 2 ? LONG_NAMES[1]
+                                        : "World " + std::string(Id + 1);
+            DialogTest::WriteWorldFile(worldFolder(), Id, Name, "https://w.example");
+        }
+        load();
+        ASSERT_EQ(GetWorlds().size(), static_cast<size_t>(Count)) << DescribeWorldProblems();
+        ASSERT_TRUE(SelectWorld(GetWorlds().back().Id));
+        postAndPump(MESSAGE_ENTER_GAME);
+        Body = body<CEnterGameDialog>();
+        ASSERT_NE(Body, nullptr);
+    }
+
+    // Nothing negative, every part inside its parent, the frame in the view.
+    void expectInside(CGUIComponent* Component, int Width, int Height) const
+    {
+        for (CGUIComponent* Child = static_cast<CGUIComposite*>(Component)->getFirstChild(); Child != nullptr;
+             Child = Child->getNext())
+        {
+            EXPECT_GE(Child->getWidth(), 0);
+            EXPECT_GE(Child->getHeight(), 0);
+            EXPECT_GE(Child->getOffsetX(), 0);
+            EXPECT_GE(Child->getOffsetY(), 0);
+            EXPECT_LE(Child->getOffsetX() + Child->getWidth(), Width);
+            EXPECT_LE(Child->getOffsetY() + Child->getHeight(), Height);
+        }
+    }
+
+    // Whether Text fits into Width pixels in the list's font.
+    static bool fits(const std::string& Text, int Width)
+    {
+        return GetTextFitLength(SkinProperties.ModalDialog.ListTextStyle.FontNumber, Text.c_str(), Width,
+                                false) == static_cast<int>(Text.size());
+    }
+
+    static constexpr const char* LONG_NAMES[2] = {"Nemra Community Login Server Europe - 01",
+                                                  "Nemra Community Login Server Europe - 02"};
+};
+
+TEST_F(EnterGameLayout, AnyNumberOfWorldsAtEveryWindowSize)
+{
+    // The least window the client allows, the first one, common ones, and a
+    // large screen.
+    const std::vector<std::pair<int, int>> Sizes = {
+        {550, 450}, {600, 450}, {800, 600}, {1200, 950}, {3840, 2160}};
+    for (const int Count : {1, 2, 4, 5, 8, 12, 50})
+        for (const auto& [Width, Height] : Sizes)
+        {
+            SCOPED_TRACE(std::to_string(Count) + " worlds at " + std::to_string(Width) + "x" +
+                         std::to_string(Height));
+            resize(Width, Height);
+            openWorlds(Count);
+            if (Body == nullptr)
+                return;
+            CGUIModalDialog* Frame = dialog();
+            EXPECT_GE(Frame->getOffsetX(), 0);
+            EXPECT_GE(Frame->getOffsetY(), 0);
+            EXPECT_LE(Frame->getOffsetX() + Frame->getWidth(), Width);
+            EXPECT_LE(Frame->getOffsetY() + Frame->getHeight(), Height);
+            expectInside(Frame, Frame->getWidth(), Frame->getHeight());
+            expectInside(Body, Body->getWidth(), Body->getHeight());
+            expectClean();
+            // The whole name of the world in play in the label.
+            std::string Label = label();
+            std::replace(Label.begin(), Label.end(), '\n', ' ');
+            EXPECT_EQ(Label, "World: " + GetCurrentWorld()->Name);
+            EXPECT_FALSE(Body->getWorldLabel()->isTruncated());
+
+            CGUIListbox* List = Body->getWorldList();
+            EXPECT_EQ(List != nullptr, Count > 1);
+            if (List == nullptr)
+            {
+                clickButton("Cancel");
+                pump();
+                continue;
+            }
+            expectInside(List, List->getWidth(), List->getHeight());
+            const int Visible = List->getVisibleLines();
+            EXPECT_EQ(Visible, std::clamp(Count, SkinProperties.EnterGameDialog.MinimumWorldLines,
+                                          SkinProperties.EnterGameDialog.MaximumWorldLines));
+            // Every name whole in the list, beside the bar.
+            const int TextWidth =
+                List->getWidth() - 2 * SkinProperties.Listbox.Margin - List->getScrollBar()->getWidth();
+            for (int Line = 0; Line < List->getNumberOfLines(); ++Line)
+                EXPECT_TRUE(fits(List->getLineText(Line), TextWidth)) << List->getLineText(Line);
+            // The chosen world, the last, is in view.
+            auto InView = [List](int Line)
+            {
+                return Line >= List->getFirstVisibleLine() &&
+                       Line < List->getFirstVisibleLine() + List->getVisibleLines();
+            };
+            EXPECT_TRUE(InView(List->getSelectedLine()));
+            EXPECT_EQ(List->getSelectedLine(), Count - 1);
+            // The keys reach every line and keep the selected one in view.
+            click(List);
+            ASSERT_TRUE(Body->isWorldListFocused());
+            for (const int Key :
+                 {KEY_HOME, KEY_DOWN, KEY_PAGEDOWN, KEY_PAGEDOWN, KEY_UP, KEY_END, KEY_PAGEUP})
+            {
+                key(Key);
+                EXPECT_TRUE(InView(List->getSelectedLine())) << Key;
+                EXPECT_EQ(current(), ids()[static_cast<size_t>(List->getSelectedLine())]) << Key;
+            }
+            key(KEY_HOME);
+            EXPECT_EQ(List->getFirstVisibleLine(), 0);
+            // The wheel and the bar's lower button scroll where there is more.
+            const bool More = Count > Visible;
+            EXPECT_EQ(List->getScrollBar()->getScrollbar()->getMax(), More ? Count - Visible : 0);
+            Frame->mouseWheel(Frame->getWidth() / 2, Body->getOffsetY() + List->getOffsetY() + 5, 2);
+            EXPECT_EQ(List->getFirstVisibleLine(), More ? 1 : 0);
+            click(List->getScrollBar()->getDownButton());
+            EXPECT_EQ(List->getFirstVisibleLine(), More ? std::min(2, Count - Visible) : 0);
+            clickButton("Cancel");
+            pump();
+        }
 }
 } // namespace

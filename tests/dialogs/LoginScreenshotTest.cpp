@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -43,45 +45,83 @@ void Shoot(CScreenshots& Shots, const char* Name, CGUIModalDialog& Frame)
     std::cout << "[ SHOT     ] " << CScreenshots::pngPath(Name, 0) << "\n";
 }
 
-// The worlds of the shots: the built-in one and Names, Chosen current.
-void UseWorlds(const std::vector<const char*>& Names, const char* Chosen)
+// The worlds of the shots: the built-in one and Names (their ids the names'
+// letters and digits), Chosen current ("local" for the built-in one) with
+// the note Note.
+void UseWorlds(const std::vector<std::string>& Names, const char* Chosen, const std::string& Note = "")
 {
     const std::filesystem::path Folder =
         std::filesystem::temp_directory_path() /
         ("nemra-login-shot-worlds-" + std::to_string(std::random_device()()));
     std::filesystem::remove_all(Folder);
-    for (const char* Name : Names)
-        DialogTest::WriteWorldFile(Folder.string(), Name, Name, "https://a.example");
+    for (const std::string& Name : Names)
+    {
+        std::string Id;
+        for (const char c : Name)
+            if (std::isalnum(static_cast<unsigned char>(c)))
+                Id += c;
+        DialogTest::WriteWorldFile(Folder.string(), Id, Name, "https://a.example");
+    }
     LoadWorldsFrom(TWorldFolders{Folder.string(), ""}, "");
     std::filesystem::remove_all(Folder);
     if (Chosen != nullptr)
+    {
         SelectWorld(Chosen);
+        DialogTest::SetWorldNote(Chosen, Note);
+    }
+}
+
+// Count - 1 worlds besides the built-in one, two with the longest names
+// allowed that differ only at their end.
+std::vector<std::string> ManyWorlds(int Count)
+{
+    std::vector<std::string> Names = {"Nemra Community Login Server Europe - 01",
+                                      "Nemra Community Login Server Europe - 02"};
+    for (int i = 3; i < Count; ++i)
+        Names.push_back("World " + std::to_string(100 + i).substr(1));
+    Names.resize(static_cast<size_t>(std::max(Count - 1, 0)));
+    return Names;
 }
 
 TEST(LoginScreenshot, EnterGame)
 {
-    CScreenshots Shots(320, 320);
+    CScreenshots Shots(360, 360);
     if (!Shots.ready())
         FAIL() << Shots.whyNot();
     struct TCase
     {
         const char* Name;
-        std::vector<const char*> Worlds;
+        std::vector<std::string> Worlds;
         const char* Chosen;
         // Keys the player gives before the shot.
         std::vector<int> Keys;
+        std::string Note = "";
     };
     const TCase Cases[] = {
         {"enter-game", {}, nullptr, {}},
         {"enter-game-worlds", {"Aurel", "Dawnmere", "Zorlan"}, "Zorlan", {}},
         {"enter-game-no-world", {"Aurel", "Dawnmere", "Zorlan"}, nullptr, {KEY_RETURN}},
+        {"enter-game-note",
+         {},
+         "local",
+         {},
+         "Log in with the account \"tester\" and the password \"secret\"."},
+        {"enter-game-5-worlds",
+         ManyWorlds(5),
+         "Nemra Community Login Server Europe - 02",
+         {KEY_TAB, KEY_TAB}},
+        {"enter-game-50-worlds", ManyWorlds(50), "World 30", {KEY_TAB, KEY_TAB}},
     };
     // Every case's dialog, then all of them drawn engine by engine in one series.
     std::vector<std::unique_ptr<CGUIModalDialog>> Frames;
     std::vector<std::pair<std::string, std::function<void()>>> Scenes;
     for (const TCase& Case : Cases)
     {
-        UseWorlds(Case.Worlds, Case.Chosen);
+        std::string Chosen;
+        for (const char* c = Case.Chosen; c != nullptr && *c != 0; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                Chosen += *c;
+        UseWorlds(Case.Worlds, Case.Chosen != nullptr ? Chosen.c_str() : nullptr, Case.Note);
         CGUIModalDialog& Frame = *Frames.emplace_back(DialogFactory::createEnterGameDialog());
         auto* Body = static_cast<CEnterGameDialog*>(Frame.getDialog());
         Body->getAccountEdit()->setText("tester");

@@ -34,8 +34,7 @@ public:
             OldXdg = Old;
         std::memcpy(Saved[0], ProgramDirectory, PATH_LENGTH);
         std::memcpy(Saved[1], UserDirectory, PATH_LENGTH);
-        std::memcpy(Saved[2], CommonDirectory, PATH_LENGTH);
-        std::memcpy(Saved[3], WorldDirectory, PATH_LENGTH);
+        SavedWorldFolders = WorldFoldersInUse;
         setenv("XDG_DATA_HOME", Folder.c_str(), 1);
         ProvidePaths("");
     }
@@ -47,8 +46,7 @@ public:
             unsetenv("XDG_DATA_HOME");
         std::memcpy(ProgramDirectory, Saved[0], PATH_LENGTH);
         std::memcpy(UserDirectory, Saved[1], PATH_LENGTH);
-        std::memcpy(CommonDirectory, Saved[2], PATH_LENGTH);
-        std::memcpy(WorldDirectory, Saved[3], PATH_LENGTH);
+        WorldFoldersInUse = SavedWorldFolders;
     }
     TUserFolderIn(const TUserFolderIn&) = delete;
     TUserFolderIn& operator=(const TUserFolderIn&) = delete;
@@ -56,7 +54,8 @@ public:
 private:
     bool HadXdg = false;
     std::string OldXdg;
-    char Saved[4][PATH_LENGTH] = {};
+    char Saved[2][PATH_LENGTH] = {};
+    bool SavedWorldFolders = false;
 };
 
 // The text of the TMyException that Action throws, or a marker when none.

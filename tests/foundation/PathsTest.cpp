@@ -1,7 +1,9 @@
 #include "foundation/Paths.h"
 
+#include "BuiltInWorld.h"
 #include "InstallSettings.h"
 #include "foundation/ProgramErrors.h"
+#include "foundation/Worlds.h"
 
 #include "FileTestHelpers.h"
 #include "platform/Directories.h"
@@ -80,18 +82,17 @@ TEST_F(PathsTest, DefaultDirectories)
     EXPECT_EQ(std::string(ProgramDirectory), std::filesystem::path(Executable).parent_path().string());
     EXPECT_EQ(std::string(UserDirectory), Folder / "xdg/nemra");
     // What belongs to a world is kept in its folder, the player's only.
-    EXPECT_EQ(std::string(WorldDirectory), Folder / "xdg/nemra/worlds/local");
+    EXPECT_EQ(std::string(GetWorldDirectory()), Folder / "xdg/nemra/worlds/local");
     EXPECT_TRUE(std::filesystem::is_directory(Folder / "xdg/nemra/worlds/local/Automap"));
     EXPECT_FALSE(std::filesystem::exists(Folder / "xdg/nemra/Automap"));
-    EXPECT_EQ(std::string(CommonDirectory), WorldDirectory);
-    EXPECT_EQ(ModeOf(WorldDirectory), 0700);
+    EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
 }
 
-TEST_F(PathsTest, CommonDirectoryIsNeverOpenToOthers)
+TEST_F(PathsTest, TheWorldFolderIsNeverOpenToOthers)
 {
-    chmod(CommonDirectory, 0777);
+    chmod(GetWorldDirectory(), 0777);
     ProvidePaths("");
-    EXPECT_EQ(ModeOf(CommonDirectory), 0700);
+    EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
 }
 
 TEST_F(PathsTest, UserPathFromTheCommandLine)
@@ -112,7 +113,7 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
 
 TEST_F(PathsTest, FileNames)
 {
-    std::string User = UserDirectory, Common = CommonDirectory, Program = ProgramDirectory, World = WorldDirectory;
+    std::string User = UserDirectory, Common = GetWorldDirectory(), Program = ProgramDirectory, World = GetWorldDirectory();
     struct
     {
         bool Twin;
@@ -159,7 +160,7 @@ TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
     std::strcpy(ProgramDirectory, Bin.c_str());
     const std::filesystem::path Data = (Bin / INSTALLED_DATA_FROM_PROGRAM).lexically_normal();
     std::filesystem::create_directories(Data);
-    const std::string World = WorldDirectory;
+    const std::string World = GetWorldDirectory();
     ASSERT_EQ(GetDataFileFolders(), (std::vector<std::string>{World, Bin.string(), Data.string()}));
     EXPECT_TRUE(Data.parent_path().filename() == "share" || Data.parent_path().parent_path().filename() == "share")
         << "the data go to share/nemra, or share/games/nemra with the programs in games/: " << Data;
@@ -171,7 +172,7 @@ TEST_F(PathsTest, DataFilesBesideTheProgramOrInTheInstall)
     EXPECT_EQ(GetFileName(false, SPR_FILE), (Bin / "Nemra.spr").string());
     EXPECT_EQ(GetFileName(false, PIC_FILE), (Bin / "Nemra.pic").string());
     // The downloaded replacement still waits in the common folder.
-    EXPECT_EQ(GetFileName(true, DAT_FILE), std::string(CommonDirectory) + "/Nemra_dat.bak");
+    EXPECT_EQ(GetFileName(true, DAT_FILE), std::string(GetWorldDirectory()) + "/Nemra_dat.bak");
 
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_FIND_PIC_FILE)),
               "Cannot find file '" + World + "/Nemra.pic'\nor '" + (Bin / "Nemra.pic").string() + "'\nor '" +
@@ -243,7 +244,7 @@ TEST_F(PathsTest, ChatLogNamesStayInTheUserDirectory)
 
 TEST_F(PathsTest, AutomapFileList)
 {
-    std::string Folder = std::string(WorldDirectory) + "/Automap/";
+    std::string Folder = std::string(GetWorldDirectory()) + "/Automap/";
     for (const char* Name :
          {"12812707.map", "99912707.map", "12812716.map", "notes.map", "12812706.txt", "00000000.map"})
         WriteFile(Folder + Name, "");
@@ -266,7 +267,7 @@ TEST_F(PathsTest, ReplaceWithBackup)
     EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
     // The update goes into the world's folder and is the file in use from now
     // on; the program's own stays as it was.
-    const std::string Updated = std::string(WorldDirectory) + "/Nemra.dat";
+    const std::string Updated = std::string(GetWorldDirectory()) + "/Nemra.dat";
     EXPECT_EQ(GetFileName(false, DAT_FILE), Updated);
     EXPECT_EQ(ReadFile(Updated), "new");
     EXPECT_EQ(ReadFile(Live), "old");
@@ -350,9 +351,9 @@ TEST_F(PathsTest, UpdatesOfAReadOnlyInstallLandInTheWorldFolder)
         chmod(Bin.c_str(), 0555);
         EXPECT_TRUE(ReplaceWithBackup(PIC_FILE));
         WriteFile(Twin, "newer");
-        chmod(WorldDirectory, 0500);
+        chmod(GetWorldDirectory(), 0500);
         EXPECT_FALSE(ReplaceWithBackup(PIC_FILE));
-        chmod(WorldDirectory, 0700);
+        chmod(GetWorldDirectory(), 0700);
         chmod(Data.c_str(), 0755);
         chmod(Bin.c_str(), 0755);
     }
@@ -360,10 +361,10 @@ TEST_F(PathsTest, UpdatesOfAReadOnlyInstallLandInTheWorldFolder)
     EXPECT_EQ(EntryCount(Data.string()), 1u);
     EXPECT_EQ(EntryCount(Bin.string()), 0u);
     EXPECT_EQ(std::filesystem::last_write_time(Data), InstallStamp);
-    const std::string Updated = std::string(WorldDirectory) + "/Nemra.pic";
+    const std::string Updated = std::string(GetWorldDirectory()) + "/Nemra.pic";
     EXPECT_EQ(GetFileName(false, PIC_FILE), Updated);
     EXPECT_EQ(ReadFile(Updated), "new");
-    EXPECT_EQ(ModeOf(Updated), 0644);
+    EXPECT_EQ(ModeOf(Updated), 0600);
     EXPECT_EQ(ReadFile(Twin), "newer");
 }
 
@@ -415,24 +416,37 @@ size_t EntryCount(const std::string& Folder)
 }
 } // namespace
 
-// The replaced data file keeps the mode it had; the downloaded twin was the
-// user's only.
-TEST_F(PathsTest, ReplaceWithBackupKeepsTheMode)
+// An updated data file is the player's only, as the rest of the player's
+// files: also where the file in use is the install's, readable by everyone,
+// or a copy in the world's folder that an older client left so.
+TEST_F(PathsTest, AnUpdatedDataFileIsThePlayersOnly)
 {
-    std::string Live = GetFileName(false, SPR_FILE);
-    std::string Twin = GetFileName(true, SPR_FILE);
-    WriteFile(Live, "old");
-    chmod(Live.c_str(), 0644);
-    WriteFile(Twin, "new");
-    chmod(Twin.c_str(), 0600);
-    EXPECT_TRUE(ReplaceWithBackup(SPR_FILE));
-    Live = GetFileName(false, SPR_FILE);
-    EXPECT_EQ(ReadFile(Live), "new");
-    EXPECT_EQ(ModeOf(Live), 0644);
+    for (const int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
+    {
+        SCOPED_TRACE(Type);
+        const std::string Installed = GetFileName(false, Type);
+        WriteFile(Installed, "installed");
+        chmod(Installed.c_str(), 0644);
+        const std::string Twin = GetFileName(true, Type);
+        for (const char* Content : {"new", "newer"})
+        {
+            WriteFile(Twin, Content);
+            chmod(Twin.c_str(), 0644);
+            EXPECT_TRUE(ReplaceWithBackup(Type));
+            const std::string Updated = GetFileName(false, Type);
+            EXPECT_NE(Updated, Installed);
+            EXPECT_EQ(ReadFile(Updated), Content);
+            EXPECT_EQ(ModeOf(Updated), 0600);
+            chmod(Updated.c_str(), 0644);
+        }
+        EXPECT_EQ(ModeOf(Installed), 0644);
+    }
 }
 
-// The downloads waiting on another file system than the world's folder: the
-// twin is copied beside the live file and moved over it there.
+// The downloads waiting on another file system than the data file in use (as
+// in tools that set only the user-data directory, the downloads there and the
+// data file beside the program): the twin is copied beside the live file and
+// moved over it there.
 TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
 {
     TOtherFileSystemFolder Downloads(Folder.Path);
@@ -440,10 +454,12 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
         << "needs a writable folder on another file system than " << Folder.Path
         << ": /dev/shm (the tmpfs of every Linux system), XDG_RUNTIME_DIR, /var/tmp and /tmp all share it or "
            "refuse a folder; mount a tmpfs on /dev/shm or set TMPDIR to a folder on another file system";
-    std::strcpy(CommonDirectory, Downloads.Path.c_str());
-    const std::string Live = std::string(WorldDirectory) + "/Nemra.dat";
+    WorldFoldersInUse = false;
+    std::strcpy(UserDirectory, Downloads.Path.c_str());
+    const std::string Live = std::string(ProgramDirectory) + "/Nemra.dat";
     std::string Twin = GetFileName(true, DAT_FILE);
-    const std::string World = WorldDirectory;
+    ASSERT_EQ(Twin, Downloads.Path + "/Nemra_dat.bak");
+    const std::string World = ProgramDirectory;
     WriteFile(Live, "old");
     chmod(Live.c_str(), 0644);
     const std::string New(200000, 'n');
@@ -451,9 +467,9 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
 
     EXPECT_TRUE(ReplaceWithBackup(DAT_FILE));
     EXPECT_EQ(ReadFile(Live), New);
-    EXPECT_EQ(ModeOf(Live), 0644);
+    EXPECT_EQ(ModeOf(Live), 0600);
     EXPECT_FALSE(FileExists(Twin.c_str()));
-    EXPECT_EQ(EntryCount(World), 2u) << "no temporary file stays beside it (only Automap and Nemra.dat)";
+    EXPECT_EQ(EntryCount(World), 1u) << "no temporary file stays beside it (only Nemra.dat)";
 
     // A copy that fails (the disk runs full) leaves the live file whole and
     // names its cause.
@@ -463,7 +479,7 @@ TEST_F(PathsTest, ReplaceWithBackupAcrossFileSystems)
     EXPECT_TRUE(Holds(Text, "cannot copy temporary file")) << Text;
     EXPECT_TRUE(Holds(Text, std::strerror(EFBIG))) << Text;
     EXPECT_EQ(ReadFile(Live), New);
-    EXPECT_EQ(EntryCount(World), 2u);
+    EXPECT_EQ(EntryCount(World), 1u);
     EXPECT_TRUE(FileExists(Twin.c_str()));
     // The twin that stays behind is the user's only, and goes at the next start.
     EXPECT_EQ(ModeOf(Twin), 0600);
@@ -522,7 +538,7 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
         {
             EXPECT_TRUE(Replaced);
             EXPECT_EQ(ReadFile(Live), "new");
-            EXPECT_EQ(ModeOf(Live), 0644);
+            EXPECT_EQ(ModeOf(Live), 0600);
             EXPECT_FALSE(FileExists(Twin.c_str()));
             EXPECT_EQ(Text, "<no exception>");
         }
@@ -551,8 +567,8 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
 TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
 {
     const std::string User = UserDirectory;
-    const std::string Common = CommonDirectory;
-    const std::string World = WorldDirectory;
+    const std::string Common = GetWorldDirectory();
+    const std::string World = GetWorldDirectory();
     const std::string Program = ProgramDirectory;
     // Another world's folder is cleared as well.
     const std::string Other = std::string(UserDirectory) + "/worlds/other";
@@ -628,9 +644,10 @@ std::vector<std::string> DamagedCopies(const std::string& Live)
 }
 } // namespace
 
-// A file moved aside never takes the place of an earlier damaged copy: the
+// A file set aside never takes the place of an earlier damaged copy: the
 // earlier ones move one number on, and only with every name taken does the
-// oldest go, named for the player to be told. A folder is never removed.
+// oldest go, named for the player to be told, once the replacement is in
+// place. A folder is never removed.
 TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
 {
     using TCopies = std::vector<std::string>;
@@ -638,19 +655,20 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
     {
         const char* What;
         TCopies Before;
-        bool SetAside;
+        bool Placed;
         TCopies After;
         // The age of the copy that went, -1 for none.
         int Dropped;
     } Cases[] = {
-        {"none before", {"", "", "", "", ""}, true, {"new", "", "", "", ""}, -1},
-        {"two before", {"a", "b", "", "", ""}, true, {"new", "a", "b", "", ""}, -1},
-        {"a gap", {"a", "", "c", "", ""}, true, {"new", "a", "c", "", ""}, -1},
-        {"a folder moves on", {"folder", "", "", "", ""}, true, {"new", "folder", "", "", ""}, -1},
-        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"new", "a", "b", "c", "d"}, 4},
+        {"none before", {"", "", "", "", ""}, true, {"damaged", "", "", "", ""}, -1},
+        {"two before", {"a", "b", "", "", ""}, true, {"damaged", "a", "b", "", ""}, -1},
+        {"a gap", {"a", "", "c", "", ""}, true, {"damaged", "a", "c", "", ""}, -1},
+        {"a folder moves on", {"folder", "", "", "", ""}, true, {"damaged", "folder", "", "", ""}, -1},
+        {"all names taken", {"a", "b", "c", "d", "e"}, true, {"damaged", "a", "b", "c", "d"}, 4},
         {"a folder as the oldest", {"a", "b", "c", "d", "folder"}, false, {"a", "b", "c", "d", "folder"}, -1},
     };
     const std::string Live = GetUserFilePath("Nemra.cfg");
+    const std::string Temporary = GetUserFilePath(".Nemra.cfg.nemra-tmp-abc123");
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
@@ -663,12 +681,15 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
             else if (!Case.Before[Age].empty())
                 WriteFile(Name, Case.Before[Age]);
         }
-        WriteFile(Live, "new");
+        WriteFile(Live, "damaged");
+        WriteFile(Temporary, "saved");
         std::string Dropped;
-        EXPECT_EQ(SetDamagedFileAside(Live.c_str(), &Dropped), Case.SetAside);
+        EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped),
+                  Case.Placed ? TPlaced::DONE : TPlaced::FAILED);
         EXPECT_EQ(DamagedCopies(Live), Case.After);
         EXPECT_EQ(Dropped, Case.Dropped < 0 ? "" : DamagedCopyName(Live.c_str(), Case.Dropped));
-        EXPECT_EQ(FileExists(Live.c_str()), !Case.SetAside) << "what could not be moved stays";
+        EXPECT_EQ(ReadFile(Live), Case.Placed ? "saved" : "damaged");
+        EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
     }
     EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 0), "/x/Nemra.cfg.damaged");
     EXPECT_EQ(DamagedCopyName("/x/Nemra.cfg", 4), "/x/Nemra.cfg.damaged.4");
@@ -678,44 +699,117 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
         std::filesystem::remove_all(DamagedCopyName(Live.c_str(), Age));
     WriteFile(Folder / "elsewhere", "keep");
     std::filesystem::create_symlink(Folder / "elsewhere", DamagedCopyName(Live.c_str(), 0));
-    WriteFile(Live, "new");
-    EXPECT_TRUE(SetDamagedFileAside(Live.c_str()));
-    EXPECT_EQ(DamagedCopies(Live), (TCopies{"new", "", "", "", ""}));
+    WriteFile(Live, "damaged");
+    WriteFile(Temporary, "saved");
+    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true), TPlaced::DONE);
+    EXPECT_EQ(DamagedCopies(Live), (TCopies{"damaged", "", "", "", ""}));
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
 
 // Each world keeps its explored map, its error file and its data updates in a
-// folder of its own; the options stay shared. An id that could leave the
-// player's folders never names a folder.
+// folder of its own, which the paths take from the world in play; the options
+// stay shared. An id that could leave the player's folders never names a
+// folder, and while no world is in play none is pretended.
 TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
 {
     const std::string User = UserDirectory;
-    ProvideWorldPaths("alpha");
-    EXPECT_EQ(std::string(WorldDirectory), User + "/worlds/alpha");
-    EXPECT_EQ(std::string(CommonDirectory), User + "/worlds/alpha");
+    const std::string Worlds = Folder / "worlds";
+    std::filesystem::create_directories(Worlds);
+    for (const char* Id : {"alpha", "beta"})
+        WriteFile(Worlds + "/" + Id + ".world", std::string("name = ") + Id + "\nlogin = " + Id +
+                                                    ".example.org\nkey = " + BUILT_IN_RSA_MODULUS +
+                                                    "\nweb = https://www.example.org\n");
+    LoadWorldsFrom({Worlds, ""}, "");
+    ASSERT_EQ(GetCurrentWorld(), nullptr);
+    EXPECT_EQ(std::string(GetWorldDirectory()), User) << "a crash report before the choice waits there";
+    EXPECT_EQ(GetDataFileFolders().size(), 2u) << "only the program's and the install's";
+    EXPECT_FALSE(std::filesystem::exists(User + "/worlds/alpha"));
+
+    ProvideWorldFolder("alpha");
+    ASSERT_TRUE(SelectWorld("alpha"));
+    EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/alpha");
     const std::string AlphaMap = GetAutomapFileName(1, 2, 3);
     const std::string AlphaErrors = GetFileName(false, ERROR_FILE);
     const std::string AlphaData = GetUpdateTarget(DAT_FILE);
     WriteFile(AlphaMap, "alpha");
-    ProvideWorldPaths("beta");
+    ProvideWorldFolder("beta");
+    ASSERT_TRUE(SelectWorld("beta"));
     EXPECT_EQ(GetAutomapFileName(1, 2, 3), User + "/worlds/beta/Automap/00100203.map");
     EXPECT_EQ(GetFileName(false, ERROR_FILE), User + "/worlds/beta/Error.txt");
     EXPECT_EQ(GetUpdateTarget(DAT_FILE), User + "/worlds/beta/Nemra.dat");
     EXPECT_EQ(GetFileName(true, DAT_FILE), User + "/worlds/beta/Nemra_dat.bak");
+    EXPECT_EQ(GetDataFileFolders(), GetDataFileFoldersOf("beta"));
+    EXPECT_EQ(GetDataFileFolders().front(), User + "/worlds/beta");
     EXPECT_EQ(GetFileName(false, CFG_FILE), User + "/Nemra.cfg");
     EXPECT_TRUE(GetAutomapFileList().empty()) << "the maps of two worlds never mix";
     EXPECT_EQ(AlphaMap, User + "/worlds/alpha/Automap/00100203.map");
     EXPECT_EQ(AlphaErrors, User + "/worlds/alpha/Error.txt");
     EXPECT_EQ(AlphaData, User + "/worlds/alpha/Nemra.dat");
-    EXPECT_EQ(ModeOf(WorldDirectory), 0700);
+    EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
     for (const char* Id : {"..", "../x", "", ".", "a/b", "a b"})
-        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldPaths(Id); }), "not a world id")) << Id;
-    EXPECT_EQ(std::string(WorldDirectory), User + "/worlds/beta");
+        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(Id); }), "not a world id")) << Id;
+    EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/beta");
+}
+
+// A world's folder that a link, a file or a folder without write access
+// stands in for is refused, named with what is wrong with it; nothing of the
+// world is written elsewhere.
+TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
+{
+    const std::string User = UserDirectory;
+    const std::string World = User + "/worlds/gamma";
+    std::filesystem::create_directories(Folder / "elsewhere");
+    std::filesystem::create_directories(User + "/worlds");
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Make;
+        std::string Named;
+        const char* Why;
+    } Cases[] = {
+        {"a link", [&] { std::filesystem::create_directory_symlink(Folder / "elsewhere", World); }, World,
+         "is a link to another place, not a folder of its own"},
+        {"a file", [&] { WriteFile(World, "x"); }, World, "is a file, not a folder"},
+        {"the Automap a file", [&] { std::filesystem::create_directory(World); WriteFile(World + "/Automap", "x"); },
+         World + "/Automap", "is a file, not a folder"},
+        {"worlds a link",
+         [&]
+         {
+             std::filesystem::remove_all(User + "/worlds");
+             std::filesystem::create_directory_symlink(Folder / "elsewhere", User + "/worlds");
+         },
+         User + "/worlds", "is a link to another place, not a folder of its own"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User + "/worlds");
+        std::filesystem::create_directories(User + "/worlds");
+        Case.Make();
+        EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + Case.Named + "' " + Case.Why);
+        EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder("gamma"); }), CANNOT_USE_WORLD_FOLDER);
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
+    }
+    std::filesystem::remove_all(User + "/worlds");
+    EXPECT_EQ(ExamineWorldFolder("gamma"), "");
+    ProvideWorldFolder("gamma");
+    EXPECT_TRUE(std::filesystem::is_directory(World + "/Automap"));
+    chmod(World.c_str(), 0500);
+    if (access(World.c_str(), W_OK) != 0)
+        EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + World + "' is a folder you have no write access to");
+    chmod(World.c_str(), 0700);
+    // The box at the start names the folder of the world in play.
+    WriteFile(User + "/worlds/" + BUILT_IN_WORLD_ID, "x");
+    ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
+              "Cannot use the world's folder: '" + User + "/worlds/local' is a file, not a folder.");
+    EXPECT_TRUE(Holds(GetProgramErrorHint(CANNOT_USE_WORLD_FOLDER), "move what stands there out of"));
 }
 
 // What the user-data folder held before there were worlds becomes the
-// built-in world's, moved once and never over anything: a block or an error
-// file the world has already stays where it was, nothing is lost or doubled.
+// built-in world's, moved once and never over anything: a block the world has
+// already waits beside its own to be merged, an error file until the world's
+// has gone; nothing is lost or doubled.
 TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
 {
     const std::string User = UserDirectory;
@@ -738,9 +832,9 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
           {"Error.txt", "old report"},
           {"worlds/local/Automap/00000000.map", "new"},
           {"worlds/local/Error.txt", "new report"}},
-         {{"Automap/00000000.map", "old"},
-          {"Error.txt", "old report"},
+         {{"Error.txt", "old report"},
           {"worlds/local/Automap/00000000.map", "new"},
+          {"worlds/local/Automap/00000000.map.unmerged", "old"},
           {"worlds/local/Automap/12812707.map", "b"},
           {"worlds/local/Error.txt", "new report"}}},
     };
@@ -763,7 +857,7 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
         std::sort(Found.begin(), Found.end());
         EXPECT_EQ(Found, Case.After);
         EXPECT_EQ(ReadFile(User + "/Nemra.cfg"), "options") << "the options stay shared";
-        EXPECT_EQ(std::string(WorldDirectory), World);
+        EXPECT_EQ(std::string(GetWorldDirectory()), World);
         // Once the world's reports are sent, the one left behind follows.
         if (FileExists((User + "/Error.txt").c_str()))
         {

@@ -15,13 +15,11 @@
 
 TEST(ProgramErrors, MessagesAndHints)
 {
-    char SavedProgram[PATH_LENGTH], SavedUser[PATH_LENGTH], SavedCommon[PATH_LENGTH];
+    char SavedProgram[PATH_LENGTH], SavedUser[PATH_LENGTH];
     strcpy(SavedProgram, ProgramDirectory);
     strcpy(SavedUser, UserDirectory);
-    strcpy(SavedCommon, CommonDirectory);
     strcpy(ProgramDirectory, "/opt/nemra");
     strcpy(UserDirectory, "/home/p/.local/share/nemra");
-    strcpy(CommonDirectory, "/home/p/.local/share/nemra/common");
 
     // The install's data folder as the build lays it out (share/nemra, or
     // share/games/nemra beside games/).
@@ -33,7 +31,7 @@ TEST(ProgramErrors, MessagesAndHints)
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_EXECUTE_PATCHER),
                  "Cannot execute file '/opt/nemra/Patch.exe'.");
     EXPECT_STREQ(GetProgramErrorMessage(CANNOT_RENAME_SHOWERROR),
-                 "Cannot rename file '/home/p/.local/share/nemra/common/impossible_file.txt'.");
+                 "Cannot rename file '/home/p/.local/share/nemra/impossible_file.txt'.");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_FIND_DAT_FILE), "Please re-install the program.");
     EXPECT_STREQ(GetProgramErrorHint(CANNOT_RENAME_PATCHER),
                  "Please run Nemra with full administration rights once.");
@@ -42,7 +40,7 @@ TEST(ProgramErrors, MessagesAndHints)
         GetProgramErrorHint(SURFACES_LOST),
         "Please avoid changing the screen resolution of Windows\nor other programs while Nemra is running.");
 
-    for (int Code : {0, 37, -1})
+    for (int Code : {0, 38, -1})
     {
         EXPECT_STREQ(GetProgramErrorMessage(Code), "Unknown error.");
         std::string Hint = GetProgramErrorHint(Code);
@@ -60,7 +58,7 @@ TEST(ProgramErrors, MessagesAndHints)
         EXPECT_STREQ(GetProgramErrorMessage(Code), "Video surface allocation failed.");
         EXPECT_STREQ(GetProgramErrorHint(Code), "Please choose another video graphics mode.");
     }
-    for (int Code = 1; Code <= 36; ++Code)
+    for (int Code = 1; Code <= 37; ++Code)
     {
         EXPECT_STRNE(GetProgramErrorMessage(Code), "Unknown error.") << Code;
         EXPECT_EQ(std::string(GetProgramErrorHint(Code)).find("bugreport"), std::string::npos) << Code;
@@ -68,7 +66,6 @@ TEST(ProgramErrors, MessagesAndHints)
 
     strcpy(ProgramDirectory, SavedProgram);
     strcpy(UserDirectory, SavedUser);
-    strcpy(CommonDirectory, SavedCommon);
 }
 
 // A user-data folder the client cannot use is named with the reason: missing,

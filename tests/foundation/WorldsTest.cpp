@@ -110,7 +110,8 @@ TEST(WorldFile, ReadsEveryKey)
     const std::string Text = "\xEF\xBB\xBF# comment\r\n\r\n  name\t=  K\xC3\xA4the's World \r\n"
                              "login = one.example, 10.0.0.2:7000 ,three-3.example:65535\r\n"
                              "key = " +
-                             KEY + "\r\n   # indented comment\r\nweb = http://web.example:8080\r\n";
+                             KEY + "\r\n   # indented comment\r\nweb = http://web.example:8080\r\n"
+                                   "note = Account \xC2\xBBtester\xC2\xAB, password secret \r\n";
     ASSERT_TRUE(ParseWorldFile(Text, "mine", "/x/mine.world", World, Problems));
     EXPECT_TRUE(Problems.empty());
     EXPECT_EQ(World.Id, "mine");
@@ -123,7 +124,11 @@ TEST(WorldFile, ReadsEveryKey)
     EXPECT_EQ(World.LoginServers[2].Port, 65535);
     EXPECT_EQ(World.Modulus, KEY);
     EXPECT_EQ(World.WebHost, "http://web.example:8080");
+    EXPECT_EQ(World.Note, "Account \xBBtester\xAB, password secret");
     EXPECT_EQ(World.File, "/x/mine.world");
+    // The note is optional.
+    ASSERT_TRUE(ParseWorldFile(GoodWorld(), "mine", "/x/mine.world", World, Problems));
+    EXPECT_EQ(World.Note, "");
 }
 
 TEST(WorldFile, TakesTheKeyFromAKeyFileBesideIt)
@@ -159,7 +164,7 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
     const std::vector<TCase> Cases = {
         {"unknown key",
          GoodWorld() + "colour = red\n",
-         {"6: unknown key 'colour' (a world file knows name, login, key, key-file and web)"}},
+         {"6: unknown key 'colour' (a world file knows name, login, key, key-file, web and note)"}},
         {"key without value", WithLine("name", "name ="), {"2: 'name' has no value"}},
         {"no equals sign", GoodWorld() + "just words\n", {"6: expected 'key = value', found 'just words'"}},
         {"duplicate key",
@@ -213,6 +218,13 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
         {"key file missing",
          WithLine("key", "key-file = missing.txt"),
          {"4: the key file '" + (Folder / "missing.txt") + "' does not exist"}},
+        {"key file missing in a long path: folders go, the file's name stays",
+         WithLine("key",
+                  "key-file = /aaaaaaaaaa/bbbbbbbbbb/cccccccccc/dddddddddd/eeeeeeeeee/ffffffffff/gggggggggg/"
+                  "hhhhhhhhhh/iiiiiiiiii/jjjjjjjjjj/nosuch.key"),
+         {"4: the key file "
+          "'.../eeeeeeeeee/ffffffffff/gggggggggg/hhhhhhhhhh/iiiiiiiiii/jjjjjjjjjj/nosuch.key' "
+          "does not exist"}},
         {"key file a folder",
          WithLine("key", "key-file = folder.txt"),
          {"4: the key file '" + (Folder / "folder.txt") + "' is a folder, not a file"}},
@@ -239,6 +251,48 @@ TEST(WorldFile, RefusesBadFilesNamingTheLine)
         {"name too long",
          WithLine("name", "name = " + std::string(41, 'n')),
          {"2: the name is longer than 40 characters"}},
+        // World files are UTF-8; the client shows Latin-1, 40 of its characters.
+        {"name of 40 letters in UTF-8", WithLine("name", "name = " + std::string(20, 'a') + [] {
+             std::string Umlauts;
+             for (int i = 0; i < 20; ++i)
+                 Umlauts += "\xC3\xBC";
+             return Umlauts;
+         }()), {}},
+        {"name in Latin-1",
+         WithLine("name", "name = M\xFCnchen"),
+         {"2: the name is not UTF-8 text (the byte 0xFC at character 2); a world file is written in UTF-8"}},
+        {"name cut in a character",
+         WithLine("name", "name = Caf\xC3"),
+         {"2: the name is not UTF-8 text (the byte 0xC3 at character 4); a world file is written in UTF-8"}},
+        {"name in an overlong form",
+         WithLine("name", "name = a\xE0\x81\x81"),
+         {"2: the name is not UTF-8 text (the byte 0xE0 at character 2); a world file is written in UTF-8"}},
+        {"name with a surrogate",
+         WithLine("name", "name = \xED\xA0\x80"),
+         {"2: the name is not UTF-8 text (the byte 0xED at character 1); a world file is written in UTF-8"}},
+        {"name beyond Latin-1",
+         WithLine("name", "name = 5 \xE2\x82\xAC World"),
+         {"2: the name holds the character U+20AC, which the client cannot show (it shows the letters of "
+          "Latin-1 only)"}},
+        {"name beyond the plane",
+         WithLine("name", "name = \xF0\x9F\x8C\x8D"),
+         {"2: the name holds the character U+1F30D, which the client cannot show (it shows the letters of "
+          "Latin-1 only)"}},
+        {"name with a C1 control character",
+         WithLine("name", "name = a\xC2\x9B" "31m"),
+         {"2: the name holds a control character"}},
+        {"note too long",
+         GoodWorld() + "note = " + std::string(101, 'n') + "\n",
+         {"6: the note is longer than 100 characters"}},
+        {"note with a control character",
+         GoodWorld() + "note = a\tb\n",
+         {"6: the note holds a control character"}},
+        {"note in Latin-1",
+         GoodWorld() + "note = Kennwort gr\xFCn\n",
+         {"6: the note is not UTF-8 text (the byte 0xFC at character 12); a world file is written in UTF-8"}},
+        {"note twice",
+         GoodWorld() + "note = a\nnote = b\n",
+         {"7: 'note' is given twice (first on line 6)"}},
         {"over-long line",
          GoodWorld() + "# " + std::string(1100, 'x') + "\n",
          {"6: the line is longer than 1024 characters"}},
@@ -359,7 +413,6 @@ TEST_F(WorldLookup, ThePlayersFileWinsOverTheSystems)
     // More than one world and no choice yet: the player chooses.
     EXPECT_EQ(current(), "<none>");
     EXPECT_EQ(GetWebHost(), BUILT_IN_WEB_HOST);
-    EXPECT_EQ(GetWorldFolderId(), BUILT_IN_WORLD_ID);
 }
 
 TEST_F(WorldLookup, BadFilesAreToldAndTheOthersStayUsable)
@@ -415,14 +468,22 @@ TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
     load();
     EXPECT_EQ(current(), "one");
 
-    // A file named on the command line plays for this run, under its stem, in
-    // place of a world of that id, and is never remembered.
+    // A file named on the command line plays for this run, under its stem,
+    // and is never remembered; it stands in for the world of that id only
+    // when it is that world (its note or web site may differ).
     std::filesystem::create_directory(Folder / "tmp");
-    WriteFile(Folder / "tmp/two.world", GoodWorld("Temporary"));
+    WriteFile(Folder / "tmp/two.world", GoodWorld("Two") + "note = for this run\n");
+    WriteFile(Folder / "tmp/three.world", GoodWorld("Three"));
     load(Folder / "tmp/two.world");
     EXPECT_EQ(current(), "two");
-    EXPECT_EQ(GetCurrentWorld()->Name, "Temporary");
+    EXPECT_EQ(GetCurrentWorld()->Note, "for this run");
+    EXPECT_EQ(GetWorlds().size(), 3u);
     ASSERT_TRUE(SelectWorld("two"));
+    EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "one\n");
+    load(Folder / "tmp/three.world");
+    EXPECT_EQ(current(), "three");
+    ASSERT_TRUE(SelectWorld("one"));
+    ASSERT_TRUE(SelectWorld("three"));
     EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "one\n");
     load();
     EXPECT_EQ(current(), "one");
@@ -439,6 +500,90 @@ TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
     EXPECT_EQ(GetWorldProblems().size(), 3u);
     load(Folder / "tmp/none.world");
     EXPECT_EQ(DescribeWorldProblems(), Folder / "tmp/none.world" + ": the world file does not exist");
+}
+
+// One folder, one world: a file whose id a configured world has, and that is
+// another world (another name, other servers or another key), is refused,
+// named with the world whose folder it would take.
+TEST_F(WorldLookup, AFileNeverTakesTheFolderOfAnotherWorld)
+{
+    WriteFile(Player + "/patch.world", GoodWorld("Patch"));
+    load("patch");
+    std::filesystem::create_directory(Folder / "tmp");
+    const std::string File = Folder / "tmp/patch.world";
+    const std::string Rest =
+        ", and two worlds never share a folder (it holds a world's explored map, crash reports and data files): "
+        "rename this file to play it ('patch-2.world', say)";
+    // The patch world with Line in place of its line of Key.
+    const auto Patch = [](const std::string& Key, const std::string& Line)
+    {
+        std::string Text = WithLine(Key, Line);
+        return Text.replace(Text.find("Test World"), 10, "Patch");
+    };
+    std::string OtherKey = KEY;
+    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+    struct TCase
+    {
+        const char* What;
+        std::string Text;
+        std::string Problem; // empty: it is the configured world and plays
+    } Cases[] = {
+        {"the same world", GoodWorld("Patch") + "note = hi\n", ""},
+        {"another server", Patch("login", "login = a.example.org, b.example.org:7273"), "other login servers"},
+        {"the servers in another order",
+         Patch("login", "login = b.example.org:7272, a.example.org"),
+         "other login servers"},
+        {"another key and name", WithLine("key", "key = " + OtherKey), "another name and another key"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        WriteFile(File, Case.Text);
+        load(File);
+        EXPECT_EQ(current(), "patch");
+        if (Case.Problem.empty())
+        {
+            EXPECT_EQ(GetCurrentWorld()->File, File);
+            EXPECT_TRUE(GetWorldProblems().empty()) << DescribeWorldProblems();
+            continue;
+        }
+        // The remembered world plays, the configured one.
+        EXPECT_EQ(GetCurrentWorld()->File, Player + "/patch.world");
+        EXPECT_EQ(DescribeWorldProblems(), File + ": its id 'patch' is the world of " + Player +
+                                               "/patch.world ('Patch'), which has " + Case.Problem + Rest);
+    }
+    // The built-in world's folder is no more open to another world.
+    WriteFile(Folder / "tmp/local.world", GoodWorld("Local"));
+    load(Folder / "tmp/local.world");
+    EXPECT_TRUE(DescribeWorldProblems().find(": its id 'local' is the built-in world (") != std::string::npos)
+        << DescribeWorldProblems();
+}
+
+// A world chosen last that can no longer be played is never replaced by
+// another in the player's place, even the only one left: the player chooses,
+// told why. A first start with a single world plays it.
+TEST_F(WorldLookup, AWorldThatIsGoneIsNotReplacedSilently)
+{
+    load();
+    EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
+    WriteFile(Player + "/gone.world", GoodWorld("Gone"));
+    load("gone");
+    EXPECT_EQ(current(), "gone");
+    WriteFile(Player + "/gone.world", WithLine("key", ""));
+    load();
+    EXPECT_EQ(IdsOf(GetWorlds()), std::vector<std::string>{BUILT_IN_WORLD_ID});
+    EXPECT_EQ(current(), "<none>");
+    ASSERT_EQ(GetWorldProblems().size(), 2u);
+    EXPECT_EQ(GetWorldProblems()[1].File, "The world played last, 'gone'");
+    EXPECT_EQ(GetWorldProblems()[1].Text, "it can no longer be played (no usable 'gone.world' in " + Player +
+                                              " or " + System + "); choose the world to play in \"Enter Game\"");
+    // A world asked for on the command line that cannot be played is not replaced either.
+    std::filesystem::remove(Player + "/gone.world");
+    std::filesystem::remove(Data + "/" + LAST_WORLD_FILE);
+    load("missing");
+    EXPECT_EQ(current(), "<none>");
+    load();
+    EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
 }
 
 TEST(WorldFolders, FollowTheXdgConfigHomeAndTheProgram)

@@ -4,6 +4,8 @@
 
 #include "gui/Buttons.h"
 #include "gui/GUI.h"
+#include "gui/Keys.h"
+#include "gui/ScrollBars.h"
 #include "gui/TextRectangles.h"
 #include "render/Surface.h"
 
@@ -163,21 +165,52 @@ TEST_F(TextRectanglesTest, WrapBreaksAfterTheLastBlankOrAddressPartThatFits)
     }
 }
 
-TEST_F(TextRectanglesTest, WrappingRectangleCutsLongMessages)
+TEST_F(TextRectanglesTest, WrappingRectangleScrollsLongMessages)
 {
     std::string Message;
     for (int i = 0; i < 40; ++i)
-        Message += "x\n";
+        Message += std::string(1, static_cast<char>('a' + i % 2)) + "\n";
     CGUIWrappingTextRectangle Box(Message.c_str(), INK);
+    // Every line is kept; 25 of 14 pixels show, beside the bar.
     EXPECT_EQ(Box.getLines().size(), 40u);
-    EXPECT_EQ(Box.getWidth(), 7);
-    EXPECT_EQ(Box.getHeight(), 354);
+    EXPECT_EQ(Box.getHeight(), 350);
+    EXPECT_EQ(Box.getVisibleLines(), 25);
+    ASSERT_NE(Box.getScrollBar(), nullptr);
+    EXPECT_EQ(Box.getScrollBar()->getScrollbar()->getMax(), 15);
+    EXPECT_EQ(Box.getScrollBar()->getOffsetX() + Box.getScrollBar()->getWidth(), Box.getWidth());
     Box.draw(SCREEN_SURFACE, 0, 0);
-    // Line 25 starts at 350 and is cut at 354; line 26 is not printed.
-    EXPECT_TRUE(inked(0, 350));
-    EXPECT_TRUE(inked(0, 353));
-    EXPECT_FALSE(inked(0, 354));
-    EXPECT_FALSE(inked(0, 364));
+    // Line 24 starts at 336; nothing below the box's height.
+    EXPECT_TRUE(inked(1, 340));
+    EXPECT_FALSE(inked(1, 352));
+    // The wheel, the keys: the last line comes into view at the bottom.
+    struct TStep
+    {
+        int Wheel;
+        int Key;
+        int First;
+    };
+    for (const TStep& Step :
+         {TStep{2, 0, 1}, TStep{1, 0, 0}, TStep{0, KEY_PAGEDOWN, 15}, TStep{0, KEY_HOME, 0},
+          TStep{0, KEY_DOWN, 1}, TStep{0, KEY_END, 15}, TStep{0, KEY_UP, 14}, TStep{0, KEY_PAGEUP, 0}})
+    {
+        if (Step.Wheel != 0)
+            Box.mouseWheel(1, 1, Step.Wheel);
+        else
+            Box.keyPress(Step.Key);
+        EXPECT_EQ(Box.getFirstVisibleLine(), Step.First) << Step.Wheel << " " << Step.Key;
+    }
+
+    // A text that fits has no bar.
+    CGUIWrappingTextRectangle Short("x\ny", INK);
+    EXPECT_EQ(Short.getScrollBar(), nullptr);
+    EXPECT_EQ(Short.getWidth(), 7);
+    // A box made lower than its text scrolls.
+    CGUIWrappingTextRectangle Lower("x\nx\nx\nx\nx", INK);
+    Lower.limitHeight(50);
+    ASSERT_NE(Lower.getScrollBar(), nullptr);
+    EXPECT_EQ(Lower.getVisibleLines(), 3);
+    EXPECT_EQ(Lower.getHeight(), 42);
+    EXPECT_EQ(Lower.getScrollBar()->getScrollbar()->getMax(), 2);
 
     CGUIWrappingTextRectangle Empty("", INK);
     EXPECT_EQ(Empty.getWidth(), 0);

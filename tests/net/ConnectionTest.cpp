@@ -76,11 +76,20 @@ TEST_F(Connection, ChosenLoginPortReachesEveryLoginServer)
     EXPECT_EQ(GetCurrentWorld()->LoginServers.front().Port, Hosts.hostsBegin()->Port);
 }
 
+// Every login server of the local world (the built-in one, on this computer)
+// refusing means its server is not running: the box says how to start it.
+// Where one of them failed otherwise, the network may be to blame.
 TEST_F(Connection, EveryLoginServerRefusesThenOneBox)
 {
-    // Nine refuse; then the tenth either answers or refuses too.
-    for (bool LastAnswers : {true, false})
+    enum class TEnd
     {
+        TENTH_ANSWERS,
+        ALL_REFUSE,
+        ONE_NOT_FOUND,
+    };
+    for (const TEnd End : {TEnd::TENTH_ANSWERS, TEnd::ALL_REFUSE, TEnd::ONE_NOT_FOUND})
+    {
+        SCOPED_TRACE(static_cast<int>(End));
         TLoopback Answering;
         uint16_t Refusing = ClosedPort();
         THostManager& Hosts = THostManager::getInstance();
@@ -88,11 +97,13 @@ TEST_F(Connection, EveryLoginServerRefusesThenOneBox)
         for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host, ++i)
         {
             Host->setAddress(127, 0, 0, 1);
-            Host->setPort(i == 9 && LastAnswers ? Answering.Port : Refusing);
+            Host->setPort(i == 9 && End == TEnd::TENTH_ANSWERS ? Answering.Port : Refusing);
         }
         Hosts.resetHosts();
+        if (End == TEnd::ONE_NOT_FOUND)
+            Hosts.hostsBegin()->setFailed(11001);
         ConnectToAdminServer();
-        if (LastAnswers)
+        if (End == TEnd::TENTH_ANSWERS)
         {
             RunUntil([] { return ConnectionState == CONNECTED_ADMIN; }, 5000);
             EXPECT_EQ(CONNECTED_ADMIN, ConnectionState);
@@ -104,7 +115,17 @@ TEST_F(Connection, EveryLoginServerRefusesThenOneBox)
             RunUntil([] { return !MessageQueue.isEmpty(); }, 5000);
             std::vector<TPosted> Posted = TakeMessages();
             ASSERT_EQ(1u, Posted.size());
-            EXPECT_NE(std::string::npos, Posted[0].Text.find("Connection refused. (10061)"));
+            const std::string& Text = Posted[0].Text;
+            EXPECT_EQ(Text.rfind("Connection failed|", 0), 0u) << Text;
+            EXPECT_NE(std::string::npos, Text.find("Connection refused. (10061)")) << Text;
+            const bool NotRunning = End == TEnd::ALL_REFUSE;
+            EXPECT_EQ(NotRunning, Text.find("server runs on this computer, and it is not running") != std::string::npos)
+                << Text;
+            EXPECT_EQ(NotRunning, Text.find("\"nemra-localworld\"") != std::string::npos) << Text;
+            EXPECT_EQ(NotRunning, Text.find("python3 tools/testserver/testserver.py --serve-forever") !=
+                                      std::string::npos)
+                << Text;
+            EXPECT_EQ(!NotRunning, Text.find("check your connection to the internet") != std::string::npos) << Text;
             EXPECT_EQ(OFFLINE, ConnectionState);
         }
         Disconnect(true);

@@ -204,6 +204,34 @@ TEST_F(Login, BadAnswersEndOfflineWithABox)
     }
 }
 
+// A login server that holds another key cannot read the login and ends the
+// connection without an answer: the box names a network failure and the
+// world's key, which the client cannot tell apart. One that answered first
+// has read the login, and its box names the network only.
+TEST_F(Login, AnUnansweredLoginNamesTheWorldsKeyAsACause)
+{
+    const std::string OtherKey = std::string(NEMRA_SOURCE_DIR) + "/tools/testserver/second_test_key_private.txt";
+    for (const bool Answered : {false, true})
+    {
+        SCOPED_TRACE(Answered ? "answered" : "another key");
+        TTestServer Server(Answered ? std::vector<std::string>{"--scenario", "info_only"}
+                                    : std::vector<std::string>{"--scenario", "normal", "--key-file", OtherKey});
+        std::vector<TPosted> Posted = runLoginServer(Server);
+        EXPECT_EQ(OFFLINE, ConnectionState);
+        std::string Text;
+        for (const TPosted& Message : Posted)
+            if (Message.Type == 1 && Message.Text.rfind("Connection failed|", 0) == 0)
+                Text = Message.Text;
+        ASSERT_FALSE(Text.empty()) << "no box \"Connection failed\"";
+        EXPECT_NE(Text.find("Disconnected from server. (200002)"), std::string::npos) << Text;
+        EXPECT_EQ(!Answered, Text.find("does not match its servers' key") != std::string::npos) << Text;
+        EXPECT_NE(Text.find(Answered ? "check your connection to the internet" : "connection to the internet failed"),
+                  std::string::npos)
+            << Text;
+        EXPECT_EQ(Answered, Server.failures().empty()) << "the server read the login";
+    }
+}
+
 TEST_F(Login, GameServerRefusalsAndBrokenMessages)
 {
     struct TCase
@@ -254,7 +282,7 @@ protected:
         ASSERT_NE(nullptr, mkdtemp(Template));
         Directory = Template;
         std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Directory.c_str());
-        std::snprintf(CommonDirectory, sizeof(CommonDirectory), "%s", Directory.c_str());
+        std::snprintf(UserDirectory, sizeof(UserDirectory), "%s", Directory.c_str());
         Live = std::string(GetFileName(false, DAT_FILE));
         Twin = std::string(GetFileName(true, DAT_FILE));
         OldContent = std::string("\x11\x22\x33\x44", 4) + std::string(3000, 'o');

@@ -86,3 +86,66 @@ TEST(NetworkErrors, TheWholeTable)
     }
     EXPECT_EQ(ReasonOf(200002), "Disconnected from server. (200002)");
 }
+
+// What the player can do is said where the client knows it: a login server
+// that ended the connection before it answered may have had a network
+// failure or a world key it cannot read, and both are named; a login server
+// on this computer that refuses is not running, and the local world's box
+// says how to start it. Every other failure keeps its network wording.
+TEST(NetworkErrors, TheBoxSaysWhatThePlayerCanDo)
+{
+    struct TCase
+    {
+        const char* What;
+        std::string Text;
+        std::vector<const char*> Holds;
+        std::vector<const char*> HoldsNot;
+    };
+    const auto Text = [](int Code, int Type)
+    {
+        char Message[1024];
+        GetNetworkErrorMessage(Message, Code, Type);
+        return std::string(Message);
+    };
+    const auto Local = [](int Code, bool LocalWorld)
+    {
+        char Message[1024];
+        GetLocalLoginServerMessage(Message, Code, LocalWorld);
+        return std::string(Message);
+    };
+    char Unanswered[1024];
+    GetUnansweredLoginMessage(Unanswered);
+    const TCase Cases[] = {
+        {"login server closed before any answer", Unanswered,
+         {"login server ended the connection during the login", "Disconnected from server. (200002)",
+          "Either the connection to the internet failed", "key this client", "does not match its servers' key",
+          "a world file with a wrong \"key\"", "check the world's key."},
+         {}},
+        {"login server closed after an answer", Text(ERROR_CLOSED_BY_SERVER, 1),
+         {"login server", "Disconnected from server. (200002)", "check your connection to the internet"},
+         {"key"}},
+        {"game server closed", Text(ERROR_CLOSED_BY_SERVER, 2),
+         {"game world", "Disconnected from server. (200002)"},
+         {"key"}},
+        {"login server refused", Text(10061, 1),
+         {"Connection refused. (10061)", "check your connection to the internet"},
+         {"key", "this computer"}},
+        {"local world not running", Local(10061, true),
+         {"Connection refused. (10061)", "The local world's server runs on this computer, and it is not running.",
+          "\"nemra-localworld\"", "\"Play in a Local World\"", "starts the server and the client together",
+          "\npython3 tools/testserver/testserver.py --serve-forever"},
+         {"internet"}},
+        {"other world on this computer", Local(10061, false),
+         {"Connection refused. (10061)", "This world's login server runs on this computer, and it is not running.",
+          "Please start it, then try again."},
+         {"internet", "nemra-localworld"}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        for (const char* Part : Case.Holds)
+            EXPECT_NE(Case.Text.find(Part), std::string::npos) << Part << " in:\n" << Case.Text;
+        for (const char* Part : Case.HoldsNot)
+            EXPECT_EQ(Case.Text.find(Part), std::string::npos) << Part << " in:\n" << Case.Text;
+    }
+}

@@ -1,5 +1,6 @@
 #include "platform/Directories.h"
 #include "platform/FaultSeam.h"
+#include "platform/FileLock.h"
 #include "platform/PlainFile.h"
 #include "platform/Socket.h"
 #include "platform/Stream.h"
@@ -64,6 +65,10 @@ TEST_F(FaultSeamTest, ReadsItsPlansFromText)
     EXPECT_STREQ(Platform::CallKindName(TCallKind::UNLINK), "unlink");
     EXPECT_STREQ(Platform::CallKindName(TCallKind::CHMOD), "chmod");
     EXPECT_TRUE(Platform::PlanCallFaults("fdopen:1:ENOMEM,chmod:2:EPERM"));
+    EXPECT_TRUE(Platform::PlanCallFaults("stat:1:EIO,ftruncate:1:EIO,fcntl:1:EBADF,flock:1:ENOLCK,poll:1:ENOMEM"));
+    EXPECT_TRUE(Platform::PlanCallFaults("lseek:1:EIO,socket:1:EMFILE,getsockopt:1:ENOBUFS,readlink:1:EACCES"));
+    EXPECT_TRUE(Platform::PlanCallFaults("fseek:1:EIO,fopencookie:1:ENOMEM,eventfd:1:EMFILE,wakeup:1:EIO"));
+    Platform::ClearCallFaults();
 }
 
 // Each kind fails exactly its Nth call, with the error chosen, and only for
@@ -130,6 +135,58 @@ TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
          [&](int) {
              Write(At("narrowed"), "x");
              return Platform::SetFileMode(At("narrowed").c_str(), 0600);
+         }},
+        {TCallKind::LINK, ENOSPC,
+         [&](int I) {
+             Write(At("linked"), "x");
+             return Platform::LinkFile(At("linked").c_str(), At(("second" + std::to_string(I)).c_str()).c_str());
+         }},
+        {TCallKind::STAT, EACCES, [&](int) { return Platform::GetFileMode(At("file").c_str()) >= 0; }},
+        {TCallKind::TRUNCATE, EIO,
+         [&](int) {
+             std::FILE* File = Platform::OpenPrivateFileForAppend(At("cut").c_str());
+             const bool Cut = Platform::TruncateFile(File, 0);
+             const int Error = errno;
+             std::fclose(File);
+             errno = Error;
+             return Cut;
+         }},
+        {TCallKind::FLOCK, ENOLCK,
+         [&](int) {
+             Platform::TFileLock Lock;
+             return Lock.lock(At("locked").c_str(), 0, true) == Platform::TFileLockResult::LOCKED;
+         }},
+        {TCallKind::LSEEK, EIO,
+         [&](int) {
+             Platform::TReadOnlyFile File;
+             return File.open(At("file").c_str()) && File.seek(2, SEEK_SET) == 2;
+         }},
+        {TCallKind::SOCKET, EMFILE,
+         [&](int) {
+             Platform::TAsyncSocket Socket;
+             return Socket.create() == 0;
+         }},
+        {TCallKind::READLINK, EACCES,
+         [&](int) {
+             std::string Directory;
+             return Platform::GetExecutableDirectory(Directory);
+         }},
+        {TCallKind::FSEEK, EIO,
+         [&](int) {
+             std::FILE* File = Platform::OpenFileForReading(At("file").c_str());
+             const bool Moved = Platform::SeekStream(File, 0, SEEK_END) == 0;
+             const int Error = errno;
+             std::fclose(File);
+             errno = Error;
+             return Moved;
+         }},
+        {TCallKind::FOPENCOOKIE, ENOMEM,
+         [&](int) {
+             std::FILE* File = Platform::OpenFileForReading(At("file").c_str());
+             if (File == nullptr)
+                 return false;
+             std::fclose(File);
+             return true;
          }},
     };
     for (const TCase& Case : Cases)

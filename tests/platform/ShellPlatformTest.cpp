@@ -605,7 +605,7 @@ TEST_F(SingleInstance, AProcessForkedFromTheClientDoesNotKeepTheLock)
     {
         close(Ready[0]);
         close(Box[1]);
-        if (!Platform::AcquireSingleInstanceLock() || !Platform::HoldsSingleInstanceLock())
+        if (!Platform::AcquireSingleInstanceLock(Directory) || !Platform::HoldsSingleInstanceLock())
             _exit(2);
         const pid_t Shown = fork();
         if (Shown == 0)
@@ -840,6 +840,16 @@ struct TBoxShown
     std::vector<std::string> OwnBox;
     std::string Told;
 };
+// How often standard error got the box's whole text.
+int TimesTold(const std::string& Told)
+{
+    const std::string Text = "Nemra Error: A Nemra client is already running.\n";
+    int Times = 0;
+    for (size_t At = Told.find(Text); At != std::string::npos; At = Told.find(Text, At + 1))
+        ++Times;
+    return Times;
+}
+
 TBoxShown ShowBox(const std::function<void()>& Setup, bool ClosedBySignal = false)
 {
     TKeptEndSignals Kept;
@@ -867,8 +877,9 @@ TBoxShown ShowBox(const std::function<void()>& Setup, bool ClosedBySignal = fals
 
 #ifdef NEMRA_TEST_HOOKS
 // Nobody could see a box without a display (started over ssh, DISPLAY
-// emptied) or on SDL's drivers that draw off screen: its text goes to
-// standard error at once, and no box waits for an answer.
+// emptied) or on SDL's drivers that draw off screen: no box waits for an
+// answer there. Whoever could see it, its whole text goes to standard error,
+// once.
 TEST(MessageBox, WithoutADisplayTheTextGoesToStandardErrorAtOnce)
 {
     struct TCase
@@ -905,13 +916,12 @@ TEST(MessageBox, WithoutADisplayTheTextGoesToStandardErrorAtOnce)
             });
         EXPECT_EQ(Seen, Case.Seen);
         EXPECT_EQ(Shown.OwnBox.size(), Case.Seen ? 1u : 0u) << "the client's own box";
-        const bool TextTold = Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n");
-        EXPECT_EQ(TextTold, !Case.Seen) << Shown.Told;
+        EXPECT_EQ(TimesTold(Shown.Told), 1) << Shown.Told;
     }
 }
 
-// The client's own box (drawn where the system's cannot open) that an end
-// signal closes may not have been read: its text reaches standard error too.
+// The client's own box (drawn where the system's cannot open) leaves its
+// text on standard error, also when an end signal closes it unread.
 TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
 {
     for (const bool ClosedBySignal : {false, true})
@@ -920,8 +930,7 @@ TEST(MessageBox, TheOwnBoxClosedByASignalLeavesItsTextOnStandardError)
         const TBoxShown Shown = ShowBox(
             [] { Platform::SetBoxViewers(Platform::TBoxViewers::SOMEONE); }, ClosedBySignal);
         EXPECT_EQ(Shown.OwnBox, std::vector<std::string>{"Nemra Error: A Nemra client is already running."});
-        EXPECT_EQ(Holds(Shown.Told, "Nemra Error: A Nemra client is already running.\n"), ClosedBySignal)
-            << Shown.Told;
+        EXPECT_EQ(TimesTold(Shown.Told), 1) << Shown.Told;
     }
 }
 #endif

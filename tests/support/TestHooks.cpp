@@ -102,10 +102,10 @@ void InstallQuietHooks()
 {
     InGame = false;
     // Every test starts in the built-in world, as a player without world
-    // files, and with no world folder: a test that sets only the user-data
+    // files, and with no world folders: a test that sets only the user-data
     // folder finds the explored map and the error file there.
+    WorldFoldersInUse = false;
     LoadWorldsFrom(TWorldFolders{}, "");
-    WorldDirectory[0] = 0;
     InstallConfigurationHooks(QuietConfigurationHooks());
     InstallWorldHooks(QuietWorldHooks());
     InstallPremiumWindowHooks(QuietPremiumWindowHooks());

@@ -545,6 +545,64 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     EXPECT_EQ(ReadFileBytes(DamagedCopyName(Full.c_str(), 0)), Short);
 }
 
+// A block file from before there were worlds that waits beside the world's
+// own joins it when the block loads: each field the world's file has not
+// explored, and each mark it does not have; the world's explored fields win.
+// The earlier file goes once the merged block is saved, never before; a
+// damaged one is told and kept.
+TEST_F(AutomapFiles, AnEarlierBlockFileIsMergedAndGoesOnceSaved)
+{
+    const int A = 10 * 256 + 20, B = 11 * 256 + 21, C = 12 * 256 + 22;
+    auto Block = [](std::vector<std::pair<int, int>> Fields, std::vector<std::pair<int, std::string>> Marks)
+    {
+        std::vector<uint8_t> Bytes(2 * AUTOMAP_FIELDS);
+        std::fill(Bytes.begin() + AUTOMAP_FIELDS, Bytes.end(), AUTOMAP_UNKNOWN_WAYPOINTS);
+        for (const auto& [Place, Value] : Fields)
+        {
+            Bytes[Place] = static_cast<uint8_t>(Value);
+            Bytes[AUTOMAP_FIELDS + Place] = static_cast<uint8_t>(Value + 1);
+        }
+        PutQuad(Bytes, static_cast<int32_t>(Marks.size()));
+        for (const auto& [Place, Text] : Marks)
+            PutMark(Bytes, 5 * 256 + Place / 256, 6 * 256 + Place % 256, 3, Text);
+        return Bytes;
+    };
+    const std::string Name = FileOf(5, 6, 7);
+    const std::string Earlier = Name + UNMERGED_BLOCK_SUFFIX;
+    WriteFile(Name, Block({{A, 10}, {C, 30}}, {{C, "world's"}, {B, "both"}}));
+    WriteFile(Earlier, Block({{A, 99}, {B, 20}, {C, 99}}, {{C, "earlier"}, {B, "both"}, {B, "earlier b"}}));
+    for (int Load = 0; Load < 2; ++Load)
+    {
+        SCOPED_TRACE(Load == 0 ? "merged" : "as saved");
+        const TAutomapBlock& Merged = GetAutomapBlock(5, 6, 7);
+        for (const auto& [Place, Value] : {std::pair{A, 10}, {B, 20}, {C, 30}})
+        {
+            EXPECT_EQ(Merged.Colors[Place], Value);
+            EXPECT_EQ(Merged.Waypoints[Place], Value + 1);
+        }
+        EXPECT_EQ(Merged.Colors[B + 1], 0);
+        EXPECT_EQ(Merged.Waypoints[B + 1], AUTOMAP_UNKNOWN_WAYPOINTS);
+        std::vector<std::string> Texts;
+        for (const TAutomapMark& Mark : MarksOf(5, 6, 7))
+            Texts.emplace_back(Mark.Text);
+        EXPECT_EQ(Texts, (std::vector<std::string>{"world's", "both", "earlier", "earlier b"}));
+        EXPECT_EQ(Merged.Dirty, Load == 0);
+        EXPECT_EQ(fs::exists(Earlier), Load == 0) << "the earlier file goes only once the merged block is saved";
+        ASSERT_TRUE(SaveAutomap());
+        InitAutomap();
+    }
+    EXPECT_FALSE(fs::exists(Earlier));
+    EXPECT_TRUE(ConsoleLines.empty());
+
+    WriteFile(Earlier, {1, 2, 3});
+    EXPECT_FALSE(GetAutomapBlock(5, 6, 7).Dirty);
+    ASSERT_EQ(ConsoleLines.size(), 1u);
+    EXPECT_EQ(ConsoleLines[0], "Map file '" + Earlier + "' was corrupted! It is kept as it is.");
+    SetAutomapMark(At(5 * 256 + 1, 6 * 256 + 1, 7), 1, "new");
+    ASSERT_TRUE(SaveAutomap());
+    EXPECT_EQ(ReadFileBytes(Earlier), (std::vector<uint8_t>{1, 2, 3}));
+}
+
 TEST_F(AutomapFiles, AFullBlockTakesNoFurtherMark)
 {
     // Only as many marks as a file may hold: the block saves and loads again.

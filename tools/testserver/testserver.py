@@ -22,6 +22,7 @@ import signal
 import socket
 import struct
 import sys
+import textwrap
 import threading
 import time
 import zlib
@@ -412,7 +413,7 @@ def serve_login(conn, args, key):
         conn.send(frame_server_packet(full[:len(full) // 2], xtea))
     elif scenario == "unknown_type":
         conn.send(frame_server_packet(bytes([77, 1, 2, 3]), xtea))
-    elif scenario in ("patch", "patch_damaged", "patch_file"):
+    elif scenario in UPDATE_SCENARIOS:
         with open(args.patch_new, "rb") as f:
             new_data = f.read()
         if scenario == "patch_file":
@@ -590,9 +591,49 @@ def run_listener(server, handler, args, key, once):
         threading.Thread(target=serve_connection, args=(conn, handler, args, key), daemon=True).start()
 
 
+# What the servers do in each scenario, for --help.
+SCENARIOS = {
+    "normal": "the login server sends the message of the day and the character list, the game server lets "
+              "the character in (the default; with --serve-forever the run command's small world)",
+    "wrong_password": "the login server refuses the account and password",
+    "info_only": "the login server sends only a message of the day and a notice, then closes",
+    "garbage": "the login server answers with a packet whose checksum is wrong",
+    "bad_length": "the login server answers with a packet longer than any the client takes",
+    "inner_length": "the login server answers with a packet whose inner length does not fit it",
+    "truncated": "the login server sends half a character list",
+    "unknown_type": "the login server sends a message of a type the client does not know",
+    "patch": "the login server sends a data update of Nemra.dat as a patch that keeps the signature and "
+             "inserts --patch-new FILE's content after it",
+    "patch_damaged": "the same patch, damaged at its end",
+    "patch_file": "a data update: the login server sends --patch-new FILE as the whole new Nemra.dat; a login "
+                  "with that file's signature is answered as in normal (logged PATCHED_LOGIN)",
+    "program_patch": "the login server offers a new client program",
+    "login_error": "the game server refuses the character",
+    "login_queue": "the game server puts the player in its waiting queue",
+    "game_garbage": "the game server sends a broken message after the world entry",
+    "session": "the game server plays a scripted game session (session.py) with the types of --object-file",
+}
+
+HELP_END = """scenarios (--scenario NAME):
+%s
+
+a data update for a client:
+  testserver.py --serve-forever --scenario patch_file --patch-new FILE
+sends FILE (a valid Nemra.dat whose first four bytes, its signature, differ
+from the client's, such as a copy with its first byte changed) at the login;
+the client checks it, puts it into the world's folder of the player's data
+folder and logs in again with it.""" % "\n".join(
+    textwrap.fill(text, 79, initial_indent="  %-16s" % name, subsequent_indent=" " * 18)
+    for name, text in SCENARIOS.items())
+# The scenarios that send --patch-new FILE.
+UPDATE_SCENARIOS = ("patch", "patch_damaged", "patch_file")
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--scenario", default="normal")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0], epilog=HELP_END,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--scenario", default="normal", choices=SCENARIOS, metavar="NAME",
+                        help="what the servers do (the list below; default normal)")
     parser.add_argument("--login-port", type=int, default=7171)
     parser.add_argument("--game-port", type=int, default=7172)
     parser.add_argument("--account", default="tester")
@@ -603,7 +644,8 @@ def main():
                              "of --data-dir, else 0 0 0)")
     parser.add_argument("--data-dir", default=os.path.join(HERE, "..", "..", "build", "client"),
                         help="where the generated data files lie (default: beside the built client)")
-    parser.add_argument("--patch-new", help="the new content of the patched data file")
+    parser.add_argument("--patch-new", metavar="FILE",
+                        help="the new content of the updated data file (scenarios patch, patch_damaged, patch_file)")
     parser.add_argument("--object-file", help="the object-type file whose types the game session uses")
     parser.add_argument("--serve-forever", action="store_true", help="keep answering logins (the run command)")
     parser.add_argument("--key-file", default=os.path.join(HERE, "test_key_private.txt"),
@@ -619,6 +661,8 @@ def main():
                         help="after each world entry send the next of these hostile catalogue messages "
                              "(names as the catalogue programs print them)")
     args = parser.parse_args()
+    if args.scenario in UPDATE_SCENARIOS and not args.patch_new:
+        parser.error("the scenario %s sends a data update: name its file with --patch-new FILE" % args.scenario)
     unknown = sorted(set(args.hostile) - set(hostile_catalogue()))
     if unknown:
         parser.error("no hostile message is called " + ", ".join(unknown))

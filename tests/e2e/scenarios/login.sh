@@ -74,3 +74,44 @@ scenario_refused() {
     unset NEMRA_TEST_DIALOGS
     finish
 }
+
+# Sends the account from the title screen and waits for "Connection failed".
+log_in_to_failure() {
+    wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+    enter_game
+    await_dialog "Enter Game"
+    type_account
+    keys Return
+    await_dialog "Connection failed"
+}
+
+# The player's first login while the local world's server is not running
+# (it is built into the client, on this computer): the box says so and how
+# to start it, not that the connection to the internet failed.
+scenario_server_not_running() {
+    export NEMRA_TEST_DIALOGS=1
+    start
+    kill -TERM "$SERVER"
+    await_end "$SERVER" "the test server did not end"
+    SERVER=""
+    log_in_to_failure
+    shot_drawn server-not-running
+    keys Return
+    unset NEMRA_TEST_DIALOGS
+    end_client
+}
+
+# A world whose key its servers do not hold: the login server cannot read the
+# login and ends the connection without an answer, which the client cannot
+# tell from a network failure; the box names both causes.
+scenario_wrong_key() {
+    export NEMRA_TEST_DIALOGS=1
+    start --key-file "$HERE/../../tools/testserver/second_test_key_private.txt"
+    log_in_to_failure
+    shot_drawn wrong-key
+    grep -q "^FAIL" "$WORK/server.log" || fail "the server read a login sent with another key"
+    grep -q CHARACTER_LIST_SENT "$WORK/server.log" && fail "the server sent the character list"
+    keys Return
+    unset NEMRA_TEST_DIALOGS
+    end_client
+}

@@ -71,12 +71,19 @@ start_installed() {
 }
 
 # A world file names the test server on free ports with the second key: the
-# client logs in there and enters the world.
+# client logs in there and enters the world, with four more worlds of the
+# player's in the list of "Enter Game" (as nemra-localworld runs it too).
 scenario_world_file() {
     install_client
     export NEMRA_TEST_DIALOGS=1
     serve_other_world
     write_world elsewhere "127.0.0.1:$LOGIN_PORT" "$SECOND_KEY"
+    user_dirs
+    mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
+    for id in one two three four; do
+        printf 'name = World %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$id" "$SECOND_KEY" \
+            >"$XDG_CONFIG_HOME/nemra/worlds/$id.world"
+    done
     start_installed world "$WORK/worlds/elsewhere.world"
     shot title
     log_in
@@ -91,8 +98,8 @@ scenario_world_file() {
 }
 
 # The world's login server sends a new object file: it lands in the player's
-# folder of that world, the install stays as it was, and the login goes on
-# with the new file without a restart.
+# folder of that world, readable by the player only, the install stays as it
+# was, and the login goes on with the new file without a restart.
 scenario_world_update() {
     install_client
     export NEMRA_TEST_DIALOGS=1
@@ -109,6 +116,8 @@ scenario_world_update() {
     shot game
     cmp -s "$NEW" "$XDG_DATA_HOME/nemra/worlds/updates/Nemra.dat" ||
         fail "the new object file is not in the world's folder: $(ls -lR "$XDG_DATA_HOME/nemra" 2>&1)"
+    [ "$(stat -c %a "$XDG_DATA_HOME/nemra/worlds/updates/Nemra.dat")" = 600 ] ||
+        fail "the updated object file is not the player's only: $(ls -l "$XDG_DATA_HOME/nemra/worlds/updates")"
     ! grep -q "shut down" "$WORK/client.log" || fail "the client asked to be restarted"
     unset NEMRA_TEST_DIALOGS
     finish
