@@ -247,11 +247,37 @@ grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the loc
 # Its world plays in a folder of its own, never the built-in world's.
 [ -d "$SCRATCH/lwdata/nemra/worlds/localworld/Automap" ] || fail "the local world has no folder of its own"
 [ ! -e "$SCRATCH/lwdata/nemra/worlds/local" ] || fail "the local world of nemra-localworld took the built-in world's folder"
+# The second player has four worlds of its own besides the built-in and the
+# local one: "Enter Game" lists all six, and the login reaches the local world.
+mkdir -p "$SCRATCH/lwconfig/nemra/worlds"
+for n in 1 2 3 4; do
+    printf 'name = Elsewhere %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$n" "$SECOND_KEY" \
+        >"$SCRATCH/lwconfig/nemra/worlds/elsewhere$n.world"
+done
 # shellcheck disable=SC2086
 env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" >"$SCRATCH/localworld-two.log" 2>&1 </dev/null &
 SECOND_LOCALWORLD=$!
 LOCALWORLD="$LOCALWORLD $SECOND_LOCALWORLD"
 wait_showing "$SCRATCH/localworld-two.log" "a second nemra-localworld did not join" has_clients 2
+export DISPLAY="$NEW_DISPLAY"
+# The second start ends in the client itself (exec).
+CLIENT=$SECOND_LOCALWORLD
+await_window
+timeout 30 xdotool windowactivate --sync "$WINDOW" 2>/dev/null ||
+    timeout 30 xdotool windowfocus --sync "$WINDOW" || fail "the second client's window did not take the focus"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+sleep 2
+click 78 $((HEIGHT - 206))
+sleep 2
+import -window root "$BUILD/localworld-six-worlds.png"
+type_account
+keys Return
+WORK=$SCRATCH/run/nemra-localworld
+await "CHARACTER_LIST_SENT"
+WORK=$SCRATCH
+[ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld/Error.txt" ] || fail "the client with six worlds wrote a crash report"
+CLIENT=""
+unset DISPLAY
 [ -d "$SCRATCH/lwdata/nemra-two" ] || fail "the second player has no folder of its own"
 grep -q "joining it as its second player" "$SCRATCH/localworld-two.log" || fail "the second start did not say it joins"
 for window in $(DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$"); do
