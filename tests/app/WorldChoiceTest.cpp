@@ -24,7 +24,7 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
               "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
                   "\nweb = https://far.example.org\n");
     LoadWorldsFrom({Folder / "worlds", ""}, "");
-    ProvideWorldFolder(BUILT_IN_WORLD_ID);
+    ProvideWorldFolder(WorldWithId(BUILT_IN_WORLD_ID));
     ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
     THostManager::getInstance().init();
     const std::string Before = GetWorldDirectory();

@@ -725,14 +725,14 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
     EXPECT_EQ(GetDataFileFolders().size(), 2u) << "only the program's and the install's";
     EXPECT_FALSE(std::filesystem::exists(User + "/worlds/alpha"));
 
-    ProvideWorldFolder("alpha");
+    ProvideWorldFolder(WorldWithId("alpha"));
     ASSERT_TRUE(SelectWorld("alpha"));
     EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/alpha");
     const std::string AlphaMap = GetAutomapFileName(1, 2, 3);
     const std::string AlphaErrors = GetFileName(false, ERROR_FILE);
     const std::string AlphaData = GetUpdateTarget(DAT_FILE);
     WriteFile(AlphaMap, "alpha");
-    ProvideWorldFolder("beta");
+    ProvideWorldFolder(WorldWithId("beta"));
     ASSERT_TRUE(SelectWorld("beta"));
     EXPECT_EQ(GetAutomapFileName(1, 2, 3), User + "/worlds/beta/Automap/00100203.map");
     EXPECT_EQ(GetFileName(false, ERROR_FILE), User + "/worlds/beta/Error.txt");
@@ -747,7 +747,7 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
     EXPECT_EQ(AlphaData, User + "/worlds/alpha/Nemra.dat");
     EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
     for (const char* Id : {"..", "../x", "", ".", "a/b", "a b"})
-        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(Id); }), "not a world id")) << Id;
+        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(WorldWithId(Id)); }), "not a world id")) << Id;
     EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/beta");
 }
 
@@ -787,12 +787,12 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
         std::filesystem::create_directories(User + "/worlds");
         Case.Make();
         EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + Case.Named + "' " + Case.Why);
-        EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder("gamma"); }), CANNOT_USE_WORLD_FOLDER);
+        EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("gamma")); }), CANNOT_USE_WORLD_FOLDER);
         EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
     }
     std::filesystem::remove_all(User + "/worlds");
     EXPECT_EQ(ExamineWorldFolder("gamma"), "");
-    ProvideWorldFolder("gamma");
+    ProvideWorldFolder(WorldWithId("gamma"));
     EXPECT_TRUE(std::filesystem::is_directory(World + "/Automap"));
     chmod(World.c_str(), 0500);
     if (access(World.c_str(), W_OK) != 0)
@@ -852,7 +852,8 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
         ProvidePaths("");
         std::vector<std::pair<std::string, std::string>> Found;
         for (const auto& Entry : std::filesystem::recursive_directory_iterator(User))
-            if (Entry.is_regular_file() && Entry.path().filename() != "Nemra.cfg")
+            if (Entry.is_regular_file() && Entry.path().filename() != "Nemra.cfg" &&
+                Entry.path().filename() != WORLD_RECORD_FILE)
                 Found.emplace_back(std::filesystem::relative(Entry.path(), User).string(), ReadFile(Entry.path()));
         std::sort(Found.begin(), Found.end());
         EXPECT_EQ(Found, Case.After);
