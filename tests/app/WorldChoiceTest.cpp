@@ -59,6 +59,23 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_TRUE(std::filesystem::is_empty(Folder / "program"));
 
+    // Its folder belongs to another world of that id, whose servers have another key.
+    const std::string Far = Folder / "data/nemra/worlds/far";
+    std::filesystem::remove(Far);
+    std::filesystem::create_directories(Far);
+    std::string OtherKey = GetCurrentWorld()->Modulus;
+    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+    WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: '" + Far +
+                           "' holds the explored map, crash reports and data files of another world (its servers "
+                           "have another key), which never mix with this one's: rename '" +
+                           (Folder / "worlds/far.world") +
+                           "' ('far-2.world', say) to play it in a folder of its own, or move that folder out of the "
+                           "way.");
+    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_EQ(ReadFile(Far + "/" + WORLD_RECORD_FILE), "key = " + OtherKey + "\n");
+
     // The world in play is changed to at once.
     EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));
     EXPECT_TRUE(Failure.empty());

@@ -806,6 +806,123 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     EXPECT_TRUE(Holds(GetProgramErrorHint(CANNOT_USE_WORLD_FOLDER), "move what stands there out of"));
 }
 
+// A world's folder is one world's, known by its servers' key: the world keeps
+// it under another name and other servers, another world of the same id is
+// refused and told what to do, a folder from before there were records is
+// taken, and a damaged record is kept aside and written anew. Nothing of the
+// folder's own changes when it is refused.
+TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
+{
+    const std::string User = UserDirectory;
+    const std::string World = User + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    const std::string Aside = DamagedCopyName(Record.c_str(), 0);
+    TWorld Patch = WorldWithId("patch");
+    Patch.File = "/tmp/patch.world";
+    TWorld Renamed = Patch;
+    Renamed.Name = "Patch, renamed";
+    Renamed.LoginServers = {{"elsewhere.example.org", 7272}};
+    TWorld Other = Patch;
+    Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
+    ASSERT_TRUE(IsWorldKey(Other.Modulus));
+    TWorld OtherBuiltIn = Other;
+    OtherBuiltIn.File.clear();
+    const std::string Mixing = "'" + World +
+                               "' holds the explored map, crash reports and data files of another world (its "
+                               "servers have another key), which never mix with this one's: ";
+    const auto ProvidedFor = [](const TWorld& Owner) { return [Owner] { ProvideWorldFolder(Owner); }; };
+    const auto Files = [&](const std::string& Text)
+    {
+        return [=]
+        {
+            std::filesystem::create_directories(World + "/Automap");
+            WriteFile(World + "/Error.txt", "report");
+            if (!Text.empty())
+                WriteFile(Record, Text);
+        };
+    };
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Before;
+        const TWorld& Playing;
+        // What the refusal says; empty: the world plays there.
+        std::string Refusal;
+        // The key the record names afterwards.
+        std::string Key;
+        // What the damaged record kept aside holds; empty: none.
+        std::string Damaged;
+    } Cases[] = {
+        {"a new folder", [] {}, Patch, "", Patch.Modulus, ""},
+        {"the world under another name and servers", ProvidedFor(Patch), Renamed, "", Patch.Modulus, ""},
+        {"another world's file of that id", ProvidedFor(Patch), Other,
+         Mixing + "rename '/tmp/patch.world' ('patch-2.world', say) to play it in a folder of its own, or move that "
+                  "folder out of the way",
+         Patch.Modulus, ""},
+        {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn,
+         Mixing + "move that folder out of the way", Patch.Modulus, ""},
+        {"a folder from before there were records", Files(""), Other, "", Other.Modulus, ""},
+        {"a damaged record", Files("key = 12345\n"), Patch, "", Patch.Modulus, "key = 12345\n"},
+        {"a record of something else", Files("name = Patch\n"), Other, "", Other.Modulus, "name = Patch\n"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User + "/worlds");
+        Case.Before();
+        const bool HadErrors = FileExists((World + "/Error.txt").c_str());
+        if (Case.Refusal.empty())
+        {
+            ProvideWorldFolder(Case.Playing);
+        }
+        else
+        {
+            EXPECT_EQ(ProgramErrorOf([&] { ProvideWorldFolder(Case.Playing); }), CANNOT_USE_WORLD_FOLDER);
+            EXPECT_EQ(WorldFolderRefusal("patch"), Case.Refusal);
+        }
+        EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + Case.Key + "\n")) << ReadFile(Record);
+        EXPECT_EQ(ModeOf(Record), 0600);
+        EXPECT_EQ(FileExists(Aside.c_str()) ? ReadFile(Aside) : "", Case.Damaged);
+        if (HadErrors)
+            EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
+        // Once it is the world's, it stays so.
+        if (Case.Refusal.empty())
+            ProvideWorldFolder(Case.Playing);
+    }
+
+    // A build with another key played the built-in world: at the start, the
+    // box names the folder of the world in play and what to do.
+    ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    std::filesystem::create_directories(User + "/worlds/local");
+    WriteFile(User + "/worlds/local/" + WORLD_RECORD_FILE, "key = " + Other.Modulus + "\n");
+    EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(*GetCurrentWorld()); }), CANNOT_USE_WORLD_FOLDER);
+    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
+              "Cannot use the world's folder: '" + User + "/worlds/local" +
+                  "' holds the explored map, crash reports and data files of another world (its servers have "
+                  "another key), which never mix with this one's: move that folder out of the way.");
+}
+
+#ifdef NEMRA_TEST_HOOKS
+// A record that the system fails to read is no proof of anything: the folder
+// is refused, saying why, and the record stays as it is, also a damaged one.
+TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
+{
+    const std::string World = std::string(UserDirectory) + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    std::filesystem::create_directories(World + "/Automap");
+    WriteFile(Record, "damaged");
+    Platform::FailCall(Platform::TCallKind::READ, 1, EIO);
+    EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("patch")); }), CANNOT_USE_WORLD_FOLDER);
+    Platform::ClearCallFaults();
+    EXPECT_EQ(WorldFolderRefusal("patch"), "'" + World + "' cannot be checked for the world it belongs to: cannot read '" +
+                                              Record + "': " + std::strerror(EIO) +
+                                              "; that file is kept as it is (allow your access to it, or move "
+                                              "that folder out of the way)");
+    EXPECT_EQ(ReadFile(Record), "damaged");
+    EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
+}
+#endif
+
 // What the user-data folder held before there were worlds becomes the
 // built-in world's, moved once and never over anything: a block the world has
 // already waits beside its own to be merged, an error file until the world's
