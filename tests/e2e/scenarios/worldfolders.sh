@@ -1,0 +1,50 @@
+# A world's folder stays the world's across runs. Sourced by the runner.
+
+# A world file played once takes its folder; a later world file of the same
+# id whose servers have another key is refused at the start with a box that
+# names the folder and what to do, and the first world's folder stays as it
+# was. The same world under another name and on another port plays there.
+scenario_world_folder_taken() {
+    user_dirs
+    serve "$PORT" "$(dirname "$NEMRA")"
+    LOGIN_PORT=$(sed -n "s/^READY \([0-9]*\) .*/\1/p" "$WORK/server.log")
+    keys_dir=$HERE/../../tools/testserver
+    mkdir -p "$WORK/first" "$WORK/second" "$WORK/renamed"
+    printf 'name = Patch\nlogin = 127.0.0.1:%s\nkey = %s\nweb = https://patch.example\n' "$LOGIN_PORT" \
+        "$(cat "$keys_dir/test_key_modulus.txt")" >"$WORK/first/patch.world"
+    printf 'name = Patch Two\nlogin = 127.0.0.1:%s\nkey = %s\nweb = https://patch.example\n' "$LOGIN_PORT" \
+        "$(cat "$keys_dir/second_test_key_modulus.txt")" >"$WORK/second/patch.world"
+    printf 'name = Patch Renamed\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://patch.example\n' \
+        "$(cat "$keys_dir/test_key_modulus.txt")" >"$WORK/renamed/patch.world"
+    FOLDER=$XDG_DATA_HOME/nemra/worlds/patch
+
+    : >"$WORK/client.log"
+    "$NEMRA" world "$WORK/first/patch.world" >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    take_window
+    kill -TERM "$CLIENT"
+    await_end "$CLIENT" "the first world's client did not end on SIGTERM"
+    [ "$CODE" = 0 ] || fail "the first world's client $(how_ended $CODE)"
+    CLIENT=""
+    [ "$(stat -c %a "$FOLDER/World.cfg" 2>/dev/null)" = 600 ] ||
+        fail "the folder does not name its world, the player's only: $(ls -la "$FOLDER" 2>&1)"
+    (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) >"$WORK/folder.sums"
+
+    "$NEMRA" world "$WORK/second/patch.world" >"$WORK/second.log" 2>&1 &
+    SECOND=$!
+    # stop ends it with the server, should it hang.
+    SERVER="$SERVER $SECOND"
+    answer_error_box "$SECOND" "$WORK/second.log" 37 refused
+    grep -q -F "'$FOLDER' holds the explored map, crash reports and data files of another world" "$WORK/second.log" ||
+        fail "the box did not name the folder of another world"
+    grep -q -F "rename '$WORK/second/patch.world' ('patch-2.world', say)" "$WORK/second.log" ||
+        fail "the box did not say what to do"
+    (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) | cmp -s - "$WORK/folder.sums" ||
+        fail "the refused world changed the folder: $(ls -la "$FOLDER" 2>&1)"
+
+    : >"$WORK/client.log"
+    "$NEMRA" world "$WORK/renamed/patch.world" >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    take_window
+    finish
+}
