@@ -373,20 +373,20 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
     const std::string Record = Folder + "/" + WORLD_RECORD_FILE;
     std::string Text, Failure;
     const TPlayerFileRead Read = ReadPlayerFile(Record.c_str(), WORLD_RECORD_LIMIT, Text, Failure);
+    // The essentials first: the "Enter Game" dialog shows six lines of it.
     if (Read == TPlayerFileRead::FAILED)
-        return "'" + Folder + "' cannot be checked for the world it belongs to: " + Failure +
-               "; that file is kept as it is (allow your access to it, or move that folder out of the way)";
+        return "its folder's record of the world it belongs to cannot be read and is kept as it is (" + Failure +
+               "); allow your access to that file, or move the folder '" + Folder + "' out of the way";
     const std::string Key = Read == TPlayerFileRead::READ ? RecordedKey(Text) : std::string();
     if (Key == World.Modulus)
         return std::string();
     if (!Key.empty())
-        return "'" + Folder +
-               "' holds the explored map, crash reports and data files of another world (its servers have "
-               "another key), which never mix with this one's: " +
-               (World.File.empty() ? std::string()
-                                   : "rename '" + World.File + "' ('" + World.Id + "-2" + WORLD_FILE_SUFFIX +
-                                         "', say) to play it in a folder of its own, or ") +
-               "move that folder out of the way";
+        return "its folder holds another world's explored map, crash reports and data files (that world's servers "
+               "have another key); " +
+               (World.File.empty() ? std::string("move")
+                                   : "give '" + std::filesystem::path(World.File).filename().string() +
+                                         "' another name to play it, or move") +
+               " the folder '" + Folder + "' out of the way";
     // Read whole but not a record, or nothing that can be one: damaged.
     const bool Damaged = Read != TPlayerFileRead::MISSING;
     const std::string Content = "# The world whose explored map, crash reports and data files this folder holds,\n"
@@ -406,12 +406,12 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
         const int Code = errno;
         if (!Temporary.empty())
             DiscardTemporary(Temporary.c_str());
-        return "'" + Record + "', which names the world the folder belongs to, cannot be written: " +
-               SystemReason(Code);
+        return "its folder's record of the world it belongs to cannot be written (cannot write '" + Record +
+               "': " + SystemReason(Code) + ")";
     }
     std::string Dropped, Why;
     if (PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), Damaged, &Dropped, &Why) == TPlaced::FAILED)
-        return "'" + Record + "', which names the world the folder belongs to, cannot be written: " + Why;
+        return "its folder's record of the world it belongs to cannot be written (" + Why + ")";
     // Five damaged records of one folder: the oldest goes, said on the terminal.
     if (!Dropped.empty())
     {
@@ -436,7 +436,7 @@ void ProvideWorldFolder(const TWorld& World)
     std::string Why = ExamineWorldFolder(World.Id);
     errno = 0;
     if (Why.empty() && (!Platform::MakePrivateDirectory(Folder) || !Platform::MakeDirectory(Folder + "/Automap", false)))
-        Why = "'" + Folder + "' cannot be made: " + SystemReason(errno);
+        Why = "its folder '" + Folder + "' cannot be made: " + SystemReason(errno);
     if (Why.empty())
         Why = ClaimWorldFolder(Folder, World);
     if (Why.empty())

@@ -130,7 +130,7 @@ const char* GetProgramErrorMessage(int Code)
             {
                 const std::string Why = WorldFolderRefusal(World->Id);
                 Text = Why.empty() ? "Cannot create the world's folder '" + std::string(GetWorldFolder(World->Id)) + "'."
-                                   : "Cannot use the world's folder: " + Why + ".";
+                                   : "The world \"" + World->Name + "\" cannot be played: " + Why + ".";
             }
         }
         catch (...)

@@ -802,7 +802,8 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     WriteFile(User + "/worlds/" + BUILT_IN_WORLD_ID, "x");
     ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
-              "Cannot use the world's folder: '" + User + "/worlds/local' is a file, not a folder.");
+              "The world \"" + GetCurrentWorld()->Name + "\" cannot be played: '" + User +
+                  "/worlds/local' is a file, not a folder.");
     EXPECT_TRUE(Holds(GetProgramErrorHint(CANNOT_USE_WORLD_FOLDER), "move what stands there out of"));
 }
 
@@ -827,9 +828,9 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
     ASSERT_TRUE(IsWorldKey(Other.Modulus));
     TWorld OtherBuiltIn = Other;
     OtherBuiltIn.File.clear();
-    const std::string Mixing = "'" + World +
-                               "' holds the explored map, crash reports and data files of another world (its "
-                               "servers have another key), which never mix with this one's: ";
+    const std::string Mixing = "its folder holds another world's explored map, crash reports and data files (that "
+                               "world's servers have another key); ";
+    const std::string MoveIt = " the folder '" + World + "' out of the way";
     const auto ProvidedFor = [](const TWorld& Owner) { return [Owner] { ProvideWorldFolder(Owner); }; };
     const auto Files = [&](const std::string& Text)
     {
@@ -856,11 +857,10 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         {"a new folder", [] {}, Patch, "", Patch.Modulus, ""},
         {"the world under another name and servers", ProvidedFor(Patch), Renamed, "", Patch.Modulus, ""},
         {"another world's file of that id", ProvidedFor(Patch), Other,
-         Mixing + "rename '/tmp/patch.world' ('patch-2.world', say) to play it in a folder of its own, or move that "
-                  "folder out of the way",
+         Mixing + "give 'patch.world' another name to play it, or move" + MoveIt,
          Patch.Modulus, ""},
         {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn,
-         Mixing + "move that folder out of the way", Patch.Modulus, ""},
+         Mixing + "move" + MoveIt, Patch.Modulus, ""},
         {"a folder from before there were records", Files(""), Other, "", Other.Modulus, ""},
         {"a damaged record", Files("key = 12345\n"), Patch, "", Patch.Modulus, "key = 12345\n"},
         {"a record of something else", Files("name = Patch\n"), Other, "", Other.Modulus, "name = Patch\n"},
@@ -897,9 +897,10 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
     WriteFile(User + "/worlds/local/" + WORLD_RECORD_FILE, "key = " + Other.Modulus + "\n");
     EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(*GetCurrentWorld()); }), CANNOT_USE_WORLD_FOLDER);
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
-              "Cannot use the world's folder: '" + User + "/worlds/local" +
-                  "' holds the explored map, crash reports and data files of another world (its servers have "
-                  "another key), which never mix with this one's: move that folder out of the way.");
+              "The world \"" + GetCurrentWorld()->Name +
+                  "\" cannot be played: its folder holds another world's explored map, crash reports and data "
+                  "files (that world's servers have another key); move the folder '" +
+                  User + "/worlds/local' out of the way.");
 }
 
 #ifdef NEMRA_TEST_HOOKS
@@ -914,10 +915,10 @@ TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
     Platform::FailCall(Platform::TCallKind::READ, 1, EIO);
     EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("patch")); }), CANNOT_USE_WORLD_FOLDER);
     Platform::ClearCallFaults();
-    EXPECT_EQ(WorldFolderRefusal("patch"), "'" + World + "' cannot be checked for the world it belongs to: cannot read '" +
-                                              Record + "': " + std::strerror(EIO) +
-                                              "; that file is kept as it is (allow your access to it, or move "
-                                              "that folder out of the way)");
+    EXPECT_EQ(WorldFolderRefusal("patch"),
+              "its folder's record of the world it belongs to cannot be read and is kept as it is (cannot read '" +
+                  Record + "': " + std::strerror(EIO) + "); allow your access to that file, or move the folder '" +
+                  World + "' out of the way");
     EXPECT_EQ(ReadFile(Record), "damaged");
     EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
 }

@@ -35,10 +35,10 @@ scenario_world_folder_taken() {
     # stop ends it with the server, should it hang.
     SERVER="$SERVER $SECOND"
     answer_error_box "$SECOND" "$WORK/second.log" 37 refused
-    grep -q -F "'$FOLDER' holds the explored map, crash reports and data files of another world" "$WORK/second.log" ||
-        fail "the box did not name the folder of another world"
-    grep -q -F "rename '$WORK/second/patch.world' ('patch-2.world', say)" "$WORK/second.log" ||
-        fail "the box did not say what to do"
+    grep -q -F "The world \"Patch Two\" cannot be played: its folder holds another world's explored map" \
+        "$WORK/second.log" || fail "the box did not say that the folder is another world's"
+    grep -q -F "give 'patch.world' another name to play it, or move the folder '$FOLDER' out of the way" \
+        "$WORK/second.log" || fail "the box did not say what to do"
     (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) | cmp -s - "$WORK/folder.sums" ||
         fail "the refused world changed the folder: $(ls -la "$FOLDER" 2>&1)"
 
@@ -46,5 +46,31 @@ scenario_world_folder_taken() {
     "$NEMRA" world "$WORK/renamed/patch.world" >"$WORK/client.log" 2>&1 &
     CLIENT=$!
     take_window
+    kill -TERM "$CLIENT"
+    await_end "$CLIENT" "the renamed world's client did not end on SIGTERM"
+    [ "$CODE" = 0 ] || fail "the renamed world's client $(how_ended $CODE)"
+
+    # The other world as a world of the player's, chosen in "Enter Game":
+    # the dialog says why it cannot be played (as the screenshot shows; the
+    # log has no notices), and the built-in world stays.
+    mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
+    cp "$WORK/second/patch.world" "$XDG_CONFIG_HOME/nemra/worlds/patch.world"
+    export NEMRA_TEST_DIALOGS=1
+    : >"$WORK/client.log"
+    "$NEMRA" >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    take_window
+    enter_game
+    await_dialog "Enter Game"
+    # The first key takes the first world (the built-in one), the second Patch Two.
+    keys Down Down
+    await_ticks 10
+    shot refused-in-dialog
+    [ "$(cat "$XDG_DATA_HOME/nemra/LastWorld.cfg" 2>/dev/null)" = local ] ||
+        fail "the world refused in the dialog was remembered as the choice"
+    (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) | cmp -s - "$WORK/folder.sums" ||
+        fail "the world refused in the dialog changed the folder: $(ls -la "$FOLDER" 2>&1)"
+    keys Escape
+    unset NEMRA_TEST_DIALOGS
     finish
 }
