@@ -375,23 +375,26 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
     const TPlayerFileRead Read = ReadPlayerFile(Record.c_str(), WORLD_RECORD_LIMIT, Text, Failure);
     // The essentials first: the "Enter Game" dialog shows six lines of it.
     if (Read == TPlayerFileRead::FAILED)
-        return "its folder's record of the world it belongs to cannot be read and is kept as it is (" + Failure +
-               "); allow your access to that file, or move the folder '" + Folder + "' out of the way";
+        return "its folder's record of the world it belongs to cannot be read and is kept as it is (" +
+               Failure + "); allow your access to that file, or move the folder '" + Folder +
+               "' out of the way";
     const std::string Key = Read == TPlayerFileRead::READ ? RecordedKey(Text) : std::string();
     if (Key == World.Modulus)
         return std::string();
     if (!Key.empty())
-        return "its folder holds another world's explored map, crash reports and data files (that world's servers "
-               "have another key); " +
+        return "its folder holds another world's explored map, crash reports and data files (that world's "
+               "servers have another key); " +
                (World.File.empty() ? std::string("move")
                                    : "give '" + std::filesystem::path(World.File).filename().string() +
                                          "' another name to play it, or move") +
                " the folder '" + Folder + "' out of the way";
     // Read whole but not a record, or nothing that can be one: damaged.
     const bool Damaged = Read != TPlayerFileRead::MISSING;
-    const std::string Content = "# The world whose explored map, crash reports and data files this folder holds,\n"
-                             "# by its servers' public key: the client plays no other world here.\n"
-                             "key = " + World.Modulus + "\n";
+    const std::string Content =
+        "# The world whose explored map, crash reports and data files this folder holds,\n"
+        "# by its servers' public key: the client plays no other world here.\n"
+        "key = " +
+        World.Modulus + "\n";
     std::string Temporary;
     try
     {
@@ -435,7 +438,8 @@ void ProvideWorldFolder(const TWorld& World)
         throw CANNOT_CREATE_USER_FOLDER;
     std::string Why = ExamineWorldFolder(World.Id);
     errno = 0;
-    if (Why.empty() && (!Platform::MakePrivateDirectory(Folder) || !Platform::MakeDirectory(Folder + "/Automap", false)))
+    if (Why.empty() &&
+        (!Platform::MakePrivateDirectory(Folder) || !Platform::MakeDirectory(Folder + "/Automap", false)))
         Why = "its folder '" + Folder + "' cannot be made: " + SystemReason(errno);
     if (Why.empty())
         Why = ClaimWorldFolder(Folder, World);

@@ -129,7 +129,8 @@ const char* GetProgramErrorMessage(int Code)
             if (const TWorld* World = GetCurrentWorld())
             {
                 const std::string Why = WorldFolderRefusal(World->Id);
-                Text = Why.empty() ? "Cannot create the world's folder '" + std::string(GetWorldFolder(World->Id)) + "'."
+                Text = Why.empty() ? "Cannot create the world's folder '" +
+                                         std::string(GetWorldFolder(World->Id)) + "'."
                                    : "The world \"" + World->Name + "\" cannot be played: " + Why + ".";
             }
         }

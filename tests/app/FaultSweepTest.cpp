@@ -121,38 +121,39 @@ TEST_F(FaultSweep, AWorldTakesItsFolderOverADamagedRecord)
     const std::string Record = std::string(GetWorldDirectory()) + "/" + WORLD_RECORD_FILE;
     const std::string Aside = DamagedCopyName(Record.c_str(), 0);
     std::string NewRecord;
-    TStory Story{
-        "a world's record of its folder",
-        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::LINK, TCallKind::RENAME,
-         TCallKind::UNLINK},
-        [&]
-        {
-            CleanUserFolder();
-            WriteFile(Record, DAMAGED);
-        },
-        [&]
-        {
-            try
-            {
-                ProvideWorldFolder(World);
-            }
-            catch (PROGRAM_ERROR)
-            {
-                return !WorldFolderRefusal(World.Id).empty();
-            }
-            return false;
-        },
-        [&](bool& New)
-        {
-            const std::string Now = fs::exists(Record) ? ReadFile(Record) : "<gone>";
-            const std::string Kept = fs::exists(Aside) ? ReadFile(Aside) : "<none>";
-            if (NewRecord.empty())
-                NewRecord = Now;
-            New = Now == NewRecord && Kept == DAMAGED;
-            if (Now != DAMAGED && Kept != DAMAGED)
-                return "the damaged record is lost: " + Now;
-            return New || Now == DAMAGED ? "" : "World.cfg holds neither the damaged record nor the new one:\n" + Now;
-        }};
+    TStory Story{"a world's record of its folder",
+                 {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::LINK,
+                  TCallKind::RENAME, TCallKind::UNLINK},
+                 [&]
+                 {
+                     CleanUserFolder();
+                     WriteFile(Record, DAMAGED);
+                 },
+                 [&]
+                 {
+                     try
+                     {
+                         ProvideWorldFolder(World);
+                     }
+                     catch (PROGRAM_ERROR)
+                     {
+                         return !WorldFolderRefusal(World.Id).empty();
+                     }
+                     return false;
+                 },
+                 [&](bool& New)
+                 {
+                     const std::string Now = fs::exists(Record) ? ReadFile(Record) : "<gone>";
+                     const std::string Kept = fs::exists(Aside) ? ReadFile(Aside) : "<none>";
+                     if (NewRecord.empty())
+                         NewRecord = Now;
+                     New = Now == NewRecord && Kept == DAMAGED;
+                     if (Now != DAMAGED && Kept != DAMAGED)
+                         return "the damaged record is lost: " + Now;
+                     return New || Now == DAMAGED
+                                ? ""
+                                : "World.cfg holds neither the damaged record nor the new one:\n" + Now;
+                 }};
     Sweep(Story);
 }
 

@@ -67,10 +67,11 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
     WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
     EXPECT_FALSE(ChangeWorld("far", Failure));
-    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its folder holds another world's explored map, crash "
-                       "reports and data files (that world's servers have another key); give 'far.world' another "
-                       "name to play it, or move the folder '" +
-                           Far + "' out of the way.");
+    EXPECT_EQ(Failure,
+              "The world \"Far\" cannot be played: its folder holds another world's explored map, crash "
+              "reports and data files (that world's servers have another key); give 'far.world' another "
+              "name to play it, or move the folder '" +
+                  Far + "' out of the way.");
     EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_EQ(ReadFile(Far + "/" + WORLD_RECORD_FILE), "key = " + OtherKey + "\n");
 

@@ -747,7 +747,8 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
     EXPECT_EQ(AlphaData, User + "/worlds/alpha/Nemra.dat");
     EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
     for (const char* Id : {"..", "../x", "", ".", "a/b", "a b"})
-        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(WorldWithId(Id)); }), "not a world id")) << Id;
+        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(WorldWithId(Id)); }), "not a world id"))
+            << Id;
     EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/beta");
 }
 
@@ -828,8 +829,9 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
     ASSERT_TRUE(IsWorldKey(Other.Modulus));
     TWorld OtherBuiltIn = Other;
     OtherBuiltIn.File.clear();
-    const std::string Mixing = "its folder holds another world's explored map, crash reports and data files (that "
-                               "world's servers have another key); ";
+    const std::string Mixing =
+        "its folder holds another world's explored map, crash reports and data files (that "
+        "world's servers have another key); ";
     const std::string MoveIt = " the folder '" + World + "' out of the way";
     const auto ProvidedFor = [](const TWorld& Owner) { return [Owner] { ProvideWorldFolder(Owner); }; };
     const auto Files = [&](const std::string& Text)
@@ -857,10 +859,9 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         {"a new folder", [] {}, Patch, "", Patch.Modulus, ""},
         {"the world under another name and servers", ProvidedFor(Patch), Renamed, "", Patch.Modulus, ""},
         {"another world's file of that id", ProvidedFor(Patch), Other,
-         Mixing + "give 'patch.world' another name to play it, or move" + MoveIt,
+         Mixing + "give 'patch.world' another name to play it, or move" + MoveIt, Patch.Modulus, ""},
+        {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn, Mixing + "move" + MoveIt,
          Patch.Modulus, ""},
-        {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn,
-         Mixing + "move" + MoveIt, Patch.Modulus, ""},
         {"a folder from before there were records", Files(""), Other, "", Other.Modulus, ""},
         {"a damaged record", Files("key = 12345\n"), Patch, "", Patch.Modulus, "key = 12345\n"},
         {"a record of something else", Files("name = Patch\n"), Other, "", Other.Modulus, "name = Patch\n"},
@@ -896,11 +897,12 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
     std::filesystem::create_directories(User + "/worlds/local");
     WriteFile(User + "/worlds/local/" + WORLD_RECORD_FILE, "key = " + Other.Modulus + "\n");
     EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(*GetCurrentWorld()); }), CANNOT_USE_WORLD_FOLDER);
-    EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
-              "The world \"" + GetCurrentWorld()->Name +
-                  "\" cannot be played: its folder holds another world's explored map, crash reports and data "
-                  "files (that world's servers have another key); move the folder '" +
-                  User + "/worlds/local' out of the way.");
+    EXPECT_EQ(
+        std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
+        "The world \"" + GetCurrentWorld()->Name +
+            "\" cannot be played: its folder holds another world's explored map, crash reports and data "
+            "files (that world's servers have another key); move the folder '" +
+            User + "/worlds/local' out of the way.");
 }
 
 #ifdef NEMRA_TEST_HOOKS
@@ -915,10 +917,11 @@ TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
     Platform::FailCall(Platform::TCallKind::READ, 1, EIO);
     EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("patch")); }), CANNOT_USE_WORLD_FOLDER);
     Platform::ClearCallFaults();
-    EXPECT_EQ(WorldFolderRefusal("patch"),
-              "its folder's record of the world it belongs to cannot be read and is kept as it is (cannot read '" +
-                  Record + "': " + std::strerror(EIO) + "); allow your access to that file, or move the folder '" +
-                  World + "' out of the way");
+    EXPECT_EQ(
+        WorldFolderRefusal("patch"),
+        "its folder's record of the world it belongs to cannot be read and is kept as it is (cannot read '" +
+            Record + "': " + std::strerror(EIO) + "); allow your access to that file, or move the folder '" +
+            World + "' out of the way");
     EXPECT_EQ(ReadFile(Record), "damaged");
     EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
 }
