@@ -1,5 +1,18 @@
 # A world's folder stays the world's across runs. Sourced by the runner.
 
+# play_world_file FILE: the client plays the world file FILE until its window
+# is up, and ends as at the end of a session.
+play_world_file() {
+    : >"$WORK/client.log"
+    "$NEMRA" world "$1" >"$WORK/client.log" 2>&1 &
+    CLIENT=$!
+    take_window
+    kill -TERM "$CLIENT"
+    await_end "$CLIENT" "the client of $1 did not end on SIGTERM"
+    [ "$CODE" = 0 ] || fail "the client of $1 $(how_ended "$CODE")"
+    CLIENT=""
+}
+
 # A world file played once takes its folder; a later world file of the same
 # id whose servers have another key is refused at the start with a box that
 # names the folder and what to do, and the first world's folder stays as it
@@ -18,14 +31,7 @@ scenario_world_folder_taken() {
         "$(cat "$keys_dir/test_key_modulus.txt")" >"$WORK/renamed/patch.world"
     FOLDER=$XDG_DATA_HOME/nemra/worlds/patch
 
-    : >"$WORK/client.log"
-    "$NEMRA" world "$WORK/first/patch.world" >"$WORK/client.log" 2>&1 &
-    CLIENT=$!
-    take_window
-    kill -TERM "$CLIENT"
-    await_end "$CLIENT" "the first world's client did not end on SIGTERM"
-    [ "$CODE" = 0 ] || fail "the first world's client $(how_ended $CODE)"
-    CLIENT=""
+    play_world_file "$WORK/first/patch.world"
     [ "$(stat -c %a "$FOLDER/World.cfg" 2>/dev/null)" = 600 ] ||
         fail "the folder does not name its world, the player's only: $(ls -la "$FOLDER" 2>&1)"
     (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) >"$WORK/folder.sums"
@@ -42,13 +48,7 @@ scenario_world_folder_taken() {
     (cd "$FOLDER" && find . -type f -exec md5sum {} + | sort) | cmp -s - "$WORK/folder.sums" ||
         fail "the refused world changed the folder: $(ls -la "$FOLDER" 2>&1)"
 
-    : >"$WORK/client.log"
-    "$NEMRA" world "$WORK/renamed/patch.world" >"$WORK/client.log" 2>&1 &
-    CLIENT=$!
-    take_window
-    kill -TERM "$CLIENT"
-    await_end "$CLIENT" "the renamed world's client did not end on SIGTERM"
-    [ "$CODE" = 0 ] || fail "the renamed world's client $(how_ended $CODE)"
+    play_world_file "$WORK/renamed/patch.world"
 
     # The other world as a world of the player's, chosen in "Enter Game":
     # the dialog says why it cannot be played (as the screenshot shows; the
