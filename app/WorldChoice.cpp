@@ -65,7 +65,7 @@ void ChooseWorldAtStart(const std::string& Requested)
 {
     LoadWorlds(Requested);
     if (const TWorld* World = GetCurrentWorld())
-        ProvideWorldFolder(World->Id);
+        ProvideWorldFolder(*World);
 }
 
 bool ChangeWorld(const std::string& Id, std::string& Failure)
@@ -93,11 +93,11 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
     // The new world's folder and data files are checked before anything changes.
     try
     {
-        ProvideWorldFolder(Id);
+        ProvideWorldFolder(*World);
     }
     catch (PROGRAM_ERROR)
     {
-        const std::string Why = ExamineWorldFolder(Id);
+        const std::string Why = WorldFolderRefusal(Id);
         Failure = "The world \"" + Name + "\" cannot be played: " +
                   (Why.empty() ? "its folder\n" + std::string(GetWorldFolder(Id)) + "\ncannot be made." : Why + ".");
         return false;

@@ -1,7 +1,9 @@
 #include "foundation/Paths.h"
 
 #include "InstallSettings.h"
+#include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Script.h"
 #include "foundation/Worlds.h"
 #include "platform/Directories.h"
 
@@ -331,24 +333,133 @@ std::string ExamineWorldFolder(const std::string& Id)
     return std::string();
 }
 
-void ProvideWorldFolder(const std::string& Id)
+namespace
+{
+// The world whose folder the last ProvideWorldFolder refused, and why.
+std::string RefusedWorld;
+std::string Refusal;
+
+// A record names no more than a key and a comment.
+constexpr int64_t WORLD_RECORD_LIMIT = 4096;
+
+// The key a record names, as the client writes it (comments and one
+// "key = " line); empty when the text is no such record.
+std::string RecordedKey(const std::string& Text)
+{
+    std::string Key;
+    size_t Start = 0;
+    while (Start < Text.size())
+    {
+        size_t End = Text.find('\n', Start);
+        if (End == std::string::npos)
+            End = Text.size();
+        const std::string Line = Text.substr(Start, End - Start);
+        Start = End + 1;
+        if (Line.empty() || Line[0] == '#')
+            continue;
+        if (!Key.empty() || Line.rfind("key = ", 0) != 0)
+            return std::string();
+        Key = Line.substr(6);
+    }
+    return IsWorldKey(Key) ? Key : std::string();
+}
+
+// Makes sure that the folder of World is World's, by its record: what stands
+// in the way in the player's words, or empty. A folder without a record is
+// taken; a record that cannot be read is left as it is and refuses the folder,
+// as nobody can tell whose it is.
+std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
+{
+    const std::string Record = Folder + "/" + WORLD_RECORD_FILE;
+    std::string Text, Failure;
+    const TPlayerFileRead Read = ReadPlayerFile(Record.c_str(), WORLD_RECORD_LIMIT, Text, Failure);
+    // The essentials first: the "Enter Game" dialog shows six lines of it.
+    if (Read == TPlayerFileRead::FAILED)
+        return "its folder's record of the world it belongs to cannot be read and is kept as it is (" +
+               Failure + "); allow your access to that file, or move the folder '" + Folder +
+               "' out of the way";
+    const std::string Key = Read == TPlayerFileRead::READ ? RecordedKey(Text) : std::string();
+    if (Key == World.Modulus)
+        return std::string();
+    if (!Key.empty())
+        return "its folder holds another world's explored map, crash reports and data files (that world's "
+               "servers have another key); " +
+               (World.File.empty() ? std::string("move")
+                                   : "give '" + std::filesystem::path(World.File).filename().string() +
+                                         "' another name to play it, or move") +
+               " the folder '" + Folder + "' out of the way";
+    // Read whole but not a record, or nothing that can be one: damaged.
+    const bool Damaged = Read != TPlayerFileRead::MISSING;
+    const std::string Content =
+        "# The world whose explored map, crash reports and data files this folder holds,\n"
+        "# by its servers' public key: the client plays no other world here.\n"
+        "key = " +
+        World.Modulus + "\n";
+    std::string Temporary;
+    try
+    {
+        TScriptWriter Writer;
+        Writer.openTemporary(Record.c_str());
+        Temporary = Writer.Filename;
+        Writer.writeText(Content.c_str());
+        Writer.close();
+    }
+    catch (const TMyException&)
+    {
+        const int Code = errno;
+        if (!Temporary.empty())
+            DiscardTemporary(Temporary.c_str());
+        return "its folder's record of the world it belongs to cannot be written (cannot write '" + Record +
+               "': " + SystemReason(Code) + ")";
+    }
+    std::string Dropped, Why;
+    if (PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), Damaged, &Dropped, &Why) == TPlaced::FAILED)
+        return "its folder's record of the world it belongs to cannot be written (" + Why + ")";
+    // Five damaged records of one folder: the oldest goes, said on the terminal.
+    if (!Dropped.empty())
+    {
+        std::string Told = DROPPED_COPY_TEXT;
+        Told.replace(Told.find("%s"), 2, Dropped);
+        std::fprintf(stderr, "nemra: %s\n", Told.c_str());
+    }
+    return std::string();
+}
+} // namespace
+
+void ProvideWorldFolder(const TWorld& World)
 {
     // The world's folder is the player's only: the data files waiting in it
     // are loaded and sent for, and nobody else may plant one there.
-    const std::string Folder = GetWorldFolder(Id);
+    const std::string Folder = GetWorldFolder(World.Id);
+    RefusedWorld.clear();
+    Refusal.clear();
     // The user-data directory itself is told of as such.
     if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
         throw CANNOT_CREATE_USER_FOLDER;
-    if (!ExamineWorldFolder(Id).empty() || !Platform::MakePrivateDirectory(Folder) ||
-        !Platform::MakeDirectory(Folder + "/Automap", false))
-        throw CANNOT_USE_WORLD_FOLDER;
+    std::string Why = ExamineWorldFolder(World.Id);
+    errno = 0;
+    if (Why.empty() &&
+        (!Platform::MakePrivateDirectory(Folder) || !Platform::MakeDirectory(Folder + "/Automap", false)))
+        Why = "its folder '" + Folder + "' cannot be made: " + SystemReason(errno);
+    if (Why.empty())
+        Why = ClaimWorldFolder(Folder, World);
+    if (Why.empty())
+        return;
+    RefusedWorld = World.Id;
+    Refusal = Why;
+    throw CANNOT_USE_WORLD_FOLDER;
+}
+
+std::string WorldFolderRefusal(const std::string& Id)
+{
+    return Id == RefusedWorld ? Refusal : ExamineWorldFolder(Id);
 }
 
 void ProvidePaths(const char* UserPath)
 {
     ProvideUserPaths(UserPath);
     if (const TWorld* World = GetCurrentWorld())
-        ProvideWorldFolder(World->Id);
+        ProvideWorldFolder(*World);
 }
 
 bool FileExists(const char* Path)

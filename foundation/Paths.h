@@ -26,6 +26,8 @@ enum FILE_TYPE : int
     EXPORT_FILE = 9,
 };
 
+struct TWorld;
+
 struct TPathBuffer
 {
     char Text[PATH_LENGTH];
@@ -71,10 +73,22 @@ constexpr const char* UNMERGED_BLOCK_SUFFIX = ".unmerged";
 // Removes the earlier file of the block file BlockFile (see
 // UNMERGED_BLOCK_SUFFIX) once the block holds what it held; false when it stays.
 bool RemoveEarlierBlockFile(const char* BlockFile);
-// Creates the folder of world Id (and its Automap), the player's only; a world
-// is put in play only once it has one. Throws CANNOT_USE_WORLD_FOLDER when
-// something stands in the way (see ExamineWorldFolder).
-void ProvideWorldFolder(const std::string& Id);
+// The file in a world's folder that names the world the folder belongs to
+// by its servers' public key (its name and servers may change), so that two
+// worlds that had the same id at different times never mix their explored
+// maps, crash reports and data files.
+constexpr const char WORLD_RECORD_FILE[] = "World.cfg";
+// Creates the folder of World (and its Automap), the player's only; a world
+// is put in play only once it has one. The folder must be World's: its record
+// names World's key, or it has none yet (a new folder, or one from before
+// there were records), and World takes it; a damaged record is set aside as
+// a damaged file and written anew. Throws CANNOT_USE_WORLD_FOLDER when
+// something stands in the way: the folder or its record cannot be used, or
+// it belongs to another world (see WorldFolderRefusal).
+void ProvideWorldFolder(const TWorld& World);
+// Why the last ProvideWorldFolder of world Id refused, in the player's words;
+// for another world's refusal, or none, what ExamineWorldFolder finds now.
+std::string WorldFolderRefusal(const std::string& Id);
 // What stands in the way of the folder of world Id, in the player's words
 // ("'…/worlds/local' is a link to another place, not a folder of its own"), or
 // empty when nothing is known to.

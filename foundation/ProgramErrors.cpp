@@ -122,15 +122,16 @@ const char* GetProgramErrorMessage(int Code)
     }
     if (Code == CANNOT_USE_WORLD_FOLDER)
     {
-        // The folder is examined again, so that the player learns what stands in the way.
+        // What stood in the way when the folder was provided, else the folder examined again.
         std::string Text = "Cannot use the folder of the world in play.";
         try
         {
             if (const TWorld* World = GetCurrentWorld())
             {
-                const std::string Why = ExamineWorldFolder(World->Id);
-                Text = Why.empty() ? "Cannot create the world's folder '" + std::string(GetWorldFolder(World->Id)) + "'."
-                                   : "Cannot use the world's folder: " + Why + ".";
+                const std::string Why = WorldFolderRefusal(World->Id);
+                Text = Why.empty() ? "Cannot create the world's folder '" +
+                                         std::string(GetWorldFolder(World->Id)) + "'."
+                                   : "The world \"" + World->Name + "\" cannot be played: " + Why + ".";
             }
         }
         catch (...)

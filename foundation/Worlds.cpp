@@ -547,6 +547,11 @@ bool IsWorldFilePath(const std::string& Requested)
 }
 } // namespace
 
+bool IsWorldKey(const std::string& Text)
+{
+    return CheckModulus(Text).empty();
+}
+
 bool IsSafeWorldId(const std::string& Id)
 {
     return !Id.empty() && Id.size() <= MAX_ID_LENGTH &&

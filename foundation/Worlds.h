@@ -94,6 +94,10 @@ constexpr const char WORLD_FILE_SUFFIX[] = ".world";
 // The file in the player's data folder that remembers the world chosen last.
 constexpr const char LAST_WORLD_FILE[] = "LastWorld.cfg";
 
+// Whether Text is a world's key as a world file gives it: its servers'
+// 1,024-bit RSA modulus, one decimal number without leading zeros.
+bool IsWorldKey(const std::string& Text);
+
 // Whether Id may name a world: 1 to 64 letters, digits, '-' and '_'. Only such
 // an id becomes a folder name, so a world never leads the client's writing out
 // of the player's folders.

@@ -768,7 +768,7 @@ TEST_F(ErrorReportsTest, ACommentGoesWithItsReport)
     {
         FinishErrorFileTakeOut();
         ClearErrorReports();
-        ProvideWorldFolder(Id);
+        ProvideWorldFolder(WorldWithId(Id));
         ASSERT_TRUE(SelectWorld(Id));
         ReadErrorFile();
     };

@@ -11,6 +11,7 @@
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Worlds.h"
 #include "platform/Directories.h"
 #include "platform/FaultSeam.h"
 #include "tests/support/TestHooks.h"
@@ -106,6 +107,53 @@ TEST_F(FaultSweep, DamagedOptionsAreReplaced)
             New = Now == NewOptions;
             return New || Now == DAMAGED ? "" : "Nemra.cfg holds neither the damaged file nor the new options:\n" + Now;
         }};
+    Sweep(Story);
+}
+
+// A world takes its folder whose record of the world it belongs to is
+// damaged: the damaged record goes aside only once the new one is written and
+// is never lost; a folder that could not be made the world's is refused,
+// saying why.
+TEST_F(FaultSweep, AWorldTakesItsFolderOverADamagedRecord)
+{
+    const char DAMAGED[] = "key = 12345\n";
+    const TWorld World = *GetCurrentWorld();
+    const std::string Record = std::string(GetWorldDirectory()) + "/" + WORLD_RECORD_FILE;
+    const std::string Aside = DamagedCopyName(Record.c_str(), 0);
+    std::string NewRecord;
+    TStory Story{"a world's record of its folder",
+                 {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::LINK,
+                  TCallKind::RENAME, TCallKind::UNLINK},
+                 [&]
+                 {
+                     CleanUserFolder();
+                     WriteFile(Record, DAMAGED);
+                 },
+                 [&]
+                 {
+                     try
+                     {
+                         ProvideWorldFolder(World);
+                     }
+                     catch (PROGRAM_ERROR)
+                     {
+                         return !WorldFolderRefusal(World.Id).empty();
+                     }
+                     return false;
+                 },
+                 [&](bool& New)
+                 {
+                     const std::string Now = fs::exists(Record) ? ReadFile(Record) : "<gone>";
+                     const std::string Kept = fs::exists(Aside) ? ReadFile(Aside) : "<none>";
+                     if (NewRecord.empty())
+                         NewRecord = Now;
+                     New = Now == NewRecord && Kept == DAMAGED;
+                     if (Now != DAMAGED && Kept != DAMAGED)
+                         return "the damaged record is lost: " + Now;
+                     return New || Now == DAMAGED
+                                ? ""
+                                : "World.cfg holds neither the damaged record nor the new one:\n" + Now;
+                 }};
     Sweep(Story);
 }
 

@@ -163,7 +163,7 @@ for kind in link file; do
     OTHERS="$PATH_CLIENT"
     wait_exit "$PATH_CLIENT"
     [ "$STATUS" = 1 ] || fail "the client with worlds/local a $kind $(how_ended "$STATUS")"
-    tr '\n' ' ' <"$WORK/world-folder.log" | grep -q "world's folder: '$WORK/bad-world/worlds/local' $cause" ||
+    tr '\n' ' ' <"$WORK/world-folder.log" | grep -q "cannot be played: '$WORK/bad-world/worlds/local' $cause" ||
         fail "the client with worlds/local a $kind did not say it $cause: $(cat "$WORK/world-folder.log")"
     [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the client wrote where worlds/local leads: $(ls -A "$WORK/elsewhere")"
 done

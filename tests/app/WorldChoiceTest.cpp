@@ -24,7 +24,7 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
               "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
                   "\nweb = https://far.example.org\n");
     LoadWorldsFrom({Folder / "worlds", ""}, "");
-    ProvideWorldFolder(BUILT_IN_WORLD_ID);
+    ProvideWorldFolder(WorldWithId(BUILT_IN_WORLD_ID));
     ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
     THostManager::getInstance().init();
     const std::string Before = GetWorldDirectory();
@@ -58,6 +58,22 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
                            "' is a link to another place, not a folder of its own.");
     EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_TRUE(std::filesystem::is_empty(Folder / "program"));
+
+    // Its folder belongs to another world of that id, whose servers have another key.
+    const std::string Far = Folder / "data/nemra/worlds/far";
+    std::filesystem::remove(Far);
+    std::filesystem::create_directories(Far);
+    std::string OtherKey = GetCurrentWorld()->Modulus;
+    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+    WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure,
+              "The world \"Far\" cannot be played: its folder holds another world's explored map, crash "
+              "reports and data files (that world's servers have another key); give 'far.world' another "
+              "name to play it, or move the folder '" +
+                  Far + "' out of the way.");
+    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_EQ(ReadFile(Far + "/" + WORLD_RECORD_FILE), "key = " + OtherKey + "\n");
 
     // The world in play is changed to at once.
     EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));

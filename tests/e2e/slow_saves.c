@@ -2,7 +2,9 @@
  * the client finishes, the rename of its temporary file over the file it
  * replaces, first waits NEMRA_SLOW_SAVES_MS milliseconds, as on a slow disk,
  * so that a test can send a signal while the exit's saves run. Each wait is
- * told on standard error first ("slow save"). */
+ * told on standard error first ("slow save"). The record of the world's
+ * folder, written once when a fresh folder is first played, is no such save
+ * and goes at once. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -17,7 +19,7 @@ int rename(const char* From, const char* To)
     if (Real == NULL)
         Real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     const char* Delay = getenv("NEMRA_SLOW_SAVES_MS");
-    if (Delay != NULL && From != NULL && strstr(From, ".nemra-tmp-") != NULL)
+    if (Delay != NULL && From != NULL && strstr(From, ".nemra-tmp-") != NULL && strstr(From, "/.World.cfg.") == NULL)
     {
         static const char Told[] = "slow save\n";
         if (write(2, Told, sizeof(Told) - 1) < 0)

@@ -3,6 +3,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "foundation/Worlds.h"
 #include "tests/support/TestFiles.h"
 
 #include <csignal>
@@ -57,6 +58,18 @@ private:
     char Saved[2][PATH_LENGTH] = {};
     bool SavedWorldFolders = false;
 };
+
+// The known world Id as ProvideWorldFolder takes it; where none has that id,
+// one with the built-in world's key.
+inline TWorld WorldWithId(const std::string& Id)
+{
+    TWorld Found;
+    for (const TWorld& World : GetWorlds())
+        if (World.Id == Id || (World.Id == BUILT_IN_WORLD_ID && Found.Id.empty()))
+            Found = World;
+    Found.Id = Id;
+    return Found;
+}
 
 // The text of the TMyException that Action throws, or a marker when none.
 inline std::string ExceptionText(const std::function<void()>& Action)

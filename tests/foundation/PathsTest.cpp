@@ -725,14 +725,14 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
     EXPECT_EQ(GetDataFileFolders().size(), 2u) << "only the program's and the install's";
     EXPECT_FALSE(std::filesystem::exists(User + "/worlds/alpha"));
 
-    ProvideWorldFolder("alpha");
+    ProvideWorldFolder(WorldWithId("alpha"));
     ASSERT_TRUE(SelectWorld("alpha"));
     EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/alpha");
     const std::string AlphaMap = GetAutomapFileName(1, 2, 3);
     const std::string AlphaErrors = GetFileName(false, ERROR_FILE);
     const std::string AlphaData = GetUpdateTarget(DAT_FILE);
     WriteFile(AlphaMap, "alpha");
-    ProvideWorldFolder("beta");
+    ProvideWorldFolder(WorldWithId("beta"));
     ASSERT_TRUE(SelectWorld("beta"));
     EXPECT_EQ(GetAutomapFileName(1, 2, 3), User + "/worlds/beta/Automap/00100203.map");
     EXPECT_EQ(GetFileName(false, ERROR_FILE), User + "/worlds/beta/Error.txt");
@@ -747,7 +747,8 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
     EXPECT_EQ(AlphaData, User + "/worlds/alpha/Nemra.dat");
     EXPECT_EQ(ModeOf(GetWorldDirectory()), 0700);
     for (const char* Id : {"..", "../x", "", ".", "a/b", "a b"})
-        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(Id); }), "not a world id")) << Id;
+        EXPECT_TRUE(Holds(ExceptionText([&] { ProvideWorldFolder(WorldWithId(Id)); }), "not a world id"))
+            << Id;
     EXPECT_EQ(std::string(GetWorldDirectory()), User + "/worlds/beta");
 }
 
@@ -787,12 +788,12 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
         std::filesystem::create_directories(User + "/worlds");
         Case.Make();
         EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + Case.Named + "' " + Case.Why);
-        EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder("gamma"); }), CANNOT_USE_WORLD_FOLDER);
+        EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("gamma")); }), CANNOT_USE_WORLD_FOLDER);
         EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
     }
     std::filesystem::remove_all(User + "/worlds");
     EXPECT_EQ(ExamineWorldFolder("gamma"), "");
-    ProvideWorldFolder("gamma");
+    ProvideWorldFolder(WorldWithId("gamma"));
     EXPECT_TRUE(std::filesystem::is_directory(World + "/Automap"));
     chmod(World.c_str(), 0500);
     if (access(World.c_str(), W_OK) != 0)
@@ -802,9 +803,129 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     WriteFile(User + "/worlds/" + BUILT_IN_WORLD_ID, "x");
     ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
-              "Cannot use the world's folder: '" + User + "/worlds/local' is a file, not a folder.");
+              "The world \"" + GetCurrentWorld()->Name + "\" cannot be played: '" + User +
+                  "/worlds/local' is a file, not a folder.");
     EXPECT_TRUE(Holds(GetProgramErrorHint(CANNOT_USE_WORLD_FOLDER), "move what stands there out of"));
 }
+
+// A world's folder is one world's, known by its servers' key: the world keeps
+// it under another name and other servers, another world of the same id is
+// refused and told what to do, a folder from before there were records is
+// taken, and a damaged record is kept aside and written anew. Nothing of the
+// folder's own changes when it is refused.
+TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
+{
+    const std::string User = UserDirectory;
+    const std::string World = User + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    const std::string Aside = DamagedCopyName(Record.c_str(), 0);
+    TWorld Patch = WorldWithId("patch");
+    Patch.File = "/tmp/patch.world";
+    TWorld Renamed = Patch;
+    Renamed.Name = "Patch, renamed";
+    Renamed.LoginServers = {{"elsewhere.example.org", 7272}};
+    TWorld Other = Patch;
+    Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
+    ASSERT_TRUE(IsWorldKey(Other.Modulus));
+    TWorld OtherBuiltIn = Other;
+    OtherBuiltIn.File.clear();
+    const std::string Mixing =
+        "its folder holds another world's explored map, crash reports and data files (that "
+        "world's servers have another key); ";
+    const std::string MoveIt = " the folder '" + World + "' out of the way";
+    const auto ProvidedFor = [](const TWorld& Owner) { return [Owner] { ProvideWorldFolder(Owner); }; };
+    const auto Files = [&](const std::string& Text)
+    {
+        return [=]
+        {
+            std::filesystem::create_directories(World + "/Automap");
+            WriteFile(World + "/Error.txt", "report");
+            if (!Text.empty())
+                WriteFile(Record, Text);
+        };
+    };
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Before;
+        const TWorld& Playing;
+        // What the refusal says; empty: the world plays there.
+        std::string Refusal;
+        // The key the record names afterwards.
+        std::string Key;
+        // What the damaged record kept aside holds; empty: none.
+        std::string Damaged;
+    } Cases[] = {
+        {"a new folder", [] {}, Patch, "", Patch.Modulus, ""},
+        {"the world under another name and servers", ProvidedFor(Patch), Renamed, "", Patch.Modulus, ""},
+        {"another world's file of that id", ProvidedFor(Patch), Other,
+         Mixing + "give 'patch.world' another name to play it, or move" + MoveIt, Patch.Modulus, ""},
+        {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn, Mixing + "move" + MoveIt,
+         Patch.Modulus, ""},
+        {"a folder from before there were records", Files(""), Other, "", Other.Modulus, ""},
+        {"a damaged record", Files("key = 12345\n"), Patch, "", Patch.Modulus, "key = 12345\n"},
+        {"a record of something else", Files("name = Patch\n"), Other, "", Other.Modulus, "name = Patch\n"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User + "/worlds");
+        Case.Before();
+        const bool HadErrors = FileExists((World + "/Error.txt").c_str());
+        if (Case.Refusal.empty())
+        {
+            ProvideWorldFolder(Case.Playing);
+        }
+        else
+        {
+            EXPECT_EQ(ProgramErrorOf([&] { ProvideWorldFolder(Case.Playing); }), CANNOT_USE_WORLD_FOLDER);
+            EXPECT_EQ(WorldFolderRefusal("patch"), Case.Refusal);
+        }
+        EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + Case.Key + "\n")) << ReadFile(Record);
+        EXPECT_EQ(ModeOf(Record), 0600);
+        EXPECT_EQ(FileExists(Aside.c_str()) ? ReadFile(Aside) : "", Case.Damaged);
+        if (HadErrors)
+            EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
+        // Once it is the world's, it stays so.
+        if (Case.Refusal.empty())
+            ProvideWorldFolder(Case.Playing);
+    }
+
+    // A build with another key played the built-in world: at the start, the
+    // box names the folder of the world in play and what to do.
+    ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    std::filesystem::create_directories(User + "/worlds/local");
+    WriteFile(User + "/worlds/local/" + WORLD_RECORD_FILE, "key = " + Other.Modulus + "\n");
+    EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(*GetCurrentWorld()); }), CANNOT_USE_WORLD_FOLDER);
+    EXPECT_EQ(
+        std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
+        "The world \"" + GetCurrentWorld()->Name +
+            "\" cannot be played: its folder holds another world's explored map, crash reports and data "
+            "files (that world's servers have another key); move the folder '" +
+            User + "/worlds/local' out of the way.");
+}
+
+#ifdef NEMRA_TEST_HOOKS
+// A record that the system fails to read is no proof of anything: the folder
+// is refused, saying why, and the record stays as it is, also a damaged one.
+TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
+{
+    const std::string World = std::string(UserDirectory) + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    std::filesystem::create_directories(World + "/Automap");
+    WriteFile(Record, "damaged");
+    Platform::FailCall(Platform::TCallKind::READ, 1, EIO);
+    EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(WorldWithId("patch")); }), CANNOT_USE_WORLD_FOLDER);
+    Platform::ClearCallFaults();
+    EXPECT_EQ(
+        WorldFolderRefusal("patch"),
+        "its folder's record of the world it belongs to cannot be read and is kept as it is (cannot read '" +
+            Record + "': " + std::strerror(EIO) + "); allow your access to that file, or move the folder '" +
+            World + "' out of the way");
+    EXPECT_EQ(ReadFile(Record), "damaged");
+    EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
+}
+#endif
 
 // What the user-data folder held before there were worlds becomes the
 // built-in world's, moved once and never over anything: a block the world has
@@ -852,7 +973,8 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
         ProvidePaths("");
         std::vector<std::pair<std::string, std::string>> Found;
         for (const auto& Entry : std::filesystem::recursive_directory_iterator(User))
-            if (Entry.is_regular_file() && Entry.path().filename() != "Nemra.cfg")
+            if (Entry.is_regular_file() && Entry.path().filename() != "Nemra.cfg" &&
+                Entry.path().filename() != WORLD_RECORD_FILE)
                 Found.emplace_back(std::filesystem::relative(Entry.path(), User).string(), ReadFile(Entry.path()));
         std::sort(Found.begin(), Found.end());
         EXPECT_EQ(Found, Case.After);
