@@ -65,7 +65,11 @@ void ChooseWorldAtStart(const std::string& Requested)
 {
     LoadWorlds(Requested);
     if (const TWorld* World = GetCurrentWorld())
+    {
         ProvideWorldFolder(*World);
+        if (World->Id == Requested)
+            RememberWorldInPlay();
+    }
 }
 
 bool ChangeWorld(const std::string& Id, std::string& Failure)

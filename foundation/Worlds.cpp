@@ -784,7 +784,6 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
         else if (IsSafeWorldId(Requested) && FindWorld(Requested) >= 0)
         {
             Chosen = Requested;
-            RememberChoice(Chosen);
         }
         else
         {
@@ -861,6 +860,12 @@ bool SelectWorld(const std::string& Id)
     if (ThisRunOnly.count(Id) == 0)
         RememberChoice(Id);
     return true;
+}
+
+void RememberWorldInPlay()
+{
+    if (InPlay && ThisRunOnly.count(InPlay->Id) == 0)
+        RememberChoice(InPlay->Id);
 }
 
 void LeaveWorld()

@@ -79,6 +79,11 @@ const TWorld* GetCurrentWorld();
 // start. False when there is no such world. Only app/WorldChoice calls it:
 // the world's folder and data files go with it.
 bool SelectWorld(const std::string& Id);
+// Remembers the world in play as the choice of the next start, unless it was
+// given for this run only (a file). A world asked for at the start is
+// remembered only once its folder is in use, so one that cannot be played
+// never becomes the choice.
+void RememberWorldInPlay();
 // Leaves no world in play; the remembered choice stays.
 void LeaveWorld();
 

@@ -79,3 +79,36 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));
     EXPECT_TRUE(Failure.empty());
 }
+
+// A world asked for at the start whose folder cannot be used ends the start
+// and is never remembered: the next plain start is not refused again.
+TEST(WorldChoice, AWorldRefusedAtTheStartIsNotRemembered)
+{
+    TTempDirectory Folder;
+    TUserFolderIn Data(Folder / "data");
+    const char* OldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string SavedConfig = OldConfig != nullptr ? OldConfig : "";
+    setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+    std::filesystem::create_directories(Folder / "config/nemra/worlds");
+    const std::string Key = GetCurrentWorld()->Modulus;
+    WriteFile(Folder / "config/nemra/worlds/far.world",
+              "name = Far\nlogin = far.example.org:7000\nkey = " + Key + "\nweb = https://far.example.org\n");
+    std::string OtherKey = Key;
+    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+    std::filesystem::create_directories(Folder / "data/nemra/worlds/far");
+    WriteFile(Folder / "data/nemra/worlds/far/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+
+    EXPECT_THROW(ChooseWorldAtStart("far"), PROGRAM_ERROR);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "data/nemra/" + LAST_WORLD_FILE));
+    // The built-in world, asked for by name, plays and becomes the choice.
+    ChooseWorldAtStart(BUILT_IN_WORLD_ID);
+    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    EXPECT_EQ(ReadFile(Folder / "data/nemra/" + LAST_WORLD_FILE), std::string(BUILT_IN_WORLD_ID) + "\n");
+
+    if (OldConfig != nullptr)
+        setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    LoadWorldsFrom(TWorldFolders{}, "");
+    SelectWorld(BUILT_IN_WORLD_ID);
+}

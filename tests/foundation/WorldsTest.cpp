@@ -459,6 +459,9 @@ TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
     WriteFile(System + "/two.world", GoodWorld("Two"));
     load("two");
     EXPECT_EQ(current(), "two");
+    // Only once the start has put it in play does it become the choice.
+    EXPECT_FALSE(std::filesystem::exists(Data + "/" + LAST_WORLD_FILE));
+    RememberWorldInPlay();
     load();
     EXPECT_EQ(current(), "two");
     ASSERT_TRUE(SelectWorld("one"));
@@ -509,6 +512,7 @@ TEST_F(WorldLookup, AFileNeverTakesTheFolderOfAnotherWorld)
 {
     WriteFile(Player + "/patch.world", GoodWorld("Patch"));
     load("patch");
+    RememberWorldInPlay();
     std::filesystem::create_directory(Folder / "tmp");
     const std::string File = Folder / "tmp/patch.world";
     const std::string Rest =
@@ -569,6 +573,7 @@ TEST_F(WorldLookup, AWorldThatIsGoneIsNotReplacedSilently)
     WriteFile(Player + "/gone.world", GoodWorld("Gone"));
     load("gone");
     EXPECT_EQ(current(), "gone");
+    RememberWorldInPlay();
     WriteFile(Player + "/gone.world", WithLine("key", ""));
     load();
     EXPECT_EQ(IdsOf(GetWorlds()), std::vector<std::string>{BUILT_IN_WORLD_ID});
