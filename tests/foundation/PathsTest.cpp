@@ -797,7 +797,9 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     EXPECT_TRUE(std::filesystem::is_directory(World + "/Automap"));
     chmod(World.c_str(), 0500);
     if (access(World.c_str(), W_OK) != 0)
+    {
         EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + World + "' is a folder you have no write access to");
+    }
     chmod(World.c_str(), 0700);
     // The box at the start names the folder of the world in play.
     WriteFile(User + "/worlds/" + BUILT_IN_WORLD_ID, "x");
@@ -885,7 +887,9 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         EXPECT_EQ(ModeOf(Record), 0600);
         EXPECT_EQ(FileExists(Aside.c_str()) ? ReadFile(Aside) : "", Case.Damaged);
         if (HadErrors)
+        {
             EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
+        }
         // Once it is the world's, it stays so.
         if (Case.Refusal.empty())
             ProvideWorldFolder(Case.Playing);
