@@ -1,6 +1,7 @@
 #include "tests/app/ControlFixture.h"
 
 #include "app/ControlState.h"
+#include "app/ErrorReports.h"
 #include "app/FrameDrawing.h"
 #include "app/FrameTimer.h"
 #include "app/InputObjects.h"
@@ -175,6 +176,8 @@ void CControlTest::SetUp()
     PlayerIsPremium = false;
     PremiumUntil = 0;
     FreeMessageOfTheDay();
+    // No crash reports waiting from a test before: they would open their dialog.
+    ClearErrorReports();
     SetTooltipText(nullptr);
     CFakeWindow::Deleted = 0;
     Main = new CFakeWindow(Log, "main", 800, 600);
