@@ -429,6 +429,8 @@ void AddBuiltInWorld()
         First = false;
     }
     Text += std::string("\nkey = ") + BUILT_IN_RSA_MODULUS + "\nweb = " + BUILT_IN_WEB_HOST + "\n";
+    if (BUILT_IN_WORLD_NOTE[0] != 0)
+        Text += std::string("note = ") + Platform::Latin1ToUtf8(BUILT_IN_WORLD_NOTE) + "\n";
     TWorld World;
     if (ParseWorldFile(Text, BuiltInId, BUILT_IN_FILE, World, Problems))
     {

@@ -336,6 +336,8 @@ TEST_F(EnterGameWorlds, TheWorldsNoteTellsHowToLogInAndFollowsTheChoice)
     for (int i = 0; i < 60; ++i)
         Long += "word ";
     DialogTest::SetWorldNote("zorlan", Long);
+    // A world without one shows none.
+    DialogTest::SetWorldNote(BUILT_IN_WORLD_ID, "");
     clickButton("Cancel");
     pump();
     postAndPump(MESSAGE_ENTER_GAME);

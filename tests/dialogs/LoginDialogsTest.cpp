@@ -186,6 +186,8 @@ protected:
 
 TEST_F(LoginDialogs, EnterGameLaysOutTwoMaskedFieldsAndTheRegistrationLink)
 {
+    // The built-in world's note, a build setting, is left out of the layout.
+    DialogTest::SetWorldNote(BUILT_IN_WORLD_ID, "");
     EnterGame(*this);
     ASSERT_STREQ(dialog()->getCaption(), "Enter Game");
     auto* Body = body<CEnterGameDialog>();

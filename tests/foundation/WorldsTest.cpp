@@ -383,6 +383,7 @@ TEST_F(WorldLookup, OnlyTheBuiltInWorldIsChosenAtOnce)
     EXPECT_EQ(IdsOf(GetWorlds()), std::vector<std::string>{BUILT_IN_WORLD_ID});
     EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
     EXPECT_EQ(GetCurrentWorld()->Name, BUILT_IN_WORLD_NAME);
+    EXPECT_EQ(GetCurrentWorld()->Note, BUILT_IN_WORLD_NOTE);
     EXPECT_EQ(GetCurrentWorld()->Modulus, BUILT_IN_RSA_MODULUS);
     EXPECT_EQ(GetWebHost(), BUILT_IN_WEB_HOST);
     EXPECT_TRUE(GetCurrentWorld()->File.empty());
