@@ -124,7 +124,13 @@ static const TWorld* WorldWithFolder()
 const char* GetWorldDirectory()
 {
     const TWorld* World = WorldWithFolder();
-    return World != nullptr ? GetWorldFolder(World->Id) : UserDirectory;
+    if (World == nullptr)
+        return UserDirectory;
+    // Written anew from the world in play at every call, into a buffer of its
+    // own: a path built on it takes one of the rotating buffers, not two.
+    static char Folder[PATH_LENGTH];
+    CopyDirectory(Folder, std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + World->Id);
+    return Folder;
 }
 
 void RemoveTrailingSeparators(char* Path)
