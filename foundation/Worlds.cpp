@@ -263,52 +263,34 @@ bool ParseWeb(const std::string& Value, std::string& WebHost)
 bool ParseShownText(const std::string& Value, const std::string& What, size_t Limit, std::string& Shown,
                     std::string& Failure)
 {
-    Shown.clear();
-    for (size_t i = 0; i < Value.size();)
+    Shown = Platform::Utf8ToLatin1(Value.c_str());
+    const Platform::TLatin1Fault Fault = Platform::FindLatin1Fault(Value.c_str());
+    // Every character before a fault is shown as it was written.
+    const size_t Clean = Fault.Character == 0 ? Shown.size() : Fault.Character - 1;
+    for (size_t i = 0; i < Clean; ++i)
     {
-        const unsigned char Lead = static_cast<unsigned char>(Value[i]);
-        size_t Length = 1;
-        uint32_t Code = Lead;
-        if (Lead >= 0xC2 && Lead <= 0xDF)
-            Length = 2, Code = Lead & 0x1F;
-        else if (Lead >= 0xE0 && Lead <= 0xEF)
-            Length = 3, Code = Lead & 0x0F;
-        else if (Lead >= 0xF0 && Lead <= 0xF4)
-            Length = 4, Code = Lead & 0x07;
-        bool Valid = Lead < 0x80 || Length > 1;
-        for (size_t k = 1; Valid && k < Length; ++k)
-        {
-            const unsigned char Next = i + k < Value.size() ? static_cast<unsigned char>(Value[i + k]) : 0;
-            Valid = (Next & 0xC0) == 0x80;
-            Code = (Code << 6) | (Next & 0x3F);
-        }
-        // No overlong form, no surrogate, nothing past U+10FFFF.
-        if (Valid && ((Length == 3 && Code < 0x800) || (Length == 4 && (Code < 0x10000 || Code > 0x10FFFF)) ||
-                      (Code >= 0xD800 && Code <= 0xDFFF)))
-            Valid = false;
-        char Byte[8];
-        if (!Valid)
-        {
-            std::snprintf(Byte, sizeof(Byte), "0x%02X", Lead);
-            Failure = "the " + What + " is not UTF-8 text (the byte " + Byte + " at character " +
-                      std::to_string(Shown.size() + 1) + "); a world file is written in UTF-8";
-            return false;
-        }
-        if (Code > 0xFF)
-        {
-            char Point[16];
-            std::snprintf(Point, sizeof(Point), "U+%04" PRIX32, Code);
-            Failure = "the " + What + " holds the character " + Point +
-                      ", which the client cannot show (it shows the letters of Latin-1 only)";
-            return false;
-        }
-        if (Code < 32 || Code == 127 || (Code >= 0x80 && Code < 0xA0))
+        const unsigned char Byte = static_cast<unsigned char>(Shown[i]);
+        if (Byte < 32 || Byte == 127 || (Byte >= 0x80 && Byte < 0xA0))
         {
             Failure = "the " + What + " holds a control character";
             return false;
         }
-        Shown += static_cast<char>(Code);
-        i += Length;
+    }
+    if (Fault.Character != 0 && Fault.Malformed)
+    {
+        char Byte[8];
+        std::snprintf(Byte, sizeof(Byte), "0x%02X", Fault.Byte);
+        Failure = "the " + What + " is not UTF-8 text (the byte " + Byte + " at character " +
+                  std::to_string(Fault.Character) + "); a world file is written in UTF-8";
+        return false;
+    }
+    if (Fault.Character != 0)
+    {
+        char Point[16];
+        std::snprintf(Point, sizeof(Point), "U+%04" PRIX32, Fault.CodePoint);
+        Failure = "the " + What + " holds the character " + Point +
+                  ", which the client cannot show (it shows the letters of Latin-1 only)";
+        return false;
     }
     if (Shown.size() > Limit)
     {

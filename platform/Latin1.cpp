@@ -80,40 +80,65 @@ TSequenceForm SequenceForm(uint8_t Lead)
         return {4, 0x80, 0x8F};
     return {0, 0, 0};
 }
+// The sequence at p: how many bytes it takes (a malformed one its longest
+// well-formed beginning, at least the lead byte, so that the byte that broke
+// it starts anew) and, where it is well formed, its code point.
+struct TDecoded
+{
+    int Length;
+    bool WellFormed;
+    uint32_t CodePoint;
+};
+
+TDecoded DecodeAt(const uint8_t* p)
+{
+    const uint8_t Lead = *p;
+    if (Lead < 0x80)
+        return {1, true, Lead};
+    const TSequenceForm Form = SequenceForm(Lead);
+    uint32_t CodePoint = Lead & (0x7F >> Form.Length);
+    int i = 1;
+    for (; i < Form.Length; ++i)
+    {
+        const uint8_t Low = i == 1 ? Form.SecondLow : 0x80;
+        const uint8_t High = i == 1 ? Form.SecondHigh : 0xBF;
+        if (p[i] < Low || p[i] > High)
+            break;
+        CodePoint = CodePoint << 6 | (p[i] & 0x3F);
+    }
+    return {i, Form.Length != 0 && i == Form.Length, CodePoint};
+}
 } // namespace
 
 std::string Utf8ToLatin1(const char* Text)
 {
     std::string Result;
-    const auto* p = reinterpret_cast<const uint8_t*>(Text);
-    while (*p != 0)
+    for (const auto* p = reinterpret_cast<const uint8_t*>(Text); *p != 0;)
     {
-        const uint8_t Lead = *p;
-        if (Lead < 0x80)
-        {
-            Result += static_cast<char>(Lead);
-            ++p;
-            continue;
-        }
-        const TSequenceForm Form = SequenceForm(Lead);
-        uint32_t CodePoint = Lead & (0x7F >> Form.Length);
-        // A malformed sequence is one '?' for its longest well-formed beginning
-        // (at least the lead byte); the byte that broke it starts anew.
-        int i = 1;
-        for (; i < Form.Length; ++i)
-        {
-            const uint8_t Low = i == 1 ? Form.SecondLow : 0x80;
-            const uint8_t High = i == 1 ? Form.SecondHigh : 0xBF;
-            if (p[i] < Low || p[i] > High)
-                break;
-            CodePoint = CodePoint << 6 | (p[i] & 0x3F);
-        }
-        p += i;
-        if (Form.Length == 0 || i < Form.Length || CodePoint > 0xFF)
-            Result += '?';
-        else
-            Result += static_cast<char>(CodePoint);
+        const TDecoded Decoded = DecodeAt(p);
+        p += Decoded.Length;
+        Result += Decoded.WellFormed && Decoded.CodePoint <= 0xFF ? static_cast<char>(Decoded.CodePoint) : '?';
     }
     return Result;
+}
+
+TLatin1Fault FindLatin1Fault(const char* Text)
+{
+    TLatin1Fault Fault;
+    size_t Character = 1;
+    for (const auto* p = reinterpret_cast<const uint8_t*>(Text); *p != 0; ++Character)
+    {
+        const TDecoded Decoded = DecodeAt(p);
+        if (!Decoded.WellFormed || Decoded.CodePoint > 0xFF)
+        {
+            Fault.Character = Character;
+            Fault.Malformed = !Decoded.WellFormed;
+            Fault.Byte = *p;
+            Fault.CodePoint = Decoded.CodePoint;
+            return Fault;
+        }
+        p += Decoded.Length;
+    }
+    return Fault;
 }
 } // namespace Platform
