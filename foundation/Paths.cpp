@@ -312,17 +312,20 @@ namespace
 // to, or empty when nothing is known to be (it may not be there yet).
 std::string WhatIsWrongWithFolder(const std::string& Path)
 {
-    std::error_code Error;
-    const std::filesystem::file_type Kind = std::filesystem::symlink_status(Path, Error).type();
-    if (Kind == std::filesystem::file_type::not_found || Kind == std::filesystem::file_type::none)
+    switch (Platform::GetEntryKind(Path.c_str()))
+    {
+    case Platform::TEntryKind::MISSING:
+    case Platform::TEntryKind::UNKNOWN:
         return std::string();
-    if (Kind == std::filesystem::file_type::symlink)
+    case Platform::TEntryKind::LINK:
         return "is a link to another place, not a folder of its own";
-    if (Kind != std::filesystem::file_type::directory)
+    case Platform::TEntryKind::FOLDER:
+        return Platform::ExamineFolder(Path.c_str()) == Platform::TFolderState::NOT_WRITABLE
+                   ? "is a folder you have no write access to"
+                   : std::string();
+    default:
         return "is a file, not a folder";
-    if (Platform::ExamineFolder(Path.c_str()) == Platform::TFolderState::NOT_WRITABLE)
-        return "is a folder you have no write access to";
-    return std::string();
+    }
 }
 } // namespace
 

@@ -137,7 +137,11 @@ TEntryKind GetEntryKind(const char* Path)
         return TEntryKind::MISSING;
     if (Sys::LinkStatus(Path, &Info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? TEntryKind::MISSING : TEntryKind::UNKNOWN;
-    return S_ISREG(Info.st_mode) ? TEntryKind::FILE : S_ISDIR(Info.st_mode) ? TEntryKind::FOLDER : TEntryKind::OTHER;
+    if (S_ISREG(Info.st_mode))
+        return TEntryKind::FILE;
+    if (S_ISDIR(Info.st_mode))
+        return TEntryKind::FOLDER;
+    return S_ISLNK(Info.st_mode) ? TEntryKind::LINK : TEntryKind::OTHER;
 }
 
 bool RemoveEmptyFolder(const char* Path)

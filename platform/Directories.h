@@ -52,7 +52,9 @@ enum class TEntryKind
     MISSING,
     FILE,
     FOLDER,
-    // A link, a pipe, a device or a socket.
+    // A symbolic link.
+    LINK,
+    // A pipe, a device or a socket.
     OTHER,
     // It could not be looked at; errno tells why.
     UNKNOWN,
