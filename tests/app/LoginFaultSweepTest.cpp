@@ -156,6 +156,8 @@ protected:
         Played = false;
         bool Told = !LoadOptions();
         ReadErrorFile();
+        // The player sends them in the box at the start.
+        AcceptErrorReports();
         THostManager::getInstance().resetHosts();
         TAccountManager& Account = TAccountManager::getInstance();
         Account.setLogin("tester");
