@@ -348,7 +348,11 @@ bool CEnterGameDialog::leftButtonDown(int x, int y, int Flags)
     if (WorldList != nullptr && x >= WorldList->getOffsetX() &&
         x < WorldList->getOffsetX() + WorldList->getWidth() && y >= WorldList->getOffsetY() &&
         y < WorldList->getOffsetY() + WorldList->getHeight())
+    {
         focusWorldList();
+        // A click chooses anew: a row the keys left selected is done with.
+        RefusedLine = -1;
+    }
     return CGUIComposite::leftButtonDown(x, y, Flags);
 }
 
