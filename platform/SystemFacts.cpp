@@ -1,11 +1,12 @@
 #include "platform/SystemFacts.h"
 
+#include "platform/Directories.h"
+
 #include <SDL.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <langinfo.h>
 #include <locale.h>
@@ -46,18 +47,11 @@ bool ReadNumber(const std::string& Path, long long& Value)
 std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
 {
     std::set<std::string> Names;
-    DIR* Folder = opendir((SystemFilesRoot + Directory).c_str());
-    if (Folder == nullptr)
-        return Names;
-    size_t PrefixLength = strlen(Prefix);
-    while (dirent* Entry = readdir(Folder))
-    {
-        if (strncmp(Entry->d_name, Prefix, PrefixLength) == 0 && Entry->d_name[PrefixLength] >= '0' &&
-            Entry->d_name[PrefixLength] <= '9' &&
-            strspn(Entry->d_name + PrefixLength, "0123456789") == strlen(Entry->d_name + PrefixLength))
-            Names.insert(Entry->d_name);
-    }
-    closedir(Folder);
+    const size_t PrefixLength = strlen(Prefix);
+    for (const std::string& Name : ListDirectory((SystemFilesRoot + Directory).c_str()))
+        if (Name.size() > PrefixLength && Name.compare(0, PrefixLength, Prefix) == 0 &&
+            strspn(Name.c_str() + PrefixLength, "0123456789") == Name.size() - PrefixLength)
+            Names.insert(Name);
     return Names;
 }
 
