@@ -11,6 +11,7 @@
 #include <cinttypes>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
