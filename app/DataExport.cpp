@@ -48,10 +48,10 @@ void ExportAutomap(TSafeFileWriter& File, bool& Written)
     const std::vector<TAutomapFileNumber> Blocks = GetAutomapFileList(&Listed);
     if (!Listed)
     {
-        std::fprintf(stderr,
-                     "nemra: the folder of the explored map could not be read (%s); the export is not "
-                     "written\n",
-                     std::strerror(errno));
+        // Shown below the box of the failed export.
+        const std::string Problem = "Could not read the folder '" + std::string(GetWorldDirectory()) +
+                                    "/Automap' of the explored map: " + std::strerror(errno) + "!";
+        TellFileProblem(Problem.c_str(), false);
         Written = false;
         return;
     }
