@@ -773,11 +773,15 @@ const char* GetAutomapFileName(int x, int y, int z)
     return BuildPath("%s/Automap/%03d%03d%02d.map", GetWorldDirectory(), x, y, z);
 }
 
-std::vector<TAutomapFileNumber> GetAutomapFileList()
+std::vector<TAutomapFileNumber> GetAutomapFileList(bool* Listed)
 {
     std::vector<TAutomapFileNumber> List;
     const char* Folder = BuildPath("%s/Automap", GetWorldDirectory());
-    for (const std::string& Name : Platform::ListDirectory(Folder))
+    std::vector<std::string> Names;
+    const bool Read = Platform::ReadDirectory(Folder, Names);
+    if (Listed != nullptr)
+        *Listed = Read || errno == ENOENT;
+    for (const std::string& Name : Names)
     {
         TAutomapFileNumber Block{};
         if (ReadBlockFileName(Name, Block))

@@ -165,7 +165,9 @@ const char* GetDataFilePath(const char* FileName);
 const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);
 const char* GetAutomapFileName(int x, int y, int z);
-std::vector<TAutomapFileNumber> GetAutomapFileList();
+// The blocks saved in the world's Automap folder. Listed, when given, is false
+// when the folder is there but could not be read to its end.
+std::vector<TAutomapFileNumber> GetAutomapFileList(bool* Listed = nullptr);
 // The log file of a chat, its name with ".txt" in the user-data directory.
 // The name comes from the server and is kept as it is, except that a slash or
 // a control character becomes '_', a name that is empty or starts with a dot

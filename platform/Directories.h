@@ -60,12 +60,20 @@ enum class TEntryKind
     UNKNOWN,
 };
 TEntryKind GetEntryKind(const char* Path);
+// What Path leads to, links followed: a link that leads nowhere is MISSING.
+TEntryKind GetTargetKind(const char* Path);
+// The absolute name of what Path leads to, every link followed and no "." or
+// ".." left; false, with errno, when it cannot be found.
+bool ResolvePath(const char* Path, std::string& Resolved);
 // Removes the folder at Path when it is empty; false when it stays.
 bool RemoveEmptyFolder(const char* Path);
 
 // The entry names of a directory ("." and ".." left out) in the order the
 // file system returns them; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const char* Directory);
+// As ListDirectory; false, with errno and no names, when the directory could
+// not be read to its end.
+bool ReadDirectory(const char* Directory, std::vector<std::string>& Names);
 
 enum class TRenameResult
 {

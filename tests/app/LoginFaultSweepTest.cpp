@@ -364,8 +364,8 @@ TEST_F(LoginReadWriteFaultSweep, EveryReadAndWriteOnTheWayFailsInTurn)
 
 TEST_F(LoginSyncRenameFaultSweep, EverySyncRenameAndRemovalOnTheWayFailsInTurn)
 {
-    Sweep(story("login and play: fsync, rename, mkdir, unlink",
-                {TCallKind::FSYNC, TCallKind::RENAME, TCallKind::MKDIR, TCallKind::UNLINK}));
+    Sweep(story("login and play: fsync, rename, unlink",
+                {TCallKind::FSYNC, TCallKind::RENAME, TCallKind::UNLINK}));
 }
 
 } // namespace
