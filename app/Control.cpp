@@ -317,15 +317,19 @@ bool SaveBeforeChosenExit()
         // wait for no retry: the exit's box tells them.
         bool Retryable = false;
         {
+            // A save that hangs can be left by a second signal, as the exit's.
+            const TExitSaves Saves;
             TGatheredFileProblems Problems(true);
             if (ConfigurationReadFailure().empty() && ConfigurationBackupFailure().empty())
                 Retryable = !SaveOptionsTelling(true);
+            Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
             SaveAutomap(true);
             for (const TAutomapBlock& Block : AutomapCache)
                 Retryable = Retryable || (Block.bx != -1 && Block.Dirty && Block.Unread.empty());
             Text = Problems.take();
         }
-        if (!Retryable)
+        // The system ends the session meanwhile: nobody may be there to answer.
+        if (!Retryable || Platform::EndSignalCame())
             return true;
         ShownUnsaved.clear();
         for (size_t Start = 0; Start <= Text.size();)
