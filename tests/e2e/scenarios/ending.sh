@@ -242,6 +242,7 @@ scenario_box_signal() {
     grep -q "^Error: Could not save file '.*/Nemra.cfg'! It holds the options of an older client" "$WORK/client.log" ||
         fail "the box's text was lost with the box"
     stop
+    rm -r "$XDG_DATA_HOME/nemra/Nemra.cfg.bak" "$XDG_DATA_HOME/nemra/Nemra.cfg"
     export NEMRA_TEST_CRASH=fault
     start
     log_in
