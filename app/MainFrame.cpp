@@ -142,7 +142,7 @@ void CMainFrame::close()
             return;
         // A save that fails waits for the player's answer; closing the
         // window again then asks again.
-        if (OwnsControl && !SaveBeforeChosenExit())
+        if (OwnsControl && Window != nullptr && !SaveBeforeChosenExit())
         {
             ForcedClose = false;
             return;
