@@ -476,6 +476,11 @@ bool FileExists(const char* Path)
     return Platform::PathExists(Path);
 }
 
+bool LookAtFile(const char* Path, TFileStamp& Stamp)
+{
+    return Platform::GetFileStamp(Path, Stamp);
+}
+
 namespace
 {
 Platform::TEntryKind KindAt(const std::string& Path)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Container.h"
+#include "platform/Directories.h"
 
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ const char* GetWorldFolder(const std::string& Id);
 const char* GetWorldDirectory();
 
 bool FileExists(const char* Path);
+// Which version of the file at Path stands there (see Platform::TFileStamp);
+// false, with errno, when it cannot be looked at.
+using TFileStamp = Platform::TFileStamp;
+bool LookAtFile(const char* Path, TFileStamp& Stamp);
 // How putting a replacement in place went.
 enum class TPlaced
 {

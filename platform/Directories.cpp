@@ -270,6 +270,23 @@ bool IsSameFile(const char* A, const char* B)
            First.st_ino == Second.st_ino;
 }
 
+bool GetFileStamp(const char* Path, TFileStamp& Stamp)
+{
+    Stamp = TFileStamp{};
+    struct stat Info
+    {
+    };
+    if (Sys::LinkStatus(Path, &Info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    Stamp.Present = true;
+    Stamp.Device = static_cast<uint64_t>(Info.st_dev);
+    Stamp.Inode = static_cast<uint64_t>(Info.st_ino);
+    Stamp.Size = static_cast<int64_t>(Info.st_size);
+    Stamp.ModifiedSeconds = static_cast<int64_t>(Info.st_mtim.tv_sec);
+    Stamp.ModifiedNanoseconds = static_cast<int64_t>(Info.st_mtim.tv_nsec);
+    return true;
+}
+
 bool SyncFile(std::FILE* File)
 {
     if (File == nullptr)
