@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +148,16 @@ namespace
 // What could not be moved into the built-in world's folder at the last start.
 std::vector<std::string> MoveProblems;
 
+// How many names a file of the old explored map folder may take beside the
+// world's own of its name (see EARLIER_FILE_SUFFIX).
+constexpr int EARLIER_FILE_NAMES = 100;
+
+// The name Number of those ("12812707.map.damaged.earlier", then ".earlier.1").
+std::string EarlierFileName(const std::string& Name, int Number)
+{
+    return Name + EARLIER_FILE_SUFFIX + (Number > 0 ? "." + std::to_string(Number) : std::string());
+}
+
 // Tells that From could not move to To; everything is tried again at the next start.
 void NotMoved(const std::string& From, const std::string& To, const std::string& Why)
 {
@@ -156,7 +167,8 @@ void NotMoved(const std::string& From, const std::string& To, const std::string&
 
 // The entries of the user-data directory's old Automap folder move one by one
 // into the world's, where it has a folder already: a block file the world has
-// too waits beside its own for the two to be merged (UNMERGED_BLOCK_SUFFIX).
+// too waits beside its own for the two to be merged (UNMERGED_BLOCK_SUFFIX),
+// any other file it has too is kept beside its own (EARLIER_FILE_SUFFIX).
 // The old folder goes once it is empty.
 void MoveAutomapEntries(const std::string& Old, const std::string& New)
 {
@@ -168,13 +180,26 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
         std::string To = New + "/" + Entry;
         errno = 0;
         Platform::TRenameResult Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+        const bool Taken = Moved != Platform::TRenameResult::DONE && errno == EEXIST;
         TAutomapFileNumber Block{};
-        if (Moved != Platform::TRenameResult::DONE && errno == EEXIST && ReadBlockFileName(Entry, Block))
+        if (Taken && ReadBlockFileName(Entry, Block))
         {
             To += UNMERGED_BLOCK_SUFFIX;
             errno = 0;
             Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
         }
+        // Any other file the world has as well (a damaged copy, say) goes to
+        // the first free name of its own beside it: nothing would ever make
+        // room for it at its name.
+        else if (Taken)
+            for (int Number = 0; Number < EARLIER_FILE_NAMES; ++Number)
+            {
+                To = EarlierFileName(New + "/" + Entry, Number);
+                errno = 0;
+                Moved = Platform::RenameToFreeName(From.c_str(), To.c_str());
+                if (Moved == Platform::TRenameResult::DONE || errno != EEXIST)
+                    break;
+            }
         if (Moved == Platform::TRenameResult::DONE)
             continue;
         if (Stayed++ == 0)
@@ -207,13 +232,21 @@ void MoveUserDataIntoBuiltInWorld()
     MoveProblems.clear();
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
-    const bool HaveAutomap =
-        Platform::GetEntryKind(OldAutomap.c_str()) == Platform::TEntryKind::FOLDER;
-    const bool HaveErrors =
-        Platform::GetEntryKind(OldErrors.c_str()) == Platform::TEntryKind::FILE;
+    const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
+    // What cannot be looked at may be there: told, and looked at again at the next start.
+    const auto IsThere = [&](const std::string& Path, Platform::TEntryKind Wanted)
+    {
+        errno = 0;
+        const Platform::TEntryKind Kind = Platform::GetEntryKind(Path.c_str());
+        const int Code = errno;
+        if (Kind == Platform::TEntryKind::UNKNOWN)
+            NotMoved(Path, World, "cannot look at it: " + SystemReason(Code));
+        return Kind == Wanted;
+    };
+    const bool HaveAutomap = IsThere(OldAutomap, Platform::TEntryKind::FOLDER);
+    const bool HaveErrors = IsThere(OldErrors, Platform::TEntryKind::FILE);
     if (!HaveAutomap && !HaveErrors)
         return;
-    const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
     errno = 0;
     if (!Platform::MakePrivateDirectory(World))
     {
@@ -488,6 +521,19 @@ Platform::TEntryKind KindAt(const std::string& Path)
     return Platform::GetEntryKind(Path.c_str());
 }
 
+// What stands at Path. False, with the name and the system's reason in Why,
+// where the system could not tell: what stands there may be one of the
+// player's copies, so nothing is moved, removed or saved over on such a look.
+bool LookAt(const std::string& Path, Platform::TEntryKind& Kind, std::string* Why)
+{
+    errno = 0;
+    Kind = KindAt(Path);
+    if (Kind != Platform::TEntryKind::UNKNOWN)
+        return true;
+    const int Code = errno;
+    return Refuse(Why, "cannot look at '" + Path + "': " + SystemReason(Code));
+}
+
 // Only files and folders are damaged copies; a link or a pipe at such a name
 // was never put there by the client.
 bool IsCopy(Platform::TEntryKind Kind)
@@ -495,13 +541,65 @@ bool IsCopy(Platform::TEntryKind Kind)
     return Kind == Platform::TEntryKind::FILE || Kind == Platform::TEntryKind::FOLDER;
 }
 
-// Whether the plain files Name and Other are one file under two names: what
-// a save that ended between giving the damaged file its second name and
-// replacing it left behind.
-bool SameFile(const std::string& Name, const std::string& Other)
+// Whether the plain files A and B hold the same bytes; false (with Why) where
+// either cannot be read.
+bool SameBytes(const std::string& A, const std::string& B, bool& Same, std::string* Why)
 {
-    return KindAt(Name) == Platform::TEntryKind::FILE && KindAt(Other) == Platform::TEntryKind::FILE &&
-           Platform::IsSameFile(Name.c_str(), Other.c_str());
+    Same = false;
+    const std::string* Names[2] = {&A, &B};
+    Platform::TReadOnlyFile Files[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        Platform::TPlainFileOpen Result;
+        errno = 0;
+        if (!Files[i].openPlain(Names[i]->c_str(), INT64_MAX, Result))
+            return Refuse(Why, DescribePlainFileRefusal(Names[i]->c_str(), Result, INT64_MAX, errno));
+    }
+    if (Files[0].size() != Files[1].size())
+        return true;
+    std::vector<char> Blocks[2] = {std::vector<char>(65536), std::vector<char>(65536)};
+    for (;;)
+    {
+        int64_t Counts[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            errno = 0;
+            Counts[i] = Files[i].read(Blocks[i].data(), Blocks[i].size());
+            if (Counts[i] < 0)
+                return Refuse(Why, "cannot read '" + *Names[i] + "': " + SystemReason(errno));
+        }
+        if (Counts[0] != Counts[1] ||
+            std::memcmp(Blocks[0].data(), Blocks[1].data(), static_cast<size_t>(Counts[0])) != 0)
+            return true;
+        if (Counts[0] == 0)
+        {
+            Same = true;
+            return true;
+        }
+    }
+}
+
+// Whether Name holds the plain file Live that is being set aside, as a second
+// name or as a copy of its bytes: what a save that ended after the damaged
+// file got its damaged name, before its replacement took the live one, left
+// behind. False (with Why) where that cannot be told.
+bool HoldsLiveFile(const std::string& Name, const char* Live, bool& Holds, std::string* Why)
+{
+    Holds = false;
+    Platform::TEntryKind Kind;
+    if (!LookAt(Name, Kind, Why))
+        return false;
+    if (Kind != Platform::TEntryKind::FILE)
+        return true;
+    errno = 0;
+    Holds = Platform::IsSameFile(Name.c_str(), Live);
+    if (!Holds && errno != 0)
+    {
+        const int Code = errno;
+        return Refuse(Why, "cannot tell whether '" + Name + "' is '" + Live +
+                               "' under another name: " + SystemReason(Code));
+    }
+    return Holds || SameBytes(Name, Live, Holds, Why);
 }
 
 // Where the newest damaged copy of Live waits while all the numbered names
@@ -512,13 +610,16 @@ std::string IncomingCopyName(const char* Live)
 }
 
 // The age of the first damaged name of Live that holds no copy (what stands
-// there and is none gives way); DAMAGED_COPIES when every one holds one.
-int FirstFreeCopy(const char* Live)
+// there and is none gives way); DAMAGED_COPIES when every one holds one; -1
+// (with Why) where a name could not be looked at.
+int FirstFreeCopy(const char* Live, std::string* Why)
 {
     for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
     {
         const std::string Name = DamagedCopyName(Live, Age);
-        const Platform::TEntryKind Kind = KindAt(Name);
+        Platform::TEntryKind Kind;
+        if (!LookAt(Name, Kind, Why))
+            return -1;
         if (Kind == Platform::TEntryKind::MISSING)
             return Age;
         if (!IsCopy(Kind) && Platform::RemoveFile(Name.c_str()))
@@ -527,12 +628,15 @@ int FirstFreeCopy(const char* Live)
     return DAMAGED_COPIES;
 }
 
-// Refuses when the oldest copy, which would have to go, is a folder: what the
-// player keeps in one is never removed.
+// Refuses when the oldest copy, which would have to go, is a folder (what the
+// player keeps in one is never removed) or cannot be looked at.
 bool OldestMayGo(const char* Live, std::string* Why)
 {
     const std::string Oldest = DamagedCopyName(Live, DAMAGED_COPIES - 1);
-    if (KindAt(Oldest) == Platform::TEntryKind::FOLDER)
+    Platform::TEntryKind Kind;
+    if (!LookAt(Oldest, Kind, Why))
+        return false;
+    if (Kind == Platform::TEntryKind::FOLDER)
         return Refuse(Why, "the oldest damaged copy '" + Oldest + "' is a folder, which is never removed");
     return true;
 }
@@ -557,7 +661,9 @@ bool MoveCopiesOn(const char* Live, int Free, std::string* Why)
 // Dropped).
 bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why)
 {
-    int Free = FirstFreeCopy(Live);
+    int Free = FirstFreeCopy(Live, Why);
+    if (Free < 0)
+        return false;
     if (Free == DAMAGED_COPIES)
     {
         if (!OldestMayGo(Live, Why))
@@ -592,40 +698,51 @@ struct TAside
     // Its name aside; empty when what stands at the target is no copy and
     // is simply replaced.
     std::string Name;
-    // Still at the target as well (a second name); else moved away from it.
-    bool Linked = false;
+    // Still at the target as well (a second name, or a copy of its bytes);
+    // else moved away from it.
+    bool AlsoAtTarget = false;
 };
 
 // Gives what stands at Live and could not be read a damaged name, making room
-// among the earlier copies without removing any. A plain file keeps its own
-// name as well, so that the name is never empty; a folder, or a file on a file
-// system without second names, moves.
+// among the earlier copies without removing any. A plain file stays at its
+// own name as well, so that the name is never empty: it gets a second name,
+// or where the file system has none, a copy of its bytes on the disk. A
+// folder moves.
 bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, std::string* Why)
 {
-    errno = 0;
-    const Platform::TEntryKind Kind = KindAt(Live);
-    if (Kind == Platform::TEntryKind::UNKNOWN)
-        return Refuse(Why, "cannot look at '" + std::string(Live) + "': " + SystemReason(errno));
+    Platform::TEntryKind Kind;
+    if (!LookAt(Live, Kind, Why))
+        return false;
     if (!IsCopy(Kind))
         return true;
     const std::string Incoming = IncomingCopyName(Live);
     const std::string Newest = DamagedCopyName(Live, 0);
     // A save that ended before its replacement was in place left the file
     // under its damaged name as well: that copy is the one this save makes.
-    for (const std::string& Name : {Incoming, Newest})
-        if (SameFile(Name, Live))
+    if (Kind == Platform::TEntryKind::FILE)
+        for (const std::string& Name : {Incoming, Newest})
         {
-            Aside = {Name, true};
-            return true;
+            bool Holds = false;
+            if (!HoldsLiveFile(Name, Live, Holds, Why))
+                return false;
+            if (Holds)
+            {
+                Aside = {Name, true};
+                return true;
+            }
         }
     // A copy that waited when a save ended takes its place among the others
     // first; what is no copy gives way.
-    const Platform::TEntryKind Waiting = KindAt(Incoming);
+    Platform::TEntryKind Waiting;
+    if (!LookAt(Incoming, Waiting, Why))
+        return false;
     if (Waiting != Platform::TEntryKind::MISSING && !IsCopy(Waiting))
         Platform::RemoveFile(Incoming.c_str());
     else if (Waiting != Platform::TEntryKind::MISSING && !TakeInIncomingCopy(Live, Dropped, Why))
         return false;
-    const int Free = FirstFreeCopy(Live);
+    const int Free = FirstFreeCopy(Live, Why);
+    if (Free < 0)
+        return false;
     if (Free < DAMAGED_COPIES)
     {
         if (!MoveCopiesOn(Live, Free, Why))
@@ -641,16 +758,23 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
     if (Kind == Platform::TEntryKind::FILE)
     {
         errno = 0;
-        Aside.Linked = Platform::LinkFile(Live, Aside.Name.c_str());
-        if (!Aside.Linked && !CannotLink(errno))
+        Aside.AlsoAtTarget = Platform::LinkFile(Live, Aside.Name.c_str());
+        if (!Aside.AlsoAtTarget && !CannotLink(errno))
             return Refuse(Why, "cannot link '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+        if (!Aside.AlsoAtTarget)
+        {
+            std::string Failure;
+            int Code = 0;
+            if (!CopyFileSafely(Live, Aside.Name.c_str(), -1, Failure, Code, TCommitTo::FREE_NAME))
+                return Refuse(Why, Failure);
+            Aside.AlsoAtTarget = true;
+        }
+        return true;
     }
-    if (!Aside.Linked)
-    {
-        errno = 0;
-        if (Platform::RenameToFreeName(Live, Aside.Name.c_str()) != Platform::TRenameResult::DONE)
-            return Refuse(Why, "cannot move '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
-    }
+    errno = 0;
+    if (Platform::RenameToFreeName(Live, Aside.Name.c_str()) != Platform::TRenameResult::DONE)
+        return Refuse(Why, "cannot move '" + std::string(Live) + "' to '" + Aside.Name +
+                               "': " + SystemReason(errno));
     return true;
 }
 } // namespace
@@ -661,7 +785,11 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     // The replacement is complete and on the disk before the unreadable file
     // gives way: a save that fails leaves it at its name.
     TAside Aside;
-    if (SetAside && !SetDamagedFileAside(Target, Aside, Dropped, Why))
+    std::string DroppedAside;
+    const bool StoodAside = !SetAside || SetDamagedFileAside(Target, Aside, &DroppedAside, Why);
+    if (Dropped != nullptr)
+        *Dropped = DroppedAside;
+    if (!StoodAside)
     {
         Platform::RemoveFile(Temporary);
         return TPlaced::FAILED;
@@ -672,7 +800,7 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
         Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target + "': " + SystemReason(errno));
         Platform::RemoveFile(Temporary);
         // The damaged file is still at its name, or goes back there.
-        if (Aside.Linked)
+        if (Aside.AlsoAtTarget)
             Platform::RemoveFile(Aside.Name.c_str());
         else if (!Aside.Name.empty())
             Platform::RenameToFreeName(Aside.Name.c_str(), Target);
@@ -683,9 +811,11 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     const bool OnDisk = Platform::SyncDirectoryOf(Target);
     const int Code = errno;
     // Only now that the replacement is in place does the oldest copy make
-    // room; where that fails, the newest waits at the incoming name for the
+    // room, at most one copy a save, each told; where an earlier one went
+    // already or that fails, the newest waits at the incoming name for the
     // next save that sets a file aside.
-    if (Aside.Name == IncomingCopyName(Target) && TakeInIncomingCopy(Target, Dropped, nullptr))
+    if (Aside.Name == IncomingCopyName(Target) && DroppedAside.empty() &&
+        TakeInIncomingCopy(Target, Dropped, nullptr))
         Platform::SyncDirectoryOf(Target);
     if (!OnDisk)
     {

@@ -59,8 +59,9 @@ struct TAutomapFileNumber
 // UserPath is that option or an empty text. What the user-data directory
 // held of a world before there were worlds (explored map, error file) moves
 // into the built-in world's folder, never replacing anything: a block file
-// the world has as well waits beside its own (UNMERGED_BLOCK_SUFFIX), the
-// error file until the world's own has gone. What cannot move stays where it
+// the world has as well waits beside its own (UNMERGED_BLOCK_SUFFIX), any
+// other file of the explored map is kept beside its own (EARLIER_FILE_SUFFIX),
+// the error file until the world's own has gone. What cannot move stays where it
 // is (see TakeUserDataMoveProblems) and is tried again at the next start.
 void ProvideUserPaths(const char* UserPath);
 // What the last ProvideUserPaths could not move, one sentence each for the
@@ -71,6 +72,11 @@ std::vector<std::string> TakeUserDataMoveProblems();
 // name beside the world's own until the block is loaded, merged with it and
 // saved ("12812707.map.unmerged").
 constexpr const char* UNMERGED_BLOCK_SUFFIX = ".unmerged";
+// Appended to the name of any other file of the explored map from before
+// there were worlds that the built-in world has as well (a damaged copy): it
+// is kept beside the world's own under this name, numbered from the second
+// on ("12812707.map.damaged.earlier", "12812707.map.damaged.earlier.1").
+constexpr const char* EARLIER_FILE_SUFFIX = ".earlier";
 // Removes the earlier file of the block file BlockFile (see
 // UNMERGED_BLOCK_SUFFIX) once the block holds what it held; false when it stays.
 bool RemoveEarlierBlockFile(const char* BlockFile);
@@ -127,12 +133,13 @@ enum class TPlaced
 // move to the disk. With SetAside, what stands at Target could not be read:
 // it is kept as the newest damaged copy (see DAMAGED_COPIES), under that name
 // as well before its replacement takes Target's, so that Target is never
-// empty (a folder, or a file where the file system has no second names,
-// moves there instead). Only once the replacement is in place does the oldest
-// copy go, when every name holds one (its name in Dropped, for the player to
-// be told); a folder as the oldest copy is never removed and fails the save.
-// On failure the temporary file is removed, Target is what it was, and Why
-// (where given) says why.
+// empty (where the file system has no second names, a copy of its bytes on
+// the disk takes that name; a folder moves there instead). Only once the
+// replacement is in place does the oldest copy go, when every name holds one
+// (its name in Dropped, for the player to be told); a folder as the oldest
+// copy is never removed and fails the save, and so does any of those names
+// that the system cannot look at. On failure the temporary file is removed,
+// Target is what it was, and Why (where given) says why.
 TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside = false,
                             std::string* Dropped = nullptr, std::string* Why = nullptr);
 // Removes a temporary file that will not be used.

@@ -63,7 +63,7 @@ bool TSafeFileWriter::write(const void* Data, size_t Count)
     return true;
 }
 
-bool TSafeFileWriter::commit(int Mode)
+bool TSafeFileWriter::commit(int Mode, TCommitTo To)
 {
     if (File == nullptr)
     {
@@ -86,7 +86,12 @@ bool TSafeFileWriter::commit(int Mode)
         return fail("cannot write", Temporary);
     }
     errno = 0;
-    if (Platform::RenameFile(Temporary.c_str(), Target.c_str()) != Platform::TRenameResult::DONE)
+    if (To == TCommitTo::FREE_NAME)
+    {
+        if (Platform::RenameToFreeName(Temporary.c_str(), Target.c_str()) != Platform::TRenameResult::DONE)
+            return fail(("cannot move " + Quoted(Temporary) + " to").c_str(), Target);
+    }
+    else if (Platform::RenameFile(Temporary.c_str(), Target.c_str()) != Platform::TRenameResult::DONE)
         return fail(("cannot move " + Quoted(Temporary) + " over").c_str(), Target);
     Temporary.clear();
     // The new name lasts only once the folder holding it is on the disk; the
@@ -107,7 +112,8 @@ void TSafeFileWriter::discard()
     errno = Code;
 }
 
-bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code)
+bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code,
+                    TCommitTo Where)
 {
     errno = 0;
     std::FILE* Source = Platform::OpenFileForReading(From);
@@ -133,7 +139,7 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
         return false;
     }
     if (Good)
-        Good = Writer.commit(Mode);
+        Good = Writer.commit(Mode, Where);
     if (!Good)
     {
         Code = Writer.failureCode();

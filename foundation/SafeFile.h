@@ -14,6 +14,14 @@
 #include <functional>
 #include <string>
 
+// Where a completed file goes: over whatever stands at its target, or only
+// to a free name, never over anything.
+enum class TCommitTo
+{
+    OVER_TARGET,
+    FREE_NAME,
+};
+
 class TSafeFileWriter
 {
 public:
@@ -28,9 +36,9 @@ public:
     bool write(const void* Data, size_t Count);
     bool write(const std::string& Text) { return write(Text.data(), Text.size()); }
     // Gives the new file the permission bits Mode (unless -1), pushes it to the
-    // disk and moves it over the target; false on failure, the target then
-    // unchanged and the temporary file gone.
-    bool commit(int Mode = -1);
+    // disk and moves it to the target (see TCommitTo); false on failure, the
+    // target then unchanged and the temporary file gone.
+    bool commit(int Mode = -1, TCommitTo To = TCommitTo::OVER_TARGET);
     // Closes and removes the temporary file.
     void discard();
 
@@ -49,9 +57,10 @@ private:
     int FailureCode = 0;
 };
 
-// Copies From over To through a TSafeFileWriter, the copy getting Mode (unless
+// Copies From to To through a TSafeFileWriter, the copy getting Mode (unless
 // -1). False on failure with the reason in Failure and the error number in Code.
-bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code);
+bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Failure, int& Code,
+                    TCommitTo Where = TCommitTo::OVER_TARGET);
 
 // Appends what Write puts into the stream it is handed to the file at Path
 // (see Platform::OpenPrivateFileForAppend) and pushes it to the disk. All or

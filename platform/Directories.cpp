@@ -248,6 +248,9 @@ TRenameResult RenameToFreeName(const char* From, const char* To)
             errno = EEXIST;
             return TRenameResult::FAILED;
         }
+        // A look that failed tells nothing of what may stand there.
+        if (errno != ENOENT)
+            return TRenameResult::FAILED;
         return RenameFile(From, To);
     }
     return errno == EXDEV ? TRenameResult::CROSS_DEVICE : TRenameResult::FAILED;

@@ -11,6 +11,7 @@
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
 #include "foundation/ProgramErrors.h"
+#include "foundation/Script.h"
 #include "platform/FaultSeam.h"
 #include "tests/support/TestHooks.h"
 #include "world/Automap.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -133,7 +135,7 @@ void SweepTheMove(bool WorldHasTheBlock)
     const std::string Report = "an old crash report\n";
     TStory Story{
         WorldHasTheBlock ? "the old folder's map joins the world's" : "the old folder's map moves",
-        {TCallKind::RENAME, TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC},
+        {TCallKind::RENAME, TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::STAT},
         [&]
         {
             CleanUserFolder();
@@ -193,6 +195,9 @@ void SweepTheMove(bool WorldHasTheBlock)
     // The world's folder is made where it is missing; the old folder, emptied
     // into the world's own, goes.
     Story.Kinds.push_back(WorldHasTheBlock ? TCallKind::UNLINK : TCallKind::MKDIR);
+    // A look that fails is told and tried again whatever the reason.
+    Story.Errors = [](TCallKind Kind)
+    { return Kind == TCallKind::STAT ? std::vector<int>{EIO} : DiskErrorsOf(Kind); };
     Story.Retried = true;
     Sweep(Story);
 }
@@ -256,11 +261,10 @@ TEST_F(KeptFilesSweep, AnOldClientsOptionsAreKeptBeforeTheyAreSavedOver)
 const char DAMAGED[] = "Version = 1038\r\nEngine = (1,\r\n";
 const std::vector<std::string> EARLIER_COPIES = {"copy 0", "copy 1", "copy 2", "copy 3", "copy 4"};
 
-// What stands at Nemra.cfg, its damaged names and the name the newest waits
-// at, in that order ("" where nothing does).
-std::vector<std::string> OptionsAndCopies()
+// What stands at Live, its damaged names and the name the newest waits at, in
+// that order ("" where nothing does).
+std::vector<std::string> TextsAtCopyNames(const std::string& Live)
 {
-    const std::string Live = GetFileName(false, CFG_FILE);
     std::vector<std::string> Names = {Live};
     for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
         Names.push_back(DamagedCopyName(Live.c_str(), Age));
@@ -271,21 +275,31 @@ std::vector<std::string> OptionsAndCopies()
     return Texts;
 }
 
-void PutDamagedOptions()
+// The same for Nemra.cfg.
+std::vector<std::string> OptionsAndCopies()
+{
+    return TextsAtCopyNames(GetFileName(false, CFG_FILE));
+}
+
+void PutDamagedOptions(int Earlier = DAMAGED_COPIES)
 {
     const std::string Live = GetFileName(false, CFG_FILE);
     WriteFile(Live, DAMAGED);
-    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+    for (int Age = 0; Age < Earlier; ++Age)
         WriteFile(DamagedCopyName(Live.c_str(), Age), EARLIER_COPIES[static_cast<size_t>(Age)]);
 }
 
-// Why Texts (see OptionsAndCopies) lost something; "" when sound. The oldest
-// copy may go only once the new options stand in Nemra.cfg.
-std::string LostOf(const std::vector<std::string>& Texts, const std::string& NewOptions)
+// Why Texts (see OptionsAndCopies) lost something of Nemra.cfg and its Earlier
+// copies; "" when sound. The oldest copy may go only once the new options
+// stand in Nemra.cfg, and only when every name held one.
+std::string LostOf(const std::vector<std::string>& Texts, const std::string& NewOptions,
+                   int Earlier = DAMAGED_COPIES)
 {
     if (Texts[0] != DAMAGED && Texts[0] != NewOptions)
         return "Nemra.cfg does not stand at its name: '" + Texts[0] + "'";
-    std::vector<std::string> Wanted(EARLIER_COPIES.begin(), EARLIER_COPIES.end() - (Texts[0] == DAMAGED ? 0 : 1));
+    const bool OldestMayGo = Earlier == DAMAGED_COPIES && Texts[0] != DAMAGED;
+    std::vector<std::string> Wanted(EARLIER_COPIES.begin(),
+                                    EARLIER_COPIES.begin() + Earlier - (OldestMayGo ? 1 : 0));
     Wanted.push_back(DAMAGED);
     for (const std::string& Text : Wanted)
         if (std::find(Texts.begin(), Texts.end(), Text) == Texts.end())
@@ -341,7 +355,7 @@ TEST_F(KeptFilesSweep, DamagedOptionsAndTheirCopiesMoveOn)
             New = Texts[0] == NewOptions;
             return LostOf(Texts, NewOptions);
         }};
-    // A file system without second names for a file: the file moves aside.
+    // A file system without second names for a file: the file is copied aside.
     Story.Errors = [](TCallKind Kind)
     {
         std::vector<int> Errors = DiskErrorsOf(Kind);
@@ -353,6 +367,188 @@ TEST_F(KeptFilesSweep, DamagedOptionsAndTheirCopiesMoveOn)
     { return Kind == TCallKind::WRITE ? EndsAndEvery(Calls, 4, 25) : EndsAndEvery(Calls, Calls, 1); };
     Story.Retried = true;
     Sweep(Story);
+}
+
+// ---- A name that cannot be looked at ---------------------------------------
+
+// The earlier copies of a damaged file, oldest first: one at each damaged
+// name, and the newest waiting at the incoming name since a save ended before
+// it took its place.
+const std::vector<std::string> COPIES_BEFORE = {"copy 4", "copy 3", "copy 2",
+                                                "copy 1", "copy 0", "copy waiting"};
+
+// Why the copies at Live's names lost more than the Dropped oldest ones, told
+// as removed, or keep the damaged file twice; "" when sound.
+std::string CopiesLostUntold(const std::string& Live, const std::string& Damaged, int Dropped)
+{
+    const std::vector<std::string> Texts = TextsAtCopyNames(Live);
+    std::vector<std::string> Kept = COPIES_BEFORE;
+    Kept.push_back(Damaged);
+    int Gone = 0;
+    for (const std::string& Text : Kept)
+        if (std::find(Texts.begin(), Texts.end(), Text) == Texts.end() && Gone++ >= Dropped)
+            return "'" + Text.substr(0, 20) + "' is gone untold";
+    if (std::count(Texts.begin() + 1, Texts.end(), Damaged) > 1)
+        return "the damaged file is kept twice";
+    return "";
+}
+
+// A damaged file at Live and its copies, every name taken, while each look at
+// a name fails in turn (a disk error, a permission, no memory) during Save,
+// which sets the damaged file aside and answers whether it told the player of
+// a failure, counting the removals it told in Dropped. Nothing goes untold,
+// and the save that could not tell what stands at a name fails, saying so,
+// and succeeds the next time.
+void SweepFailedLooks(const char* Name, const std::string& Live, const std::string& Damaged,
+                      const std::function<bool(int& Dropped)>& Save)
+{
+    int Dropped = 0;
+    std::string NewText;
+    TStory Story{Name,
+                 {TCallKind::STAT},
+                 [&]
+                 {
+                     CleanUserFolder();
+                     WriteFile(Live, Damaged);
+                     for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+                         WriteFile(DamagedCopyName(Live.c_str(), Age),
+                                   COPIES_BEFORE[static_cast<size_t>(DAMAGED_COPIES - 1 - Age)]);
+                     WriteFile(DamagedCopyName(Live.c_str(), 0) + ".new", COPIES_BEFORE.back());
+                     Dropped = 0;
+                 },
+                 [&] { return Save(Dropped); },
+                 [&](bool& New)
+                 {
+                     const std::string Now = fs::is_regular_file(Live) ? ReadFile(Live) : "<gone>";
+                     if (NewText.empty())
+                         NewText = Now;
+                     New = Now == NewText && Now != Damaged;
+                     if (Now != Damaged && Now != NewText)
+                         return "'" + Live + "' holds neither the damaged file nor the new one";
+                     return CopiesLostUntold(Live, Damaged, Dropped);
+                 }};
+    Story.Errors = [](TCallKind) { return std::vector<int>{EIO, EACCES, ENOMEM}; };
+    Story.Retried = true;
+    Sweep(Story);
+}
+
+// Counts the removals of copies among Texts told to the player; true when
+// any other text told of a failure.
+bool FailureToldCountingRemovals(const std::vector<std::string>& Texts, int& Dropped)
+{
+    bool Told = false;
+    for (const std::string& Text : Texts)
+        if (Text.rfind("Removed the oldest damaged copy", 0) == 0)
+            ++Dropped;
+        else
+            Told = true;
+    return Told;
+}
+
+TEST_F(KeptFilesSweep, AFailedLookAtDamagedOptionsOrTheirCopiesRemovesNothing)
+{
+    SweepFailedLooks("damaged options, a look fails", GetFileName(false, CFG_FILE), DAMAGED,
+                     [](int& Dropped)
+                     {
+                         const bool Saved = SaveOverDamagedOptions();
+                         return FailureToldCountingRemovals(TakeUnreportedFileProblems(), Dropped) && !Saved;
+                     });
+}
+
+TEST_F(KeptFilesSweep, AFailedLookAtADamagedBlockOrItsCopiesRemovesNothing)
+{
+    SweepFailedLooks("a damaged block, a look fails", GetAutomapFileName(40, 50, 7), std::string(100000, 7),
+                     [](int& Dropped)
+                     {
+                         InitAutomap();
+                         FaultSweeps::ConsoleLines.clear();
+                         TAutomapBlock& Block = GetAutomapBlock(40, 50, 7);
+                         Block.Waypoints[SESSION_FIELD] = 60;
+                         Block.Dirty = true;
+                         const bool Saved = SaveAutomap();
+                         InitAutomap();
+                         return FailureToldCountingRemovals(FaultSweeps::ConsoleLines, Dropped) && !Saved;
+                     });
+}
+
+// A world's record of its folder is set aside by the same steps when the
+// world takes its folder.
+TEST_F(KeptFilesSweep, AFailedLookAtADamagedWorldRecordOrItsCopiesRemovesNothing)
+{
+    const std::string Record = std::string(GetWorldDirectory()) + "/" + WORLD_RECORD_FILE;
+    SweepFailedLooks("a damaged world record, a look fails", Record, "key = 12345\n",
+                     [&](int& Dropped)
+                     {
+                         TScriptWriter Writer;
+                         Writer.openTemporary(Record.c_str());
+                         const std::string Temporary = Writer.Filename;
+                         Writer.writeText("key = 67890\n");
+                         Writer.close();
+                         std::string Removed, Why;
+                         const TPlaced Placed =
+                             PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), true, &Removed, &Why);
+                         Dropped += Removed.empty() ? 0 : 1;
+                         return Placed == TPlaced::FAILED && !Why.empty();
+                     });
+}
+
+// A client that ends at any step of a save of damaged options, on a file
+// system without second names for a file, leaves the damaged options or the
+// new ones at Nemra.cfg and every copy kept; the next start's save keeps the
+// damaged options once. Each end is played by failing every rename and
+// removal from that step on: the folder then holds what such an end leaves.
+TEST_F(KeptFilesSweep, AnEndAtAnyStepWithoutSecondNamesLeavesTheOptionsAtTheirName)
+{
+    const std::string Live = GetFileName(false, CFG_FILE);
+    for (const int Earlier : {2, DAMAGED_COPIES})
+    {
+        SCOPED_TRACE(std::to_string(Earlier) + " earlier copies");
+        const auto Prepare = [&]
+        {
+            CleanUserFolder();
+            PutDamagedOptions(Earlier);
+            Platform::ClearCallFaults();
+            Platform::FailCall(TCallKind::LINK, 1, EPERM, 0);
+        };
+        Prepare();
+        Platform::StartCallRecord();
+        ASSERT_TRUE(SaveOverDamagedOptions());
+        std::vector<TCallKind> Steps;
+        for (const Platform::TRecordedCall& Call : Platform::StopCallRecord())
+            if (Call.Kind == TCallKind::RENAME || Call.Kind == TCallKind::UNLINK)
+                Steps.push_back(Call.Kind);
+        const auto Before = [&](size_t End, TCallKind Kind)
+        { return static_cast<int>(std::count(Steps.begin(), Steps.begin() + static_cast<long>(End), Kind)); };
+        // Every rename and removal the save tried is one of its steps.
+        ASSERT_EQ(Platform::CallCount(TCallKind::RENAME), Before(Steps.size(), TCallKind::RENAME));
+        ASSERT_EQ(Platform::CallCount(TCallKind::UNLINK), Before(Steps.size(), TCallKind::UNLINK));
+        const std::string NewOptions = OptionsAndCopies()[0];
+        TakeUnreportedFileProblems();
+        for (size_t End = 0; End <= Steps.size(); ++End)
+        {
+            SCOPED_TRACE("ended before step " + std::to_string(End + 1) + " of " +
+                         std::to_string(Steps.size()));
+            Prepare();
+            Platform::FailCall(TCallKind::RENAME, Before(End, TCallKind::RENAME) + 1, EIO, 0);
+            Platform::FailCall(TCallKind::UNLINK, Before(End, TCallKind::UNLINK) + 1, EIO, 0);
+            SaveOverDamagedOptions();
+            TakeUnreportedFileProblems();
+            EXPECT_EQ(LostOf(OptionsAndCopies(), NewOptions, Earlier), "");
+
+            // The next start.
+            Platform::ClearCallFaults();
+            Platform::FailCall(TCallKind::LINK, 1, EPERM, 0);
+            RemoveLeftoverTemporaryFiles();
+            EXPECT_EQ(TemporaryLeftovers(), "");
+            EXPECT_TRUE(SaveOverDamagedOptions());
+            TakeUnreportedFileProblems();
+            const std::vector<std::string> Texts = OptionsAndCopies();
+            EXPECT_EQ(Texts[0], NewOptions);
+            EXPECT_EQ(LostOf(Texts, NewOptions, Earlier), "");
+            EXPECT_EQ(std::count(Texts.begin(), Texts.end(), DAMAGED), 1)
+                << "the damaged options are kept once";
+        }
+    }
 }
 
 // Renames that keep failing from one on never leave Nemra.cfg missing, and the

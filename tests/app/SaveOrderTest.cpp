@@ -200,6 +200,23 @@ TEST_F(SaveOrder, ADamagedFileGetsItsSecondNameBeforeTheNewFileMovesIn)
     EXPECT_EQ(ReadFile(Damaged), "Version = 1038\r\nEngine = (1,\r\n");
 }
 
+// Where the file system has no second names for a file, damaged options are
+// copied to their damaged name, the copy on the disk and in its folder, before
+// the new options take their own name.
+TEST_F(SaveOrder, ADamagedFileIsCopiedAsideOnTheDiskBeforeItsReplacementMovesIn)
+{
+    WriteFile(GetFileName(false, CFG_FILE), "Version = 1038\r\nEngine = (1,\r\n");
+    LoadOptions();
+    MessageQueue.clearMessages();
+    Platform::FailCall(TCallKind::LINK, 1, EPERM, 0);
+    Platform::StartCallRecord();
+    EXPECT_TRUE(SaveOptions());
+    const std::vector<TRecordedCall> Record = Platform::StopCallRecord();
+    std::vector<std::string> Names;
+    EXPECT_EQ(OrderFaults(Record, Names), "");
+    EXPECT_EQ(Names, (std::vector<std::string>{"Nemra.cfg.damaged", "Nemra.cfg"}));
+}
+
 // The check sees each step that is left out.
 TEST_F(SaveOrder, TheCheckSeesAMissingStep)
 {

@@ -706,6 +706,71 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
     EXPECT_EQ(ReadFile(Folder / "elsewhere"), "keep");
 }
 
+#ifdef NEMRA_TEST_HOOKS
+// Where the system cannot tell what stands at one of the names (a disk error,
+// a permission, no memory), the save fails naming it and the system's
+// reason, and every file stays as it was; the next save goes through. Once the
+// new file is in place, the newest copy waits instead.
+TEST_F(PathsTest, ANameThatCannotBeLookedAtFailsTheSaveAndKeepsEveryFile)
+{
+    const std::string Live = GetUserFilePath("Nemra.cfg");
+    const std::string Temporary = GetUserFilePath(".Nemra.cfg.nemra-tmp-abc123");
+    const std::vector<std::string> Copies = {"a", "b", "c", "d", "e"};
+    const auto Prepare = [&]
+    {
+        for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+            WriteFile(DamagedCopyName(Live.c_str(), Age), Copies[static_cast<size_t>(Age)]);
+        std::filesystem::remove(Live + ".damaged.new");
+        WriteFile(Live, "damaged");
+        WriteFile(Temporary, "saved");
+    };
+    Prepare();
+    Platform::ClearCallFaults();
+    ASSERT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true), TPlaced::DONE);
+    const int Looks = Platform::CallCount(Platform::TCallKind::STAT);
+    ASSERT_GT(Looks, DAMAGED_COPIES);
+    for (int Nth = 1; Nth <= Looks; ++Nth)
+    {
+        SCOPED_TRACE("look " + std::to_string(Nth) + " fails");
+        Prepare();
+        Platform::FailCall(Platform::TCallKind::STAT, Nth, EIO);
+        std::string Dropped, Why;
+        const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped, &Why);
+        EXPECT_EQ(Platform::CallsFailed(), 1);
+        Platform::ClearCallFaults();
+        EXPECT_EQ(Dropped, "");
+        EXPECT_EQ(DamagedCopies(Live), Copies);
+        EXPECT_FALSE(std::filesystem::exists(Temporary));
+        if (Placed == TPlaced::DONE)
+        {
+            // The new file was in place: the newest copy waits for the next save.
+            EXPECT_EQ(ReadFile(Live), "saved");
+            EXPECT_EQ(ReadFile(Live + ".damaged.new"), "damaged");
+            continue;
+        }
+        EXPECT_EQ(Placed, TPlaced::FAILED);
+        EXPECT_EQ(ReadFile(Live), "damaged");
+        EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
+        const std::string Reason = std::string(": ") + std::strerror(EIO);
+        EXPECT_NE(Why.find(" '" + Live), std::string::npos) << Why;
+        EXPECT_EQ(Why.substr(Why.size() - std::min(Why.size(), Reason.size())), Reason) << Why;
+    }
+    // The look that the player met: the newest copy's.
+    Prepare();
+    Platform::FailCall(Platform::TCallKind::STAT, 3, ENOMEM);
+    std::string Why;
+    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, nullptr, &Why), TPlaced::FAILED);
+    Platform::ClearCallFaults();
+    EXPECT_EQ(Why, "cannot look at '" + DamagedCopyName(Live.c_str(), 0) + "': " + std::strerror(ENOMEM));
+    std::string Dropped;
+    WriteFile(Temporary, "saved");
+    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped), TPlaced::DONE);
+    EXPECT_EQ(ReadFile(Live), "saved");
+    EXPECT_EQ(DamagedCopies(Live), (std::vector<std::string>{"damaged", "a", "b", "c", "d"}));
+    EXPECT_EQ(Dropped, DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1));
+}
+#endif
+
 // Each world keeps its explored map, its error file and its data updates in a
 // folder of its own, which the paths take from the world in play; the options
 // stay shared. An id that could leave the player's folders never names a
@@ -962,6 +1027,19 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
           {"worlds/local/Automap/00000000.map.unmerged", "old"},
           {"worlds/local/Automap/12812707.map", "b"},
           {"worlds/local/Error.txt", "new report"}}},
+        // Nothing would ever make room for another file at its name.
+        {"a damaged copy the world has as well",
+         {{"Automap/12812707.map.damaged", "old copy"},
+          {"worlds/local/Automap/12812707.map.damaged", "copy"}},
+         {{"worlds/local/Automap/12812707.map.damaged", "copy"},
+          {"worlds/local/Automap/12812707.map.damaged.earlier", "old copy"}}},
+        {"and one kept so before",
+         {{"Automap/12812707.map.damaged", "old copy"},
+          {"worlds/local/Automap/12812707.map.damaged", "copy"},
+          {"worlds/local/Automap/12812707.map.damaged.earlier", "earlier copy"}},
+         {{"worlds/local/Automap/12812707.map.damaged", "copy"},
+          {"worlds/local/Automap/12812707.map.damaged.earlier", "earlier copy"},
+          {"worlds/local/Automap/12812707.map.damaged.earlier.1", "old copy"}}},
     };
     for (const TCase& Case : Cases)
     {
@@ -982,6 +1060,8 @@ TEST_F(PathsTest, OldUserDataMovesIntoTheBuiltInWorld)
                 Found.emplace_back(std::filesystem::relative(Entry.path(), User).string(), ReadFile(Entry.path()));
         std::sort(Found.begin(), Found.end());
         EXPECT_EQ(Found, Case.After);
+        EXPECT_EQ(TakeUserDataMoveProblems(), std::vector<std::string>{}) << "nothing is left to move";
+        EXPECT_FALSE(std::filesystem::exists(User + "/Automap"));
         EXPECT_EQ(ReadFile(User + "/Nemra.cfg"), "options") << "the options stay shared";
         EXPECT_EQ(std::string(GetWorldDirectory()), World);
         // Once the world's reports are sent, the one left behind follows.

@@ -313,8 +313,8 @@ std::string Content(const std::string& Path)
 
 // Where the file system cannot rename without replacing (EINVAL, ENOSYS), the
 // name is looked at just before the plain rename: a free name is taken, a
-// taken one (also by a dangling link) is left as it was, and a plain rename
-// that fails too moves nothing.
+// taken one (also by a dangling link) or one that cannot be looked at is left
+// as it was, and a plain rename that fails too moves nothing.
 TEST_F(PlainFileTest, AFreeNameIsLookedAtWhereTheSystemCannotRefuse)
 {
     using Platform::TCallKind;
@@ -342,6 +342,12 @@ TEST_F(PlainFileTest, AFreeNameIsLookedAtWhereTheSystemCannotRefuse)
             EXPECT_EQ(errno, EEXIST);
             EXPECT_EQ(Platform::CallCount(TCallKind::RENAME), 1) << "no rename is tried over a taken name";
         }
+        Platform::FailCall(TCallKind::RENAME, 1, Refusal);
+        Platform::FailCall(TCallKind::STAT, 1, EIO);
+        errno = 0;
+        EXPECT_EQ(Platform::RenameToFreeName(From.c_str(), To.c_str()), TRenameResult::FAILED);
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(Platform::CallCount(TCallKind::RENAME), 1) << "no rename is tried where the look failed";
         EXPECT_TRUE(fs::is_symlink(Link));
         EXPECT_EQ(Content(To), "moved");
         EXPECT_EQ(Content(From), "new");
