@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -710,6 +711,8 @@ TWorldFolders GetWorldFolders()
     std::string Base;
     if (Platform::GetUserConfigBaseDirectory(Base))
         Folders.Player = Base + "/nemra/worlds";
+    const char* Without = std::getenv("NEMRA_WITHOUT_BUILT_IN_WORLD");
+    Folders.BuiltIn = Without == nullptr || Without[0] == 0;
     std::string Program = ProgramDirectory;
     if (Program.empty() && !Platform::GetExecutableDirectory(Program))
         return Folders;
@@ -733,7 +736,8 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
     ThisRunOnly.clear();
     InPlay.reset();
 
-    AddBuiltInWorld();
+    if (Folders.BuiltIn)
+        AddBuiltInWorld();
     std::set<std::string> Taken;
     AddWorldsOf(Folders.Player, Taken);
     AddWorldsOf(Folders.System, Taken);
@@ -784,7 +788,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
         {
             Chosen = Remembered;
         }
-        else if (!Remembered.empty())
+        else if (!Remembered.empty() && (Folders.BuiltIn || Remembered != BuiltInId))
         {
             // Never another world in the player's place: the player chooses,
             // told why.
