@@ -251,9 +251,7 @@ grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wro
 grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the local world's file tells no account"
 grep -q "^note = Second player: .*choose the character Tester Two$" "$SCRATCH/run/nemra-localworld/second/localworld-2.world" ||
     fail "the second player's world file does not name its character"
-# Its world plays in a folder of its own, never the built-in world's or the
-# player's world's.
-[ -d "$SCRATCH/lwdata/nemra/worlds/localworld-2/Automap" ] || fail "the local world has no folder of its own"
+# Its world never takes the built-in world's folder or the player's world's.
 for id in local localworld; do
     [ ! -e "$SCRATCH/lwdata/nemra/worlds/$id" ] || fail "the local world of nemra-localworld took the folder of the world $id"
 done
@@ -286,6 +284,8 @@ keys Return
 WORK=$SCRATCH/run/nemra-localworld
 await "CHARACTER_LIST_SENT"
 WORK=$SCRATCH
+# Once its login is accepted the world has a folder of its own.
+wait_until "the local world has no folder of its own" test -d "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Automap"
 [ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Error.txt" ] || fail "the client with six worlds wrote a crash report"
 CLIENT=""
 unset DISPLAY
