@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -709,6 +710,8 @@ TWorldFolders GetWorldFolders()
     std::string Base;
     if (Platform::GetUserConfigBaseDirectory(Base))
         Folders.Player = Base + "/nemra/worlds";
+    const char* Without = std::getenv("NEMRA_WITHOUT_BUILT_IN_WORLD");
+    Folders.BuiltIn = Without == nullptr || Without[0] == 0;
     std::string Program = ProgramDirectory;
     if (Program.empty() && !Platform::GetExecutableDirectory(Program))
         return Folders;
@@ -732,7 +735,8 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
     ThisRunOnly.clear();
     InPlay.reset();
 
-    AddBuiltInWorld();
+    if (Folders.BuiltIn)
+        AddBuiltInWorld();
     std::set<std::string> Taken;
     AddWorldsOf(Folders.Player, Taken);
     AddWorldsOf(Folders.System, Taken);
@@ -783,7 +787,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
         {
             Chosen = Remembered;
         }
-        else if (!Remembered.empty())
+        else if (!Remembered.empty() && (Folders.BuiltIn || Remembered != BuiltInId))
         {
             // Never another world in the player's place: the player chooses,
             // told why.

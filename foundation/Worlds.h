@@ -119,6 +119,10 @@ struct TWorldFolders
 {
     std::string Player;
     std::string System;
+    // False where the built-in world is left out: nemra-localworld plays the
+    // local world on ports of its own, and a built-in world on this machine's
+    // loopback has no server then (NEMRA_WITHOUT_BUILT_IN_WORLD set).
+    bool BuiltIn = true;
 };
 TWorldFolders GetWorldFolders();
 

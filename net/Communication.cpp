@@ -468,6 +468,21 @@ void ReceiveLoginError(TByteBufferReader& Reader)
 {
     try
     {
+        // A game server that ends a running game this way (another login of
+        // the character took it over) ends it as a lost connection does: the
+        // game screen goes, and its text comes before the character list that
+        // leaving offers.
+        if (ConnectionState == GAME_RUNNING || ConnectionState == CONNECTED_DEAD)
+        {
+            char* Text = GetStringNew(Reader);
+            Disconnect(false);
+            SetConnectionState(OFFLINE);
+            NetWindowHooks.SetWindowCaption("");
+            NetControlHooks.ControlLeaveGame(true);
+            PostNetMessageFirst(MESSAGE_MESSAGEBOX, reinterpret_cast<intptr_t>("Sorry"),
+                                reinterpret_cast<intptr_t>(Text));
+            return;
+        }
         ReceiveRefusal(Reader, MESSAGE_SELECT_CHARACTER, 300);
     }
     CATCH_WRAP();

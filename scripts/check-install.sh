@@ -230,26 +230,35 @@ fi
 
 # nemra-localworld from the "menu" (no terminal): its client plays on a free
 # port, a second start joins it as the second player with a folder of its
-# own, and both end without leaving a folder or log behind.
+# own, and both end without leaving a folder or log behind. The player has a
+# world file "localworld.world" of its own, and chose the built-in world last
+# (so the menu entry plays the local world): the local world takes another id.
 LW_ENV="DISPLAY=$NEW_DISPLAY HOME=$SCRATCH/home XDG_RUNTIME_DIR=$SCRATCH/run XDG_DATA_HOME=$SCRATCH/lwdata
 XDG_CONFIG_HOME=$SCRATCH/lwconfig XDG_STATE_HOME=$SCRATCH/state TMPDIR=$SCRATCH/tmp"
-mkdir -p "$SCRATCH/home" "$SCRATCH/run" "$SCRATCH/tmp"
+mkdir -p "$SCRATCH/home" "$SCRATCH/run" "$SCRATCH/tmp" "$SCRATCH/lwconfig/nemra/worlds" "$SCRATCH/lwdata/nemra"
 chmod 700 "$SCRATCH/run"
+echo local >"$SCRATCH/lwdata/nemra/LastWorld.cfg"
+printf 'name = Mine\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$SECOND_KEY" \
+    >"$SCRATCH/lwconfig/nemra/worlds/localworld.world"
 # shellcheck disable=SC2086
 env $LW_ENV "$PREFIX/$BINDIR/nemra-localworld" --menu >"$SCRATCH/localworld.log" 2>&1 </dev/null &
 LOCALWORLD=$!
 clients() { DISPLAY=$NEW_DISPLAY xdotool search --onlyvisible --name "^Zorlan$" 2>/dev/null | wc -l; }
 has_clients() { [ "$(clients)" -ge "$1" ]; }
 wait_showing "$SCRATCH/localworld.log" "nemra-localworld --menu opened no client" has_clients 1
-WORLD_FILE=$SCRATCH/run/nemra-localworld/localworld.world
-grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file"
+WORLD_FILE=$SCRATCH/run/nemra-localworld/localworld-2.world
+grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file of an id of its own"
 grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the local world's file tells no account"
-# Its world plays in a folder of its own, never the built-in world's.
-[ -d "$SCRATCH/lwdata/nemra/worlds/localworld/Automap" ] || fail "the local world has no folder of its own"
-[ ! -e "$SCRATCH/lwdata/nemra/worlds/local" ] || fail "the local world of nemra-localworld took the built-in world's folder"
-# The second player has four worlds of its own besides the built-in and the
-# local one: "Enter Game" lists all six, and the login reaches the local world.
-mkdir -p "$SCRATCH/lwconfig/nemra/worlds"
+grep -q "^note = Second player: .*choose the character Tester Two$" "$SCRATCH/run/nemra-localworld/second/localworld-2.world" ||
+    fail "the second player's world file does not name its character"
+# Its world never takes the built-in world's folder or the player's world's.
+for id in local localworld; do
+    [ ! -e "$SCRATCH/lwdata/nemra/worlds/$id" ] || fail "the local world of nemra-localworld took the folder of the world $id"
+done
+# The second player has four more worlds of its own besides "Mine" and the
+# local one (the built-in world, on this machine's loopback, is left out):
+# "Enter Game" lists all six, with the second player's note, and the login
+# reaches the local world.
 for n in 1 2 3 4; do
     printf 'name = Elsewhere %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$n" "$SECOND_KEY" \
         >"$SCRATCH/lwconfig/nemra/worlds/elsewhere$n.world"
@@ -275,7 +284,9 @@ keys Return
 WORK=$SCRATCH/run/nemra-localworld
 await "CHARACTER_LIST_SENT"
 WORK=$SCRATCH
-[ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld/Error.txt" ] || fail "the client with six worlds wrote a crash report"
+# Once its login is accepted the world has a folder of its own.
+wait_until "the local world has no folder of its own" test -d "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Automap"
+[ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Error.txt" ] || fail "the client with six worlds wrote a crash report"
 CLIENT=""
 unset DISPLAY
 [ -d "$SCRATCH/lwdata/nemra-two" ] || fail "the second player has no folder of its own"

@@ -592,6 +592,43 @@ TEST_F(WorldLookup, AWorldThatIsGoneIsNotReplacedSilently)
     EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
 }
 
+// nemra-localworld leaves out the built-in world, which has no server while
+// the local world plays: it is neither listed nor played, also where the
+// player chose it last, and a choice of it is not told as a world gone.
+TEST_F(WorldLookup, TheBuiltInWorldCanBeLeftOut)
+{
+    const std::string File = Folder / "localworld.world";
+    WriteFile(File, GoodWorld("Local World (nemra-localworld)"));
+    WriteFile(Data + "/" + LAST_WORLD_FILE, std::string(BUILT_IN_WORLD_ID) + "\n");
+    struct TCase
+    {
+        const char* What;
+        std::string Requested;
+        bool Beta;
+        std::vector<std::string> Ids;
+        std::string Current;
+    } Cases[] = {
+        {"the local world's file", File, false, {"alpha", "localworld"}, "localworld"},
+        {"no world asked for, one world", "", false, {"alpha"}, "alpha"},
+        {"no world asked for, two worlds", "", true, {"alpha", "beta"}, "<none>"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove(Player + "/beta.world");
+        WriteFile(Player + "/alpha.world", GoodWorld("Alpha"));
+        if (Case.Beta)
+            WriteFile(Player + "/beta.world", GoodWorld("Beta"));
+        LoadWorldsFrom({Player, System, false}, Case.Requested);
+        EXPECT_EQ(IdsOf(GetWorlds()), Case.Ids);
+        EXPECT_EQ(current(), Case.Current);
+        EXPECT_TRUE(GetWorldProblems().empty()) << DescribeWorldProblems();
+    }
+    // Only the run that leaves it out.
+    load();
+    EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
+}
+
 TEST(WorldFolders, FollowTheXdgConfigHomeAndTheProgram)
 {
     TTempDirectory Folder;
@@ -611,4 +648,12 @@ TEST(WorldFolders, FollowTheXdgConfigHomeAndTheProgram)
     setenv("HOME", Folder.Path.c_str(), 1);
     EXPECT_EQ(GetWorldFolders().Player, Folder / ".config/nemra/worlds");
     setenv("HOME", Home.c_str(), 1);
+    // nemra-localworld's word leaves out the built-in world; an empty one does not.
+    for (const auto& [Value, BuiltIn] : {std::pair{"1", false}, {"", true}})
+    {
+        setenv("NEMRA_WITHOUT_BUILT_IN_WORLD", Value, 1);
+        EXPECT_EQ(GetWorldFolders().BuiltIn, BuiltIn) << "'" << Value << "'";
+    }
+    unsetenv("NEMRA_WITHOUT_BUILT_IN_WORLD");
+    EXPECT_TRUE(GetWorldFolders().BuiltIn);
 }

@@ -204,6 +204,34 @@ TEST_F(LostConnection, AnEndThePlayerAskedForIsNoLoss)
     // A login server that has answered closes as it should.
     EXPECT_EQ(Describe(end(ADMIN_RECEIVED, PEER_CLOSES, true)), "");
 }
+// A game server that refuses the character ends the game it may be in: the
+// game is left as lost, and the player reads the server's text, not "Connection
+// lost", before the character list. At the login it is the refusal it was.
+TEST_F(LostConnection, ARefusalEndsTheGameWithTheServersText)
+{
+    const std::string TEXT = "Your character logged in again on another client.";
+    for (int State : {GAME_RECEIVED, GAME_RUNNING, CONNECTED_DEAD})
+    {
+        SCOPED_TRACE(GetConnectionStateName(State));
+        TLoopback Peer;
+        ASSERT_TRUE(Peer.connect(State));
+        const uint8_t Key[16] = {3};
+        SetSymmetricKey(Key);
+        LeaveGameCalls = LostLeaves = 0;
+        Peer.send(ServerPacket(Text(20, TEXT)));
+        Peer.closePeer();
+        EXPECT_TRUE(RunUntil([] { return ConnectionState == OFFLINE; }));
+        const std::vector<TPosted> Posted = TakeMessages();
+        ASSERT_EQ(Posted.size(), 2u) << Describe(Posted);
+        EXPECT_EQ(Posted[0].Text, "Sorry|" + TEXT);
+        EXPECT_EQ(Posted[1].Type, MESSAGE_SELECT_CHARACTER);
+        const bool InGame = State != GAME_RECEIVED;
+        EXPECT_EQ(LeaveGameCalls, InGame ? 1 : 0);
+        EXPECT_EQ(LostLeaves, LeaveGameCalls) << "the game was left as if the player had asked";
+        EXPECT_EQ(PlayerSocket, nullptr);
+    }
+}
+
 // A relogin ends the connection on purpose: no loss is told, the client
 // connects again (to the game while the relogin is fresh, to the login server
 // from its own states), and the relogin is over whatever ended the old line.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The local world's answers to what players do with each other: private
 messages, private conversations and chat channels, parties and trade
-requests. Two or three players log in to one still world without a network;
+requests, and a second login of a character. Two or three players log in to one still world without a network;
 each test reads the packets every player's session would send."""
 
 import os
@@ -275,6 +275,38 @@ class Trade(Players):
                      StackPosition=0, CreatureID=self.two.player.id)
         self.assertEqual(self.sent(self.tester), [info(social.NO_TRADE)])
         self.assertEqual(self.sent(self.two), [])
+
+
+class Connection:
+    """What the server sent a client, and whether it closed the connection."""
+
+    def __init__(self):
+        self.packets = []
+        self.closed = False
+
+    def send(self, data):
+        if self.closed:
+            raise OSError("the connection is closed")
+        self.packets.append(data)
+
+    def close(self):
+        self.closed = True
+
+
+class TakeOver(Players):
+    def test_a_second_login_of_a_character_ends_the_first_game_with_a_text(self):
+        first = Connection()
+        self.tester.conn, self.tester.frame = first, lambda data, key: data
+        # Queued for the first game but not yet sent when the second login comes.
+        self.tester.send(info("never sent"))
+        again = self.enter("Tester")
+        self.assertIs(self.world.session_of(CHARACTERS["Tester"]), again)
+        self.assertIn("KICKED older session of Tester", self.log)
+        # The first game's writer sends the text last, then closes.
+        self.tester.write_out()
+        self.assertEqual(first.packets, [bytes([world.SLOGINERROR]) + world.string(world.TAKEN_OVER)])
+        self.assertTrue(first.closed)
+        self.assertIn("another client", world.TAKEN_OVER)
 
 
 if __name__ == "__main__":

@@ -69,6 +69,10 @@ MISSIONS = {1: [("Ask Sabrina", "Sabrina misses three apples from her crate."),
             2: []}
 # VIP states.
 OFFLINE, ONLINE = 0, 1
+# The game login's refusal: the client shows its text in a box and leaves the
+# game. It ends a session that another login of its character took over.
+SLOGINERROR = 20
+TAKEN_OVER = "Your character logged in again on another client, which plays it now."
 # (type, data, name, weight, buy price, sell price)
 WARES = [(APPLE, 1, "apple", 20, 5, 2), (BOTTLE, 0, "bottle", 80, 10, 3)]
 
@@ -278,6 +282,8 @@ class Game(social.Social):
         self.trading = False
         self.statement = 0x2000 + (player_id & 0xFF) * 0x100000
         self.after_start = None
+        # The message that ends the session, sent once the others are out.
+        self.farewell = None
         # Packets go out in order through their own thread, so that a client
         # that reads slowly holds up no one else.
         self.outbox = queue.Queue()
@@ -292,6 +298,12 @@ class Game(social.Social):
         while True:
             item = self.outbox.get()
             if item is None:
+                if self.farewell is not None:
+                    try:
+                        self.conn.send(self.frame(self.farewell, self.xtea))
+                    except OSError:
+                        pass
+                    self.conn.close()
                 return
             data, sent = item
             if not self.running:
@@ -351,12 +363,13 @@ class Game(social.Social):
     def enter(self):
         w = self.world
         with w.lock:
-            # A character logged in again leaves its older session behind.
+            # A character logged in again leaves its older session behind:
+            # its player is told why the game ended.
             older = w.session_of(self.player.id)
             if older is not None:
                 self.say("KICKED older session of %s" % self.player.name)
+                older.farewell = u8(SLOGINERROR) + string(TAKEN_OVER)
                 older.leave()
-                older.conn.close()
             p = self.player
             p.x, p.y, p.z = w.free_field_near(*START)
             w.creatures[p.id] = p

@@ -173,15 +173,18 @@ scenario_together() {
 }
 
 # The second player of a scenario: a game master's client on a display of its
-# own logs in with the account's second character, "Tester Two", and reads the
-# server's advice; "second COMMAND..." then drives it. It starts as the README
-# starts it: the same user, with a user-data folder of its own (or the folder
-# $1).
+# own logs in with the account's second character, "Tester Two" (or with the
+# first, "Tester", when $1 asks), and reads the server's advice; "second
+# COMMAND..." then drives it. It starts as the README starts it: the same
+# user, with a user-data folder of its own (or the folder $2).
 second_player_enters() {
+    character=${1:-Tester Two}
+    entered=$(grep -c "^ENTERED $character at" "$WORK/server.log" || true)
     start_display 1024x768x24
     SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "${1:-$WORK/second-player}"
-    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "${1:-$WORK/second-player}" >"$WORK/second.log" 2>&1 &
+    second_folder=${2:-$WORK/second-player}
+    mkdir -p "$second_folder"
+    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "$second_folder" >"$WORK/second.log" 2>&1 &
     SECOND=$!
     # stop ends it with the server.
     SERVER="$SERVER $SECOND"
@@ -198,9 +201,40 @@ second_player_enters() {
     await_second_dialog "Message of the Day"
     second keys Return
     await_second_dialog "Select Character"
-    second keys Down Return
-    await "ENTERED Tester Two"
+    if [ "$character" = "Tester Two" ]; then
+        second keys Down Return
+    else
+        second keys Return
+    fi
+    await_count "ENTERED $character at" $((entered + 1))
     second close_advice
+}
+
+# A second client logs in with the character that the first one plays: the
+# server ends the first one's game, whose player reads why in a box (not
+# "Connection lost") on the title screen, then the character list.
+scenario_takeover() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    await_settled $COLUMN_FREE
+    column=$(region $COLUMN_FREE)
+    from=$(($(wc -l <"$WORK/client.log") + 1))
+    second_player_enters Tester
+    await "KICKED older session of Tester"
+    wait_until "the first player was not told why the game ended" opened_since "$from" Sorry 1
+    [ "$(tail -n "+$from" "$WORK/client.log" | grep -A1 "^dialog: Sorry\$" | tail -1)" = \
+        "dialog text: Your character logged in again on another client, which plays it now." ] ||
+        fail "the box does not say that another client took the game over"
+    ! opened_since "$from" "Connection lost" 1 || fail "the first player read \"Connection lost\""
+    # The game screen went: its side column is no more.
+    await_change "$column" $COLUMN_FREE
+    shot_drawn taken-over
+    keys Return
+    wait_until "the first player did not return to the character list" opened_since "$from" "Select Character" 1
+    end_second_player
+    unset NEMRA_TEST_DIALOGS
+    finish
 }
 
 # The second player's client ends as at the end of a session, with code 0.
@@ -217,7 +251,7 @@ scenario_shared_map() {
     export NEMRA_TEST_DIALOGS=1
     start --still
     enter_world
-    second_player_enters "$XDG_DATA_HOME/nemra"
+    second_player_enters "Tester Two" "$XDG_DATA_HOME/nemra"
     for step in 1 2 3 4 5 6; do
         xdotool key --window "$WINDOW" Down
         await_count "CLIENT CGOSOUTH" $step
