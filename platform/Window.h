@@ -213,7 +213,8 @@ struct TDisplayHooks
     // Saves what the player would lose: files and the game server only,
     // never the display. Runs in the client's own process only (the one
     // that installed the hooks), inside Xlib's handler for the lost
-    // connection, right before the client ends.
+    // connection or for a request on the client's window that another
+    // program destroyed, right before the client ends.
     std::function<void()> SaveBeforeLostDisplayEnds;
 
     void listMissing(std::vector<std::string>& Missing) const;
