@@ -24,11 +24,23 @@ int BitsOf(Uint32 Format)
     return Bits == 24 ? 32 : Bits;
 }
 
-// The X window of the client's window host, 0 for none: a request on it
-// that the server refuses for want of the window means that another program
-// destroyed it, and the client, which can show nothing any more, ends.
+// The window of the client's window host where it is an X window, else
+// null: a request on it that the server refuses for want of the window
+// means that another program destroyed it, and the client, which can show
+// nothing any more, ends. SDL may make its X window anew (for OpenGL).
 const TSDLWindowHost* XWindowHost = nullptr;
-XID FrameXWindow = 0;
+SDL_Window* WatchedWindow = nullptr;
+
+// The X window behind Window, 0 for none; no request to the X server.
+XID XWindowOf(SDL_Window* Window)
+{
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
+        Info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return Info.info.x11.window;
+}
 
 [[noreturn]] void EndWithoutDisplay(const char* Told);
 
@@ -37,8 +49,8 @@ XID FrameXWindow = 0;
 // client reports it instead and the call that made it fails on its own.
 int ReportXError(Display*, XErrorEvent* Error)
 {
-    if (FrameXWindow != 0 && Error->resourceid == FrameXWindow &&
-        (Error->error_code == BadWindow || Error->error_code == BadDrawable))
+    if ((Error->error_code == BadWindow || Error->error_code == BadDrawable) && WatchedWindow != nullptr &&
+        Error->resourceid == XWindowOf(WatchedWindow))
         EndWithoutDisplay("nemra: another program destroyed the client's window\n");
     std::fprintf(stderr, "nemra: the X server refused a request (error %d, request %d.%d)\n", Error->error_code,
                  Error->request_code, Error->minor_code);
@@ -66,13 +78,13 @@ void WatchXWindow(const TSDLWindowHost* Host, SDL_Window* Window)
         Info.subsystem == SDL_SYSWM_X11)
     {
         XWindowHost = Host;
-        FrameXWindow = Info.info.x11.window;
+        WatchedWindow = Window;
         SetDisplayConnection(ConnectionNumber(Info.info.x11.display));
     }
     else if (XWindowHost == Host)
     {
         XWindowHost = nullptr;
-        FrameXWindow = 0;
+        WatchedWindow = nullptr;
         SetDisplayConnection(-1);
     }
 }
