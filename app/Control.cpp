@@ -1,13 +1,16 @@
 #include "app/Control.h"
 
 #include "app/ControlState.h"
+#include "app/DialogServices.h"
 #include "app/ErrorReports.h"
 #include "app/FileProblems.h"
 #include "app/FrameDrawing.h"
 #include "app/InputObjects.h"
 #include "app/InputRouting.h"
+#include "app/MessageDispatcher.h"
 #include "app/Status.h"
 #include "app/ScreenServices.h"
+#include "app/ServiceCall.h"
 #include "foundation/Clipboard.h"
 #include "foundation/Clock.h"
 #include "foundation/Configuration.h"
@@ -20,6 +23,7 @@
 #include "foundation/Version.h"
 #include "gui/GUI.h"
 #include "gui/InputState.h"
+#include "gui/ModalDialog.h"
 #include "gui/Shortcuts.h"
 #include "gui/SkinProperties.h"
 #include "gui/Skins.h"
@@ -42,10 +46,12 @@
 #include "world/Objects.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -55,6 +61,21 @@ bool ExitSaved = false;
 bool ExitUnattended = false;
 // The character was told to leave the game during this exit.
 bool LogoutSent = false;
+// The player chose to end although saves failed at his exit; the files that
+// the box which asked him named are not told in a box again.
+bool UnsavedExitChosen = false;
+std::vector<std::string> ShownUnsaved;
+// The box that asks whether to try the failed saves again.
+TModalWindowId ExitSaveBox = 0;
+
+// What a problem is about: the file a failed save names (the reason may name
+// a temporary file that differs from one try to the next), else its text.
+std::string ProblemSubject(const std::string& Problem)
+{
+    const std::string Start = "Could not save file '";
+    const size_t End = Problem.find("'!", Start.size());
+    return Problem.rfind(Start, 0) == 0 && End != std::string::npos ? Problem.substr(0, End + 2) : Problem;
+}
 
 void ResetTutorialHighlights()
 {
@@ -73,6 +94,9 @@ void ControlInit(bool Gamemaster)
         ExitSaved = false;
         ExitUnattended = false;
         LogoutSent = false;
+        UnsavedExitChosen = false;
+        ShownUnsaved.clear();
+        ExitSaveBox = 0;
         try
         {
             delete[] ClipboardText;
@@ -118,7 +142,8 @@ void ControlInit(bool Gamemaster)
 
 namespace
 {
-void TellOptionsNotSaved(const std::string& Why = "")
+// Ending: the client is about to end, and no later save comes.
+void TellOptionsNotSaved(const std::string& Why = "", bool Ending = false)
 {
     std::string Text = std::string("Could not save file '") + GetFileName(false, CFG_FILE) + "'!";
     if (!Why.empty())
@@ -128,6 +153,8 @@ void TellOptionsNotSaved(const std::string& Why = "")
         Reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Reason[0])));
         Text += " " + Reason + ".";
     }
+    if (Ending)
+        Text += " The options changed since their last save are lost.";
     TellFileProblem(Text.c_str(), true);
 }
 
@@ -143,14 +170,14 @@ void TellDroppedCopy(const std::string& Dropped)
 }
 
 // Saves the options and tells what went wrong.
-bool SaveOptionsTelling()
+bool SaveOptionsTelling(bool Ending = false)
 {
     std::string Dropped;
     std::string Why;
     const bool Saved = SaveConfiguration(&Dropped, &Why);
     TellDroppedCopy(Dropped);
     if (!Saved)
-        TellOptionsNotSaved(Why);
+        TellOptionsNotSaved(Why, Ending);
     return Saved;
 }
 
@@ -160,7 +187,9 @@ void ReportExitSaveProblems()
 {
     std::string Text;
     for (const std::string& Problem : TakeUnreportedFileProblems())
-        Text += (Text.empty() ? "" : "\n") + Problem;
+        if (!UnsavedExitChosen || std::find(ShownUnsaved.begin(), ShownUnsaved.end(),
+                                            ProblemSubject(Problem)) == ShownUnsaved.end())
+            Text += (Text.empty() ? "" : "\n") + Problem;
     if (!Text.empty() && !ExitUnattended)
         Platform::ShowMessageBox("Error", Text.c_str(), true);
 }
@@ -211,16 +240,16 @@ void SaveOnLostDisplay()
     LogOutOfRunningGame();
     try
     {
-        SaveOptionsTelling();
+        SaveOptionsTelling(true);
     }
     catch (...)
     {
-        TellOptionsNotSaved();
+        TellOptionsNotSaved("", true);
     }
     try
     {
         // The console that was told of a failure will never be seen.
-        if (!SaveAutomap())
+        if (!SaveAutomap(true))
             std::fprintf(stderr, "nemra: the explored map could not be saved completely\n");
     }
     catch (...)
@@ -254,7 +283,7 @@ void ControlExit()
         ExitTalk();
         TellDroppedCopy(Dropped);
         if (!OptionsSaved)
-            TellOptionsNotSaved(Why);
+            TellOptionsNotSaved(Why, true);
         StatusExit();
         ResetMarket();
         ExitMap();
@@ -274,6 +303,63 @@ void ControlExit()
         ClipboardTextSize = 0;
     }
     CATCH_WRAP();
+}
+
+bool SaveBeforeChosenExit()
+{
+    try
+    {
+        if (ExitUnattended || UnsavedExitChosen || Platform::EndSignalCame())
+            return true;
+        std::string Text;
+        // Options or a block whose file this session never saves over (it
+        // could not be read, or an old client's options lack their backup)
+        // wait for no retry: the exit's box tells them.
+        bool Retryable = false;
+        {
+            // A save that hangs can be left by a second signal, as the exit's.
+            const TExitSaves Saves;
+            TGatheredFileProblems Problems(true);
+            if (ConfigurationReadFailure().empty() && ConfigurationBackupFailure().empty())
+                Retryable = !SaveOptionsTelling(true);
+            Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
+            SaveAutomap(true);
+            for (const TAutomapBlock& Block : AutomapCache)
+                Retryable = Retryable || (Block.bx != -1 && Block.Dirty && Block.Unread.empty());
+            Text = Problems.take();
+        }
+        // The system ends the session meanwhile: nobody may be there to answer.
+        if (!Retryable || Platform::EndSignalCame())
+            return true;
+        ShownUnsaved.clear();
+        for (size_t Start = 0; Start <= Text.size();)
+        {
+            const size_t End = std::min(Text.find('\n', Start), Text.size());
+            ShownUnsaved.push_back(ProblemSubject(Text.substr(Start, End - Start)));
+            Start = End + 1;
+        }
+        // The logout question that led here, and the box of the try before,
+        // have done their work; a dialog of the player's stays behind.
+        while (GetModalWindow() != nullptr &&
+               (GetModalWindowId() == ExitSaveBox || GetModalWindowId() == ExitDialogBox))
+            CloseModalWindow();
+        const std::string Question =
+            "Nemra could not save everything before it ends:\n\n" + Text +
+            "\n\nFree space on the disk or allow access to the folder, then choose \"Retry\". \"Exit\" ends "
+            "Nemra without them, and what is named above is lost.";
+        ExitSaveBox = OpenModalWindow(SERVICE(DialogServices, CreateExitSaveDialog)(Question.c_str()));
+        // Without the box the exit goes on, and its own box tells the loss.
+        if (ExitSaveBox == 0)
+            return true;
+        PresentModalWindow(true);
+        return false;
+    }
+    CATCH_WRAP();
+}
+
+void ExitWithoutFailedSaves()
+{
+    UnsavedExitChosen = true;
 }
 
 void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks)

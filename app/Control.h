@@ -20,6 +20,16 @@ void PrepareUnattendedExit();
 // the game server only. Failures are told on standard error; nothing is
 // done once the exit has saved both.
 void SaveOnLostDisplay();
+// At an exit the player chose (the window closed, "Exit Game", "Exit"): saves
+// the options and the explored map. True when all is saved or nothing a
+// retry could save failed, the exit is unattended, or the player chose to
+// end without what failed; else a box
+// names what was not saved and why, and asks "Retry" (the exit is asked
+// for again) or "Exit" (see ExitWithoutFailedSaves), and the exit waits.
+bool SaveBeforeChosenExit();
+// The player ends the client knowing what could not be saved: the exit no
+// longer asks, and its box leaves out what the question named.
+void ExitWithoutFailedSaves();
 // The frame window exists: its handle for the display mode and its hooks.
 void ControlSetFrame(TWindowHandle Window, TFrameHooks Hooks);
 

@@ -11,7 +11,9 @@
 #include "foundation/SafeFile.h"
 #include "world/Automap.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -21,7 +23,7 @@ namespace
 bool ExportConfigurationBackup(TSafeFileWriter& File, bool& Written, std::string& Failure)
 {
     const std::string Backup = GetFileName(true, CFG_FILE);
-    if (!FileExists(Backup.c_str()))
+    if (IsNothingAt(Backup.c_str()))
         return true;
     std::string Text;
     if (!ReadPlainFile(Backup.c_str(), CONFIGURATION_FILE_LIMIT, Text, Failure))
@@ -41,9 +43,21 @@ void ExportAutomap(TSafeFileWriter& File, bool& Written)
         Written = false;
         return;
     }
+    // A folder that could not be read would pass for a map explored nowhere.
+    bool Listed = false;
+    const std::vector<TAutomapFileNumber> Blocks = GetAutomapFileList(&Listed);
+    if (!Listed)
+    {
+        // Shown below the box of the failed export.
+        const std::string Problem = "Could not read the folder '" + std::string(GetWorldDirectory()) +
+                                    "/Automap' of the explored map: " + std::strerror(errno) + "!";
+        TellFileProblem(Problem.c_str(), false);
+        Written = false;
+        return;
+    }
     std::string Text;
     // Block by block: the file is never held in memory whole.
-    for (const TAutomapFileNumber& Block : GetAutomapFileList())
+    for (const TAutomapFileNumber& Block : Blocks)
     {
         if (!Written)
             return;

@@ -36,6 +36,8 @@ struct TDialogServices
     std::function<CGUIModalDialog*(int Penalty)> CreateDeathDialog;
     std::function<CGUIModalDialog*()> CreateNotRespondingDialog;
     std::function<CGUIModalDialog*()> CreateExitDialog;
+    // Text names what could not be saved at the exit; "Retry" and "Exit".
+    std::function<CGUIModalDialog*(const char* Text)> CreateExitSaveDialog;
     std::function<CGUIModalDialog*()> CreateInfoDialog;
     std::function<CGUIModalDialog*()> CreateExportSuccessfulDialog;
     // Reads the dragged object and the drop destination; none (and the drop
@@ -100,6 +102,7 @@ template <typename TSelf, typename TVisit> void TDialogServices::forEachEntry(TS
     Visit("CreateDeathDialog", Services.CreateDeathDialog);
     Visit("CreateNotRespondingDialog", Services.CreateNotRespondingDialog);
     Visit("CreateExitDialog", Services.CreateExitDialog);
+    Visit("CreateExitSaveDialog", Services.CreateExitSaveDialog);
     Visit("CreateInfoDialog", Services.CreateInfoDialog);
     Visit("CreateExportSuccessfulDialog", Services.CreateExportSuccessfulDialog);
     Visit("CreateMoveObjectsDialog", Services.CreateMoveObjectsDialog);

@@ -252,25 +252,36 @@ std::string ReportIdentity(const std::string& Text, size_t Start, size_t End)
     return Hex;
 }
 
-// The comments the player wrote for reports still in an error file, so that
-// a report read again (after another world was played) has its comment back.
-struct TKeptComment
+// What the player answered for reports still in an error file (the comment
+// written, "Send" chosen), so that a report read again (after another world
+// was played) has its answer back.
+struct TKeptAnswer
 {
     std::string ErrorFile;
     std::string Identity;
     std::string Comment;
+    bool Accepted = false;
 };
-std::vector<TKeptComment> KeptComments;
+std::vector<TKeptAnswer> KeptAnswers;
+
+// The answer kept for a report of ErrorFile, made when there is none.
+TKeptAnswer& KeptAnswer(const std::string& ErrorFile, const std::string& Identity)
+{
+    for (TKeptAnswer& Kept : KeptAnswers)
+        if (Kept.ErrorFile == ErrorFile && Kept.Identity == Identity)
+            return Kept;
+    return KeptAnswers.emplace_back(TKeptAnswer{ErrorFile, Identity, "", false});
+}
 
 bool IsTaken(const std::string& Identity)
 {
     return std::find(TakenIdentities.begin(), TakenIdentities.end(), Identity) != TakenIdentities.end();
 }
 
-// Forgets the comments of ErrorFile's reports that Keep rejects.
-template <typename TKeep> void ForgetComments(const std::string& ErrorFile, TKeep Keep)
+// Forgets the answers for ErrorFile's reports that Keep rejects.
+template <typename TKeep> void ForgetAnswers(const std::string& ErrorFile, TKeep Keep)
 {
-    std::erase_if(KeptComments, [&](const TKeptComment& Kept)
+    std::erase_if(KeptAnswers, [&](const TKeptAnswer& Kept)
                   { return Kept.ErrorFile == ErrorFile && !Keep(Kept.Identity); });
 }
 
@@ -473,7 +484,7 @@ void ReadErrorFile()
     std::string Failure;
     if (IsNothingAt(Path.c_str()))
     {
-        ForgetComments(Path, [](const std::string&) { return false; });
+        ForgetAnswers(Path, [](const std::string&) { return false; });
         // Whatever was recorded as sent has left the file.
         if (Platform::EntryExists(SentRecordPath().c_str()))
             ChangeSentRecord([](std::vector<std::string>& Entries) { Entries.clear(); }, Failure);
@@ -549,9 +560,12 @@ void ReadErrorFile()
             return;
         TErrorReport& Report = Reports[static_cast<size_t>(Last)];
         CopyCut(Report.Identity, Identity.c_str());
-        for (const TKeptComment& Kept : KeptComments)
+        for (const TKeptAnswer& Kept : KeptAnswers)
             if (Kept.ErrorFile == Path && Kept.Identity == Identity)
+            {
                 CopyCut(Report.Comment, Kept.Comment.c_str());
+                Report.Accepted = Kept.Accepted;
+            }
     };
     while (Start < Text.size())
     {
@@ -609,7 +623,7 @@ void ReadErrorFile()
     ErrorFileRead = TErrorFileRead::READ;
     // A comment goes with its report: once the report has left the file, so
     // has the comment.
-    ForgetComments(Path, IsTaken);
+    ForgetAnswers(Path, IsTaken);
     // Entries of reports that have left the file go from the record.
     if (!Unmatched.empty())
         ChangeSentRecord(
@@ -710,8 +724,9 @@ bool TakeOutRead(int Wait, const char* Why)
 
 void DeleteErrorFile()
 {
-    // Sent or declined: their comments are done with.
-    ForgetComments(GetFileName(false, ERROR_FILE), [](const std::string& Identity) { return !IsTaken(Identity); });
+    // Sent or declined: the player's answers for them are done with.
+    ForgetAnswers(GetFileName(false, ERROR_FILE),
+                  [](const std::string& Identity) { return !IsTaken(Identity); });
     TakeOutPending = false;
     if (ErrorFileRead == TErrorFileRead::NOTHING)
         return;
@@ -812,11 +827,28 @@ void SetErrorReportComment(const char* Comment)
         return;
     TErrorReport& Report = Reports[static_cast<size_t>(Last)];
     std::snprintf(Report.Comment, sizeof(TErrorReport::Comment), "Comment: %s", Comment);
-    if (Report.Identity[0] == 0)
-        return;
+    if (Report.Identity[0] != 0)
+        KeptAnswer(GetFileName(false, ERROR_FILE), Report.Identity).Comment = Report.Comment;
+}
+
+void AcceptErrorReports()
+{
     const std::string ErrorFile = GetFileName(false, ERROR_FILE);
-    ForgetComments(ErrorFile, [&](const std::string& Identity) { return Identity != Report.Identity; });
-    KeptComments.push_back({ErrorFile, Report.Identity, Report.Comment});
+    for (int Number = 0; Number < GetNumberOfErrorReports(); ++Number)
+    {
+        TErrorReport& Report = Reports[static_cast<size_t>(Number)];
+        Report.Accepted = true;
+        if (Report.Identity[0] != 0)
+            KeptAnswer(ErrorFile, Report.Identity).Accepted = true;
+    }
+}
+
+bool ErrorReportsAccepted()
+{
+    for (int Number = 0; Number < GetNumberOfErrorReports(); ++Number)
+        if (!Reports[static_cast<size_t>(Number)].Accepted)
+            return false;
+    return true;
 }
 
 void DiscardErrorReport()

@@ -1,7 +1,8 @@
 // Crash reports: the report an unexpected failure appends to the error file
 // "Error.txt", the reports of earlier runs read back at start-up, and the
 // ring of the last server message types that makes a report useful. The
-// stored reports are offered to the player and sent at the next game login.
+// stored reports are offered to the player at the start and sent at the next
+// game login only when the player chose to send them.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct TErrorReport
     // The hash of its text in the error file it was read from, which keeps
     // its comment while it stays there; empty for a report not read from one.
     char Identity[17];
+    // The player chose "Send" for it in the world whose error file holds it.
+    bool Accepted;
 };
 
 // The packet dispatcher records every server message type it reads.
@@ -68,6 +71,15 @@ void AddErrorReportLine(const char* Line);
 // the error file is read again (another world was played meanwhile) and is
 // forgotten once the report was sent, declined or left the file.
 void SetErrorReportComment(const char* Comment);
+// The player chose "Send" for the reports offered now: they go with the next
+// login to the world in play. That choice, too, comes back with a report read
+// again, and goes once it was sent, declined or left the file.
+void AcceptErrorReports();
+// Whether the login may send the reports held now: the player chose "Send"
+// for every one of them (none held: nothing is held back). Reports read after
+// a change of world were never offered there; they wait in that world's file
+// for its next start, which offers them.
+bool ErrorReportsAccepted();
 void DiscardErrorReport();
 int GetNumberOfErrorReports();
 // Empty texts for a number outside the store.

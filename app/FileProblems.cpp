@@ -32,6 +32,12 @@ std::string Lines(const std::vector<std::string>& Problems)
 
 void TellFileProblem(const char* Text, bool NotSaved)
 {
+    if (Gathering != nullptr && Gathering->Everywhere)
+    {
+        std::fprintf(stderr, "nemra: %s\n", Text);
+        Gathering->Problems.emplace_back(Text);
+        return;
+    }
     if (ScreenServices.IsGameScreenShown && ScreenServices.IsGameScreenShown())
     {
         if (AppendToServerLog(Text))
@@ -62,7 +68,7 @@ std::vector<std::string> TakeUnreportedFileProblems()
     return Problems;
 }
 
-TGatheredFileProblems::TGatheredFileProblems() : Outer(Gathering)
+TGatheredFileProblems::TGatheredFileProblems(bool Everywhere) : Outer(Gathering), Everywhere(Everywhere)
 {
     Gathering = this;
 }

@@ -19,11 +19,13 @@ std::vector<std::string> TakeUnreportedFileProblems();
 // While one lives, the problems that would each open a box are gathered
 // for one box about them all (a data export saves up to ten blocks of the
 // explored map). What nobody takes goes into one box when it ends (or to
-// the gathering around it).
+// the gathering around it). With Everywhere it gathers also while the game
+// screen shows (the saves of an exit the player chose, told in one box that
+// asks him).
 class TGatheredFileProblems
 {
 public:
-    TGatheredFileProblems();
+    explicit TGatheredFileProblems(bool Everywhere = false);
     ~TGatheredFileProblems();
     TGatheredFileProblems(const TGatheredFileProblems&) = delete;
     TGatheredFileProblems& operator=(const TGatheredFileProblems&) = delete;
@@ -37,4 +39,5 @@ private:
 
     std::vector<std::string> Problems;
     TGatheredFileProblems* Outer = nullptr;
+    bool Everywhere = false;
 };

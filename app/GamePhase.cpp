@@ -25,6 +25,10 @@ void ControlCharacterListReceived()
     int Report = 0;
     try
     {
+        // Only reports the player chose to send for this world go; others
+        // wait in its error file for its next start, which offers them.
+        if (!ErrorReportsAccepted())
+            return;
         for (; Report < GetNumberOfErrorReports(); ++Report)
         {
             SendErrorFileEntry(GetErrorReportTitle(Report), GetErrorReportDate(Report),
@@ -89,9 +93,13 @@ void ResetInputOnWorldEntry()
         // for the player; only the login's own wait box has done its work.
         EndInputModeUnlessPlayersWindow(GameWorldWaitBox);
         // The world entry answers the request that followed the crash
-        // reports on the same connection: the server has them.
-        ClearErrorReports();
-        DeleteErrorFile();
+        // reports on the same connection: the server has them. Reports the
+        // login held back were not sent and stay.
+        if (ErrorReportsAccepted())
+        {
+            ClearErrorReports();
+            DeleteErrorFile();
+        }
     }
     CATCH_WRAP();
 }

@@ -140,6 +140,13 @@ void CMainFrame::close()
     {
         if (!ForcedClose && !HandleCloseRequest())
             return;
+        // A save that fails waits for the player's answer; closing the
+        // window again then asks again.
+        if (OwnsControl && Window != nullptr && !SaveBeforeChosenExit())
+        {
+            ForcedClose = false;
+            return;
+        }
         destroyWindow();
     }
     CATCH_WRAP();

@@ -48,7 +48,7 @@ void ListEmptyEntries(const TServices& Services, const char* Boundary, std::vect
 
 void TDialogServices::listMissing(std::vector<std::string>& Missing) const
 {
-    static_assert(HOOK_COUNT<TDialogServices> == 42, "every entry is visited");
+    static_assert(HOOK_COUNT<TDialogServices> == 43, "every entry is visited");
     ListEmptyEntries(*this, "DialogServices", Missing);
 }
 

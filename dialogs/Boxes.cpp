@@ -238,6 +238,19 @@ CGUIModalDialog* DialogFactory::createExitDialog()
     return Frame;
 }
 
+CGUIModalDialog* DialogFactory::createExitSaveDialog(const char* Text)
+{
+    // "Retry" asks for the exit again, which saves again; Escape ends as
+    // "Exit" does, the exit being what the player asked for.
+    CGUIComponent* Main = MainTarget();
+    auto Body = std::make_unique<CGUIWrappingTextRectangle>(Text, DialogTextStyle());
+    Body->limitHeight(GetLargestDialogBodyHeight());
+    auto* Frame = new CGUIModalDialog("Saving failed", Body.release());
+    Frame->setOkButton("Retry", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Main, GUI_EVENT_EXIT);
+    Frame->setCancelButton("Exit", Main, GUI_EVENT_EXIT_UNSAVED);
+    return Frame;
+}
+
 CGUIModalDialog* DialogFactory::createInfoDialog()
 {
     const auto& Look = SkinProperties.InfoDialog;

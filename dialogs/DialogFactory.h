@@ -19,6 +19,7 @@ CGUIModalDialog* createYesNoDialog(int YesEvent, const char* Text, const char* C
 CGUIModalDialog* createDeathDialog(int Penalty);
 CGUIModalDialog* createNotRespondingDialog();
 CGUIModalDialog* createExitDialog();
+CGUIModalDialog* createExitSaveDialog(const char* Text);
 CGUIModalDialog* createInfoDialog();
 CGUIModalDialog* createExportSuccessfulDialog();
 CGUIModalDialog* createMoveObjectsDialog();

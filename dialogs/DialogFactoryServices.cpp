@@ -12,6 +12,7 @@ TDialogServices DialogFactoryServices()
     Services.CreateDeathDialog = DialogFactory::createDeathDialog;
     Services.CreateNotRespondingDialog = DialogFactory::createNotRespondingDialog;
     Services.CreateExitDialog = DialogFactory::createExitDialog;
+    Services.CreateExitSaveDialog = DialogFactory::createExitSaveDialog;
     Services.CreateInfoDialog = DialogFactory::createInfoDialog;
     Services.CreateExportSuccessfulDialog = DialogFactory::createExportSuccessfulDialog;
     Services.CreateMoveObjectsDialog = DialogFactory::createMoveObjectsDialog;

@@ -77,7 +77,10 @@ void CErrorFileEntryDialog::handleEvent(int Event)
     try
     {
         if (Event == ERROR_REPORT_EVENT_SEND)
+        {
             SetErrorReportComment(Comment->getText());
+            AcceptErrorReports();
+        }
         else if (Event == ERROR_REPORT_EVENT_CANCEL)
         {
             ClearErrorReports();

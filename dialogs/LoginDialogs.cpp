@@ -348,8 +348,36 @@ bool CEnterGameDialog::leftButtonDown(int x, int y, int Flags)
     if (WorldList != nullptr && x >= WorldList->getOffsetX() &&
         x < WorldList->getOffsetX() + WorldList->getWidth() && y >= WorldList->getOffsetY() &&
         y < WorldList->getOffsetY() + WorldList->getHeight())
+    {
         focusWorldList();
+        // A click chooses anew: a row the keys left selected is done with.
+        RefusedLine = -1;
+    }
     return CGUIComposite::leftButtonDown(x, y, Flags);
+}
+
+void CEnterGameDialog::moveInWorldList(int Key)
+{
+    const TWorld* Before = GetCurrentWorld();
+    const std::string Played = Before != nullptr ? Before->Id : std::string();
+    ChosenLine = -1;
+    WorldList->keyPress(Key);
+    const TWorld* After = GetCurrentWorld();
+    const bool Changed = Played != (After != nullptr ? After->Id : std::string());
+    if (ChosenLine >= 0 && WorldList->getSelectedLine() != ChosenLine)
+    {
+        // A world that cannot be played stays selected with its reason
+        // below, so that the next key goes on past it to the rows beyond.
+        WorldList->selectLine(ChosenLine);
+        RefusedLine = ChosenLine;
+    }
+    else if (RefusedLine >= 0)
+    {
+        // Back on the world in play: the refusal of the row passed is done with.
+        if (!Changed)
+            setNotice(std::string());
+        RefusedLine = -1;
+    }
 }
 
 void CEnterGameDialog::keyPress(int Key)
@@ -373,9 +401,21 @@ void CEnterGameDialog::keyPress(int Key)
         if (isWorldListFocused())
         {
             if (Key == KEY_TAB || Key == BACK_TAB)
+            {
                 FocusGroup->setActive(Key == KEY_TAB ? AccountEdit : PasswordEdit);
+            }
+            else if (TypesCharacter(Key))
+            {
+                // A player who types the account by habit: it goes into its
+                // field, never through the list's first letters to another
+                // world, and the password after Tab into its own.
+                FocusGroup->setActive(AccountEdit);
+                AccountEdit->keyPress(Key);
+            }
             else
-                WorldList->keyPress(Key);
+            {
+                moveInWorldList(Key);
+            }
             return;
         }
         CGUIEdit* FocusEdit = FocusGroup->getActive();
@@ -399,6 +439,7 @@ void CEnterGameDialog::handleEvent(int Event)
     {
         if (Event == DIALOG_EVENT_SELECT)
         {
+            ChosenLine = WorldList != nullptr ? WorldList->getSelectedLine() : -1;
             changeToSelectedWorld();
             return;
         }

@@ -25,15 +25,18 @@ void ConnectToGameWorld();
 // world's note to the player below it. With more than one world, or none
 // chosen yet, a list of the worlds below that name changes the world with a
 // click, or with the arrow keys while the list has the keys (after a click on
-// it, or Tab from the fields; at the start while no world is chosen). The
-// arrow keys in the fields never change the world, and a change of world
-// clears a typed password, so that a password only ever goes to the world it
-// was typed for. The body is as wide as the longest world name needs and the
-// list shows no more lines than the window holds; it scrolls by its bar, the
-// wheel and the keys. Ok stores both texts in the account and connects to a
-// login server of the world; without a world it asks for one and stays open.
-// Both fields are masked, neither text is ever copied out of the dialog
-// except into the account.
+// it, or Tab from the fields; at the start while no world is chosen). A
+// character typed while the list has the keys goes to the account field,
+// which takes the keys. The arrow keys pass a world that cannot be played,
+// which stays selected with its reason below. The arrow keys in the fields
+// never change the world, and a change of world clears a typed password, so
+// that a password only ever goes to the world it was typed for. The body is
+// as wide as the longest world name needs and the list shows no more lines
+// than the window holds; it scrolls by its bar, the wheel and the keys. Ok
+// stores both texts in the account and connects to a login server of the
+// world; without a world it asks for one and stays open. Both fields are
+// masked, neither text is ever copied out of the dialog except into the
+// account.
 class CEnterGameDialog : public CGUIComposite
 {
 public:
@@ -71,9 +74,15 @@ private:
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
     void focusWorldList();
+    // A key of the list's own (the arrows, the pages, Home, End).
+    void moveInWorldList(int Key);
 
     // The ids of the list's worlds, line by line.
     std::vector<std::string> WorldIds;
+    // The line of the last choice in the list, -1 for none.
+    int ChosenLine = -1;
+    // The line the keys left selected on a world that could not be played.
+    int RefusedLine = -1;
     // The label's whole text before it is wrapped to the body.
     std::string WorldLabelText;
     CGUITextRectangle* WorldLabel = nullptr;

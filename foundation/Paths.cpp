@@ -476,6 +476,11 @@ bool FileExists(const char* Path)
     return Platform::PathExists(Path);
 }
 
+bool LookAtFile(const char* Path, TFileStamp& Stamp)
+{
+    return Platform::GetFileStamp(Path, Stamp);
+}
+
 namespace
 {
 Platform::TEntryKind KindAt(const std::string& Path)
@@ -773,11 +778,15 @@ const char* GetAutomapFileName(int x, int y, int z)
     return BuildPath("%s/Automap/%03d%03d%02d.map", GetWorldDirectory(), x, y, z);
 }
 
-std::vector<TAutomapFileNumber> GetAutomapFileList()
+std::vector<TAutomapFileNumber> GetAutomapFileList(bool* Listed)
 {
     std::vector<TAutomapFileNumber> List;
     const char* Folder = BuildPath("%s/Automap", GetWorldDirectory());
-    for (const std::string& Name : Platform::ListDirectory(Folder))
+    std::vector<std::string> Names;
+    const bool Read = Platform::ReadDirectory(Folder, Names);
+    if (Listed != nullptr)
+        *Listed = Read || errno == ENOENT;
+    for (const std::string& Name : Names)
     {
         TAutomapFileNumber Block{};
         if (ReadBlockFileName(Name, Block))

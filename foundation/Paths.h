@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/Container.h"
+#include "platform/Directories.h"
 
 #include <string>
 #include <vector>
@@ -107,6 +108,10 @@ const char* GetWorldFolder(const std::string& Id);
 const char* GetWorldDirectory();
 
 bool FileExists(const char* Path);
+// Which version of the file at Path stands there (see Platform::TFileStamp);
+// false, with errno, when it cannot be looked at.
+using TFileStamp = Platform::TFileStamp;
+bool LookAtFile(const char* Path, TFileStamp& Stamp);
 // How putting a replacement in place went.
 enum class TPlaced
 {
@@ -165,7 +170,9 @@ const char* GetDataFilePath(const char* FileName);
 const char* GetCommonFilePath(const char* FileName);
 const char* GetUserFilePath(const char* FileName);
 const char* GetAutomapFileName(int x, int y, int z);
-std::vector<TAutomapFileNumber> GetAutomapFileList();
+// The blocks saved in the world's Automap folder. Listed, when given, is false
+// when the folder is there but could not be read to its end.
+std::vector<TAutomapFileNumber> GetAutomapFileList(bool* Listed = nullptr);
 // The log file of a chat, its name with ".txt" in the user-data directory.
 // The name comes from the server and is kept as it is, except that a slash or
 // a control character becomes '_', a name that is empty or starts with a dot

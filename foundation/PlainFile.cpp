@@ -1,10 +1,10 @@
 #include "foundation/PlainFile.h"
 
 #include "foundation/Exception.h"
+#include "platform/Directories.h"
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
 {
@@ -69,8 +69,7 @@ bool ReadPlainFile(const char* Path, int64_t Limit, std::string& Content, std::s
 
 bool IsNothingAt(const char* Path)
 {
-    std::error_code Error;
-    return Path != nullptr && std::filesystem::symlink_status(Path, Error).type() == std::filesystem::file_type::not_found;
+    return Path != nullptr && Platform::GetEntryKind(Path) == Platform::TEntryKind::MISSING;
 }
 
 TPlayerFileRead ReadPlayerFile(const char* Path, int64_t Limit, std::string& Content, std::string& Failure)

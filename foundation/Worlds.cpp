@@ -11,13 +11,13 @@
 #include <cinttypes>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
-#include <system_error>
 
 namespace
 {
@@ -312,22 +312,21 @@ std::filesystem::path FolderOf(const std::string& File)
 // plain file of a sensible size. Failure says why in the player's words.
 bool ReadSmallFile(const std::string& Path, int64_t Limit, std::string& Content, std::string& Failure)
 {
-    std::error_code Error;
-    const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
-    if (Status.type() == std::filesystem::file_type::directory)
+    const Platform::TEntryKind Kind = Platform::GetTargetKind(Path.c_str());
+    if (Kind == Platform::TEntryKind::FOLDER)
     {
         Failure = "is a folder, not a file";
         return false;
     }
-    if (Status.type() == std::filesystem::file_type::not_found)
+    if (Kind == Platform::TEntryKind::MISSING)
     {
         Failure = "does not exist";
         return false;
     }
-    const std::filesystem::path Resolved = std::filesystem::canonical(Path, Error);
-    if (Error)
+    std::string Resolved;
+    if (!Platform::ResolvePath(Path.c_str(), Resolved))
     {
-        Failure = "cannot be read: " + Error.message();
+        Failure = "cannot be read: " + std::string(std::strerror(errno));
         return false;
     }
     std::string Reason;

@@ -352,9 +352,7 @@ void CGUIEdit::keyPress(int Key)
             deleteChar(Cursor);
     }
 
-    if ((Key & KEYFLAG_CTRL) != 0 && (Key & KEYFLAG_ALT) == 0)
-        return;
-    if (Code < 32 || Code > 255)
+    if (!TypesCharacter(Key))
         return;
     if (getTextLength() < MaxLength)
     {

@@ -47,3 +47,10 @@ constexpr int KEYFLAG_ALT = 0x800;
 // The key value of a code without its modifier bits (a character or special key).
 constexpr int KEY_VALUE_MASK = 0x1FF;
 constexpr int KeyValue(int Key) { return Key & KEY_VALUE_MASK; }
+// Whether a key types a character into a text field: a Latin-1 character,
+// alone, with Shift, or with AltGr (Ctrl and Alt together).
+constexpr bool TypesCharacter(int Key)
+{
+    const bool Command = (Key & KEYFLAG_CTRL) != 0 && (Key & KEYFLAG_ALT) == 0;
+    return !Command && KeyValue(Key) >= 32 && KeyValue(Key) <= 255;
+}

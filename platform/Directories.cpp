@@ -107,7 +107,7 @@ bool MakePrivateDirectory(const std::string& Path)
 
 bool PathExists(const char* Path)
 {
-    return Path != nullptr && access(Path, F_OK) == 0;
+    return Path != nullptr && Sys::Access(Path, F_OK) == 0;
 }
 
 TFolderState ExamineFolder(const char* Path)
@@ -117,7 +117,7 @@ TFolderState ExamineFolder(const char* Path)
         return TFolderState::MISSING;
     if (!S_ISDIR(Info.st_mode))
         return TFolderState::NOT_A_FOLDER;
-    return access(Path, W_OK | X_OK) == 0 ? TFolderState::WRITABLE : TFolderState::NOT_WRITABLE;
+    return Sys::Access(Path, W_OK | X_OK) == 0 ? TFolderState::WRITABLE : TFolderState::NOT_WRITABLE;
 }
 
 bool EntryExists(const char* Path)
@@ -128,6 +128,21 @@ bool EntryExists(const char* Path)
     return Path != nullptr && Sys::LinkStatus(Path, &Info) == 0;
 }
 
+namespace
+{
+// The kind of entry that a stat or an lstat answered Result and Info for.
+TEntryKind KindOf(int Result, const struct stat& Info)
+{
+    if (Result != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TEntryKind::MISSING : TEntryKind::UNKNOWN;
+    if (S_ISREG(Info.st_mode))
+        return TEntryKind::FILE;
+    if (S_ISDIR(Info.st_mode))
+        return TEntryKind::FOLDER;
+    return S_ISLNK(Info.st_mode) ? TEntryKind::LINK : TEntryKind::OTHER;
+}
+} // namespace
+
 TEntryKind GetEntryKind(const char* Path)
 {
     struct stat Info
@@ -135,13 +150,32 @@ TEntryKind GetEntryKind(const char* Path)
     };
     if (Path == nullptr)
         return TEntryKind::MISSING;
-    if (Sys::LinkStatus(Path, &Info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? TEntryKind::MISSING : TEntryKind::UNKNOWN;
-    if (S_ISREG(Info.st_mode))
-        return TEntryKind::FILE;
-    if (S_ISDIR(Info.st_mode))
-        return TEntryKind::FOLDER;
-    return S_ISLNK(Info.st_mode) ? TEntryKind::LINK : TEntryKind::OTHER;
+    return KindOf(Sys::LinkStatus(Path, &Info), Info);
+}
+
+TEntryKind GetTargetKind(const char* Path)
+{
+    struct stat Info
+    {
+    };
+    if (Path == nullptr)
+        return TEntryKind::MISSING;
+    return KindOf(Sys::Status(Path, &Info), Info);
+}
+
+bool ResolvePath(const char* Path, std::string& Resolved)
+{
+    if (Path == nullptr)
+    {
+        errno = EINVAL;
+        return false;
+    }
+    char* Made = Sys::RealPath(Path);
+    if (Made == nullptr)
+        return false;
+    Resolved = Made;
+    std::free(Made);
+    return true;
 }
 
 bool RemoveEmptyFolder(const char* Path)
@@ -152,17 +186,32 @@ bool RemoveEmptyFolder(const char* Path)
 std::vector<std::string> ListDirectory(const char* Directory)
 {
     std::vector<std::string> Names;
-    DIR* Handle = opendir(Directory);
-    if (Handle == nullptr)
-        return Names;
-    while (const dirent* Entry = readdir(Handle))
-    {
-        if (std::strcmp(Entry->d_name, ".") == 0 || std::strcmp(Entry->d_name, "..") == 0)
-            continue;
-        Names.emplace_back(Entry->d_name);
-    }
-    closedir(Handle);
+    ReadDirectory(Directory, Names);
     return Names;
+}
+
+bool ReadDirectory(const char* Directory, std::vector<std::string>& Names)
+{
+    Names.clear();
+    DIR* Handle = Directory != nullptr ? Sys::OpenFolder(Directory) : nullptr;
+    if (Handle == nullptr)
+        return false;
+    errno = 0;
+    while (const dirent* Entry = Sys::ReadFolder(Handle))
+    {
+        if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+            Names.emplace_back(Entry->d_name);
+        errno = 0;
+    }
+    // A listing cut short by a failed read is no listing: what it left out
+    // would pass for not there.
+    const int Failure = errno;
+    closedir(Handle);
+    errno = Failure;
+    if (Failure == 0)
+        return true;
+    Names.clear();
+    return false;
 }
 
 TRenameResult RenameFile(const char* From, const char* To)
@@ -219,6 +268,23 @@ bool IsSameFile(const char* A, const char* B)
     };
     return Sys::LinkStatus(A, &First) == 0 && Sys::LinkStatus(B, &Second) == 0 && First.st_dev == Second.st_dev &&
            First.st_ino == Second.st_ino;
+}
+
+bool GetFileStamp(const char* Path, TFileStamp& Stamp)
+{
+    Stamp = TFileStamp{};
+    struct stat Info
+    {
+    };
+    if (Sys::LinkStatus(Path, &Info) != 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    Stamp.Present = true;
+    Stamp.Device = static_cast<uint64_t>(Info.st_dev);
+    Stamp.Inode = static_cast<uint64_t>(Info.st_ino);
+    Stamp.Size = static_cast<int64_t>(Info.st_size);
+    Stamp.ModifiedSeconds = static_cast<int64_t>(Info.st_mtim.tv_sec);
+    Stamp.ModifiedNanoseconds = static_cast<int64_t>(Info.st_mtim.tv_nsec);
+    return true;
 }
 
 bool SyncFile(std::FILE* File)
@@ -283,7 +349,7 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
         {
             int Failure = errno;
             close(Descriptor);
-            unlink(Name.c_str());
+            Sys::Unlink(Name.c_str());
             errno = Failure;
             return nullptr;
         }

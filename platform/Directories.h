@@ -3,6 +3,7 @@
 // atomic renames and pushing written data to the disk.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,12 +61,20 @@ enum class TEntryKind
     UNKNOWN,
 };
 TEntryKind GetEntryKind(const char* Path);
+// What Path leads to, links followed: a link that leads nowhere is MISSING.
+TEntryKind GetTargetKind(const char* Path);
+// The absolute name of what Path leads to, every link followed and no "." or
+// ".." left; false, with errno, when it cannot be found.
+bool ResolvePath(const char* Path, std::string& Resolved);
 // Removes the folder at Path when it is empty; false when it stays.
 bool RemoveEmptyFolder(const char* Path);
 
 // The entry names of a directory ("." and ".." left out) in the order the
 // file system returns them; empty when it cannot be read.
 std::vector<std::string> ListDirectory(const char* Directory);
+// As ListDirectory; false, with errno and no names, when the directory could
+// not be read to its end.
+bool ReadDirectory(const char* Directory, std::vector<std::string>& Names);
 
 enum class TRenameResult
 {
@@ -89,6 +98,22 @@ bool LinkFile(const char* From, const char* To);
 // Whether the entries at A and B, links never followed, are one file under two
 // names; false where either cannot be looked at.
 bool IsSameFile(const char* A, const char* B);
+
+// Which version of a file stands at a name: a file replaced through a
+// temporary one is a new file, and one written in place changes its time.
+struct TFileStamp
+{
+    bool Present = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t Size = 0;
+    int64_t ModifiedSeconds = 0;
+    int64_t ModifiedNanoseconds = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+// The stamp of the entry at Path, a link never followed; nothing there gives
+// one that is not Present. False, with errno, when it cannot be looked at.
+bool GetFileStamp(const char* Path, TFileStamp& Stamp);
 
 // Pushes what was written to File down to the disk; false on failure.
 bool SyncFile(std::FILE* File);

@@ -19,10 +19,11 @@ namespace
 {
 constexpr int KINDS = static_cast<int>(TCallKind::COUNT);
 
-const char* const KIND_NAMES[] = {
-    "open",     "read",  "write", "fsync", "rename",     "mkdir",    "unlink", "connect",     "send",
-    "recv",     "fdopen", "chmod", "link", "stat", "ftruncate",  "fcntl",    "flock",  "poll",        "lseek",
-    "socket",   "getsockopt", "readlink", "fseek", "fopencookie", "eventfd", "wakeup"};
+const char* const KIND_NAMES[] = {"open",    "read",    "write",      "fsync",    "rename", "mkdir",
+                                  "unlink",  "connect", "send",       "recv",     "fdopen", "chmod",
+                                  "link",    "stat",    "ftruncate",  "fcntl",    "flock",  "poll",
+                                  "lseek",   "socket",  "getsockopt", "readlink", "fseek",  "fopencookie",
+                                  "eventfd", "wakeup",  "access",     "opendir",  "readdir"};
 static_assert(sizeof(KIND_NAMES) / sizeof(KIND_NAMES[0]) == KINDS, "a name for every kind of call");
 
 struct TErrorName

@@ -45,7 +45,7 @@ enum class TCallKind
     SOCKET,
     // A socket's pending error (getsockopt).
     GETSOCKOPT,
-    // Reading where a link leads (readlink).
+    // Reading where a link leads (readlink, realpath).
     READLINK,
     // Moving in a stream or asking where it stands (fseek, ftell).
     FSEEK,
@@ -53,8 +53,15 @@ enum class TCallKind
     FOPENCOOKIE,
     // Making the host resolver's wake-up descriptor (eventfd).
     EVENTFD,
-    // The host resolver waking the main loop with an answer.
+    // The host resolver waking the main loop with an answer, and the main
+    // loop clearing that wake-up.
     WAKEUP,
+    // Asking whether a file or folder may be used (access).
+    ACCESS,
+    // Opening a folder to list it (opendir).
+    OPENDIR,
+    // Reading a folder's next entry (readdir).
+    READDIR,
     COUNT,
 };
 
@@ -86,12 +93,13 @@ const char* ErrorNameOf(int Error);
 struct TRecordedCall
 {
     TCallKind Kind;
-    // The file or folder; for a rename its old name.
+    // The file or folder; for a rename or a link its old name.
     std::string Path;
-    // A rename's new name.
+    // A rename's or a link's new name.
     std::string To;
 };
-// From now on successful opens, writes, fsyncs, renames and unlinks are recorded.
+// From now on successful opens, writes, fsyncs, links, renames and unlinks are
+// recorded.
 void StartCallRecord();
 // What was recorded since StartCallRecord; recording stops.
 std::vector<TRecordedCall> StopCallRecord();

@@ -31,6 +31,9 @@ struct TResolverQueue
     std::deque<TResolverAnswer> Answers;
     bool Stop = false;
     int WakeDescriptor = -1;
+    // A wake-up the main loop could not clear: set, it would end the main
+    // loop's every wait at once.
+    bool WakeUpLeft = false;
 
     ~TResolverQueue()
     {
@@ -98,13 +101,12 @@ void DeliverAnswers()
     {
         // Looked at on every pass, woken or not: cheap while nothing waits.
         std::lock_guard<std::mutex> Lock(Queue->Mutex);
-        if (Queue->Answers.empty())
+        if (Queue->Answers.empty() && !Queue->WakeUpLeft)
             return;
+        // Nothing to clear (EAGAIN) where the wake-up itself failed.
         uint64_t Count;
-        if (::read(Queue->WakeDescriptor, &Count, sizeof(Count)) < 0)
-        {
-            // Nothing to clear.
-        }
+        Queue->WakeUpLeft =
+            Sys::ClearWakeUp(Queue->WakeDescriptor, &Count, sizeof(Count)) < 0 && errno != EAGAIN;
         Answers.swap(Queue->Answers);
     }
     for (const TResolverAnswer& Answer : Answers)

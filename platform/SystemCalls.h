@@ -6,6 +6,8 @@
 #include "platform/FaultSeam.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,7 +66,12 @@ inline int RenameAt(const char* From, const char* To, unsigned Flags)
 
 inline int Link(const char* From, const char* To)
 {
-    return CallFails(TCallKind::LINK) ? -1 : ::link(From, To);
+    if (CallFails(TCallKind::LINK))
+        return -1;
+    const int Result = ::link(From, To);
+    if (Result == 0)
+        RecordCall(TCallKind::LINK, From, To);
+    return Result;
 }
 
 inline int MakeDirectory(const char* Path, mode_t Mode)
@@ -177,6 +184,13 @@ inline ssize_t ReadLink(const char* Path, char* Buffer, size_t Size)
     return CallFails(TCallKind::READLINK) ? -1 : ::readlink(Path, Buffer, Size);
 }
 
+// The absolute name that Path leads to, links followed; a new block (free),
+// or nullptr with errno.
+inline char* RealPath(const char* Path)
+{
+    return CallFails(TCallKind::READLINK) ? nullptr : ::realpath(Path, nullptr);
+}
+
 inline std::FILE* OpenCookie(void* Cookie, const char* Mode, cookie_io_functions_t Functions)
 {
     return CallFails(TCallKind::FOPENCOOKIE) ? nullptr : ::fopencookie(Cookie, Mode, Functions);
@@ -190,5 +204,26 @@ inline int MakeWakeUp(int Flags)
 inline ssize_t WakeUp(int Descriptor, const void* Data, size_t Count)
 {
     return CallFails(TCallKind::WAKEUP) ? -1 : ::write(Descriptor, Data, Count);
+}
+
+inline ssize_t ClearWakeUp(int Descriptor, void* Buffer, size_t Count)
+{
+    return CallFails(TCallKind::WAKEUP) ? -1 : ::read(Descriptor, Buffer, Count);
+}
+
+inline int Access(const char* Path, int Mode)
+{
+    return CallFails(TCallKind::ACCESS) ? -1 : ::access(Path, Mode);
+}
+
+inline DIR* OpenFolder(const char* Path)
+{
+    return CallFails(TCallKind::OPENDIR) ? nullptr : ::opendir(Path);
+}
+
+// nullptr at the end with errno untouched, or with errno on failure.
+inline dirent* ReadFolder(DIR* Folder)
+{
+    return CallFails(TCallKind::READDIR) ? nullptr : ::readdir(Folder);
 }
 } // namespace Platform::Sys

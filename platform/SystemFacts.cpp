@@ -1,12 +1,14 @@
 #include "platform/SystemFacts.h"
 
+#include "platform/Directories.h"
+#include "platform/Stream.h"
+
 #include <SDL.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
 #include <langinfo.h>
 #include <locale.h>
 #include <set>
@@ -26,10 +28,39 @@ namespace
 // Where the kernel's /proc and /sys trees are read; tests point it at a tree of their own.
 std::string SystemFilesRoot;
 
+// Calls Take with each line of the system's file at Path, without its line
+// end, until Take answers false; false when the file cannot be opened.
+template <typename TTake> bool ForEachLine(const std::string& Path, TTake Take)
+{
+    std::FILE* File = OpenFileForReading((SystemFilesRoot + Path).c_str());
+    if (File == nullptr)
+        return false;
+    char* Line = nullptr;
+    size_t Size = 0;
+    ssize_t Length;
+    while ((Length = getline(&Line, &Size, File)) >= 0)
+    {
+        if (Length > 0 && Line[Length - 1] == '\n')
+            --Length;
+        if (!Take(std::string(Line, static_cast<size_t>(Length))))
+            break;
+    }
+    free(Line);
+    fclose(File);
+    return true;
+}
+
 bool ReadFirstLine(const std::string& Path, std::string& Line)
 {
-    std::ifstream File(SystemFilesRoot + Path);
-    return static_cast<bool>(std::getline(File, Line));
+    bool Read = false;
+    ForEachLine(Path,
+                [&](std::string First)
+                {
+                    Line = std::move(First);
+                    Read = true;
+                    return false;
+                });
+    return Read;
 }
 
 bool ReadNumber(const std::string& Path, long long& Value)
@@ -46,18 +77,11 @@ bool ReadNumber(const std::string& Path, long long& Value)
 std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
 {
     std::set<std::string> Names;
-    DIR* Folder = opendir((SystemFilesRoot + Directory).c_str());
-    if (Folder == nullptr)
-        return Names;
-    size_t PrefixLength = strlen(Prefix);
-    while (dirent* Entry = readdir(Folder))
-    {
-        if (strncmp(Entry->d_name, Prefix, PrefixLength) == 0 && Entry->d_name[PrefixLength] >= '0' &&
-            Entry->d_name[PrefixLength] <= '9' &&
-            strspn(Entry->d_name + PrefixLength, "0123456789") == strlen(Entry->d_name + PrefixLength))
-            Names.insert(Entry->d_name);
-    }
-    closedir(Folder);
+    const size_t PrefixLength = strlen(Prefix);
+    for (const std::string& Name : ListDirectory((SystemFilesRoot + Directory).c_str()))
+        if (Name.size() > PrefixLength && Name.compare(0, PrefixLength, Prefix) == 0 &&
+            strspn(Name.c_str() + PrefixLength, "0123456789") == Name.size() - PrefixLength)
+            Names.insert(Name);
     return Names;
 }
 
@@ -66,32 +90,37 @@ std::string PciName(unsigned Vendor, unsigned Device)
 {
     for (const char* Path : {"/usr/share/misc/pci.ids", "/usr/share/hwdata/pci.ids"})
     {
-        std::ifstream File(SystemFilesRoot + Path);
-        if (!File)
-            continue;
         char VendorKey[8];
         char DeviceKey[8];
         snprintf(VendorKey, sizeof(VendorKey), "%04x  ", Vendor);
         snprintf(DeviceKey, sizeof(DeviceKey), "\t%04x ", Device);
-        std::string Line;
         std::string VendorName;
-        while (std::getline(File, Line))
-        {
-            if (VendorName.empty())
-            {
-                if (Line.compare(0, 6, VendorKey) == 0)
-                    VendorName = Line.substr(6);
-                continue;
-            }
-            if (!Line.empty() && Line[0] != '\t' && Line[0] != '#')
-                break;
-            // The list puts two spaces before the name; a line without a name names only the maker.
-            if (Line.compare(0, 6, DeviceKey) == 0)
-            {
-                const size_t Name = Line.find_first_not_of(' ', 6);
-                return Name == std::string::npos ? VendorName : VendorName + " " + Line.substr(Name);
-            }
-        }
+        std::string DeviceName;
+        const bool Opened = ForEachLine(Path,
+                                        [&](const std::string& Line)
+                                        {
+                                            if (VendorName.empty())
+                                            {
+                                                if (Line.compare(0, 6, VendorKey) == 0)
+                                                    VendorName = Line.substr(6);
+                                                return true;
+                                            }
+                                            if (!Line.empty() && Line[0] != '\t' && Line[0] != '#')
+                                                return false;
+                                            // The list puts two spaces before the name; a line without a
+                                            // name names only the maker.
+                                            if (Line.compare(0, 6, DeviceKey) != 0)
+                                                return true;
+                                            const size_t Name = Line.find_first_not_of(' ', 6);
+                                            DeviceName = Name == std::string::npos
+                                                             ? VendorName
+                                                             : VendorName + " " + Line.substr(Name);
+                                            return false;
+                                        });
+        if (!Opened)
+            continue;
+        if (!DeviceName.empty())
+            return DeviceName;
         if (!VendorName.empty())
             return VendorName;
     }
@@ -112,17 +141,17 @@ std::string PciName(unsigned Vendor, unsigned Device)
 // The first "cpu MHz" figure of /proc/cpuinfo, the clock the kernel last saw; 0 when there is none.
 int CpuinfoMegahertz()
 {
-    std::ifstream File(SystemFilesRoot + "/proc/cpuinfo");
-    std::string Line;
-    while (std::getline(File, Line))
-    {
-        if (Line.compare(0, 7, "cpu MHz") != 0)
-            continue;
-        size_t Colon = Line.find(':');
-        if (Colon != std::string::npos)
-            return static_cast<int>(strtod(Line.c_str() + Colon + 1, nullptr));
-    }
-    return 0;
+    int Megahertz = 0;
+    ForEachLine("/proc/cpuinfo",
+                [&](const std::string& Line)
+                {
+                    const size_t Colon = Line.find(':');
+                    if (Line.compare(0, 7, "cpu MHz") != 0 || Colon == std::string::npos)
+                        return true;
+                    Megahertz = static_cast<int>(strtod(Line.c_str() + Colon + 1, nullptr));
+                    return false;
+                });
+    return Megahertz;
 }
 } // namespace
 

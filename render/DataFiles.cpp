@@ -6,8 +6,6 @@
 #include "render/Graphics.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 uint32_t SpriteFileSignature = 0;
@@ -29,15 +27,6 @@ std::unordered_map<int, uint32_t> SpriteKeys;
 std::string PictureFileName;
 std::vector<TPictureIndexEntry> PictureIndex;
 uint32_t PictureFileGeneration = 0;
-
-uint64_t SizeOfFile(const char* FileName)
-{
-    std::error_code Error;
-    uintmax_t Size = std::filesystem::file_size(FileName, Error);
-    if (Error)
-        ThrowMessage(__FILE__, __LINE__, "failed to open file");
-    return Size;
-}
 
 void FillWithKey(uint8_t* Buffer, int R, int G, int B)
 {
@@ -128,9 +117,9 @@ void ReadSpriteIndex(const char* FileName, uint32_t& Signature, std::vector<uint
     ReadAs(CANNOT_OPEN_SPR_FILE,
            [&]
            {
-               uint64_t Size = SizeOfFile(FileName);
                TBinaryFileReader Reader;
                Reader.open(FileName);
+               const uint64_t Size = static_cast<uint64_t>(Reader.getSize());
                Signature = Reader.readQuad();
                uint32_t Count = Reader.readQuad();
                // Every size is checked against the file before anything is allocated.
@@ -152,9 +141,9 @@ void ReadPictureIndex(const char* FileName, uint32_t& Signature, std::vector<TPi
     ReadAs(CANNOT_OPEN_PIC_FILE,
            [&]
            {
-               uint64_t Size = SizeOfFile(FileName);
                TBinaryFileReader Reader;
                Reader.open(FileName);
+               const uint64_t Size = static_cast<uint64_t>(Reader.getSize());
                Signature = Reader.readQuad();
                int Count = Reader.readWord();
                uint64_t Position = 6;

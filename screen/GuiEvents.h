@@ -33,6 +33,8 @@ enum GUI_EVENT : int
     GUI_EVENT_ENTER_WORLD = 510,
     GUI_EVENT_TOGGLE_MOUNT = 511,
     GUI_EVENT_RECONNECT = 512,
+    // Ends the client without the saves that failed at its exit.
+    GUI_EVENT_EXIT_UNSAVED = 513,
     GUI_EVENT_HELP_MENU = 701,
     GUI_EVENT_LENS_HELP = 702,
     GUI_EVENT_HELP_CHANNEL = 704,

@@ -1,5 +1,6 @@
 // The application-level events of the main window and the title window.
 
+#include "app/Control.h"
 #include "app/ControlState.h"
 #include "app/GamePhase.h"
 #include "app/ServiceCall.h"
@@ -95,6 +96,10 @@ void CMainWindow::handleEvent(int Event)
             CloseBox();
             break;
         case GUI_EVENT_EXIT:
+            SERVICE(MainWindowHooks, Exit)();
+            break;
+        case GUI_EVENT_EXIT_UNSAVED:
+            ExitWithoutFailedSaves();
             SERVICE(MainWindowHooks, Exit)();
             break;
         case GUI_EVENT_OPTIONS:
@@ -208,6 +213,10 @@ void CTitleWindow::handleEvent(int Event)
         switch (Event)
         {
         case GUI_EVENT_EXIT:
+            SERVICE(MainWindowHooks, Exit)();
+            break;
+        case GUI_EVENT_EXIT_UNSAVED:
+            ExitWithoutFailedSaves();
             SERVICE(MainWindowHooks, Exit)();
             break;
         case GUI_EVENT_GET_PREMIUM:

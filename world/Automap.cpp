@@ -108,6 +108,8 @@ void ResetSlot(TAutomapBlock& Block, int bx, int by, int bz, bool Fields = true)
     Block.Merged = false;
     Block.Unread.clear();
     Block.FailureTold = false;
+    Block.Stamp = TFileStamp{};
+    Block.StampKnown = false;
     for (int i = Block.Marks.min; i <= Block.Marks.max; ++i)
         Block.Marks.at(i) = TAutomapMark();
     Block.MarkCount = 0;
@@ -135,6 +137,9 @@ std::string Sentence(std::string Why)
     return Why;
 }
 
+// The client is about to end: no later save comes.
+bool SavingAtEnd = false;
+
 // A block that could not be saved keeps what the player explored in memory
 // for a later save; told once until SaveAutomap.
 void TellNotSaved(TAutomapBlock& Block, const std::string& FileName, const std::string& Why)
@@ -143,8 +148,11 @@ void TellNotSaved(TAutomapBlock& Block, const std::string& FileName, const std::
         return;
     Block.FailureTold = true;
     // A file that could not be read is never saved over in this run.
-    const char* Kept = Block.Unread.empty() ? ". What was explored there is kept for a later save."
-                                            : "; what was explored there in this session is not saved.";
+    const char* Kept = !Block.Unread.empty()
+                           ? (SavingAtEnd ? "; what was explored there in this session is lost."
+                                          : "; what was explored there in this session is not saved.")
+                       : SavingAtEnd ? ". What was explored there since its last save is lost."
+                                     : ". What was explored there is kept for a later save.";
     const std::string Text = "Could not save file '" + FileName + "'! " + Sentence(Why) + Kept;
     WorldHooks.TellFileProblem(Text.c_str(), true);
 }
@@ -386,9 +394,14 @@ void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, 
     }
 }
 
-bool SaveAutomap()
+bool SaveAutomap(bool Ending)
 {
     int i = 0;
+    SavingAtEnd = Ending;
+    struct TEnd
+    {
+        ~TEnd() { SavingAtEnd = false; }
+    } const End;
     try
     {
         bool Saved = true;
@@ -504,6 +517,39 @@ std::string UnreadText(const std::string& FileName, const std::string& Why)
            "! It is kept as it is and read again at the next start.";
 }
 
+// Joins Other's fields and marks to Block: a field the block has not
+// explored takes Other's content, and every mark of Other that the block
+// lacks is added. The block becomes changed.
+void JoinBlock(TAutomapBlock& Block, TAutomapBlock& Other)
+{
+    for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+        if (Block.Colors[i] == 0 && Block.Waypoints[i] == AUTOMAP_UNKNOWN_WAYPOINTS)
+        {
+            Block.Colors[i] = Other.Colors[i];
+            Block.Waypoints[i] = Other.Waypoints[i];
+        }
+    // A mark the block has already is not doubled, so that merging again
+    // (the earlier file could not be removed) adds nothing.
+    std::unordered_multimap<int, int> Marked;
+    for (int i = 0; i < Block.MarkCount; ++i)
+        Marked.emplace(PlaceInBlock(Block.Marks.at(i).x, Block.Marks.at(i).y), i);
+    for (int i = 0; i < Other.MarkCount && Block.MarkCount < AUTOMAP_MAX_MARKS; ++i)
+    {
+        const TAutomapMark& Mark = Other.Marks.at(i);
+        const auto [First, End] = Marked.equal_range(PlaceInBlock(Mark.x, Mark.y));
+        const bool Known = std::any_of(First, End,
+                                       [&](const auto& Entry)
+                                       {
+                                           const TAutomapMark& Own = Block.Marks.at(Entry.second);
+                                           return Own.Type == Mark.Type && std::strcmp(Own.Text, Mark.Text) == 0;
+                                       });
+        if (!Known)
+            Block.Marks.at(Block.MarkCount++) = Mark;
+    }
+    Block.Dirty = true;
+    AutomapChanged = true;
+}
+
 // The block file that the player's folder held before there were worlds,
 // left beside the world's own (see UNMERGED_BLOCK_SUFFIX), joins the loaded
 // Block: a field the block has not explored takes its earlier content, and
@@ -529,33 +575,46 @@ void MergeEarlierBlock(TAutomapBlock& Block, const std::string& FileName)
     case TBlockFile::READ:
         break;
     }
-    for (int i = 0; i < AUTOMAP_FIELDS; ++i)
-        if (Block.Colors[i] == 0 && Block.Waypoints[i] == AUTOMAP_UNKNOWN_WAYPOINTS)
-        {
-            Block.Colors[i] = Other->Colors[i];
-            Block.Waypoints[i] = Other->Waypoints[i];
-        }
-    // A mark the block has already is not doubled, so that merging again
-    // (the earlier file could not be removed) adds nothing.
-    std::unordered_multimap<int, int> Marked;
-    for (int i = 0; i < Block.MarkCount; ++i)
-        Marked.emplace(PlaceInBlock(Block.Marks.at(i).x, Block.Marks.at(i).y), i);
-    for (int i = 0; i < Other->MarkCount && Block.MarkCount < AUTOMAP_MAX_MARKS; ++i)
-    {
-        const TAutomapMark& Mark = Other->Marks.at(i);
-        const auto [First, End] = Marked.equal_range(PlaceInBlock(Mark.x, Mark.y));
-        const bool Known = std::any_of(First, End,
-                                       [&](const auto& Entry)
-                                       {
-                                           const TAutomapMark& Own = Block.Marks.at(Entry.second);
-                                           return Own.Type == Mark.Type && std::strcmp(Own.Text, Mark.Text) == 0;
-                                       });
-        if (!Known)
-            Block.Marks.at(Block.MarkCount++) = Mark;
-    }
-    Block.Dirty = true;
+    JoinBlock(Block, *Other);
     Block.Merged = true;
-    AutomapChanged = true;
+}
+
+// Before the block is saved over its file: what another client on the same
+// folder saved there since this one read it joins the block. False when that
+// file cannot be looked at or read; the block is then not saved over it this
+// time (Why says why).
+bool JoinOtherClientsSave(TAutomapBlock& Block, const std::string& FileName, std::string& Why)
+{
+    TFileStamp Now;
+    if (!LookAtFile(FileName.c_str(), Now))
+    {
+        Why = "it could not be looked at: " + Reason(errno);
+        return false;
+    }
+    if (Block.StampKnown && Now == Block.Stamp)
+        return true;
+    const auto Other = std::make_unique<TAutomapBlock>();
+    int Unreadable = 0;
+    switch (ReadBlockFile(FileName, *Other, Block.bx, Block.by, Block.bz, Unreadable))
+    {
+    case TBlockFile::MISSING:
+        break;
+    case TBlockFile::DAMAGED:
+        // Kept as a damaged copy by this save.
+        Block.Damaged = true;
+        break;
+    case TBlockFile::UNREADABLE:
+        Why = "another client saved it meanwhile, and it could not be read: " + Reason(Unreadable);
+        return false;
+    case TBlockFile::READ:
+        JoinBlock(Block, *Other);
+        // What stands at the name now is whole: nothing damaged is set aside.
+        Block.Damaged = false;
+        break;
+    }
+    Block.Stamp = Now;
+    Block.StampKnown = true;
+    return true;
 }
 } // namespace
 
@@ -569,8 +628,15 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
     {
         TAutomapBlock& Block = AutomapCache[Position];
         const std::string FileName = GetAutomapFileName(bx, by, bz);
+        // Looked at before it is read: a save of another client in between
+        // is joined again at the next save, which adds nothing twice.
+        TFileStamp Stamp;
+        const bool StampKnown = LookAtFile(FileName.c_str(), Stamp);
         int Unreadable = 0;
-        switch (ReadBlockFile(FileName, Block, bx, by, bz, Unreadable))
+        const TBlockFile Read = ReadBlockFile(FileName, Block, bx, by, bz, Unreadable);
+        Block.Stamp = Stamp;
+        Block.StampKnown = StampKnown;
+        switch (Read)
         {
         case TBlockFile::DAMAGED:
             Block.Damaged = true;
@@ -613,8 +679,15 @@ void SaveAutomapBlock(int Position)
             TellNotSaved(Block, FileName, "it could not be read (" + Block.Unread + ") and is kept as it is");
             return;
         }
+        if (std::string Why; !JoinOtherClientsSave(Block, FileName, Why))
+        {
+            TellNotSaved(Block, FileName, Why);
+            return;
+        }
         TBinaryFileWriter Writer;
         std::string TempName;
+        TFileStamp Written;
+        bool WrittenKnown = false;
         try
         {
             Writer.openTemporary(FileName.c_str());
@@ -639,6 +712,8 @@ void SaveAutomapBlock(int Position)
                 Writer.writeString(Mark.Text);
             }
             Writer.close();
+            // The version this save puts in place: the move keeps it.
+            WrittenKnown = LookAtFile(TempName.c_str(), Written) && Written.Present;
         }
         catch (const TMyException&)
         {
@@ -671,6 +746,8 @@ void SaveAutomapBlock(int Position)
         Block.Damaged = false;
         Block.Dirty = false;
         Block.FailureTold = false;
+        Block.Stamp = Written;
+        Block.StampKnown = WrittenKnown;
         // What the earlier file held is in the block's own now, on the disk.
         if (Block.Merged && Placed == TPlaced::DONE && RemoveEarlierBlockFile(FileName.c_str()))
             Block.Merged = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/Container.h"
+#include "foundation/Paths.h"
 #include "foundation/Utils.h"
 #include "world/Map.h"
 
@@ -56,6 +57,12 @@ struct TAutomapBlock
     std::string Unread;
     // Its failed save was told: told again only by SaveAutomap.
     bool FailureTold = false;
+    // The version of its file that this client read or saved last (unknown
+    // where it could not be looked at). Another client on the same folder
+    // may have saved the file since: the next save joins what that one
+    // explored first.
+    TFileStamp Stamp;
+    bool StampKnown = false;
     TGrowingArray<TAutomapMark> Marks{0, 0, 10};
     // Used entries of Marks: deleted ones (x and y 0) stay until the next mark is added.
     int MarkCount = 0;
@@ -84,10 +91,14 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate);
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
 // Writes every changed block of the cache to its file; false when one could
 // not be written (it stays changed, and the problem has been told). Each
-// block's failure is told once while the player walks, and again here.
-bool SaveAutomap();
+// block's failure is told once while the player walks, and again here. With
+// Ending the client is about to end: a failure is told as lost, as no later
+// save comes.
+bool SaveAutomap(bool Ending = false);
 
-// The block files.
+// The block files. A save first joins what another client saved to the
+// file since this one read it: every field explored in either (this
+// client's content first) and every mark of both.
 void LoadAutomapBlock(int Position, int bx, int by, int bz);
 void SaveAutomapBlock(int Position);
 // The JSON object of one block for the data export.

@@ -74,7 +74,8 @@ void ExitMap()
 {
     try
     {
-        SaveAutomap();
+        // The client ends: what cannot be saved now is lost.
+        SaveAutomap(true);
     }
     CATCH_WRAP();
 }

@@ -209,6 +209,7 @@ void CControlTest::SetUp()
     Dialogs.CreateDeathDialog = Window("CreateDeathDialog");
     Dialogs.CreateNotRespondingDialog = Window("CreateNotRespondingDialog");
     Dialogs.CreateExitDialog = Window("CreateExitDialog");
+    Dialogs.CreateExitSaveDialog = Window("CreateExitSaveDialog");
     Dialogs.CreateInfoDialog = Window("CreateInfoDialog");
     Dialogs.CreateExportSuccessfulDialog = Window("CreateExportSuccessfulDialog");
     Dialogs.CreateMoveObjectsDialog = Window("CreateMoveObjectsDialog");

@@ -1,4 +1,6 @@
 #include "app/Control.h"
+#include "app/ControlState.h"
+#include "app/DialogServices.h"
 #include "app/FileProblems.h"
 #include "foundation/Clipboard.h"
 #include "foundation/Configuration.h"
@@ -10,13 +12,17 @@
 #include "gui/Shortcuts.h"
 #include "gui/Skins.h"
 #include "platform/EndSignals.h"
+#include "platform/FaultSeam.h"
 #include "tests/support/EndSignals.h"
 #include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/WorldHooks.h"
 
+#include "ControlFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +32,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -113,7 +120,8 @@ TEST_F(Control, StartUpAndShutDown)
 }
 
 // Saves that fail on the way down are told alike, the options' and the
-// explored map's, in one box (on standard error here, without a display).
+// explored map's, in one box (on standard error here, without a display), as
+// lost: no later save comes.
 TEST_F(Control, ShutDownTellsOfFailedSaves)
 {
     const std::string Map = startWithUnsavedMap();
@@ -121,9 +129,155 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     const std::string Told = exitWithoutUserData();
     const std::string Lost = "! It cannot be written: No such file or directory.";
     const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) + "'" +
-                            Lost + "\nCould not save file '" + Map + "'" + Lost +
-                            " What was explored there is kept for a later save.\n";
+                            Lost +
+                            " The options changed since their last save are lost.\nCould not save file '" +
+                            Map + "'" + Lost + " What was explored there since its last save is lost.\n";
     EXPECT_NE(Told.find(Box), std::string::npos) << Told;
+    EXPECT_EQ(Told.find("later save"), std::string::npos) << Told;
+}
+
+// An exit the player chose while a save fails (the disk full): a box names
+// the file not saved, why, and what is lost, and asks. "Retry" saves again
+// and lets the client end once all is saved, or asks again in a box of its
+// own; "Exit" ends it, and the exit's own box does not tell the same again.
+TEST_F(Control, AChosenExitAsksWhileASaveFails)
+{
+    enum TAnswer
+    {
+        RETRY_SAVES,
+        RETRY_FAILS,
+        EXIT,
+    };
+    // The first rename of each try puts the options in place, the second the block.
+    const struct
+    {
+        const char* What;
+        int Rename;
+        TAnswer Answer;
+    } Cases[] = {
+        {"options, Retry saves", 1, RETRY_SAVES},
+        {"options, Retry fails again", 1, RETRY_FAILS},
+        {"options, Exit", 1, EXIT},
+        {"block, Retry saves", 2, RETRY_SAVES},
+        {"block, Retry fails again", 2, RETRY_FAILS},
+        {"block, Exit", 2, EXIT},
+    };
+    const TDialogServices Installed = DialogServices;
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        const std::string Map = startWithUnsavedMap();
+        const std::string Options = GetFileName(false, CFG_FILE);
+        std::filesystem::remove(Options);
+        std::filesystem::remove(Map);
+        std::vector<std::string> Asked;
+        std::vector<std::string> Log;
+        TDialogServices Dialogs = Installed;
+        Dialogs.CreateExitSaveDialog = [&](const char* Text) -> CGUIModalDialog*
+        {
+            Asked.emplace_back(Text);
+            return new CFakeWindow(Log, "exit saves", 200, 100);
+        };
+        InstallDialogServices(Dialogs);
+        const bool OptionsFail = Case.Rename == 1;
+        const std::string Failed = OptionsFail ? Options : Map;
+        const std::string Lost = OptionsFail ? "The options changed since their last save are lost."
+                                             : "What was explored there since its last save is lost.";
+        auto Try = [&]
+        {
+            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, ENOSPC);
+            testing::internal::CaptureStderr();
+            const bool Ends = SaveBeforeChosenExit();
+            testing::internal::GetCapturedStderr();
+            return Ends;
+        };
+
+        EXPECT_FALSE(Try());
+        ASSERT_EQ(Asked.size(), 1u);
+        EXPECT_NE(Asked[0].find("Could not save file '" + Failed + "'! "), std::string::npos) << Asked[0];
+        EXPECT_NE(Asked[0].find(std::strerror(ENOSPC) + std::string(". ") + Lost), std::string::npos)
+            << Asked[0];
+        EXPECT_EQ(Asked[0].find(OptionsFail ? Map : Options), std::string::npos) << Asked[0];
+        EXPECT_EQ(Asked[0].find("later save"), std::string::npos) << Asked[0];
+        const TModalWindowId First = GetModalWindowId();
+        EXPECT_NE(First, 0);
+        EXPECT_EQ(std::filesystem::exists(Options), !OptionsFail);
+        EXPECT_EQ(std::filesystem::exists(Map), OptionsFail);
+
+        std::string Told;
+        switch (Case.Answer)
+        {
+        case RETRY_SAVES:
+            Platform::ClearCallFaults();
+            EXPECT_TRUE(SaveBeforeChosenExit());
+            EXPECT_EQ(Asked.size(), 1u);
+            EXPECT_TRUE(std::filesystem::exists(Options));
+            EXPECT_TRUE(std::filesystem::exists(Map));
+            break;
+        case RETRY_FAILS:
+            EXPECT_FALSE(Try());
+            EXPECT_EQ(Asked.size(), 2u);
+            EXPECT_NE(Asked.back().find("Could not save file '" + Failed + "'! "), std::string::npos)
+                << Asked[1];
+            EXPECT_FALSE(IsModalWindowOpen(First)) << "one box at a time";
+            EXPECT_NE(GetModalWindow(), nullptr);
+            break;
+        case EXIT:
+            ExitWithoutFailedSaves();
+            EXPECT_TRUE(Try());
+            EXPECT_EQ(Asked.size(), 1u);
+            // The exit's saves fail alike: told on standard error, not in a box again.
+            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, ENOSPC);
+            testing::internal::CaptureStderr();
+            ControlExit();
+            Told = testing::internal::GetCapturedStderr();
+            EXPECT_NE(Told.find("nemra: Could not save file '" + Failed + "'! "), std::string::npos) << Told;
+            EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
+            break;
+        }
+        Platform::ClearCallFaults();
+        if (Case.Answer != EXIT)
+        {
+            testing::internal::CaptureStderr();
+            ControlExit();
+            testing::internal::GetCapturedStderr();
+        }
+        InstallDialogServices(Installed);
+    }
+}
+
+// Options this session never saves over (an old client's, whose backup could
+// not be kept) wait for no retry: the exit goes on, and its box tells them.
+TEST_F(Control, AChosenExitDoesNotAskWhatNoRetryCanSave)
+{
+    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+    const std::string Options = GetFileName(false, CFG_FILE);
+    const std::string Old = "Version = 900\r\nEngine = 0\r\n";
+    std::ofstream(Options, std::ios::binary) << Old;
+    std::filesystem::create_directory(GetFileName(true, CFG_FILE));
+    int Asked = 0;
+    const TDialogServices Installed = DialogServices;
+    TDialogServices Dialogs = Installed;
+    Dialogs.CreateExitSaveDialog = [&](const char*) -> CGUIModalDialog*
+    {
+        ++Asked;
+        return nullptr;
+    };
+    InstallDialogServices(Dialogs);
+    ControlInit(false);
+    MessageQueue.clearMessages();
+
+    EXPECT_TRUE(SaveBeforeChosenExit());
+    EXPECT_EQ(Asked, 0);
+    testing::internal::CaptureStderr();
+    ControlExit();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(Told.find("Could not save file '" + Options + "'! It holds the options of an older client"),
+              std::string::npos)
+        << Told;
+    std::ifstream Saved(Options, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Saved), std::istreambuf_iterator<char>()), Old);
+    InstallDialogServices(Installed);
 }
 
 // When the system ends the client nobody may be there to close a box: the
@@ -142,7 +296,13 @@ TEST_F(Control, AnUnattendedShutDownShowsNoBox)
         else
             PrepareUnattendedExit();
         const std::string Told = exitWithoutUserData();
-        EXPECT_NE(Told.find("Could not save file '" + Map + "'!"), std::string::npos) << Told;
+        EXPECT_NE(
+            Told.find("Could not save file '" + Map +
+                      "'! It cannot be written: No such file or directory. What was explored there since "
+                      "its last save is lost."),
+            std::string::npos)
+            << Told;
+        EXPECT_EQ(Told.find("later save"), std::string::npos) << Told;
         EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
     }
 }

@@ -2,10 +2,15 @@
 #include "app/ErrorFileTiming.h"
 #include "app/ErrorReports.h"
 
+#include "app/GamePhase.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "foundation/Worlds.h"
+#include "net/ConnectionState.h"
+#include "net/Dispatcher.h"
+#include "net/Network.h"
+#include "net/XTEA.h"
 #include "platform/Clock.h"
 #include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
@@ -14,6 +19,7 @@
 #include "world/Automap.h"
 
 #include "../foundation/FileTestHelpers.h"
+#include "../net/NetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +79,30 @@ protected:
         ReadErrorFile();
     }
     void Write(const std::string& Text) { WriteFile(ErrorFile, Text); }
+    // A second world, "other", besides the built-in one, which stays in
+    // play; the built-in world's id.
+    std::string AddOtherWorld()
+    {
+        const std::string Home = std::filesystem::path(ErrorFile).parent_path().filename();
+        const std::string Worlds = Folder / "worlds";
+        std::filesystem::create_directories(Worlds);
+        WriteFile(Worlds + "/other.world",
+                  "name = Other\nlogin = other.example.org\nkey = " + GetCurrentWorld()->Modulus +
+                      "\nweb = https://other.example.org\n");
+        LoadWorldsFrom({Worlds, ""}, Home);
+        EXPECT_EQ(GetCurrentWorld()->Id, Home);
+        return Home;
+    }
+    // What a change of world does with the reports: the next world's file is
+    // read in place of the last one's.
+    static void PlayWorld(const std::string& Id)
+    {
+        FinishErrorFileTakeOut();
+        ClearErrorReports();
+        ProvideWorldFolder(WorldWithId(Id));
+        ASSERT_TRUE(SelectWorld(Id));
+        ReadErrorFile();
+    }
     // The last good export stays, the failure box comes first and no
     // temporary file is left.
     void ExpectFailedExportKept(const std::string& Good)
@@ -754,24 +784,7 @@ TEST_F(ErrorReportsTest, SentReportsAreNeverOfferedAgain)
 // declined, or has left the file, so has the comment.
 TEST_F(ErrorReportsTest, ACommentGoesWithItsReport)
 {
-    const std::string Home = std::filesystem::path(ErrorFile).parent_path().filename();
-    // A second world besides the built-in one.
-    const std::string Worlds = Folder / "worlds";
-    std::filesystem::create_directories(Worlds);
-    WriteFile(Worlds + "/other.world", "name = Other\nlogin = other.example.org\nkey = " +
-                                           GetCurrentWorld()->Modulus + "\nweb = https://other.example.org\n");
-    LoadWorldsFrom({Worlds, ""}, Home);
-    ASSERT_EQ(GetCurrentWorld()->Id, Home);
-    // What a change of world does with the reports: the next world's file is
-    // read in place of the last one's.
-    const auto PlayWorld = [](const std::string& Id)
-    {
-        FinishErrorFileTakeOut();
-        ClearErrorReports();
-        ProvideWorldFolder(WorldWithId(Id));
-        ASSERT_TRUE(SelectWorld(Id));
-        ReadErrorFile();
-    };
+    const std::string Home = AddOtherWorld();
     Write(NumberedReport(1) + NumberedReport(2));
     ReadErrorFile();
     SetErrorReportComment("walking north");
@@ -811,6 +824,117 @@ TEST_F(ErrorReportsTest, ACommentGoesWithItsReport)
     PlayWorld(Home);
     ASSERT_EQ(OfferedNumbers(), std::vector<int>{2});
     EXPECT_STREQ(GetErrorReportComment(0), "");
+}
+
+// The numbers of the reports that the world's server gets at a login: the
+// character list sends them, the world entry answers them.
+std::vector<int> SentAtLogin()
+{
+    static const uint8_t KEY[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    NetTest::TLoopback Server;
+    InitNetwork(NetTest::TLoopback::OnConnected, EventPacketReceived, EventConnectionClosed);
+    std::vector<int> Numbers;
+    if (!Server.connect(GAME_RUNNING))
+    {
+        ADD_FAILURE() << "no loopback connection";
+        return Numbers;
+    }
+    SetSymmetricKey(KEY);
+    ControlCharacterListReceived();
+    NetTest::SendEndMark();
+    std::vector<std::vector<uint8_t>> Packets;
+    for (std::vector<uint8_t> Packet = NetTest::ReadClientPacket(Server);
+         !Packet.empty() && !NetTest::IsEndMark(Packet); Packet = NetTest::ReadClientPacket(Server))
+        Packets.push_back(Packet);
+    for (const std::string& Line : NetTest::DecodeClientPackets(Packets, KEY))
+    {
+        const size_t At = Line.find("Crash.cpp ");
+        EXPECT_TRUE(Holds(Line, "CERRORFILEENTRY") && At != std::string::npos) << Line;
+        if (At != std::string::npos)
+            Numbers.push_back(std::atoi(Line.c_str() + At + 10));
+    }
+    ResetInputOnWorldEntry();
+    Disconnect(true);
+    SetConnectionState(OFFLINE);
+    return Numbers;
+}
+
+// A report goes to its world's server only after the player chose "Send" for
+// it there, in the box at the start: reports read at a change of world were
+// never offered and wait in their file for that world's next start, whose box
+// offers them. Back in the world where "Send" was chosen they go; declined
+// ones never do, nor do reports another client added after the answer.
+TEST_F(ErrorReportsTest, AReportGoesOnlyWhereThePlayerChoseToSendIt)
+{
+    const std::string Home = AddOtherWorld();
+    const std::string HomeReports = NumberedReport(1) + NumberedReport(2);
+    const std::string OtherReports = NumberedReport(3);
+    // The other world's folder, made as its first play makes it.
+    PlayWorld("other");
+    const std::string OtherFile = std::string(GetWorldFolder("other")) + "/Error.txt";
+    struct TCase
+    {
+        const char* Name;
+        // The world the client starts in, whose reports the box offers.
+        std::string Start;
+        bool Send;
+        // Another client adds a report to the start world's file meanwhile.
+        bool Added;
+        // What the logins send: in the other world, then back in the first.
+        std::vector<int> SentThere, SentBack;
+    };
+    const std::string Other = "other";
+    const std::vector<TCase> Cases = {
+        {"sent at the start", Home, true, false, {}, {1, 2}},
+        {"declined at the start", Home, false, false, {}, {}},
+        {"sent in the other world", Other, true, false, {}, {3}},
+        {"a report added after the answer", Home, true, true, {}, {}},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        const std::string There = Case.Start == Home ? Other : Home;
+        const std::string& StartFile = Case.Start == Home ? ErrorFile : OtherFile;
+        const std::string& ThereFile = Case.Start == Home ? OtherFile : ErrorFile;
+        const std::string& StartReports = Case.Start == Home ? HomeReports : OtherReports;
+        const std::string& ThereReports = Case.Start == Home ? OtherReports : HomeReports;
+        WriteFile(ErrorFile, HomeReports);
+        WriteFile(OtherFile, OtherReports);
+        PlayWorld(Case.Start);
+        // The box at the start.
+        if (Case.Send)
+        {
+            SetErrorReportComment("walking north");
+            AcceptErrorReports();
+        }
+        else
+        {
+            ClearErrorReports();
+            DeleteErrorFile();
+        }
+        PlayWorld(There);
+        ASSERT_FALSE(OfferedNumbers().empty());
+        EXPECT_EQ(SentAtLogin(), Case.SentThere);
+        EXPECT_TRUE(ReadFile(ThereFile) == ThereReports) << "the reports wait for that world's next start";
+        if (Case.Added)
+            WriteFile(StartFile, StartReports + NumberedReport(4));
+        PlayWorld(Case.Start);
+        EXPECT_EQ(SentAtLogin(), Case.SentBack);
+        // What was sent or declined has left the file; what was not waits.
+        ClearErrorReports();
+        ReadErrorFile();
+        if (Case.Added)
+            EXPECT_EQ(OfferedNumbers(), (std::vector<int>{1, 2, 4}));
+        else
+            EXPECT_EQ(OfferedNumbers(), std::vector<int>{});
+        // The next case starts without files or answers.
+        for (const std::string& Id : {Other, Home})
+        {
+            std::filesystem::remove(GetWorldFolder(Id) + std::string("/Error.txt"));
+            std::filesystem::remove(GetWorldFolder(Id) + std::string("/Error.txt.sent"));
+            PlayWorld(Id);
+        }
+    }
 }
 
 // An error file that the system failed to read keeps every report for the

@@ -181,6 +181,8 @@ void Sweep(const TStory& Story)
                   std::to_string(Nths.size()) +
                   (int(Nths.size()) < Calls[k] ? " of " + std::to_string(Calls[k]) : std::string()) + "x" +
                   std::to_string(Errors.size());
+        // A kind listed but never failed would pass while testing nothing.
+        int Fired = 0;
         for (int Nth : Nths)
             for (int Error : Errors)
             {
@@ -192,6 +194,7 @@ void Sweep(const TStory& Story)
                 const bool Told = Play(Story);
                 // A run whose planned failure never came proves nothing.
                 EXPECT_EQ(Platform::CallsFailed(), 1) << "the planned failure did not happen";
+                Fired += Platform::CallsFailed();
                 Platform::ClearCallFaults();
                 EXPECT_EQ(TemporaryLeftovers(), "");
                 New = false;
@@ -207,6 +210,8 @@ void Sweep(const TStory& Story)
                 }
                 ++Runs;
             }
+        EXPECT_GT(Fired, 0) << "no " << Platform::CallKindName(Kind)
+                            << " call failed in any run of the story";
     }
     testing::internal::GetCapturedStderr();
     EXPECT_GT(Runs, 0);

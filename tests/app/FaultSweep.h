@@ -25,6 +25,8 @@ namespace FaultSweeps
 struct TStory
 {
     const char* Name;
+    // The kinds of call that fail in turn; each must fail in some run (a kind
+    // the story never calls fails the sweep).
     std::vector<Platform::TCallKind> Kinds;
     // Puts the old files in place.
     std::function<void()> Prepare;

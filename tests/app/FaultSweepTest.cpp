@@ -22,6 +22,7 @@
 #include "../foundation/FileTestHelpers.h"
 #include "FaultSweep.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -51,8 +52,7 @@ TEST_F(FaultSweep, OptionsAreReadChangedAndSaved)
     const std::string Live = GetFileName(false, CFG_FILE);
     TStory Story{
         "options",
-        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
-         TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME},
         [&]
         {
             CleanUserFolder();
@@ -85,7 +85,7 @@ TEST_F(FaultSweep, DamagedOptionsAreReplaced)
     const std::string Live = GetFileName(false, CFG_FILE);
     TStory Story{
         "damaged options",
-        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME, TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME},
         [&]
         {
             CleanUserFolder();
@@ -123,7 +123,7 @@ TEST_F(FaultSweep, AWorldTakesItsFolderOverADamagedRecord)
     std::string NewRecord;
     TStory Story{"a world's record of its folder",
                  {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::LINK,
-                  TCallKind::RENAME, TCallKind::UNLINK},
+                  TCallKind::RENAME},
                  [&]
                  {
                      CleanUserFolder();
@@ -164,8 +164,7 @@ TEST_F(FaultSweep, TheExploredMapIsReadChangedAndSaved)
     const std::string Block = GetAutomapFileName(1000 / 256, 2000 / 256, 7);
     TStory Story{
         "explored map",
-        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
-         TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME},
         [&]
         {
             CleanUserFolder();
@@ -212,7 +211,7 @@ TEST_F(FaultSweep, ACrashReportIsAddedWholeOrNotAtAll)
     const TMyException Crash(__FILE__, 100, "a crash", "", 0, "", 0, "");
     TStory Story{
         "crash report",
-        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC},
         [&]
         {
             CleanUserFolder();
@@ -302,7 +301,7 @@ TEST_F(FaultSweep, AChatLogIsAppendedWholeOrNotAtAll)
     const std::string Added = "\nChannel Default saved at today\nfirst line\nsecond line\n";
     TStory Story{
         "chat log",
-        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::WRITE, TCallKind::FSYNC},
         [&]
         {
             CleanUserFolder();
@@ -328,6 +327,38 @@ TEST_F(FaultSweep, AChatLogIsAppendedWholeOrNotAtAll)
             return New || Now == OldLog ? std::string() : "the chat log is torn:\n" + Now;
         }};
     Sweep(Story);
+}
+
+// A sweep that lists a kind of call its story never makes fails: it would
+// pass while testing nothing.
+TEST_F(FaultSweep, AKindThatNeverFailsFailsTheSweep)
+{
+    const std::string From = std::string(UserDirectory) + "/from";
+    const std::string To = std::string(UserDirectory) + "/to";
+    TStory Story{"a rename",
+                 {TCallKind::RENAME, TCallKind::MKDIR},
+                 [&]
+                 {
+                     CleanUserFolder();
+                     WriteFile(From, "x");
+                 },
+                 [&]
+                 { return Platform::RenameFile(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE; },
+                 [&](bool& New)
+                 {
+                     New = fs::exists(To);
+                     return std::string();
+                 },
+                 [](TCallKind) { return std::vector<int>{EIO}; }};
+    testing::TestPartResultArray Failures;
+    {
+        testing::ScopedFakeTestPartResultReporter Reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &Failures);
+        Sweep(Story);
+    }
+    ASSERT_EQ(Failures.size(), 1);
+    EXPECT_TRUE(Holds(Failures.GetTestPartResult(0).message(), "no mkdir call failed in any run"))
+        << Failures.GetTestPartResult(0).message();
 }
 } // namespace
 

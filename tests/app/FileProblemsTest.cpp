@@ -202,4 +202,29 @@ TEST(FileProblems, EachProblemOutsideAnExportHasItsBox)
     MessageQueue.clearMessages();
     InstallScreenServices(Installed);
 }
+
+// The saves of an exit the player chose gather what fails also while the
+// game screen shows, for the box that asks him, instead of the Server Log.
+TEST(FileProblems, AnExitsGatheringTakesProblemsOnTheGameScreen)
+{
+    const TScreenServices Installed = ScreenServices;
+    CGUIComposite Main;
+    TScreenServices Screen = Installed;
+    Screen.GetMainWindow = [&]() -> CGUIComposite* { return &Main; };
+    Screen.IsGameScreenShown = [] { return true; };
+    InstallScreenServices(Screen);
+    InitTalk();
+    MessageQueue.clearMessages();
+    testing::internal::CaptureStderr();
+    {
+        TGatheredFileProblems Exit(true);
+        TellFileProblem("not saved", true);
+        EXPECT_EQ(Exit.take(), "not saved");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "nemra: not saved\n");
+    const std::vector<std::string> Logged = ServerLog();
+    EXPECT_EQ(std::find(Logged.begin(), Logged.end(), "not saved"), Logged.end());
+    EXPECT_TRUE(MessageQueue.isEmpty());
+    InstallScreenServices(Installed);
+}
 } // namespace

@@ -44,10 +44,10 @@ namespace
 // Every kind of call the client makes on the player's files and folders; a
 // story sweeps those it makes.
 const std::vector<TCallKind> FILE_CALLS = {
-    TCallKind::OPEN,   TCallKind::READ,     TCallKind::WRITE, TCallKind::FSYNC,    TCallKind::RENAME,
-    TCallKind::MKDIR,  TCallKind::UNLINK,   TCallKind::FDOPEN, TCallKind::CHMOD,   TCallKind::STAT,
-    TCallKind::TRUNCATE, TCallKind::FCNTL,  TCallKind::FLOCK, TCallKind::LSEEK,    TCallKind::READLINK,
-    TCallKind::FSEEK,  TCallKind::FOPENCOOKIE};
+    TCallKind::OPEN,     TCallKind::READ,        TCallKind::WRITE,  TCallKind::FSYNC,   TCallKind::RENAME,
+    TCallKind::MKDIR,    TCallKind::UNLINK,      TCallKind::FDOPEN, TCallKind::CHMOD,   TCallKind::STAT,
+    TCallKind::TRUNCATE, TCallKind::FCNTL,       TCallKind::FLOCK,  TCallKind::LSEEK,   TCallKind::READLINK,
+    TCallKind::FSEEK,    TCallKind::FOPENCOOKIE, TCallKind::ACCESS, TCallKind::OPENDIR, TCallKind::READDIR};
 
 // What the system answers to each kind when it fails.
 std::vector<int> ErrorsOf(TCallKind Kind)
@@ -56,6 +56,11 @@ std::vector<int> ErrorsOf(TCallKind Kind)
     {
     case TCallKind::FLOCK:
         return {ENOLCK, EINTR};
+    case TCallKind::OPENDIR:
+        return {EACCES, EMFILE};
+    case TCallKind::ACCESS:
+    case TCallKind::READDIR:
+        return {EIO, EACCES};
     case TCallKind::FCNTL:
         return {EACCES, ENOLCK};
     case TCallKind::STAT:
@@ -75,11 +80,17 @@ std::vector<int> ErrorsOf(TCallKind Kind)
     }
 }
 
-// Sweeps Story over every file call, proving each fault: the clean run and a
-// run played again fail nothing, every other run fails exactly the one call
-// planned for it, and at least one such run is made.
+// Sweeps Story over every file call it makes, proving each fault: the clean
+// run and a run played again fail nothing, every other run fails exactly the
+// one call planned for it, and at least one such run is made.
 void SweepProvingFaults(TStory Story)
 {
+    Story.Prepare();
+    Platform::ClearCallFaults();
+    Story.Run();
+    for (TCallKind Kind : FILE_CALLS)
+        if (Platform::CallCount(Kind) > 0)
+            Story.Kinds.push_back(Kind);
     int Faulted = 0;
     bool Clean = true;
     bool Prepared = false;
@@ -101,7 +112,6 @@ void SweepProvingFaults(TStory Story)
             << (Planned ? "the planned fault did not fire (once)" : "a call failed in a run without a fault");
         return Told;
     };
-    Story.Kinds = FILE_CALLS;
     Story.Errors = ErrorsOf;
     Sweep(Story);
     EXPECT_GT(Faulted, 0) << "the sweep tried no fault";

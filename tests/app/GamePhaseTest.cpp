@@ -431,6 +431,8 @@ TEST_F(GamePhase, StoredReportsAreSentUntilTheServerHasThem)
     SetErrorReportDate("Date");
     AddErrorReportLine("Lines");
     SetErrorReportComment("Comment");
+    // The player chose "Send".
+    AcceptErrorReports();
     EXPECT_EQ(GetNumberOfErrorReports(), 1);
     ControlCharacterListReceived();
     EXPECT_EQ(GetNumberOfErrorReports(), 1) << "not yet known to have arrived";

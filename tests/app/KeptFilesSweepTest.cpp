@@ -133,8 +133,7 @@ void SweepTheMove(bool WorldHasTheBlock)
     const std::string Report = "an old crash report\n";
     TStory Story{
         WorldHasTheBlock ? "the old folder's map joins the world's" : "the old folder's map moves",
-        {TCallKind::MKDIR, TCallKind::RENAME, TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE,
-         TCallKind::FSYNC, TCallKind::UNLINK},
+        {TCallKind::RENAME, TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC},
         [&]
         {
             CleanUserFolder();
@@ -191,6 +190,9 @@ void SweepTheMove(bool WorldHasTheBlock)
                 return std::string("the old crash report is lost");
             return std::string();
         }};
+    // The world's folder is made where it is missing; the old folder, emptied
+    // into the world's own, goes.
+    Story.Kinds.push_back(WorldHasTheBlock ? TCallKind::UNLINK : TCallKind::MKDIR);
     Story.Retried = true;
     Sweep(Story);
 }
@@ -215,8 +217,7 @@ TEST_F(KeptFilesSweep, AnOldClientsOptionsAreKeptBeforeTheyAreSavedOver)
     std::string NewOptions;
     TStory Story{
         "an old client's options",
-        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME,
-         TCallKind::UNLINK},
+        {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC, TCallKind::RENAME},
         [&]
         {
             CleanUserFolder();

@@ -99,6 +99,18 @@ std::string OrderFaults(const std::vector<TRecordedCall>& Record, std::vector<st
             if (FirstAfter(TCallKind::FSYNC, Normal(Call.Path), i) < 0)
                 Faults += Name + ": added to but never pushed to the disk\n";
         }
+        else if (Call.Kind == TCallKind::LINK)
+        {
+            // A damaged file gets its second name before the new file moves
+            // over it: the other way round the second name holds the new file.
+            const std::string Live = Normal(Call.Path);
+            bool Replaced = false;
+            for (size_t j = i + 1; j < Record.size() && !Replaced; ++j)
+                Replaced = Record[j].Kind == TCallKind::RENAME && Normal(Record[j].To) == Live;
+            if (!Replaced)
+                Faults +=
+                    fs::path(Call.Path).filename().string() + ": given a second name, then not replaced\n";
+        }
     }
     return Faults;
 }
@@ -162,6 +174,32 @@ TEST_F(SaveOrder, EverySaveIsWrittenSyncedRenamedAndItsFolderSynced)
         EXPECT_NE(std::find(Names.begin(), Names.end(), Name), Names.end()) << Name << " was not saved";
 }
 
+// Damaged options get their second name, and only then does the new file
+// take their name.
+TEST_F(SaveOrder, ADamagedFileGetsItsSecondNameBeforeTheNewFileMovesIn)
+{
+    const std::string Live = GetFileName(false, CFG_FILE);
+    WriteFile(Live, "Version = 1038\r\nEngine = (1,\r\n");
+    LoadOptions();
+    MessageQueue.clearMessages();
+    Platform::StartCallRecord();
+    Engine = 2;
+    EXPECT_TRUE(SaveOptions());
+    const std::vector<TRecordedCall> Record = Platform::StopCallRecord();
+
+    std::vector<std::string> Names;
+    EXPECT_EQ(OrderFaults(Record, Names), "");
+    const std::string Damaged = Normal(DamagedCopyName(Live.c_str(), 0));
+    EXPECT_NE(std::find_if(Record.begin(), Record.end(),
+                           [&](const TRecordedCall& Call) {
+                               return Call.Kind == TCallKind::LINK && Normal(Call.Path) == Normal(Live) &&
+                                      Normal(Call.To) == Damaged;
+                           }),
+              Record.end())
+        << "the damaged options got no second name";
+    EXPECT_EQ(ReadFile(Damaged), "Version = 1038\r\nEngine = (1,\r\n");
+}
+
 // The check sees each step that is left out.
 TEST_F(SaveOrder, TheCheckSeesAMissingStep)
 {
@@ -170,7 +208,8 @@ TEST_F(SaveOrder, TheCheckSeesAMissingStep)
     const std::string Log = std::string(UserDirectory) + "/Default.txt";
     const TRecordedCall Written{TCallKind::WRITE, Tmp, ""}, Synced{TCallKind::FSYNC, Tmp, ""},
         Renamed{TCallKind::RENAME, Tmp, Live}, FolderSynced{TCallKind::FSYNC, UserDirectory, ""},
-        Added{TCallKind::WRITE, Log, ""}, AddedSynced{TCallKind::FSYNC, Log, ""};
+        Added{TCallKind::WRITE, Log, ""}, AddedSynced{TCallKind::FSYNC, Log, ""},
+        Linked{TCallKind::LINK, Live, Live + ".damaged"};
     struct TCase
     {
         std::vector<TRecordedCall> Record;
@@ -178,9 +217,13 @@ TEST_F(SaveOrder, TheCheckSeesAMissingStep)
     } Cases[] = {
         {{Written, Synced, Renamed, FolderSynced, Added, AddedSynced}, ""},
         {{Written, Renamed, FolderSynced}, "Nemra.cfg: renamed into place before it was on the disk\n"},
-        {{Synced, Written, Renamed, FolderSynced}, "Nemra.cfg: renamed into place before it was on the disk\n"},
+        {{Synced, Written, Renamed, FolderSynced},
+         "Nemra.cfg: renamed into place before it was on the disk\n"},
         {{Written, Synced, Renamed}, "Nemra.cfg: its folder was not pushed to the disk after the rename\n"},
         {{Added}, "Default.txt: added to but never pushed to the disk\n"},
+        {{Linked, Written, Synced, Renamed, FolderSynced}, ""},
+        {{Written, Synced, Renamed, FolderSynced, Linked},
+         "Nemra.cfg: given a second name, then not replaced\n"},
     };
     for (const TCase& Case : Cases)
     {

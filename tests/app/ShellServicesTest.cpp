@@ -12,9 +12,9 @@ TEST(ShellServices, NamesEveryEmptyEntry)
     TDialogServices().listMissing(Missing);
     TContextMenuServices().listMissing(Missing);
     TScreenServices().listMissing(Missing);
-    ASSERT_EQ(Missing.size(), 42u + 9u + 27u);
+    ASSERT_EQ(Missing.size(), 43u + 9u + 27u);
     EXPECT_EQ(Missing.front(), "DialogServices.CreateMessageDialog");
-    EXPECT_EQ(Missing[42], "ContextMenuServices.CreateObjectMenu");
+    EXPECT_EQ(Missing[43], "ContextMenuServices.CreateObjectMenu");
     EXPECT_EQ(Missing.back(), "ScreenServices.FlashCombatButton");
 }
 

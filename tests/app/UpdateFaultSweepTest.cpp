@@ -79,7 +79,7 @@ protected:
         const std::string Install = Program + "/Nemra.dat";
         return TStory{Name,
                       {TCallKind::OPEN, TCallKind::READ, TCallKind::WRITE, TCallKind::FSYNC,
-                       TCallKind::RENAME, TCallKind::MKDIR, TCallKind::UNLINK},
+                       TCallKind::RENAME, TCallKind::UNLINK},
                       [=, this]
                       {
                           CleanUserFolder();

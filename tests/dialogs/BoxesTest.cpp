@@ -49,6 +49,12 @@ void OpenCharacterListWait(CDialogHarness& H)
     H.post(MESSAGE_SELECT_CHARACTER, 300);
 }
 
+// The box of an exit whose saves failed.
+void OpenExitSaves(CDialogHarness& H)
+{
+    H.open(DialogFactory::createExitSaveDialog("Could not save file 'Nemra.cfg'!"));
+}
+
 using DialogTest::NONE;
 using DialogTest::OPEN;
 
@@ -97,6 +103,10 @@ const DialogTest::TWiringRows BoxRows(
         {"exit: L logs out and closes", Post(MESSAGE_EXIT_DIALOG), "L", "", NONE, {GUI_EVENT_LOGOUT}},
         {"exit: E ends the program only", Post(MESSAGE_EXIT_DIALOG), "E", "", OPEN, {GUI_EVENT_EXIT}},
         {"exit: C closes", Post(MESSAGE_EXIT_DIALOG), "C", "", NONE},
+        {"exit saves: Retry", OpenExitSaves, "Ok", "main 7", OPEN, {GUI_EVENT_EXIT}},
+        {"exit saves: Exit", OpenExitSaves, "Cancel", "main 513", OPEN, {GUI_EVENT_EXIT_UNSAVED}},
+        {"exit saves: Enter retries", OpenExitSaves, "Enter", "main 7", OPEN, {GUI_EVENT_EXIT}},
+        {"exit saves: Escape exits", OpenExitSaves, "Escape", "main 513", OPEN, {GUI_EVENT_EXIT_UNSAVED}},
         {"info: Ok", Post(MESSAGE_INFO), "Ok", "frame 1", NONE},
         {"info: Escape", Post(MESSAGE_INFO), "Escape", "frame 2", NONE},
         {"export result: Ok", Post(MESSAGE_EXPORT_SUCCESSFUL), "Ok", "frame 1", NONE},
@@ -204,6 +214,11 @@ TEST_F(Boxes, CaptionsTextsAndButtonRows)
     open(DialogFactory::createNotRespondingDialog());
     EXPECT_EQ(ButtonRow(dialog()), std::vector<std::string>{"Abort"});
     EXPECT_EQ(BodyText(*this), "Game Server not responding. Please wait.");
+    SetActionState(ACTIONSTATE_NONE);
+    pump();
+    OpenExitSaves(*this);
+    EXPECT_STREQ(dialog()->getCaption(), "Saving failed");
+    EXPECT_EQ(ButtonRow(dialog()), (std::vector<std::string>{"Retry", "Exit"}));
 }
 
 TEST_F(Boxes, ConnectingBoxGivesWayToAnyQueuedMessage)

@@ -5,6 +5,7 @@
 
 #include "dialogs/LoginDialogs.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/EditField.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -316,9 +318,15 @@ TEST_F(EnterGameWorlds, AFailedChangeIsShownAndTheWorldInPlayStaysChosen)
     EXPECT_GT(dialog()->getHeight(), Height);
     expectClean();
 
-    // The keys fail the same way and leave the choice where it was.
+    // The keys fail the same way and leave the world where it was; the row
+    // they reached stays selected with the reason, until they leave it.
     key(KEY_DOWN);
     EXPECT_EQ(current(), "aurel");
+    EXPECT_EQ(Body->getWorldList()->getSelectedLine(), lineOf("aurel") + 1);
+    EXPECT_EQ(Body->getNotice(), "Please log out before you change the world.");
+    key(KEY_UP);
+    EXPECT_EQ(Body->getWorldList()->getSelectedLine(), lineOf("aurel"));
+    EXPECT_TRUE(Body->getNotice().empty());
     SetConnectionState(OFFLINE);
     key(KEY_DOWN);
     EXPECT_EQ(current(), ids()[static_cast<size_t>(lineOf("aurel") + 1)]);
@@ -368,6 +376,148 @@ TEST_F(EnterGameWorlds, TheWorldsNoteTellsHowToLogInAndFollowsTheChoice)
     EXPECT_EQ(Shown(), "");
     EXPECT_EQ(Body->getNoteLabel()->getHeight() > 1, false);
     expectClean();
+}
+
+// The keys that type a text, one for each character.
+std::vector<int> Typed(const std::string& Text)
+{
+    std::vector<int> Keys;
+    for (const char Character : Text)
+        Keys.push_back(static_cast<unsigned char>(Character));
+    return Keys;
+}
+
+std::vector<int> operator+(std::vector<int> First, const std::vector<int>& Second)
+{
+    First.insert(First.end(), Second.begin(), Second.end());
+    return First;
+}
+
+// What a player types by habit (the account, Tab, the password, Return)
+// wherever the keys are: each text lands in its own field, the password in
+// none that shows its text, and the world stays as it was. Characters typed
+// while the list has the keys go to the account field, never through the
+// list by their first letters.
+TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
+{
+    const std::vector<int> TAB = {KEY_TAB};
+    struct TCase
+    {
+        const char* Name;
+        // The world in play, "" for none chosen yet (the list has the keys).
+        std::string Chosen;
+        // A click into the list first gives it the keys.
+        bool ListClicked;
+        std::vector<int> Keys;
+        std::string Account, Password;
+    };
+    const std::vector<TCase> Cases = {
+        {"none chosen yet", "", false, Typed("zorlan") + TAB + Typed("dawn"), "zorlan", "dawn"},
+        {"an account number and capitals", "", false, Typed("123456") + TAB + Typed("Au Rel"), "123456",
+         "Au Rel"},
+        {"the list clicked", "aurel", true, Typed("tester") + TAB + Typed("zorlan"), "tester", "zorlan"},
+        {"the account field", "aurel", false, Typed("tester") + TAB + Typed("secret"), "tester", "secret"},
+        {"a Tab too many", "zorlan", false, Typed("tester") + TAB + Typed("aurel") + TAB, "tester", "aurel"},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::filesystem::remove_all(worldFolder());
+        std::filesystem::remove(UserDataDirectory + "/" + LAST_WORLD_FILE);
+        open({AUREL, DAWNMERE, ZORLAN}, Case.Chosen);
+        if (Case.ListClicked)
+            clickLine(lineOf(Case.Chosen));
+        const int Line = Body->getWorldList()->getSelectedLine();
+        // The texts of the fields that show what they hold.
+        const auto Shown = [this]
+        {
+            std::vector<std::string> Texts;
+            std::vector<CGUIComponent*> Open = {dialog()};
+            while (!Open.empty())
+            {
+                CGUIComponent* Component = Open.back();
+                Open.pop_back();
+                if (auto* Edit = dynamic_cast<CGUIEdit*>(Component);
+                    Edit != nullptr && dynamic_cast<CGUIPasswordEdit*>(Edit) == nullptr)
+                    Texts.emplace_back(Edit->getText());
+                if (auto* Composite = dynamic_cast<CGUIComposite*>(Component))
+                    for (CGUIComponent* Child = Composite->getFirstChild(); Child != nullptr;
+                         Child = Child->getNext())
+                        Open.push_back(Child);
+            }
+            return Texts;
+        };
+        for (const int Key : Case.Keys + std::vector<int>{KEY_RETURN})
+        {
+            key(Key);
+            EXPECT_EQ(current(), Case.Chosen) << Key;
+            EXPECT_EQ(Body->getWorldList()->getSelectedLine(), Line) << Key;
+        }
+        for (const std::string& Text : Shown())
+            EXPECT_EQ(Text.find(Case.Password), std::string::npos) << "a field shows " << Text;
+        EXPECT_STREQ(Body->getAccountEdit()->getText(), Case.Account.c_str());
+        EXPECT_STREQ(Body->getPasswordEdit()->getText(), Case.Password.c_str());
+        if (Case.Chosen.empty())
+        {
+            // Return asks for the world, and the texts wait for it.
+            EXPECT_EQ(Body->getNotice(), "Choose a world to play in first.");
+            EXPECT_TRUE(queuedTypes().empty());
+        }
+        else
+        {
+            EXPECT_EQ(queuedTypes(), LOGIN_TO_WORLD);
+            EXPECT_EQ(TAccountManager::getInstance().getLogin(), Case.Account);
+            EXPECT_EQ(TAccountManager::getInstance().getPassword(), Case.Password);
+        }
+        takeQueued();
+        if (GetActionState() == ACTIONSTATE_DIALOG)
+            clickButton("Cancel");
+        pump();
+    }
+}
+
+// Up and Down reach every row: a world that cannot be played is selected
+// with its reason below while the world in play stays, and the next key
+// goes on past it.
+TEST_F(EnterGameWorlds, UpAndDownPassAWorldThatCannotBePlayed)
+{
+    open({AUREL, DAWNMERE, ZORLAN}, "aurel");
+    // Something that is no folder stands where Dawnmere's belongs.
+    const std::string Folder = GetWorldFolder("dawnmere");
+    std::filesystem::remove_all(Folder);
+    std::ofstream(Folder) << "not a folder";
+    const int Refused = lineOf("dawnmere");
+    const int Rows = static_cast<int>(ids().size());
+    ASSERT_GT(Refused, 0);
+    ASSERT_LT(Refused, Rows - 1);
+    clickLine(lineOf("aurel"));
+    ASSERT_TRUE(Body->isWorldListFocused());
+    key(KEY_HOME);
+    std::string Playing = ids().front();
+    const auto Reached = [&](int Row)
+    {
+        EXPECT_EQ(Body->getWorldList()->getSelectedLine(), Row);
+        if (Row != Refused)
+            Playing = ids()[static_cast<size_t>(Row)];
+        EXPECT_EQ(current(), Playing);
+        EXPECT_EQ(Body->getNotice().find("\"Dawnmere\" cannot be played") != std::string::npos,
+                  Row == Refused)
+            << Body->getNotice();
+        expectClean();
+    };
+    for (int Row = 1; Row < Rows; ++Row)
+    {
+        SCOPED_TRACE("down to " + std::to_string(Row));
+        key(KEY_DOWN);
+        Reached(Row);
+    }
+    for (int Row = Rows - 2; Row >= 0; --Row)
+    {
+        SCOPED_TRACE("up to " + std::to_string(Row));
+        key(KEY_UP);
+        Reached(Row);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(Folder)) << "what stands there stays";
 }
 
 // Any number of worlds at every window size the client allows: the dialog

@@ -392,8 +392,10 @@ TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNe
     Type(*Frame, Long);
     EXPECT_EQ(ERROR_REPORT_COMMENT_LENGTH, Body->getComment()->getTextLength());
     ActionState = ACTIONSTATE_DIALOG;
+    EXPECT_FALSE(ErrorReportsAccepted()) << "offered, not yet answered: the login sends nothing";
     Frame->keyPress(KEY_RETURN);
     EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
+    EXPECT_TRUE(ErrorReportsAccepted()) << "the login sends them";
     ASSERT_EQ(3, GetNumberOfErrorReports());
     EXPECT_STREQ("", GetErrorReportComment(0));
     EXPECT_STREQ("", GetErrorReportComment(1));

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #ifdef NEMRA_TEST_HOOKS
 
@@ -68,6 +69,8 @@ TEST_F(FaultSeamTest, ReadsItsPlansFromText)
     EXPECT_TRUE(Platform::PlanCallFaults("stat:1:EIO,ftruncate:1:EIO,fcntl:1:EBADF,flock:1:ENOLCK,poll:1:ENOMEM"));
     EXPECT_TRUE(Platform::PlanCallFaults("lseek:1:EIO,socket:1:EMFILE,getsockopt:1:ENOBUFS,readlink:1:EACCES"));
     EXPECT_TRUE(Platform::PlanCallFaults("fseek:1:EIO,fopencookie:1:ENOMEM,eventfd:1:EMFILE,wakeup:1:EIO"));
+    EXPECT_TRUE(Platform::PlanCallFaults("access:1:EACCES,opendir:1:EMFILE,readdir:1:EIO"));
+    EXPECT_STREQ(Platform::CallKindName(TCallKind::READDIR), "readdir");
     Platform::ClearCallFaults();
 }
 
@@ -188,6 +191,12 @@ TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
              std::fclose(File);
              return true;
          }},
+        {TCallKind::ACCESS, EACCES, [&](int) { return Platform::PathExists(At("file").c_str()); }},
+        {TCallKind::OPENDIR, EMFILE,
+         [&](int) {
+             std::vector<std::string> Names;
+             return Platform::ReadDirectory(Root.c_str(), Names) && !Names.empty();
+         }},
     };
     for (const TCase& Case : Cases)
     {
@@ -201,6 +210,30 @@ TEST_F(FaultSeamTest, FailsTheNthCallOfEachKind)
         EXPECT_TRUE(Case.Call(4));
         EXPECT_EQ(Platform::CallCount(Case.Kind), 4);
         Platform::ClearCallFaults();
+    }
+}
+
+// A listing that a failed read of the folder cut short is no listing: what
+// it left out would pass for not there.
+TEST_F(FaultSeamTest, AListingCutShortIsNoListing)
+{
+    for (const char* Name : {"a", "b", "c"})
+        Write(At(Name), "x");
+    std::vector<std::string> Names;
+    ASSERT_TRUE(Platform::ReadDirectory(Root.c_str(), Names));
+    EXPECT_EQ(Names.size(), 3u);
+    const int Reads = Platform::CallCount(TCallKind::READDIR);
+    EXPECT_EQ(Reads, 6); // ".", "..", three files and the end
+    for (int Nth = 1; Nth <= Reads; ++Nth)
+    {
+        SCOPED_TRACE("readdir call " + std::to_string(Nth) + " fails");
+        Platform::FailCall(TCallKind::READDIR, Nth, EIO);
+        errno = 0;
+        EXPECT_FALSE(Platform::ReadDirectory(Root.c_str(), Names));
+        EXPECT_EQ(errno, EIO);
+        EXPECT_TRUE(Names.empty());
+        Platform::FailCall(TCallKind::READDIR, Nth, EIO);
+        EXPECT_TRUE(Platform::ListDirectory(Root.c_str()).empty());
     }
 }
 

@@ -74,6 +74,28 @@ TEST_F(PlatformFaults, ALookupIsAnsweredWhenItsWakeUpFails)
     EXPECT_EQ(Platform::CallsFailed(), 1);
 }
 
+// A wake-up that the main loop could not clear is cleared at its next pass:
+// left set, it would end every later wait of the main loop at once.
+TEST_F(PlatformFaults, AWakeUpThatCannotBeClearedLeavesTheWaitsAlone)
+{
+    Answered = false;
+    Platform::SetHostLookupHandler([](const Platform::TResolverAnswer&) { Answered = true; });
+    // The helper's wake-up is the first call of the kind, the main loop's clearing the second.
+    Platform::FailCall(TCallKind::WAKEUP, 2, EIO);
+    int Error = 0;
+    ASSERT_NE(Platform::StartHostLookup("127.0.0.1", Error), 0u) << Error;
+    const uint64_t Start = Platform::MonotonicMilliseconds();
+    while (!Answered && Platform::MonotonicMilliseconds() - Start < 20000)
+        Platform::PollSockets(10);
+    ASSERT_TRUE(Answered);
+    EXPECT_EQ(Platform::CallsFailed(), 1);
+    const int Polls = Platform::CallCount(TCallKind::POLL);
+    const uint64_t Waited = Platform::MonotonicMilliseconds();
+    while (Platform::MonotonicMilliseconds() - Waited < 200)
+        Platform::PollSockets(20);
+    EXPECT_LE(Platform::CallCount(TCallKind::POLL) - Polls, 11) << "the main loop's waits end at once";
+}
+
 // Runs Client in a child process (each holds its locks until it ends) and
 // answers what it wrote to its pipe: 'y' when it started, 'n' when refused.
 class TClient

@@ -70,6 +70,7 @@ TEST_F(MainWindowEventsTest, EveryEventOfTheGameScreen)
     const TEventCase Cases[] = {
         {GUI_EVENT_CANCEL, GAME_RUNNING, {}, NO_SEND, BOX_CLOSED, {}},
         {GUI_EVENT_EXIT, GAME_RUNNING, {}, NO_SEND, BOX_OPEN, {"exit"}},
+        {GUI_EVENT_EXIT_UNSAVED, GAME_RUNNING, {}, NO_SEND, BOX_OPEN, {"exit"}},
         {GUI_EVENT_OPTIONS, GAME_RUNNING, {{MESSAGE_OPTIONS, 0}}, NO_SEND, BOX_OPEN, {}},
         {GUI_EVENT_SKILLS_WINDOW, GAME_RUNNING, {}, NO_SEND, BOX_OPEN, {"create 6", "arrange 16 6"}},
         {GUI_EVENT_BATTLE_WINDOW, GAME_RUNNING, {}, NO_SEND, BOX_OPEN, {"create 7", "arrange 16 7"}},
@@ -244,6 +245,7 @@ TEST_F(MainWindowEventsTest, EveryTitleEventAbandonsAConnectionAttempt)
         TLog Log;
     } Cases[] = {
         {GUI_EVENT_EXIT, {}, {"exit"}},
+        {GUI_EVENT_EXIT_UNSAVED, {}, {"exit"}},
         {GUI_EVENT_GET_PREMIUM, {{MESSAGE_OPEN_URL, ANY}}, {}},
         {GUI_EVENT_ENTER_GAME, {{MESSAGE_ENTER_GAME, 0}}, {}},
         {GUI_EVENT_INFO, {{MESSAGE_INFO, 0}}, {}},

@@ -1,6 +1,7 @@
 #include "world/Automap.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "platform/FaultSeam.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
@@ -17,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -148,7 +151,147 @@ TCoordinate At(int x, int y, int z)
     C.z = z;
     return C;
 }
+
+void SwapBlocks(TAutomapBlock& A, TAutomapBlock& B)
+{
+    std::swap(A.bx, B.bx);
+    std::swap(A.by, B.by);
+    std::swap(A.bz, B.bz);
+    std::swap(A.Previous, B.Previous);
+    std::swap(A.Next, B.Next);
+    std::swap_ranges(std::begin(A.Colors), std::end(A.Colors), std::begin(B.Colors));
+    std::swap_ranges(std::begin(A.Waypoints), std::end(A.Waypoints), std::begin(B.Waypoints));
+    std::swap(A.Dirty, B.Dirty);
+    std::swap(A.Damaged, B.Damaged);
+    std::swap(A.Merged, B.Merged);
+    std::swap(A.Unread, B.Unread);
+    std::swap(A.FailureTold, B.FailureTold);
+    std::swap(A.Stamp, B.Stamp);
+    std::swap(A.StampKnown, B.StampKnown);
+    for (int i = 0; i < std::max(A.MarkCount, B.MarkCount); ++i)
+        std::swap(A.Marks.at(i), B.Marks.at(i));
+    std::swap(A.MarkCount, B.MarkCount);
+}
+
+// A second client on the same folder: its automap cache, swapped with the
+// one in use, so that the two take turns.
+class TOtherClient
+{
+public:
+    TOtherClient()
+    {
+        for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
+        {
+            Cache[j].Previous = j - 1;
+            Cache[j].Next = j + 1 < AUTOMAP_BLOCKS ? j + 1 : -1;
+        }
+    }
+    void takeTurn()
+    {
+        for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
+            SwapBlocks(Cache[j], AutomapCache[j]);
+        std::swap(Head, AutomapCacheHead);
+        std::swap(Tail, AutomapCacheTail);
+    }
+
+private:
+    std::unique_ptr<TAutomapBlock[]> Cache = std::make_unique<TAutomapBlock[]>(AUTOMAP_BLOCKS);
+    int Head = 0;
+    int Tail = AUTOMAP_BLOCKS - 1;
+};
+
+// Explores field Place of block (5, 6, 7) with colour Color.
+void Explore(int Place, int Color)
+{
+    TAutomapBlock& Block = GetAutomapBlock(5, 6, 7);
+    Block.Colors[Place] = static_cast<uint8_t>(Color);
+    Block.Waypoints[Place] = static_cast<uint8_t>(Color + 1);
+    Block.Dirty = true;
+}
 } // namespace
+
+// Two clients on one folder save one block in turn, each having read it
+// before the other's save: every field explored in either stays, the saving
+// client's own content first where both explored one, and every mark of both.
+TEST_F(AutomapFiles, TwoClientsOnOneFolderKeepWhatEachExplored)
+{
+    TOtherClient Other;
+    Explore(1, 10);
+    Explore(3, 30);
+    ASSERT_TRUE(SetAutomapMark(At(5 * 256, 6 * 256 + 1, 7), 2, "first's"));
+    Other.takeTurn();
+    Explore(2, 20);
+    Explore(3, 33);
+    ASSERT_TRUE(SetAutomapMark(At(5 * 256, 6 * 256 + 2, 7), 3, "second's"));
+    ASSERT_TRUE(SaveAutomap());
+    Other.takeTurn();
+    Explore(4, 40);
+    ASSERT_TRUE(SaveAutomap());
+    Other.takeTurn();
+    Explore(5, 50);
+    ASSERT_TRUE(SaveAutomap());
+    Other.takeTurn();
+    // Nothing new since: the first client's second save joins the second one's.
+    Explore(6, 60);
+    ASSERT_TRUE(SaveAutomap());
+
+    InitAutomap();
+    const TAutomapBlock& Saved = GetAutomapBlock(5, 6, 7);
+    for (const auto& [Place, Color] : {std::pair{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}, {6, 60}})
+    {
+        EXPECT_EQ(Saved.Colors[Place], Color) << Place;
+        EXPECT_EQ(Saved.Waypoints[Place], Color + 1) << Place;
+    }
+    std::vector<std::string> Texts;
+    for (const TAutomapMark& Mark : MarksOf(5, 6, 7))
+        Texts.emplace_back(Mark.Text);
+    std::sort(Texts.begin(), Texts.end());
+    EXPECT_EQ(Texts, (std::vector<std::string>{"first's", "second's"}));
+    EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
+}
+
+// Where the client cannot tell what another client saved at the block's
+// name, it does not save over it: the save fails, told, and the file and the
+// block's changes stay for the next save.
+TEST_F(AutomapFiles, AnotherClientsSaveThatCannotBeLookedAtIsNotSavedOver)
+{
+    const struct
+    {
+        const char* What;
+        Platform::TCallKind Kind;
+        const char* Why;
+    } Cases[] = {
+        {"look", Platform::TCallKind::STAT, "It could not be looked at: "},
+        {"read", Platform::TCallKind::READ, "Another client saved it meanwhile, and it could not be read: "},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        ConsoleLines.clear();
+        TOtherClient Other;
+        Explore(1, 10);
+        Other.takeTurn();
+        Explore(2, 20);
+        ASSERT_TRUE(SaveAutomap());
+        const std::vector<uint8_t> Theirs = ReadFileBytes(FileOf(5, 6, 7));
+        Other.takeTurn();
+        Platform::FailCall(Case.Kind, 1, EIO);
+        EXPECT_FALSE(SaveAutomap(true));
+        Platform::ClearCallFaults();
+        ASSERT_EQ(ConsoleLines.size(), 1u);
+        EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(5, 6, 7) + "'! " + Case.Why +
+                                       std::strerror(EIO) +
+                                       ". What was explored there since its last save is lost.");
+        EXPECT_EQ(ReadFileBytes(FileOf(5, 6, 7)), Theirs);
+        ASSERT_TRUE(SaveAutomap());
+        InitAutomap();
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[1], 10);
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[2], 20);
+    }
+}
 
 TEST_F(AutomapFiles, FieldLiesInItsBlockWithXAsMajorIndex)
 {

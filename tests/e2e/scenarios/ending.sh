@@ -224,21 +224,25 @@ scenario_start_box_signal() {
 }
 
 # A box open on the way out goes with the client that a signal ends: the one
-# about the options that could not be saved at the exit (the exit is done:
-# code 0), and the crash box (code 1, as when the player answers it).
+# about the options that could not be saved at the exit (an old client's,
+# whose backup cannot be kept, so that no retry is asked for; the exit is
+# done: code 0), and the crash box (code 1, as when the player answers it).
 scenario_box_signal() {
     export NEMRA_TEST_DIALOGS=1
+    mkdir -p "$WORK/data-$SCENARIO/nemra/Nemra.cfg.bak"
+    printf 'Version = 900\r\nEngine = 0\r\n' >"$WORK/data-$SCENARIO/nemra/Nemra.cfg"
     start
+    await_dialog "Keeping old options failed"
+    keys Return
     wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
-    mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
     # On the title screen the client ends without a question.
     keys_to_go alt+F4
     end_box_by_signal "$CLIENT" Error HUP 0 save-failed
     # The box's text stays on the terminal.
-    grep -q "^Error: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
+    grep -q "^Error: Could not save file '.*/Nemra.cfg'! It holds the options of an older client" "$WORK/client.log" ||
         fail "the box's text was lost with the box"
-    mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     stop
+    rm -r "$XDG_DATA_HOME/nemra/Nemra.cfg.bak" "$XDG_DATA_HOME/nemra/Nemra.cfg"
     export NEMRA_TEST_CRASH=fault
     start
     log_in

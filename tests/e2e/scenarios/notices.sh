@@ -87,6 +87,50 @@ scenario_options_unsaved() {
     finish
 }
 
+# An exit the player chooses while the options cannot be saved (the user
+# folder is gone for the moment, as a full disk would refuse them) waits in a
+# box that names the file, why and what is lost. "Retry" saves once the folder
+# is back and ends the client; "Exit" ends it without them, told on the
+# terminal and not in a second box. A signal while the box waits ends the
+# client as the system would, telling the loss on the terminal only.
+scenario_exit_save_retry() {
+    export NEMRA_TEST_DIALOGS=1
+    for answer in Return Escape TERM; do
+        start
+        wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
+        # The smallest window the client allows, and a larger one, for the screenshots.
+        case $answer in
+        Return) xdotool windowsize "$WINDOW" 550 450 ;;
+        Escape) xdotool windowsize "$WINDOW" 800 600 ;;
+        esac
+        mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
+        keys_to_go alt+F4
+        await_dialog "Saving failed"
+        shot_drawn "asked-$answer"
+        client_alive "the client ended while its options were not saved"
+        grep -q "^dialog text: Could not save file '.*/Nemra.cfg'! It cannot be" "$WORK/client.log" ||
+            fail "the box does not say which file was not saved and why"
+        grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: .* The options changed since their last save are lost\.$" \
+            "$WORK/client.log" || fail "no line saying the options are lost"
+        case $answer in
+        Return)
+            mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
+            keys_to_go Return
+            ;;
+        Escape) keys_to_go Escape ;;
+        TERM) kill -TERM "$CLIENT" ;;
+        esac
+        await_end "$CLIENT" "the client did not end on $answer"
+        [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) on $answer"
+        [ "$answer" = Return ] || mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
+        [ "$answer" != Return ] || [ -f "$XDG_DATA_HOME/nemra/Nemra.cfg" ] || fail "\"Retry\" did not save the options"
+        ! grep -q "^Error: " "$WORK/client.log" || fail "the exit told the loss in a second box"
+        ! grep -q "later save" "$WORK/client.log" || fail "the exit promised a later save"
+        stop
+    done
+    unset NEMRA_TEST_DIALOGS
+}
+
 # What an export on the title screen runs into comes in one box: here two
 # block files of the explored map that cannot be read. They stay as they are.
 scenario_export_damaged() {

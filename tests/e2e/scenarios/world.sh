@@ -175,12 +175,13 @@ scenario_together() {
 # The second player of a scenario: a game master's client on a display of its
 # own logs in with the account's second character, "Tester Two", and reads the
 # server's advice; "second COMMAND..." then drives it. It starts as the README
-# starts it: the same user, with a user-data folder of its own.
+# starts it: the same user, with a user-data folder of its own (or the folder
+# $1).
 second_player_enters() {
     start_display 1024x768x24
     SECOND_DISPLAY=$NEW_DISPLAY
-    mkdir -p "$WORK/second-player"
-    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "$WORK/second-player" >"$WORK/second.log" 2>&1 &
+    mkdir -p "${1:-$WORK/second-player}"
+    DISPLAY=$SECOND_DISPLAY "$NEMRA" gamemaster path "${1:-$WORK/second-player}" >"$WORK/second.log" 2>&1 &
     SECOND=$!
     # stop ends it with the server.
     SERVER="$SERVER $SECOND"
@@ -207,6 +208,44 @@ end_second_player() {
     kill -TERM "$SECOND"
     await_end "$SECOND" "the second client kept running after SIGTERM"
     [ $CODE -eq 0 ] || fail "the second client ended by SIGTERM with code $CODE"
+}
+
+# Two clients on one folder, the second a game master's: the first walks
+# where the second never looked and ends, saving what it explored; the second
+# ends last and keeps every field of the first one's saved blocks.
+scenario_shared_map() {
+    export NEMRA_TEST_DIALOGS=1
+    start --still
+    enter_world
+    second_player_enters "$XDG_DATA_HOME/nemra"
+    for step in 1 2 3 4 5 6; do
+        xdotool key --window "$WINDOW" Down
+        await_count "CLIENT CGOSOUTH" $step
+        await_count "STEP SENT" $step
+        await_ticks 1
+    done
+    maps="$XDG_DATA_HOME/nemra/worlds/local/Automap"
+    kill -TERM "$CLIENT"
+    await_end "$CLIENT" "the first client did not end on SIGTERM"
+    [ $CODE -eq 0 ] || fail "the first client $(how_ended $CODE) after SIGTERM"
+    cp -r "$maps" "$WORK/first-map"
+    end_second_player
+    python3 - "$WORK/first-map" "$maps" <<'CHECK' || fail "the second client lost fields that the first one saved"
+import os, sys
+first, final = sys.argv[1:]
+lost = 0
+for name in os.listdir(first):
+    mine = open(os.path.join(first, name), "rb").read()
+    path = os.path.join(final, name)
+    theirs = open(path, "rb").read() if os.path.exists(path) else b""
+    for i in range(65536):
+        if (mine[i] != 0 or mine[65536 + i] != 250) and (len(theirs) < 131072 or (theirs[i] == 0 and theirs[65536 + i] == 250)):
+            lost += 1
+print(f"{lost} fields lost", file=sys.stderr)
+sys.exit(1 if lost else 0)
+CHECK
+    unset NEMRA_TEST_DIALOGS
+    stop
 }
 
 # How many pixels of a region have the colour of a private message (cyan).
