@@ -74,21 +74,9 @@ bool RunGuarded(TBody Body, const char* File, int Line)
         Body();
         return true;
     }
-    catch (PROGRAM_ERROR Code)
-    {
-        ShowProgramError(Code);
-    }
-    catch (const TMyException& Exception)
-    {
-        WriteCrashReport(TMyException(File, Line, "exception occurred", "", 0, "", 0, Exception));
-    }
-    catch (const std::exception& Exception)
-    {
-        WriteCrashReport(TMyException(File, Line, "standard exception occurred", "", 0, "", 0, Exception.what()));
-    }
     catch (...)
     {
-        WriteCrashReport(TMyException(File, Line, "unknown exception occurred", "", 0, "", 0, ""));
+        EndWithCaughtException(File, Line);
     }
     return false;
 }
@@ -227,6 +215,7 @@ int RunClient(const std::string& CommandLine)
     // SDL could take them.
     Platform::CatchEndSignals();
     InstallWin32ExceptionTranslator();
+    ReportUncaughtExceptions();
     SystemInformation.collect();
     bool Started = false;
     RunGuarded([&] { Started = InitInstance(CommandLine); }, __FILE__, __LINE__);

@@ -6,12 +6,14 @@
 #include "foundation/Paths.h"
 #include "foundation/ProgramErrors.h"
 #include "net/Network.h"
+#include "platform/Faults.h"
 #include "platform/Latin1.h"
 #include "platform/MessageBox.h"
 #include "render/Surface.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 bool ErrorBoxShown = false;
@@ -23,6 +25,32 @@ bool IsGraphicsError(int Code)
 {
     return (Code >= CANNOT_INIT_DIRECTX && Code <= SURFACE_ERROR_19) || Code == NO_OPENGL_EXTENSION ||
            Code == CANNOT_CREATE_OPENGL_CONTEXT || Code == SURFACES_LOST;
+}
+
+std::terminate_handler PreviousTerminate = nullptr;
+
+// The exception is still current here, and the frames it could not pass
+// are still on the stack: the report needs no unwinding. A fault's handler
+// is still running as well, on a stack of its own.
+void ReportBeforeTerminate()
+{
+    static bool Reporting = false;
+    if (!Reporting && Platform::IsTranslatedThread() && std::current_exception() != nullptr)
+    {
+        Reporting = true;
+        try
+        {
+            std::rethrow_exception(std::current_exception());
+        }
+        catch (...)
+        {
+            EndWithCaughtException(__FILE__, __LINE__);
+        }
+    }
+    // Another thread's end, or one while the report is under way.
+    if (PreviousTerminate != nullptr)
+        PreviousTerminate();
+    std::abort();
 }
 } // namespace
 
@@ -103,4 +131,36 @@ void ShowFatalErrorBox(const char* Text, const char* Caption)
     Platform::ShowMessageBox(Caption, Text, true);
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+void EndWithCaughtException(const char* File, int Line)
+{
+    try
+    {
+        throw;
+    }
+    catch (PROGRAM_ERROR Code)
+    {
+        ShowProgramError(Code);
+    }
+    catch (const TMyException& Exception)
+    {
+        WriteCrashReport(TMyException(File, Line, "exception occurred", "", 0, "", 0, Exception));
+    }
+    catch (const std::exception& Exception)
+    {
+        WriteCrashReport(
+            TMyException(File, Line, "standard exception occurred", "", 0, "", 0, Exception.what()));
+    }
+    catch (...)
+    {
+        WriteCrashReport(TMyException(File, Line, "unknown exception occurred", "", 0, "", 0, ""));
+    }
+}
+
+void ReportUncaughtExceptions()
+{
+    std::terminate_handler Previous = std::set_terminate(ReportBeforeTerminate);
+    if (Previous != ReportBeforeTerminate)
+        PreviousTerminate = Previous;
 }

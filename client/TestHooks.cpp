@@ -31,6 +31,15 @@ volatile int* volatile NullPointer = nullptr;
 {
     *NullPointer = 1;
 }
+// As a draw that meets a bad pointer in an inlined accessor of the standard
+// library: a function that calls others and that no exception may leave
+// (without the sanitizers' checks, whose calls would let the exception pass).
+void (*volatile SomeWork)() = [] {};
+[[gnu::noinline]] __attribute__((no_sanitize("address", "undefined"))) void WriteNullInNoexcept() noexcept
+{
+    SomeWork();
+    *NullPointer = 1;
+}
 
 uint64_t ScaledSeconds()
 {
@@ -112,7 +121,10 @@ bool Set(const char* Name)
 class CTestProbe : public CGUIElement
 {
 public:
-    CTestProbe(bool _Crash, bool _Fault, bool _Dialogs) : Crash(_Crash), Fault(_Fault), Dialogs(_Dialogs) {}
+    CTestProbe(bool _Crash, bool _Fault, bool _InNoexcept, bool _Dialogs)
+        : Crash(_Crash), Fault(_Fault), InNoexcept(_InNoexcept), Dialogs(_Dialogs)
+    {
+    }
 
     void handleEvent(int) override
     {
@@ -121,6 +133,8 @@ public:
             Crash = false;
             if (Fault)
                 WriteNull();
+            if (InNoexcept)
+                WriteNullInNoexcept();
             throw TMyException(__FILE__, __LINE__, "test crash requested", "", 0, "", 0, "");
         }
         if (!Dialogs)
@@ -154,6 +168,7 @@ private:
 
     bool Crash;
     bool Fault;
+    bool InNoexcept;
     bool Dialogs;
     std::string Shown;
     uint64_t Ticks = 0;
@@ -280,12 +295,13 @@ void InstallTestHooks()
         InstallInputLog();
     const bool Crash = Set("NEMRA_TEST_CRASH");
     const bool Fault = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "fault";
+    const bool InNoexcept = Crash && std::string(std::getenv("NEMRA_TEST_CRASH")) == "noexcept";
     const bool Dialogs = Set("NEMRA_TEST_DIALOGS");
     if (Dialogs)
         InstallShownTextLog();
     if (!Crash && !Dialogs)
         return;
     // Both live as long as the process.
-    static CTestProbe Probe(Crash, Fault, Dialogs);
+    static CTestProbe Probe(Crash, Fault, InNoexcept, Dialogs);
     static CObjectTimer Timer(INT_MAX / 100, &Probe, 1);
 }

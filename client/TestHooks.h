@@ -5,7 +5,9 @@
 // moment; these hooks, switched on by environment variables, let it do all:
 //   NEMRA_TEST_CLOCK_SCALE=N  the watch's clocks run N times faster (1..1000)
 //   NEMRA_TEST_CRASH=1        the first timer tick in the running game throws;
-//                             with "fault" it writes through a null pointer
+//                             with "fault" it writes through a null pointer,
+//                             with "noexcept" it does so in a noexcept
+//                             function, which the fault cannot leave
 //   NEMRA_TEST_DIALOGS=1      prints "dialog: <caption>" (or "dialog: none")
 //                             whenever the open dialog changes (looked at once
 //                             a frame-timer tick), and then each line of a

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <new>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Platform
@@ -26,6 +29,52 @@ std::atomic<bool> EndCame{false};
 std::atomic<bool> InterruptCame{false};
 std::atomic<const char*> UnsavedOnRepeat{nullptr};
 
+// The display's connection, whether it was cut, and the timer that looks at
+// it after an end signal; the grace starts anew as the exit's saves begin
+// and end. A main thread that used less than WAITING_WORK of processor
+// time over the grace waits: a client on its way out works.
+std::atomic<int> DisplayDescriptor{-1};
+std::atomic<bool> DisplayCut{false};
+timer_t DisplayTimer{};
+bool DisplayTimerMade = false;
+// A forked process has no timer of its parent's.
+pid_t DisplayTimerOwner = 0;
+clockid_t MainThreadClock{};
+bool MainThreadClockKnown = false;
+std::atomic<int64_t> MainThreadWorkSeen{0};
+constexpr int64_t WAITING_WORK = 20'000'000;
+
+// All three safe in a signal handler.
+int64_t MainThreadWork()
+{
+    timespec Used{};
+    if (!MainThreadClockKnown || clock_gettime(MainThreadClock, &Used) != 0)
+        return 0;
+    return static_cast<int64_t>(Used.tv_sec) * 1'000'000'000 + Used.tv_nsec;
+}
+
+void LookAtDisplayLater()
+{
+    if (!DisplayTimerMade)
+        return;
+    MainThreadWorkSeen.store(MainThreadWork());
+    itimerspec Due{};
+    Due.it_value.tv_sec = DISPLAY_GRACE_SECONDS;
+    timer_settime(DisplayTimer, 0, &Due, nullptr);
+}
+
+extern "C" void LookAtDisplay(int)
+{
+    const int SavedErrno = errno;
+    const int Descriptor = DisplayDescriptor.load();
+    if (UnsavedOnRepeat.load() != nullptr || Descriptor < 0 ||
+        MainThreadWork() - MainThreadWorkSeen.load() >= WAITING_WORK)
+        LookAtDisplayLater();
+    else if (!DisplayCut.exchange(true))
+        shutdown(Descriptor, SHUT_RDWR);
+    errno = SavedErrno;
+}
+
 // Shared between the client and the process it forks under the guard, in
 // memory that both see: the client's handler finds there the process to
 // kill, and the process finds there whether the client was told to end
@@ -37,6 +86,7 @@ struct TForkWatch
     std::atomic<bool> Ending{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free && std::atomic<int64_t>::is_always_lock_free &&
                   std::atomic<const char*>::is_always_lock_free,
               "the signal handler and the forked process may only touch lock-free atomics");
 
@@ -77,7 +127,8 @@ extern "C" void NoteEndSignal(int Signal)
             EndAtOnce(Unsaved);
     }
     EndPending.store(true);
-    EndCame.store(true);
+    if (!EndCame.exchange(true))
+        LookAtDisplayLater();
     if (TForkWatch* Watch = Watched.load())
     {
         Watch->Ending.store(true);
@@ -120,6 +171,11 @@ void ForgetEndSignals()
     EndCame.store(false);
     InterruptCame.store(false);
     UnsavedOnRepeat.store(nullptr);
+    if (DisplayTimerMade)
+    {
+        const itimerspec Stopped{};
+        timer_settime(DisplayTimer, 0, &Stopped, nullptr);
+    }
 }
 
 void CatchEndSignals()
@@ -135,6 +191,22 @@ void CatchEndSignals()
     Action.sa_flags = SA_RESTART;
     for (int Signal : END_SIGNALS)
         sigaction(Signal, &Action, nullptr);
+    if (DisplayTimerOwner != getpid())
+    {
+        DisplayTimerOwner = getpid();
+        MainThreadClockKnown = pthread_getcpuclockid(pthread_self(), &MainThreadClock) == 0;
+        struct sigaction Look
+        {
+        };
+        Look.sa_handler = LookAtDisplay;
+        sigemptyset(&Look.sa_mask);
+        Look.sa_flags = SA_RESTART;
+        sigevent Event{};
+        Event.sigev_notify = SIGEV_SIGNAL;
+        Event.sigev_signo = SIGRTMIN;
+        DisplayTimerMade = sigaction(SIGRTMIN, &Look, nullptr) == 0 &&
+                           timer_create(CLOCK_MONOTONIC, &Event, &DisplayTimer) == 0;
+    }
     struct sigaction Ignore
     {
     };
@@ -155,7 +227,21 @@ bool EndSignalCame()
 
 void SetUnsavedOnRepeatedSignal(const char* Unsaved)
 {
+    // Before the change: the timer cannot come between the two.
+    if (EndCame.load())
+        LookAtDisplayLater();
     UnsavedOnRepeat.store(Unsaved);
+}
+
+void SetDisplayConnection(int Descriptor)
+{
+    DisplayDescriptor.store(Descriptor);
+    DisplayCut.store(false);
+}
+
+bool DisplayConnectionCut()
+{
+    return DisplayCut.load();
 }
 
 TForkEndsWithClient::TForkEndsWithClient()

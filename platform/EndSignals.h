@@ -8,6 +8,12 @@
 //   client ends as it would have without the signal; only a SIGINT or SIGTERM
 //   that follows an earlier one while the saves run ends it at once (a save
 //   that hangs, on a network file system say, can then be left);
+// - a client whose main thread waits, doing no work, for
+//   DISPLAY_GRACE_SECONDS after the first of them, outside the exit's saves
+//   (on an X server that stopped answering, or for an event of a window
+//   that another program destroyed), has its connection to the display cut:
+//   the wait fails and the client ends as on a lost display, with its saves
+//   (see Window.h);
 // - a box of the system's that is open (the one of a start that failed, the
 //   crash box, the exit's) closes as if answered, its text left on standard
 //   error, and after one of them no such box opens any more: nobody may be
@@ -39,6 +45,12 @@ bool EndSignalCame();
 // saying what was not saved) is written to standard error. Unsaved must stay
 // valid while it is set; nullptr ends the time of the saves.
 void SetUnsavedOnRepeatedSignal(const char* Unsaved);
+
+// The connection to the display that an end signal may cut, -1 for none.
+void SetDisplayConnection(int Descriptor);
+// Whether an end signal cut it.
+bool DisplayConnectionCut();
+constexpr int DISPLAY_GRACE_SECONDS = 3;
 
 // While it lives, a process forked from the client (SDL forks one for its
 // message box and waits for it) ends with the client: it takes the three

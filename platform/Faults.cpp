@@ -14,8 +14,10 @@ namespace
 TExceptionTranslator Translator = nullptr;
 pid_t TranslatedThread = 0;
 
-// Room for the handler, the translator and the throw, also under the sanitizers.
-constexpr size_t FAULT_STACK_SIZE = 256 * 1024;
+// Room for the handler, the translator and the throw, also under the
+// sanitizers; and for a fault whose frames cannot be unwound, for the whole
+// crash report and its box, which then run on this stack.
+constexpr size_t FAULT_STACK_SIZE = 1024 * 1024;
 
 // A fault this close to the stack pointer is the stack running out.
 constexpr uintptr_t STACK_OVERFLOW_DISTANCE = 64 * 1024;
@@ -136,5 +138,10 @@ void SetExceptionTranslator(TExceptionTranslator NewTranslator)
     Action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     for (int Signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         sigaction(Signal, &Action, nullptr);
+}
+
+bool IsTranslatedThread()
+{
+    return Translator != nullptr && static_cast<pid_t>(syscall(SYS_gettid)) == TranslatedThread;
 }
 } // namespace Platform

@@ -44,4 +44,7 @@ using TExceptionTranslator = void (*)(uint32_t Code, TExceptionPointers* pInfo);
 // to Translator at the point of the fault. Faults of other threads end the
 // process as before.
 void SetExceptionTranslator(TExceptionTranslator Translator);
+
+// Whether the calling thread is the one whose faults reach the translator.
+bool IsTranslatedThread();
 } // namespace Platform

@@ -1,9 +1,11 @@
 #include "platform/Window.h"
 
+#include "platform/EndSignals.h"
 #include "platform/Latin1.h"
 #include "platform/LeakCheck.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -22,11 +24,34 @@ int BitsOf(Uint32 Format)
     return Bits == 24 ? 32 : Bits;
 }
 
+// The window of the client's window host where it is an X window, else
+// null: a request on it that the server refuses for want of the window
+// means that another program destroyed it, and the client, which can show
+// nothing any more, ends. SDL may make its X window anew (for OpenGL).
+const TSDLWindowHost* XWindowHost = nullptr;
+SDL_Window* WatchedWindow = nullptr;
+
+// The X window behind Window, 0 for none; no request to the X server.
+XID XWindowOf(SDL_Window* Window)
+{
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (Window == nullptr || SDL_GetWindowWMInfo(Window, &Info) != SDL_TRUE ||
+        Info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return Info.info.x11.window;
+}
+
+[[noreturn]] void EndWithoutDisplay(const char* Told);
+
 // A request the X server refuses (an OpenGL context on a display without a
 // working driver, say) would end the client through Xlib's own handler; the
 // client reports it instead and the call that made it fails on its own.
 int ReportXError(Display*, XErrorEvent* Error)
 {
+    if ((Error->error_code == BadWindow || Error->error_code == BadDrawable) && WatchedWindow != nullptr &&
+        Error->resourceid == XWindowOf(WatchedWindow))
+        EndWithoutDisplay("nemra: another program destroyed the client's window\n");
     std::fprintf(stderr, "nemra: the X server refused a request (error %d, request %d.%d)\n", Error->error_code,
                  Error->request_code, Error->minor_code);
     return 0;
@@ -41,6 +66,27 @@ pid_t HooksOwner = 0;
 int ReportLostDisplay(Display*)
 {
     EndWithLostDisplay();
+}
+
+// Where the window is an X window: it is watched, and an end signal may cut
+// its display's connection. Null forgets it.
+void WatchXWindow(const TSDLWindowHost* Host, SDL_Window* Window)
+{
+    SDL_SysWMinfo Info;
+    SDL_VERSION(&Info.version);
+    if (Window != nullptr && SDL_GetWindowWMInfo(Window, &Info) == SDL_TRUE &&
+        Info.subsystem == SDL_SYSWM_X11)
+    {
+        XWindowHost = Host;
+        WatchedWindow = Window;
+        SetDisplayConnection(ConnectionNumber(Info.info.x11.display));
+    }
+    else if (XWindowHost == Host)
+    {
+        XWindowHost = nullptr;
+        WatchedWindow = nullptr;
+        SetDisplayConnection(-1);
+    }
 }
 
 // SDL loads Xlib itself when it drives an X display; the handlers are set in
@@ -90,10 +136,21 @@ void TDisplayHooks::listMissing(std::vector<std::string>& Missing) const
 // the player changed since the last save is kept first.
 void EndWithLostDisplay()
 {
+    EndWithoutDisplay(DisplayConnectionCut()
+                          ? "nemra: the display stopped answering; the client ends without it\n"
+                          : "nemra: the connection to the display was lost\n");
+}
+
+namespace
+{
+void EndWithoutDisplay(const char* Told)
+{
     if (getpid() != HooksOwner)
         _exit(1);
-    static const char Text[] = "nemra: the connection to the display was lost\n";
-    const ssize_t Written = write(STDERR_FILENO, Text, sizeof(Text) - 1);
+    size_t Length = 0;
+    while (Told[Length] != 0)
+        ++Length;
+    const ssize_t Written = write(STDERR_FILENO, Told, Length);
     static_cast<void>(Written);
     try
     {
@@ -103,11 +160,12 @@ void EndWithLostDisplay()
     catch (...)
     {
         static const char Failed[] = "nemra: saving after the loss of the display failed\n";
-        const ssize_t Told = write(STDERR_FILENO, Failed, sizeof(Failed) - 1);
-        static_cast<void>(Told);
+        const ssize_t Said = write(STDERR_FILENO, Failed, sizeof(Failed) - 1);
+        static_cast<void>(Said);
     }
     _exit(1);
 }
+} // namespace
 
 std::string CheckGraphicalSession()
 {
@@ -163,11 +221,13 @@ TSDLWindowHost::TSDLWindowHost(const char* Title, int Width, int Height, bool Op
     Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Width, Height, Flags);
     if (Window == nullptr)
         Failure = std::string("the display refused the window: ") + SDL_GetError();
+    WatchXWindow(this, Window);
 }
 
 TSDLWindowHost::~TSDLWindowHost()
 {
     KeepLoadedLibrariesForLeakCheck();
+    WatchXWindow(this, nullptr);
     if (Window != nullptr)
         SDL_DestroyWindow(Window);
     if (StartedVideo)
@@ -367,6 +427,7 @@ bool TSDLWindowHost::makeOpenGLCapable()
     // The old window goes first: it gives back the display mode and the
     // keyboard, which the new one then takes.
     KeepLoadedLibrariesForLeakCheck();
+    WatchXWindow(this, Made);
     SDL_DestroyWindow(Window);
     Window = Made;
     if ((Flags & SDL_WINDOW_FULLSCREEN) != 0)

@@ -213,7 +213,8 @@ struct TDisplayHooks
     // Saves what the player would lose: files and the game server only,
     // never the display. Runs in the client's own process only (the one
     // that installed the hooks), inside Xlib's handler for the lost
-    // connection, right before the client ends.
+    // connection or for a request on the client's window that another
+    // program destroyed, right before the client ends.
     std::function<void()> SaveBeforeLostDisplayEnds;
 
     void listMissing(std::vector<std::string>& Missing) const;
@@ -221,9 +222,12 @@ struct TDisplayHooks
 extern const TDisplayHooks& DisplayHooks;
 void InstallDisplayHooks(TDisplayHooks Hooks);
 
-// The display has gone: says so on standard error, runs the save hook (its
-// failures caught) and ends the client with code 1 at once, without the
-// exit's clean-up, whose first call to the dead display would never return.
+// The display has gone (or stopped answering, and an end signal cut its
+// connection, see EndSignals.h): says so on standard error, runs the save
+// hook (its failures caught) and ends the client with code 1 at once,
+// without the exit's clean-up, whose first call to the dead display would
+// never return. Another program destroying the client's window ends it the
+// same way.
 // In a process forked from the one that installed the hooks (the system's
 // message box) it only ends that process, with code 1.
 [[noreturn]] void EndWithLostDisplay();

@@ -2,12 +2,14 @@
 // the box: the box's whole text, its explanation included; for a failed
 // graphics set-up of engine 2 it names the switch that lets engine 2 run on
 // OpenGL drawn on the CPU. The crash box says whether the error report was
-// written, and if not, why.
+// written, and if not, why. A processor fault that cannot be unwound to the
+// main loop's catch leaves its report and the box all the same.
 #include "app/FatalErrors.h"
 #include "app/ErrorReports.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "foundation/Win32Exception.h"
 #include "render/Surface.h"
 #include "tests/support/BoundedWaits.h"
 
@@ -190,5 +192,80 @@ TEST(FatalErrors, CrashBoxSaysWhetherTheReportWasWritten)
     }
     if (!SmallDisk)
         GTEST_SKIP() << "no small disk could be mounted: the full disk's words are not checked";
+}
+
+// Faults where the exception cannot travel on to the catch: in a noexcept
+// function (where the standard library's accessors are inlined), in a
+// destructor, and at a null instruction pointer, which has no frame to unwind.
+// The sanitizers' checks stay out: their calls would let the exception pass.
+#define FAULTING [[gnu::noinline]] __attribute__((no_sanitize("address", "undefined")))
+volatile int* volatile NullPointer = nullptr;
+void (*volatile NullFunction)() = nullptr;
+// A call the compiler cannot see through: it may throw, so that the
+// function's frame holds the end that no exception may pass.
+void (*volatile SomeWork)() = [] {};
+
+FAULTING void WriteNullInNoexcept() noexcept
+{
+    SomeWork();
+    *NullPointer = 1;
+}
+struct TFaultAtEnd
+{
+    FAULTING ~TFaultAtEnd()
+    {
+        SomeWork();
+        *NullPointer = 2;
+    }
+};
+FAULTING void LeaveScopeWithFault()
+{
+    TFaultAtEnd Fault;
+}
+FAULTING void CallNullFunction()
+{
+    NullFunction();
+}
+#undef FAULTING
+
+TEST(FatalErrors, FaultsThatCannotBeUnwoundLeaveTheirReport)
+{
+    const struct
+    {
+        const char* Name;
+        void (*Fault)();
+    } Cases[] = {
+        {"noexcept function", WriteNullInNoexcept},
+        {"destructor", LeaveScopeWithFault},
+        {"null instruction pointer", CallNullFunction},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        TTempDirectory Folder;
+        TUserFolderIn UserFolder(Folder.Path);
+        const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+        EXPECT_EXIT(
+            {
+                TestWaits::EndProcessAfter("the fault's report");
+                InstallWin32ExceptionTranslator();
+                ReportUncaughtExceptions();
+                // The main loop's guard, which the exception never reaches.
+                try
+                {
+                    Case.Fault();
+                }
+                catch (...)
+                {
+                    std::fprintf(stderr, "unwound to the catch\n");
+                    std::_Exit(2);
+                }
+                std::_Exit(3);
+            },
+            testing::ExitedWithCode(1),
+            "nemra: (.|\n)*access violation (.|\n)*Nemra Error - Debug Assertion: The Nemra "
+            "client[^\n]*\n\nA detailed error report has been written");
+        EXPECT_TRUE(Holds(ReadFile(ErrorFile), "access violation")) << ReadFile(ErrorFile);
+    }
 }
 } // namespace

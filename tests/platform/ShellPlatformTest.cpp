@@ -27,6 +27,7 @@
 #include <poll.h>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -972,6 +973,51 @@ TEST(EndSignals, ARepeatedSignalDuringTheExitsSavesEndsTheClientAtOnce)
             Case.EndsAtOnce ? "nemra: the options were not saved" : "the exit went on")
             << Case.What;
     }
+}
+
+namespace
+{
+[[noreturn]] void WaitOnTheDisplayAfterAnEndSignal()
+{
+    TestWaits::EndProcessAfter("the cut of the display's connection");
+    int Ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Ends) != 0)
+        std::_Exit(2);
+    using TClock = std::chrono::steady_clock;
+    const auto Past = [](TClock::time_point Start)
+    { return TClock::now() - Start > std::chrono::seconds(Platform::DISPLAY_GRACE_SECONDS + 1); };
+    Platform::CatchEndSignals();
+    Platform::SetDisplayConnection(Ends[0]);
+    Platform::SetUnsavedOnRepeatedSignal("nemra: the options were not saved\n");
+    std::raise(SIGTERM);
+    pollfd Answer{Ends[0], POLLIN, 0};
+    for (const auto Start = TClock::now(); !Past(Start);)
+        poll(&Answer, 1, 100);
+    Platform::SetUnsavedOnRepeatedSignal(nullptr);
+    const bool CutInSaves = Platform::DisplayConnectionCut();
+    volatile uint64_t Work = 0;
+    for (const auto Start = TClock::now(); !Past(Start);)
+        Work = Work + 1;
+    const bool CutAtWork = Platform::DisplayConnectionCut();
+    // As Xlib waits for the display's answer.
+    char Byte = 0;
+    ssize_t Read;
+    while ((Read = read(Ends[0], &Byte, 1)) < 0 && errno == EINTR)
+    {
+    }
+    std::fprintf(stderr, "cut in the saves %d, at work %d; then read %zd, cut %d", CutInSaves, CutAtWork,
+                 Read, Platform::DisplayConnectionCut());
+    std::_Exit(0);
+}
+} // namespace
+
+// After an end signal a main thread that waits on the display, doing no
+// work, for the grace has the display's connection cut, so that its wait
+// ends; not while the exit's saves run, nor while it works.
+TEST(EndSignals, AWaitOnTheDisplayPastTheGraceHasItsConnectionCut)
+{
+    EXPECT_EXIT(WaitOnTheDisplayAfterAnEndSignal(), testing::ExitedWithCode(0),
+                "cut in the saves 0, at work 0; then read 0, cut 1");
 }
 
 // Every box is told to its observer once, before it shows, with the line ends
