@@ -136,6 +136,8 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     EXPECT_EQ(Told.find("later save"), std::string::npos) << Told;
 }
 
+// The failures come from the fault seam, built with the test hooks.
+#ifdef NEMRA_TEST_HOOKS
 // An exit the player chose while a save fails (the disk full): a box names
 // the file not saved, why, and what is lost, and asks. "Retry" saves again
 // and lets the client end once all is saved, or asks again in a box of its
@@ -245,6 +247,7 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
         InstallDialogServices(Installed);
     }
 }
+#endif
 
 // Options this session never saves over (an old client's, whose backup could
 // not be kept) wait for no retry: the exit goes on, and its box tells them.

@@ -250,6 +250,8 @@ TEST_F(AutomapFiles, TwoClientsOnOneFolderKeepWhatEachExplored)
     EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
 }
 
+// The failures come from the fault seam, built with the test hooks.
+#ifdef NEMRA_TEST_HOOKS
 // Where the client cannot tell what another client saved at the block's
 // name, it does not save over it: the save fails, told, and the file and the
 // block's changes stay for the next save.
@@ -292,6 +294,7 @@ TEST_F(AutomapFiles, AnotherClientsSaveThatCannotBeLookedAtIsNotSavedOver)
         EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[2], 20);
     }
 }
+#endif
 
 TEST_F(AutomapFiles, FieldLiesInItsBlockWithXAsMajorIndex)
 {
