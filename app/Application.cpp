@@ -112,6 +112,12 @@ bool InitInstance(const std::string& CommandLine)
     {
         const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
         ProvideUserPaths(UserPath.c_str());
+        // One client per player, checked before anything of the player's is
+        // changed, read or chosen: a start that is refused leaves it all as it
+        // was. A game master may run more.
+        if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
+            throw CLIENT_ALREADY_RUNNING;
+        MoveUserDataOfEarlierClient();
         // The world before anything of a world is read: the remembered choice
         // lies in the user-data directory, and the world in play names the folders.
         ChooseWorldAtStart(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
@@ -127,10 +133,6 @@ bool InitInstance(const std::string& CommandLine)
                      Platform::EscapeForTerminal(Options.getParameter("engine")).c_str());
     ReadErrorFile();
 
-    // One client per player, checked before the control layer reads or
-    // writes any of the player's files; a game master may run more.
-    if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
-        throw CLIENT_ALREADY_RUNNING;
     // What interrupted saves left goes before anything is saved; only while no
     // other client of the player can be in the middle of a save.
     if (Platform::HoldsSingleInstanceLock())

@@ -5,6 +5,7 @@
 
 #include "dialogs/LoginDialogs.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/Worlds.h"
 #include "gui/Buttons.h"
 #include "gui/EditField.h"
@@ -187,8 +188,12 @@ TEST_F(EnterGameWorlds, AClickChangesTheWorldAndTheRegistrationLinkFollows)
     click(Body->getLink()->getButton());
     EXPECT_EQ(OpenedURLs, std::vector<std::string>{DAWNMERE.Web + std::string("/register")});
 
-    // The dialog stays open for the account, and the choice is the next start's.
+    // The dialog stays open for the account; the world becomes the next
+    // start's choice only once its login server accepted the login.
     EXPECT_EQ(dialog()->getDialog(), Body);
+    EXPECT_FALSE(std::filesystem::exists(UserDataDirectory + "/" + LAST_WORLD_FILE));
+    std::string Failure;
+    EXPECT_TRUE(ClaimFolderOfWorldInPlay(Failure)) << Failure;
     load();
     EXPECT_EQ(current(), "dawnmere");
 }
