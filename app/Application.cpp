@@ -182,7 +182,8 @@ bool OpenFrameWindow(bool Gamemaster)
     HandleMouseMove(LastCursorX, LastCursorY);
     MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
     TellWorldProblems();
-    // What of the player's folder from before there were worlds stayed behind.
+    // The player's folder that a full disk kept from being made, or what of
+    // it from before there were worlds stayed behind.
     std::string Unmoved;
     for (const std::string& Problem : TakeUserDataMoveProblems())
         Unmoved += (Unmoved.empty() ? "" : "\n") + Problem;

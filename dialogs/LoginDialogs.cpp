@@ -9,6 +9,7 @@
 #include "foundation/Random.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Worlds.h"
+#include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/FocusGroup.h"
 #include "gui/InputState.h"
@@ -188,10 +189,27 @@ void CEnterGameDialog::layOut()
     const TTextStyle& ListStyle = SkinProperties.ModalDialog.ListTextStyle;
     const int ListMargin = SkinProperties.Listbox.Margin;
 
+    // "New Folder" while the world in play asks about its key; set before
+    // the body's size, which the frame's new row of buttons would reset.
+    auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent());
+    if (Frame != nullptr && KeyQuestion.empty() != (Frame->getThirdButton() == nullptr))
+        Frame->setThirdButton(KeyQuestion.empty() ? nullptr : "New Folder", this, NEW_FOLDER_EVENT,
+                              DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED);
+
     // As wide as every world's whole name needs, in the label and in the
     // list, so that two names that differ only at their end can be told
     // apart; no wider than the window holds (the label then wraps).
     int Width = Look.Width;
+    if (Frame != nullptr)
+    {
+        // The frame's buttons side by side.
+        int Buttons = 0;
+        for (const CGUITextButton* Button : {Frame->getOkButton(), Frame->getCancelButton(),
+                                             Frame->getThirdButton(), Frame->getFourthButton()})
+            if (Button != nullptr)
+                Buttons += Button->getWidth() + SkinProperties.ModalDialog.ButtonSpacing;
+        Width = std::max(Width, Buttons);
+    }
     for (const TWorld& World : GetWorlds())
     {
         Width = std::max(Width, TextWidth(WORLD_LABEL_PREFIX + World.Name, LabelStyle) + 1);
@@ -291,13 +309,8 @@ void CEnterGameDialog::layOut()
                         Where.Height);
     }
 
-    if (auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent()))
-    {
-        if (KeyQuestion.empty() != (Frame->getThirdButton() == nullptr))
-            Frame->setThirdButton(KeyQuestion.empty() ? nullptr : "New Folder", this, NEW_FOLDER_EVENT,
-                                  DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED);
+    if (Frame != nullptr)
         Frame->fitAroundDialog();
-    }
 }
 
 void CEnterGameDialog::showWorld()

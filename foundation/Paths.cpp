@@ -206,7 +206,6 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
 
 void MoveUserDataOfEarlierClient()
 {
-    MoveProblems.clear();
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
     const bool HaveAutomap =
@@ -267,6 +266,7 @@ bool RemoveEarlierBlockFile(const char* BlockFile)
 
 void ProvideUserPaths(const char* UserPath)
 {
+    MoveProblems.clear();
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
     WorldFoldersInUse = false;
@@ -292,10 +292,25 @@ void ProvideUserPaths(const char* UserPath)
         if (!Platform::GetUserDataBaseDirectory(DataBase))
             throw CANNOT_FIND_USER_DIRECTORY;
         CopyDirectory(UserDirectory, DataBase + "/nemra");
+        errno = 0;
         if (!Platform::MakeDirectory(UserDirectory, true))
-            throw CANNOT_CREATE_USER_FOLDER;
+        {
+            // A full disk at the first start: the client comes to the title
+            // screen all the same, saying what it cannot save.
+            if (errno != ENOSPC && errno != EDQUOT)
+                throw CANNOT_CREATE_USER_FOLDER;
+            MoveProblems.push_back(
+                "Could not make the folder '" + std::string(UserDirectory) +
+                "' for your options, explored maps and crash reports: " + SystemReason(errno) +
+                "! Nothing is saved until there is room; the next start makes it.");
+        }
         RemoveTrailingSeparators(UserDirectory);
     }
+    // A file, or a folder the client may not write to, keeps nothing of the
+    // player's: told as such before anything else.
+    const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
+    if (User == Platform::TFolderState::NOT_A_FOLDER || User == Platform::TFolderState::NOT_WRITABLE)
+        throw CANNOT_CREATE_USER_FOLDER;
     WorldFoldersInUse = true;
 }
 
@@ -487,8 +502,10 @@ void ProvideWorldFolder(const TWorld& World)
     const std::string Folder = GetWorldFolder(World.Id);
     RefusedWorld.clear();
     Refusal.clear();
-    // The user-data directory itself is told of as such.
-    if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
+    // The user-data directory itself is told of as such; one that a full
+    // disk kept from being made at the start is made with the world's.
+    const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
+    if (User != Platform::TFolderState::WRITABLE && User != Platform::TFolderState::MISSING)
         throw CANNOT_CREATE_USER_FOLDER;
     std::string Why = ExamineWorldFolder(World.Id);
     errno = 0;

@@ -56,7 +56,9 @@ struct TAutomapFileNumber
 // Sets the program and the user-data directory and creates the latter (when
 // it is the default one; the "path" option names one that must exist).
 // UserPath is that option or an empty text. Nothing in it is changed: the
-// client takes its single-instance lock on that folder first.
+// client takes its single-instance lock on that folder first. A default one
+// that cannot be made for a full disk is told (see TakeUserDataMoveProblems),
+// not thrown.
 void ProvideUserPaths(const char* UserPath);
 // What the user-data directory held of a world before there were worlds
 // (explored map, error file) moves into the built-in world's folder, never
@@ -65,8 +67,8 @@ void ProvideUserPaths(const char* UserPath);
 // What cannot move stays where it is (see TakeUserDataMoveProblems) and is
 // tried again at the next start.
 void MoveUserDataOfEarlierClient();
-// What the last MoveUserDataOfEarlierClient could not move, one sentence
-// each for the player; none is kept afterwards.
+// What the last ProvideUserPaths could not make and MoveUserDataOfEarlierClient
+// could not move, one sentence each for the player; none is kept afterwards.
 std::vector<std::string> TakeUserDataMoveProblems();
 // Appended to the name of a block file of the explored map from before there
 // were worlds whose block the built-in world has already: it waits under this

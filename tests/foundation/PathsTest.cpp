@@ -111,6 +111,34 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
     RemoveTrailingSeparators(nullptr);
 }
 
+#ifdef NEMRA_TEST_HOOKS
+// A full disk at the first start: the user-data folder that cannot be made
+// is told as a full disk, and the start goes on; any other failure to make
+// it ends the start with its box.
+TEST_F(PathsTest, AFullDiskAtTheFirstStartIsToldAndTheStartGoesOn)
+{
+    setenv("XDG_DATA_HOME", (Folder / "empty").c_str(), 1);
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, ENOSPC, 0);
+    ProvideUserPaths("");
+    Platform::ClearCallFaults();
+    EXPECT_EQ(std::string(UserDirectory), Folder / "empty/nemra");
+    EXPECT_EQ(
+        TakeUserDataMoveProblems(),
+        std::vector<std::string>{"Could not make the folder '" + (Folder / "empty/nemra") +
+                                 "' for your options, explored maps and crash reports: the disk is full! "
+                                 "Nothing is saved until there is room; the next start makes it."});
+    EXPECT_FALSE(std::filesystem::exists(Folder / "empty"));
+    std::string Why;
+    EXPECT_EQ(CheckWorldFolder(WorldWithId(BUILT_IN_WORLD_ID), Why), TWorldFolderCheck::PLAYABLE) << Why;
+
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, EACCES, 0);
+    EXPECT_EQ(ProgramErrorOf([] { ProvideUserPaths(""); }), CANNOT_CREATE_USER_FOLDER);
+    Platform::ClearCallFaults();
+    setenv("XDG_DATA_HOME", (Folder / "xdg").c_str(), 1);
+    ProvidePaths("");
+}
+#endif
+
 TEST_F(PathsTest, FileNames)
 {
     std::string User = UserDirectory, Common = GetWorldDirectory(), Program = ProgramDirectory, World = GetWorldDirectory();

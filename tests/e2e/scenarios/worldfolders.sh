@@ -107,3 +107,20 @@ scenario_world_folder_refused() {
     [ ! -e "$XDG_DATA_HOME/nemra/LastWorld.cfg" ] || fail "a world only looked at was remembered"
     unset NEMRA_TEST_DIALOGS
 }
+
+# A full disk at the first start (no folder can be made, nothing written):
+# the client comes to the title screen, whose box says that the disk is full
+# and what cannot be saved; it ends as at the end of a session.
+scenario_first_start_disk_full() {
+    export NEMRA_TEST_DIALOGS=1 CLIENT_ENV="NEMRA_TEST_FAULT=mkdir:1:ENOSPC:0,write:1:ENOSPC:0"
+    start
+    await_dialog Error
+    shot_drawn disk-full
+    grep -q -F "nemra: Could not make the folder '$XDG_DATA_HOME/nemra' for your options, explored maps and crash reports: the disk is full! Nothing is saved until there is room; the next start makes it." \
+        "$WORK/client.log" || fail "the box did not say that the disk is full"
+    keys Return
+    wait_until "the box did not close" last_dialog_is none
+    unset NEMRA_TEST_DIALOGS CLIENT_ENV
+    finish
+    [ -z "$(ls -A "$XDG_DATA_HOME")" ] || fail "something was written: $(ls -lR "$XDG_DATA_HOME")"
+}
