@@ -244,8 +244,8 @@ wait_showing "$SCRATCH/localworld.log" "nemra-localworld --menu opened no client
 WORLD_FILE=$SCRATCH/run/nemra-localworld/localworld.world
 grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wrote no world file"
 grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the local world's file tells no account"
-# Its world plays in a folder of its own, never the built-in world's.
-[ -d "$SCRATCH/lwdata/nemra/worlds/localworld/Automap" ] || fail "the local world has no folder of its own"
+# Its world gets its folder only once it plays (below), never the built-in world's.
+[ ! -e "$SCRATCH/lwdata/nemra/worlds/localworld" ] || fail "the local world took a folder before it played"
 [ ! -e "$SCRATCH/lwdata/nemra/worlds/local" ] || fail "the local world of nemra-localworld took the built-in world's folder"
 # The second player has four worlds of its own besides the built-in and the
 # local one: "Enter Game" lists all six, and the login reaches the local world.
@@ -275,6 +275,9 @@ keys Return
 WORK=$SCRATCH/run/nemra-localworld
 await "CHARACTER_LIST_SENT"
 WORK=$SCRATCH
+wait_until "the local world that played has no folder of its own" \
+    test -f "$SCRATCH/lwdata/nemra-two/worlds/localworld/World.cfg"
+[ ! -e "$SCRATCH/lwdata/nemra-two/worlds/local" ] || fail "the local world played in the built-in world's folder"
 [ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld/Error.txt" ] || fail "the client with six worlds wrote a crash report"
 CLIENT=""
 unset DISPLAY
