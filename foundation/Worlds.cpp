@@ -854,7 +854,8 @@ bool SelectWorld(const std::string& Id)
 
 void RememberWorldInPlay()
 {
-    if (InPlay && ThisRunOnly.count(InPlay->Id) == 0)
+    // Written only when the choice changes, not at every login.
+    if (InPlay && ThisRunOnly.count(InPlay->Id) == 0 && RememberedChoice() != InPlay->Id)
         RememberChoice(InPlay->Id);
 }
 
