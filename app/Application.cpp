@@ -100,6 +100,12 @@ bool InitInstance(const std::string& CommandLine)
     {
         const std::string UserPath = Options.hasParameter("path") ? Options.getParameter("path") : std::string();
         ProvideUserPaths(UserPath.c_str());
+        // One client per player, checked before anything of the player's is
+        // changed, read or chosen: a start that is refused leaves it all as it
+        // was. A game master may run more.
+        if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
+            throw CLIENT_ALREADY_RUNNING;
+        MoveUserDataOfEarlierClient();
         // The world before anything of a world is read: the remembered choice
         // lies in the user-data directory, and the world in play names the folders.
         ChooseWorldAtStart(Options.hasParameter("world") ? Options.getParameter("world") : std::string());
@@ -115,10 +121,6 @@ bool InitInstance(const std::string& CommandLine)
                      Platform::EscapeForTerminal(Options.getParameter("engine")).c_str());
     ReadErrorFile();
 
-    // One client per player, checked before the control layer reads or
-    // writes any of the player's files; a game master may run more.
-    if (!Gamemaster && !Platform::AcquireSingleInstanceLock(UserDirectory))
-        throw CLIENT_ALREADY_RUNNING;
     // What interrupted saves left goes before anything is saved; only while no
     // other client of the player can be in the middle of a save.
     if (Platform::HoldsSingleInstanceLock())
@@ -168,7 +170,8 @@ bool OpenFrameWindow(bool Gamemaster)
     HandleMouseMove(LastCursorX, LastCursorY);
     MessageQueue.postMessage(MESSAGE_ERROR_REPORT, 0, 0);
     TellWorldProblems();
-    // What of the player's folder from before there were worlds stayed behind.
+    // The player's folder that a full disk kept from being made, or what of
+    // it from before there were worlds stayed behind.
     std::string Unmoved;
     for (const std::string& Problem : TakeUserDataMoveProblems())
         Unmoved += (Unmoved.empty() ? "" : "\n") + Problem;

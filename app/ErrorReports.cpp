@@ -436,6 +436,8 @@ bool AppendErrorReport(const TMyException& Exception, std::string* Why)
     std::ostringstream Report;
     WriteErrorReport(Report, Exception);
     const std::string Text = Report.str();
+    // A world only looked at has no folder yet.
+    MakeWorldDirectory();
     const std::string Path = GetFileName(false, ERROR_FILE);
     // The lock makes the file when there is none; a report that cannot be
     // written then leaves nothing behind.

@@ -6,6 +6,7 @@
 #include "foundation/Worlds.h"
 #include "net/ConnectionState.h"
 #include "net/HostManager.h"
+#include "platform/Latin1.h"
 #include "render/Graphics.h"
 #include "world/Automap.h"
 #include "world/Objects.h"
@@ -64,12 +65,15 @@ void PlayWorld(const std::string& Id)
 void ChooseWorldAtStart(const std::string& Requested)
 {
     LoadWorlds(Requested);
-    if (const TWorld* World = GetCurrentWorld())
-    {
-        ProvideWorldFolder(*World);
-        if (World->Id == Requested)
-            RememberWorldInPlay();
-    }
+    const TWorld* World = GetCurrentWorld();
+    std::string Why;
+    if (World == nullptr || CheckWorldFolder(*World, Why) != TWorldFolderCheck::REFUSED)
+        return;
+    // Never the end of the client: the title screen tells why, and the
+    // other worlds stay playable.
+    AddWorldProblem({"The world \"" + Platform::Latin1ToUtf8(World->Name.c_str()) + "\"", 0,
+                     "it cannot be played: " + Why + "; choose the world to play in \"Enter Game\""});
+    LeaveWorld();
 }
 
 bool ChangeWorld(const std::string& Id, std::string& Failure)
@@ -94,16 +98,12 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
         return true;
     const std::string Name = World->Name;
 
-    // The new world's folder and data files are checked before anything changes.
-    try
+    // The new world's folder and data files are checked before anything
+    // changes; nothing is written for a world only looked at.
+    std::string Why;
+    if (CheckWorldFolder(*World, Why) == TWorldFolderCheck::REFUSED)
     {
-        ProvideWorldFolder(*World);
-    }
-    catch (PROGRAM_ERROR)
-    {
-        const std::string Why = WorldFolderRefusal(Id);
-        Failure = "The world \"" + Name + "\" cannot be played: " +
-                  (Why.empty() ? "its folder\n" + std::string(GetWorldFolder(Id)) + "\ncannot be made." : Why + ".");
+        Failure = "The world \"" + Name + "\" cannot be played: " + Why + ".";
         return false;
     }
     for (const TDataFile& File : DATA_FILES)
@@ -138,5 +138,37 @@ bool ChangeWorld(const std::string& Id, std::string& Failure)
     ClearErrorReports();
     ReadErrorFile();
     THostManager::getInstance().init();
+    return true;
+}
+
+std::string WorldKeyQuestion()
+{
+    const TWorld* World = GetCurrentWorld();
+    std::string Why;
+    if (World == nullptr || CheckWorldFolder(*World, Why) != TWorldFolderCheck::ANOTHER_KEY)
+        return std::string();
+    return Why;
+}
+
+bool PlayWorldInNewFolder(std::string& Told)
+{
+    const TWorld* World = GetCurrentWorld();
+    if (World == nullptr || ConnectionState != OFFLINE)
+    {
+        Told = "Please log out before you change the world.";
+        return false;
+    }
+    const std::string Id = World->Id;
+    // Reports read from the old folder's error file are taken out of it first.
+    FinishErrorFileTakeOut();
+    std::string Kept;
+    if (!SetWorldFolderAside(Id, Kept, Told))
+        return false;
+    // The data files found in the old folder are another world's: the
+    // world's own are loaded again from where it finds them now.
+    PlayWorld(Id);
+    ClearErrorReports();
+    ReadErrorFile();
+    Told = "The explored map, crash reports and data files of the other world are kept in '" + Kept + "'.";
     return true;
 }

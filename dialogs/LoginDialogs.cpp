@@ -5,9 +5,11 @@
 #include "dialogs/GameDialogParts.h"
 #include "foundation/Exception.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Worlds.h"
+#include "gui/Buttons.h"
 #include "gui/EditField.h"
 #include "gui/FocusGroup.h"
 #include "gui/InputState.h"
@@ -111,6 +113,10 @@ int TextWidth(const std::string& Text, const TTextStyle& Style)
 }
 
 constexpr char WORLD_LABEL_PREFIX[] = "World: ";
+// The "New Folder" button of a world whose folder holds a world of another key.
+constexpr int NEW_FOLDER_EVENT = 12;
+constexpr char KEY_ANSWERS[] = " \"Ok\" plays it with them in that folder; \"New Folder\" plays it with a "
+                               "new one, the old one kept aside.";
 } // namespace
 
 CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIFocusGroup)
@@ -183,10 +189,27 @@ void CEnterGameDialog::layOut()
     const TTextStyle& ListStyle = SkinProperties.ModalDialog.ListTextStyle;
     const int ListMargin = SkinProperties.Listbox.Margin;
 
+    // "New Folder" while the world in play asks about its key; set before
+    // the body's size, which the frame's new row of buttons would reset.
+    auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent());
+    if (Frame != nullptr && KeyQuestion.empty() != (Frame->getThirdButton() == nullptr))
+        Frame->setThirdButton(KeyQuestion.empty() ? nullptr : "New Folder", this, NEW_FOLDER_EVENT,
+                              DIALOG_WIDE_BUTTON_SKIN, DIALOG_WIDE_BUTTON_SKIN_PRESSED);
+
     // As wide as every world's whole name needs, in the label and in the
     // list, so that two names that differ only at their end can be told
     // apart; no wider than the window holds (the label then wraps).
     int Width = Look.Width;
+    if (Frame != nullptr)
+    {
+        // The frame's buttons side by side.
+        int Buttons = 0;
+        for (const CGUITextButton* Button : {Frame->getOkButton(), Frame->getCancelButton(),
+                                             Frame->getThirdButton(), Frame->getFourthButton()})
+            if (Button != nullptr)
+                Buttons += Button->getWidth() + SkinProperties.ModalDialog.ButtonSpacing;
+        Width = std::max(Width, Buttons);
+    }
     for (const TWorld& World : GetWorlds())
     {
         Width = std::max(Width, TextWidth(WORLD_LABEL_PREFIX + World.Name, LabelStyle) + 1);
@@ -194,40 +217,59 @@ void CEnterGameDialog::layOut()
             Width = std::max(Width, TextWidth(World.Name, ListStyle) + 2 * ListMargin +
                                         WorldList->getScrollBar()->getWidth() + Skins[11].width + 1);
     }
-    Width = std::max(1, std::min(Width, GetLargestDialogBodyWidth()));
+    const int Widest = std::max(1, GetLargestDialogBodyWidth());
+    Width = std::max(1, std::min(Width, Widest));
 
-    int LabelLines = 0;
-    const std::string Label = WrapToWidth(WorldLabelText, LabelStyle, Width, INT_MAX, LabelLines);
-    int NoteLines = 0;
     const TWorld* World = GetCurrentWorld();
-    const std::string Note = WrapToWidth(World != nullptr ? World->Note : "", Look.NoteStyle, Width,
-                                         Look.MaximumNoteLines, NoteLines);
-    int NoticeLines = 0;
-    const std::string Shown =
-        WrapToWidth(NoticeText, Look.NoticeStyle, Width, Look.MaximumNoticeLines, NoticeLines);
+    const std::string Told =
+        NoticeText + (NoticeText.empty() || KeyQuestion.empty() ? "" : "\n") + KeyQuestion;
+    int LabelLines = 0, NoteLines = 0, NoticeLines = 0;
+    std::string Label, Note, Shown;
+    const auto Wrap = [&](int NoticeLimit)
+    {
+        Label = WrapToWidth(WorldLabelText, LabelStyle, Width, INT_MAX, LabelLines);
+        Note = WrapToWidth(World != nullptr ? World->Note : "", Look.NoteStyle, Width, Look.MaximumNoteLines,
+                           NoteLines);
+        Shown = WrapToWidth(Told, Look.NoticeStyle, Width, NoticeLimit, NoticeLines);
+    };
+    Wrap(INT_MAX);
 
-    const int LabelHeight = std::max(LabelLines, 1) * GetLineHeight(LabelStyle.FontNumber);
-    const int NoteHeight = NoteLines * GetLineHeight(Look.NoteStyle.FontNumber);
-    const int NoticeHeight = NoticeLines * GetLineHeight(Look.NoticeStyle.FontNumber);
     const int ListGap = Look.WorldList.y - Look.WorldLabel.y - Look.WorldLabel.Height;
     const int ListLineHeight = GetLineHeight(SkinProperties.Listbox.TextStyle.FontNumber);
+    const int NoticeLineHeight = std::max(GetLineHeight(Look.NoticeStyle.FontNumber), 1);
     auto BodyHeight = [&](int ListLines)
     {
-        int Height = Look.WorldLabel.y + LabelHeight;
+        int Height = Look.WorldLabel.y + std::max(LabelLines, 1) * GetLineHeight(LabelStyle.FontNumber);
         if (WorldList != nullptr)
             Height += ListGap + ListLines * ListLineHeight + 2 * ListMargin;
         if (NoteLines > 0)
-            Height += Look.Spacing / 2 + NoteHeight;
+            Height += Look.Spacing / 2 + NoteLines * GetLineHeight(Look.NoteStyle.FontNumber);
         if (NoticeLines > 0)
-            Height += Look.Spacing + NoticeHeight;
+            Height += Look.Spacing + NoticeLines * NoticeLineHeight;
         return Height + Look.Spacing + Look.Height;
     };
+    // The whole notice, the folder it names included: a long one makes the
+    // body wider, up to the window's width, before it takes more lines than
+    // the skin gives it or pushes the fields out of the window. Only what a
+    // window too small for it cannot hold is cut.
+    const int LeastLines = std::max(Look.MinimumWorldLines, 1);
+    const int Tallest = GetLargestDialogBodyHeight();
+    while (Width < Widest && (NoticeLines > Look.MaximumNoticeLines || BodyHeight(LeastLines) > Tallest))
+    {
+        Width = std::min(Widest, Width + Width / 4 + 1);
+        Wrap(INT_MAX);
+    }
+    if (const int Over = BodyHeight(LeastLines) - Tallest; Over > 0 && NoticeLines > 1)
+        Wrap(std::max(1, NoticeLines - (Over + NoticeLineHeight - 1) / NoticeLineHeight));
+    const int LabelHeight = std::max(LabelLines, 1) * GetLineHeight(LabelStyle.FontNumber);
+    const int NoteHeight = NoteLines * GetLineHeight(Look.NoteStyle.FontNumber);
+    const int NoticeHeight = NoticeLines * NoticeLineHeight;
+
     // The list gives up lines before the dialog leaves the window; it
     // scrolls through the rest (its bar needs the least number of lines).
-    const int LeastLines = std::max(Look.MinimumWorldLines, 1);
     int ListLines = std::clamp(static_cast<int>(WorldIds.size()), LeastLines,
                                std::max(Look.MaximumWorldLines, LeastLines));
-    while (ListLines > LeastLines && BodyHeight(ListLines) > GetLargestDialogBodyHeight())
+    while (ListLines > LeastLines && BodyHeight(ListLines) > Tallest)
         --ListLines;
 
     // Sized first: the places below count from the body's edges.
@@ -267,7 +309,7 @@ void CEnterGameDialog::layOut()
                         Where.Height);
     }
 
-    if (auto* Frame = dynamic_cast<CGUIModalDialog*>(getParent()))
+    if (Frame != nullptr)
         Frame->fitAroundDialog();
 }
 
@@ -289,6 +331,10 @@ void CEnterGameDialog::showWorld()
         WorldList->selectLine(Line);
     }
     Link->setDestination((GetWebHost() + REGISTRATION_PAGE).c_str());
+    // Asked where the world is chosen; Ok, the default, plays it.
+    KeyQuestion = WorldKeyQuestion();
+    if (!KeyQuestion.empty())
+        KeyQuestion += KEY_ANSWERS;
     layOut();
 }
 
@@ -443,6 +489,14 @@ void CEnterGameDialog::handleEvent(int Event)
             changeToSelectedWorld();
             return;
         }
+        if (Event == NEW_FOLDER_EVENT)
+        {
+            std::string Told;
+            PlayWorldInNewFolder(Told);
+            setNotice(Told);
+            showWorld();
+            return;
+        }
         if (Event == DIALOG_EVENT_OK)
         {
             if (GetCurrentWorld() == nullptr)
@@ -451,6 +505,10 @@ void CEnterGameDialog::handleEvent(int Event)
                 focusWorldList();
                 return;
             }
+            // Its servers changed their key: the world plays in its folder,
+            // which becomes its own once the login is accepted.
+            if (!KeyQuestion.empty())
+                AcceptWorldKey(GetCurrentWorld()->Id);
             TAccountManager& Account = TAccountManager::getInstance();
             StoreSecret(*AccountEdit, [&](const std::string& Text) { Account.setLogin(Text); });
             StoreSecret(*PasswordEdit, [&](const std::string& Text) { Account.setPassword(Text); });
@@ -585,6 +643,7 @@ CGUIModalDialog* DialogFactory::createEnterGameDialog()
     {
         Frame->setOkButton("Ok", DIALOG_BUTTON_SKIN, DIALOG_BUTTON_SKIN_PRESSED, Body, DIALOG_EVENT_OK);
         Frame->setCancelButton("Cancel", Body, DIALOG_EVENT_CANCEL);
+        Body->fitFrame();
     }
     catch (...)
     {

@@ -47,9 +47,14 @@ public:
     void draw(int Surface, int x, int y) override;
     bool leftButtonDown(int x, int y, int Flags) override;
     void keyPress(int Key) override;
-    // 11 changes to the world selected in the list; 1 stores the texts and
-    // connects, with a world chosen; every other event closes the dialog.
+    // 11 changes to the world selected in the list; 12 gives the world in
+    // play a new folder; 1 stores the texts and connects, with a world
+    // chosen (one whose folder holds a world of another key is then played
+    // there); every other event closes the dialog.
     void handleEvent(int Event) override;
+    // Fits the frame around the body, with a "New Folder" button while the
+    // world in play asks about its key (see WorldKeyQuestion).
+    void fitFrame() { layOut(); }
 
     CGUIPasswordEdit* getAccountEdit() const { return AccountEdit; }
     CGUIPasswordEdit* getPasswordEdit() const { return PasswordEdit; }
@@ -62,6 +67,9 @@ public:
     CGUITextRectangle* getNoteLabel() const { return NoteLabel; }
     // What went wrong with the last choice, or empty.
     const std::string& getNotice() const { return NoticeText; }
+    // The question about the key of the world in play, shown below the
+    // notice, or empty.
+    const std::string& getKeyQuestion() const { return KeyQuestion; }
     CGUILink* getLink() const { return Link; }
 
 private:
@@ -90,6 +98,7 @@ private:
     CGUITextRectangle* NoteLabel = nullptr;
     CGUITextRectangle* Notice = nullptr;
     std::string NoticeText;
+    std::string KeyQuestion;
     CGUIPasswordEdit* AccountEdit = nullptr;
     CGUIPasswordEdit* PasswordEdit = nullptr;
     CGUITextRectangle* AccountLabel = nullptr;

@@ -94,7 +94,7 @@ std::string ChatLogName(const char* Name)
 
 std::string SystemReason(int Code)
 {
-    return Code != 0 ? std::strerror(Code) : "unknown reason";
+    return SystemReasonInPlayersWords(Code);
 }
 
 bool Refuse(std::string* Why, const std::string& Text)
@@ -227,9 +227,10 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
 // when the client ends in between. The error file moves once the world's own
 // reports have been sent; what fails to move is told and tried again at the
 // next start.
-void MoveUserDataIntoBuiltInWorld()
+} // namespace
+
+void MoveUserDataOfEarlierClient()
 {
-    MoveProblems.clear();
     const std::string OldAutomap = std::string(UserDirectory) + "/Automap";
     const std::string OldErrors = std::string(UserDirectory) + "/Error.txt";
     const std::string World = std::string(UserDirectory) + "/" + WORLDS_FOLDER + "/" + BUILT_IN_WORLD_ID;
@@ -279,7 +280,6 @@ void MoveUserDataIntoBuiltInWorld()
     Platform::SyncDirectoryOf(OldErrors.c_str());
     Platform::SyncDirectoryOf(NewErrors.c_str());
 }
-} // namespace
 
 std::vector<std::string> TakeUserDataMoveProblems()
 {
@@ -299,6 +299,7 @@ bool RemoveEarlierBlockFile(const char* BlockFile)
 
 void ProvideUserPaths(const char* UserPath)
 {
+    MoveProblems.clear();
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
     WorldFoldersInUse = false;
@@ -324,12 +325,26 @@ void ProvideUserPaths(const char* UserPath)
         if (!Platform::GetUserDataBaseDirectory(DataBase))
             throw CANNOT_FIND_USER_DIRECTORY;
         CopyDirectory(UserDirectory, DataBase + "/nemra");
+        errno = 0;
         if (!Platform::MakeDirectory(UserDirectory, true))
-            throw CANNOT_CREATE_USER_FOLDER;
+        {
+            // A full disk at the first start: the client comes to the title
+            // screen all the same, saying what it cannot save.
+            if (errno != ENOSPC && errno != EDQUOT)
+                throw CANNOT_CREATE_USER_FOLDER;
+            MoveProblems.push_back(
+                "Could not make the folder '" + std::string(UserDirectory) +
+                "' for your options, explored maps and crash reports: " + SystemReason(errno) +
+                "! Nothing is saved until there is room; the next start makes it.");
+        }
         RemoveTrailingSeparators(UserDirectory);
     }
+    // A file, or a folder the client may not write to, keeps nothing of the
+    // player's: told as such before anything else.
+    const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
+    if (User == Platform::TFolderState::NOT_A_FOLDER || User == Platform::TFolderState::NOT_WRITABLE)
+        throw CANNOT_CREATE_USER_FOLDER;
     WorldFoldersInUse = true;
-    MoveUserDataIntoBuiltInWorld();
 }
 
 const char* GetWorldFolder(const std::string& Id)
@@ -406,6 +421,59 @@ std::string RecordedKey(const std::string& Text)
     return IsWorldKey(Key) ? Key : std::string();
 }
 
+// What a folder's record says of its world.
+struct TRecord
+{
+    TPlayerFileRead Read = TPlayerFileRead::MISSING;
+    // The key it names; empty when there is none or it is damaged.
+    std::string Key;
+    // Why it could not be read.
+    std::string Failure;
+};
+
+TRecord ReadRecord(const std::string& Folder)
+{
+    TRecord Record;
+    std::string Text;
+    Record.Read =
+        ReadPlayerFile((Folder + "/" + WORLD_RECORD_FILE).c_str(), WORLD_RECORD_LIMIT, Text, Record.Failure);
+    if (Record.Read == TPlayerFileRead::READ)
+        Record.Key = RecordedKey(Text);
+    return Record;
+}
+
+// The essentials first: the "Enter Game" dialog shows the start of it.
+std::string UnreadableRecord(const std::string& Folder, const TRecord& Record)
+{
+    return "its folder's record of the world it belongs to cannot be read and is kept as it is (" +
+           Record.Failure + "); allow your access to that file, or move the folder '" + Folder +
+           "' out of the way";
+}
+
+// Whether Folder holds nothing of a world but its record (and an empty
+// Automap): a world only looked at, or whose login failed, left no more.
+bool HoldsOnlyRecord(const std::string& Folder)
+{
+    bool Record = false;
+    for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+    {
+        const std::string Path = Folder + "/" + Entry;
+        if (Entry == WORLD_RECORD_FILE)
+            Record = true;
+        else if (Entry != "Automap" || Platform::GetEntryKind(Path.c_str()) != Platform::TEntryKind::FOLDER ||
+                 !Platform::ListDirectory(Path.c_str()).empty())
+            return false;
+    }
+    // A folder that could not be listed holds more, as far as anyone knows.
+    return Record;
+}
+
+// Whether World may take Folder, whose record names the other key Key.
+bool MayTakeFolderOfAnotherKey(const std::string& Folder, const TWorld& World)
+{
+    return IsWorldKeyAccepted(World.Id) || HoldsOnlyRecord(Folder);
+}
+
 // Makes sure that the folder of World is World's, by its record: what stands
 // in the way in the player's words, or empty. A folder without a record is
 // taken; a record that cannot be read is left as it is and refuses the folder,
@@ -413,25 +481,17 @@ std::string RecordedKey(const std::string& Text)
 std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
 {
     const std::string Record = Folder + "/" + WORLD_RECORD_FILE;
-    std::string Text, Failure;
-    const TPlayerFileRead Read = ReadPlayerFile(Record.c_str(), WORLD_RECORD_LIMIT, Text, Failure);
-    // The essentials first: the "Enter Game" dialog shows six lines of it.
-    if (Read == TPlayerFileRead::FAILED)
-        return "its folder's record of the world it belongs to cannot be read and is kept as it is (" +
-               Failure + "); allow your access to that file, or move the folder '" + Folder +
-               "' out of the way";
-    const std::string Key = Read == TPlayerFileRead::READ ? RecordedKey(Text) : std::string();
-    if (Key == World.Modulus)
+    const TRecord Found = ReadRecord(Folder);
+    if (Found.Read == TPlayerFileRead::FAILED)
+        return UnreadableRecord(Folder, Found);
+    if (Found.Key == World.Modulus)
         return std::string();
-    if (!Key.empty())
-        return "its folder holds another world's explored map, crash reports and data files (that world's "
-               "servers have another key); " +
-               (World.File.empty() ? std::string("move")
-                                   : "give '" + std::filesystem::path(World.File).filename().string() +
-                                         "' another name to play it, or move") +
-               " the folder '" + Folder + "' out of the way";
+    if (!Found.Key.empty() && !MayTakeFolderOfAnotherKey(Folder, World))
+        return "its folder '" + Folder +
+               "' holds another world's explored map, crash reports and data files (that world's servers "
+               "have another key)";
     // Read whole but not a record, or nothing that can be one: damaged.
-    const bool Damaged = Read != TPlayerFileRead::MISSING;
+    const bool Damaged = Found.Read != TPlayerFileRead::MISSING && Found.Key.empty();
     const std::string Content =
         "# The world whose explored map, crash reports and data files this folder holds,\n"
         "# by its servers' public key: the client plays no other world here.\n"
@@ -475,8 +535,10 @@ void ProvideWorldFolder(const TWorld& World)
     const std::string Folder = GetWorldFolder(World.Id);
     RefusedWorld.clear();
     Refusal.clear();
-    // The user-data directory itself is told of as such.
-    if (Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::WRITABLE)
+    // The user-data directory itself is told of as such; one that a full
+    // disk kept from being made at the start is made with the world's.
+    const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
+    if (User != Platform::TFolderState::WRITABLE && User != Platform::TFolderState::MISSING)
         throw CANNOT_CREATE_USER_FOLDER;
     std::string Why = ExamineWorldFolder(World.Id);
     errno = 0;
@@ -497,9 +559,109 @@ std::string WorldFolderRefusal(const std::string& Id)
     return Id == RefusedWorld ? Refusal : ExamineWorldFolder(Id);
 }
 
+TWorldFolderCheck CheckWorldFolder(const TWorld& World, std::string& Why)
+{
+    const std::string Folder = GetWorldFolder(World.Id);
+    Why = WhatIsWrongWithFolder(UserDirectory);
+    if (!Why.empty())
+        Why = "'" + std::string(UserDirectory) + "' " + Why;
+    else
+        Why = ExamineWorldFolder(World.Id);
+    if (!Why.empty())
+        return TWorldFolderCheck::REFUSED;
+    if (Platform::GetEntryKind(Folder.c_str()) == Platform::TEntryKind::MISSING)
+        return TWorldFolderCheck::PLAYABLE;
+    const TRecord Found = ReadRecord(Folder);
+    if (Found.Read == TPlayerFileRead::FAILED)
+    {
+        Why = UnreadableRecord(Folder, Found);
+        return TWorldFolderCheck::REFUSED;
+    }
+    if (Found.Key.empty() || Found.Key == World.Modulus || MayTakeFolderOfAnotherKey(Folder, World))
+        return TWorldFolderCheck::PLAYABLE;
+    Why = "The world \"" + World.Name +
+          "\" has another key than the world whose explored map, crash reports and data files its folder '" +
+          Folder + "' holds. Its servers may have changed their key.";
+    return TWorldFolderCheck::ANOTHER_KEY;
+}
+
+bool SetWorldFolderAside(const std::string& Id, std::string& Kept, std::string& Failure)
+{
+    const std::string Folder = GetWorldFolder(Id);
+    // A name with a dot names no world: no world ever plays in it.
+    int Code = 0;
+    for (int Number = 1; Number <= 99; ++Number)
+    {
+        Kept = Folder + ".kept" + (Number > 1 ? "." + std::to_string(Number) : std::string());
+        errno = 0;
+        if (Platform::RenameToFreeName(Folder.c_str(), Kept.c_str()) == Platform::TRenameResult::DONE)
+        {
+            Platform::SyncDirectoryOf(Folder.c_str());
+            return true;
+        }
+        Code = errno;
+        if (Code != EEXIST && Code != ENOTEMPTY)
+            break;
+    }
+    Failure =
+        "The folder '" + Folder + "' could not be kept aside as '" + Kept + "': " + SystemReason(Code) + ".";
+    Kept.clear();
+    return false;
+}
+
+bool ClaimFolderOfWorldInPlay(std::string& Failure)
+{
+    Failure.clear();
+    // The world has played: it is the choice of the next start, also where its
+    // folder could not be written now.
+    RememberWorldInPlay();
+    const TWorld* World = WorldWithFolder();
+    if (World == nullptr)
+        return true;
+    try
+    {
+        ProvideWorldFolder(*World);
+        return true;
+    }
+    catch (PROGRAM_ERROR Code)
+    {
+        const std::string Why = Code == CANNOT_USE_WORLD_FOLDER
+                                    ? WorldFolderRefusal(World->Id)
+                                    : "'" + std::string(UserDirectory) + "' cannot be written to";
+        Failure = "The folder of the world \"" + World->Name + "\" could not be made its own: " + Why +
+                  "! It is tried again at the next login.";
+        return false;
+    }
+}
+
+void MakeWorldDirectory()
+{
+    const TWorld* World = WorldWithFolder();
+    if (World == nullptr || Platform::GetEntryKind(GetWorldDirectory()) != Platform::TEntryKind::MISSING)
+        return;
+    const std::string Folder = GetWorldDirectory();
+    if (Platform::MakePrivateDirectory(Folder))
+        Platform::MakeDirectory(Folder + "/Automap", false);
+}
+
+std::string SystemReasonInPlayersWords(int Code)
+{
+    switch (Code)
+    {
+    case 0:
+        return "unknown reason";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    default:
+        return std::strerror(Code);
+    }
+}
+
 void ProvidePaths(const char* UserPath)
 {
     ProvideUserPaths(UserPath);
+    MoveUserDataOfEarlierClient();
     if (const TWorld* World = GetCurrentWorld())
         ProvideWorldFolder(*World);
 }

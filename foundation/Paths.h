@@ -56,16 +56,21 @@ struct TAutomapFileNumber
 
 // Sets the program and the user-data directory and creates the latter (when
 // it is the default one; the "path" option names one that must exist).
-// UserPath is that option or an empty text. What the user-data directory
-// held of a world before there were worlds (explored map, error file) moves
-// into the built-in world's folder, never replacing anything: a block file
-// the world has as well waits beside its own (UNMERGED_BLOCK_SUFFIX), any
-// other file of the explored map is kept beside its own (EARLIER_FILE_SUFFIX),
-// the error file until the world's own has gone. What cannot move stays where it
-// is (see TakeUserDataMoveProblems) and is tried again at the next start.
+// UserPath is that option or an empty text. Nothing in it is changed: the
+// client takes its single-instance lock on that folder first. A default one
+// that cannot be made for a full disk is told (see TakeUserDataMoveProblems),
+// not thrown.
 void ProvideUserPaths(const char* UserPath);
-// What the last ProvideUserPaths could not move, one sentence each for the
-// player; none is kept afterwards.
+// What the user-data directory held of a world before there were worlds
+// (explored map, error file) moves into the built-in world's folder, never
+// replacing anything: a block file the world has as well waits beside its own
+// (UNMERGED_BLOCK_SUFFIX), any other file of the explored map is kept beside
+// its own (EARLIER_FILE_SUFFIX), the error file until the world's own has gone.
+// What cannot move stays where it is (see TakeUserDataMoveProblems) and is
+// tried again at the next start.
+void MoveUserDataOfEarlierClient();
+// What the last ProvideUserPaths could not make and MoveUserDataOfEarlierClient
+// could not move, one sentence each for the player; none is kept afterwards.
 std::vector<std::string> TakeUserDataMoveProblems();
 // Appended to the name of a block file of the explored map from before there
 // were worlds whose block the built-in world has already: it waits under this
@@ -85,13 +90,15 @@ bool RemoveEarlierBlockFile(const char* BlockFile);
 // worlds that had the same id at different times never mix their explored
 // maps, crash reports and data files.
 constexpr const char WORLD_RECORD_FILE[] = "World.cfg";
-// Creates the folder of World (and its Automap), the player's only; a world
-// is put in play only once it has one. The folder must be World's: its record
-// names World's key, or it has none yet (a new folder, or one from before
-// there were records), and World takes it; a damaged record is set aside as
-// a damaged file and written anew. Throws CANNOT_USE_WORLD_FOLDER when
-// something stands in the way: the folder or its record cannot be used, or
-// it belongs to another world (see WorldFolderRefusal).
+// Creates the folder of World (and its Automap), the player's only, and
+// makes it World's by its record: a folder without a record (new, or from
+// before there were records) or with nothing but a record of another key is
+// taken, as is one whose other key the player accepted (AcceptWorldKey of
+// foundation/Worlds.h); a
+// damaged record is set aside as a damaged file and written anew. Throws
+// CANNOT_USE_WORLD_FOLDER when something stands in the way: the folder or its
+// record cannot be used, or it holds another world's explored map, crash
+// reports or data files (see WorldFolderRefusal).
 void ProvideWorldFolder(const TWorld& World);
 // Why the last ProvideWorldFolder of world Id refused, in the player's words;
 // for another world's refusal, or none, what ExamineWorldFolder finds now.
@@ -100,7 +107,41 @@ std::string WorldFolderRefusal(const std::string& Id);
 // ("'…/worlds/local' is a link to another place, not a folder of its own"), or
 // empty when nothing is known to.
 std::string ExamineWorldFolder(const std::string& Id);
-// Both, for the world in play (none: the user paths only).
+// How the folder of a world stands for playing it, looked at without
+// changing anything (the folder and its record are written only once the
+// world has played, see ClaimFolderOfWorldInPlay).
+enum class TWorldFolderCheck
+{
+    // Its own, or free to take.
+    PLAYABLE,
+    // Its record names another key, and it holds more than the record: the
+    // servers may have changed their key, or it is another world of that id.
+    ANOTHER_KEY,
+    // It cannot be used (a link, a file, no access, a record that cannot be read).
+    REFUSED,
+};
+// Why says, for the player, what refuses the folder or which folder holds
+// the world of the other key.
+TWorldFolderCheck CheckWorldFolder(const TWorld& World, std::string& Why);
+// Moves the folder of world Id aside to a free name beside it that names no
+// world ("far.kept", "far.kept.2"), so that the world starts with a new one.
+// Kept is that name; false with Failure (the player's words) when it stays.
+bool SetWorldFolderAside(const std::string& Id, std::string& Kept, std::string& Failure);
+// Once the world in play has played (its login server accepted the login):
+// its folder becomes its own (ProvideWorldFolder) and the choice is
+// remembered for the next start. False with Failure, a sentence for the
+// player, when the folder or its record could not be written; it is tried
+// again at the next login.
+bool ClaimFolderOfWorldInPlay(std::string& Failure);
+// Makes the folder of the world in play (and its Automap) where it is not
+// there yet, without its record: for what is written into it before the world
+// has played (a crash report, a data file its login server sends first).
+// What fails shows when that file cannot be written.
+void MakeWorldDirectory();
+// Why a call of the system failed, in the player's words ("the disk is full").
+std::string SystemReasonInPlayersWords(int Code);
+// The user paths, the earlier client's data moved, and the folder of the
+// world in play provided (none: the user paths only): for tools and tests.
 void ProvidePaths(const char* UserPath);
 // The folder of world Id in the user-data directory; throws for an id that
 // is not safe as a folder name.

@@ -43,6 +43,8 @@ std::optional<TWorld> InPlay;
 // The ids of worlds given for this run only (a file on the command line):
 // never remembered as the choice.
 std::set<std::string> ThisRunOnly;
+// The worlds played in their folder of another key (AcceptWorldKey).
+std::set<std::string> AcceptedKeys;
 const std::string BuiltInWebHost = BUILT_IN_WEB_HOST;
 const std::string BuiltInId = BUILT_IN_WORLD_ID;
 
@@ -733,6 +735,7 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
     Worlds.clear();
     Problems.clear();
     ThisRunOnly.clear();
+    AcceptedKeys.clear();
     InPlay.reset();
 
     if (Folders.BuiltIn)
@@ -833,6 +836,11 @@ std::string DescribeWorldProblems()
     return Text;
 }
 
+void AddWorldProblem(const TWorldProblem& Problem)
+{
+    Problems.push_back(Problem);
+}
+
 const TWorld* GetCurrentWorld()
 {
     return InPlay ? &*InPlay : nullptr;
@@ -844,20 +852,29 @@ bool SelectWorld(const std::string& Id)
     if (Index < 0)
         return false;
     InPlay = Worlds[static_cast<size_t>(Index)];
-    if (ThisRunOnly.count(Id) == 0)
-        RememberChoice(Id);
     return true;
 }
 
 void RememberWorldInPlay()
 {
-    if (InPlay && ThisRunOnly.count(InPlay->Id) == 0)
+    // Written only when the choice changes, not at every login.
+    if (InPlay && ThisRunOnly.count(InPlay->Id) == 0 && RememberedChoice() != InPlay->Id)
         RememberChoice(InPlay->Id);
 }
 
 void LeaveWorld()
 {
     InPlay.reset();
+}
+
+void AcceptWorldKey(const std::string& Id)
+{
+    AcceptedKeys.insert(Id);
+}
+
+bool IsWorldKeyAccepted(const std::string& Id)
+{
+    return AcceptedKeys.count(Id) != 0;
 }
 
 const std::string& GetWebHost()

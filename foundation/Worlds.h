@@ -70,22 +70,29 @@ const std::vector<TWorld>& GetWorlds();
 const std::vector<TWorldProblem>& GetWorldProblems();
 // The problems as one text for a box, one line each.
 std::string DescribeWorldProblems();
+// Adds a problem found after the worlds were loaded (a world whose folder
+// cannot be used), for the same box.
+void AddWorldProblem(const TWorldProblem& Problem);
 
 // The world in play, the one value the login, the paths and the pages read;
 // nullptr while the player has to choose one. It stays valid until the next
 // SelectWorld, LeaveWorld or LoadWorlds.
 const TWorld* GetCurrentWorld();
-// Puts the world with that id in play and remembers the choice for the next
-// start. False when there is no such world. Only app/WorldChoice calls it:
-// the world's folder and data files go with it.
+// Puts the world with that id in play. False when there is no such world.
+// Only app/WorldChoice calls it: the world's folder and data files go with it.
 bool SelectWorld(const std::string& Id);
 // Remembers the world in play as the choice of the next start, unless it was
-// given for this run only (a file). A world asked for at the start is
-// remembered only once its folder is in use, so one that cannot be played
-// never becomes the choice.
+// given for this run only (a file). Only a world that has played (its login
+// server accepted the login) becomes the choice: one only looked at, or
+// whose login failed, never does.
 void RememberWorldInPlay();
 // Leaves no world in play; the remembered choice stays.
 void LeaveWorld();
+// The player plays world Id in its folder, whose record names another key
+// (its servers changed their key), until the worlds are loaded again: the
+// folder is taken, and its record names the new key once the world plays.
+void AcceptWorldKey(const std::string& Id);
+bool IsWorldKeyAccepted(const std::string& Id);
 
 // The web site of the world in play; the built-in world's while none is.
 const std::string& GetWebHost();

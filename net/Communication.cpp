@@ -5,6 +5,7 @@
 #include "foundation/HotKeys.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
+#include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "foundation/Stopwatch.h"
 #include "foundation/SystemInformation.h"
@@ -17,6 +18,7 @@
 #include "state/Account.h"
 #include "world/Creatures.h"
 #include "world/Walking.h"
+#include "world/WorldHooks.h"
 
 #include <cmath>
 #include <cstring>
@@ -434,6 +436,13 @@ void ReceiveAdminCharacterList(TByteBufferReader& Reader)
             }
         }
         Account.PremiumDays = GetWord(Reader);
+
+        // The login server accepted the login: the world has played, its
+        // folder becomes its own and it is the choice of the next start. A
+        // folder that cannot be written now is told, and tried at the next login.
+        std::string Failure;
+        if (!ClaimFolderOfWorldInPlay(Failure))
+            WorldHooks.TellFileProblem(Failure.c_str(), true);
 
         std::string Preselected = Account.getPreselectedCharacter();
         if (!Preselected.empty())

@@ -245,6 +245,9 @@ void ReceiveAdminPatchData(TByteBufferReader& Reader, uint32_t ObjectSignature, 
                              : Target.FileType == SPR_FILE ? SpriteSignature
                                                            : PictureSignature;
         PatchFailure.clear();
+        // A world's first login may bring its data files before its folder
+        // is made at the login's acceptance.
+        MakeWorldDirectory();
         bool Result =
             PatchIsWholeFile ? WriteWholeFile(Target.FileType) : ApplyPatch(Target.FileType, Signature);
         FreePatchData();

@@ -251,14 +251,16 @@ grep -q "^login = 127.0.0.1:[0-9]*$" "$WORLD_FILE" || fail "nemra-localworld wro
 grep -q "^note = Account tester, password secret" "$WORLD_FILE" || fail "the local world's file tells no account"
 grep -q "^note = Second player: .*choose the character Tester Two$" "$SCRATCH/run/nemra-localworld/second/localworld-2.world" ||
     fail "the second player's world file does not name its character"
-# Its world never takes the built-in world's folder or the player's world's.
-for id in local localworld; do
-    [ ! -e "$SCRATCH/lwdata/nemra/worlds/$id" ] || fail "the local world of nemra-localworld took the folder of the world $id"
+# Its world gets its folder only once it plays (below), and never the built-in
+# world's or the player's world's.
+for id in local localworld localworld-2; do
+    [ ! -e "$SCRATCH/lwdata/nemra/worlds/$id" ] || fail "the local world of nemra-localworld took the folder $id before it played"
 done
 # The second player has four more worlds of its own besides "Mine" and the
 # local one (the built-in world, on this machine's loopback, is left out):
 # "Enter Game" lists all six, with the second player's note, and the login
 # reaches the local world.
+mkdir -p "$SCRATCH/lwconfig/nemra/worlds"
 for n in 1 2 3 4; do
     printf 'name = Elsewhere %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$n" "$SECOND_KEY" \
         >"$SCRATCH/lwconfig/nemra/worlds/elsewhere$n.world"
@@ -285,7 +287,9 @@ WORK=$SCRATCH/run/nemra-localworld
 await "CHARACTER_LIST_SENT"
 WORK=$SCRATCH
 # Once its login is accepted the world has a folder of its own.
-wait_until "the local world has no folder of its own" test -d "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Automap"
+wait_until "the local world that played has no folder of its own" \
+    test -f "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/World.cfg"
+[ ! -e "$SCRATCH/lwdata/nemra-two/worlds/local" ] || fail "the local world played in the built-in world's folder"
 [ ! -e "$SCRATCH/lwdata/nemra-two/worlds/localworld-2/Error.txt" ] || fail "the client with six worlds wrote a crash report"
 CLIENT=""
 unset DISPLAY

@@ -228,7 +228,9 @@ public:
                 },
                 [=]
                 {
+                    // The world played is remembered.
                     EXPECT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
+                    RememberWorldInPlay();
                     // The choice is a convenience the client does not report:
                     // a next start that asks is what the player sees.
                     return !fs::exists(File);

@@ -155,6 +155,7 @@ TEST_F(SaveOrder, EverySaveIsWrittenSyncedRenamedAndItsFolderSynced)
     EXPECT_TRUE(SetAutomapMark(TCoordinate{1000, 2000, 7}, 1, "a mark"));
     EXPECT_TRUE(SaveAutomap());
     EXPECT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
+    RememberWorldInPlay();
     EXPECT_TRUE(AppendErrorReport(TMyException(__FILE__, __LINE__, "a crash", "", 0, "", 0, "")));
     ExportData();
     std::string Failure;

@@ -142,8 +142,9 @@ for folder in "$WORK/missing/x" "$WORK/a-file"; do
         fail "the client with the user-data folder $folder did not say it $cause: $(cat "$WORK/path.log")"
 done
 
-# A world's folder that is a link or a file is named with what is wrong with
-# it; nothing is written where the link leads.
+# A world's folder that is a link or a file never ends the start: the client
+# opens its window, names the folder with what is wrong with it and plays no
+# world; nothing is written where the link leads.
 mkdir -p "$WORK/elsewhere"
 for kind in link file; do
     rm -rf "$WORK/bad-world"
@@ -158,13 +159,19 @@ for kind in link file; do
         cause="is a file, not a folder"
         ;;
     esac
-    SDL_VIDEODRIVER=dummy "$NEMRA" gamemaster path "$WORK/bad-world" >"$WORK/world-folder.log" 2>&1 &
+    "$NEMRA" gamemaster path "$WORK/bad-world" >"$WORK/world-folder.log" 2>&1 &
     PATH_CLIENT=$!
     OTHERS="$PATH_CLIENT"
+    wait_windows Zorlan 2 "$PATH_CLIENT"
+    deadline=$(($(date +%s) + 120))
+    until tr '\n' ' ' <"$WORK/world-folder.log" | grep -q "cannot be played: '$WORK/bad-world/worlds/local' $cause"; do
+        [ "$(date +%s)" -lt $deadline ] ||
+            fail "the client with worlds/local a $kind did not say it $cause: $(cat "$WORK/world-folder.log")"
+        sleep 0.2
+    done
+    kill -TERM "$PATH_CLIENT"
     wait_exit "$PATH_CLIENT"
-    [ "$STATUS" = 1 ] || fail "the client with worlds/local a $kind $(how_ended "$STATUS")"
-    tr '\n' ' ' <"$WORK/world-folder.log" | grep -q "cannot be played: '$WORK/bad-world/worlds/local' $cause" ||
-        fail "the client with worlds/local a $kind did not say it $cause: $(cat "$WORK/world-folder.log")"
+    [ "$STATUS" = 0 ] || fail "the client with worlds/local a $kind $(how_ended "$STATUS")"
     [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the client wrote where worlds/local leads: $(ls -A "$WORK/elsewhere")"
 done
 

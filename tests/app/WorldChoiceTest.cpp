@@ -4,31 +4,114 @@
 #include "foundation/Worlds.h"
 #include "net/ConnectionState.h"
 #include "net/HostManager.h"
+#include "platform/FaultSeam.h"
 
 #include "tests/foundation/FileTestHelpers.h"
+#include "tests/support/MachineNeeds.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
+
+namespace
+{
+// The player's world files "far" and "near" (the built-in world's key), the
+// build's data files beside the program, and the world played last, "local".
+class WorldChoice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_NEED(TestNeeds::DataFiles());
+        const char* OldConfig = std::getenv("XDG_CONFIG_HOME");
+        HadConfig = OldConfig != nullptr;
+        if (HadConfig)
+            SavedConfig = OldConfig;
+        setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        Data = std::make_unique<TUserFolderIn>(Folder / "data");
+        std::strcpy(ProgramDirectory, NEMRA_BINARY_DIR "/data");
+        Key = WorldWithId(BUILT_IN_WORLD_ID).Modulus;
+        OtherKey = Key;
+        OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+        std::filesystem::create_directories(Folder / "config/nemra/worlds");
+        for (const char* Id : {"far", "near"})
+            WriteFile(Folder / "config/nemra/worlds/" + Id + ".world",
+                      std::string("name = ") + Id + "\nlogin = " + Id + ".example.org:7000\nkey = " + Key +
+                          "\nweb = https://" + Id + ".example.org\n");
+        User = Folder / "data/nemra";
+        Far = User + "/worlds/far";
+        WriteFile(User + "/" + LAST_WORLD_FILE, "local\n");
+    }
+
+    void TearDown() override
+    {
+        Platform::ClearCallFaults();
+        SetConnectionState(OFFLINE);
+        if (HadConfig)
+            setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        Data.reset();
+        LoadWorldsFrom(TWorldFolders{}, "");
+        SelectWorld(BUILT_IN_WORLD_ID);
+        THostManager::getInstance().init();
+    }
+
+    // The key the record of Folder names; empty where there is none.
+    static std::string recordedKey(const std::string& Folder)
+    {
+        const std::string Record = Folder + "/" + WORLD_RECORD_FILE;
+        if (!std::filesystem::exists(Record))
+            return "";
+        const std::string Text = ReadFile(Record);
+        const size_t At = Text.find("key = ");
+        return At == std::string::npos ? "damaged" : Text.substr(At + 6, Text.find('\n', At) - At - 6);
+    }
+    std::string remembered() const
+    {
+        const std::string Path = User + "/" + LAST_WORLD_FILE;
+        return std::filesystem::exists(Path) ? ReadFile(Path) : "";
+    }
+    static std::string current() { return GetCurrentWorld() != nullptr ? GetCurrentWorld()->Id : ""; }
+    // The folder "far" as an earlier world of that id left it: its record and
+    // a block of its explored map.
+    void exploredBy(const std::string& RecordKey) const
+    {
+        std::filesystem::create_directories(Far + "/Automap");
+        WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + RecordKey + "\n");
+        WriteFile(Far + "/Automap/00100203.map", "explored");
+    }
+    // The login server accepted the login.
+    static void played()
+    {
+        std::string Failure;
+        EXPECT_TRUE(ClaimFolderOfWorldInPlay(Failure)) << Failure;
+    }
+
+    TTempDirectory Folder;
+    std::unique_ptr<TUserFolderIn> Data;
+    bool HadConfig = false;
+    std::string SavedConfig;
+    std::string Key;
+    std::string OtherKey;
+    std::string User;
+    std::string Far;
+};
+} // namespace
 
 // A world that cannot be played leaves the world in play as it was: its
-// folders, its login servers, the remembered choice.
-TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
+// folders, its login servers, the remembered choice. One that can is put in
+// play with its login servers.
+TEST_F(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
 {
-    TTempDirectory Folder;
-    TUserFolderIn Data(Folder / "data");
-    std::strcpy(ProgramDirectory, (Folder / "program").c_str());
-    std::filesystem::create_directories(Folder / "program");
-    std::filesystem::create_directories(Folder / "worlds");
-    WriteFile(Folder / "worlds/far.world",
-              "name = Far\nlogin = far.example.org:7000\nkey = " + GetCurrentWorld()->Modulus +
-                  "\nweb = https://far.example.org\n");
-    LoadWorldsFrom({Folder / "worlds", ""}, "");
-    ProvideWorldFolder(WorldWithId(BUILT_IN_WORLD_ID));
-    ASSERT_TRUE(SelectWorld(BUILT_IN_WORLD_ID));
+    ChooseWorldAtStart("");
+    ASSERT_EQ(current(), BUILT_IN_WORLD_ID);
     THostManager::getInstance().init();
     const std::string Before = GetWorldDirectory();
-    const std::string FirstHost = THostManager::getInstance().hostsBegin()->Host;
+    const std::string FirstHost = THostManager::getInstance().hostsBegin()->getHost();
 
     std::string Failure;
     EXPECT_FALSE(ChangeWorld("nowhere", Failure));
@@ -40,75 +123,200 @@ TEST(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     ConnectionState = OFFLINE;
 
     // Its object file (in its own folder, as its servers sent it) is damaged.
-    std::filesystem::create_directories(Folder / "data/nemra/worlds/far");
-    WriteFile(Folder / "data/nemra/worlds/far/Nemra.dat", "damaged");
-    EXPECT_FALSE(ChangeWorld("far", Failure));
-    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: its data file\n" +
-                           (Folder / "data/nemra/worlds/far") + "/Nemra.dat\ncannot be read.");
-    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    EXPECT_EQ(std::string(GetWorldDirectory()), Before);
-    EXPECT_EQ(THostManager::getInstance().hostsBegin()->Host, FirstHost);
-    EXPECT_EQ(ReadFile(Folder / "data/nemra/" + LAST_WORLD_FILE), std::string(BUILT_IN_WORLD_ID) + "\n");
-
-    // Its folder is a link to another place: named, and nothing changes.
-    std::filesystem::remove_all(Folder / "data/nemra/worlds/far");
-    std::filesystem::create_directory_symlink(Folder / "program", Folder / "data/nemra/worlds/far");
-    EXPECT_FALSE(ChangeWorld("far", Failure));
-    EXPECT_EQ(Failure, "The world \"Far\" cannot be played: '" + (Folder / "data/nemra/worlds/far") +
-                           "' is a link to another place, not a folder of its own.");
-    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    EXPECT_TRUE(std::filesystem::is_empty(Folder / "program"));
-
-    // Its folder belongs to another world of that id, whose servers have another key.
-    const std::string Far = Folder / "data/nemra/worlds/far";
-    std::filesystem::remove(Far);
     std::filesystem::create_directories(Far);
-    std::string OtherKey = GetCurrentWorld()->Modulus;
-    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
-    WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+    WriteFile(Far + "/Nemra.dat", "damaged");
     EXPECT_FALSE(ChangeWorld("far", Failure));
     EXPECT_EQ(Failure,
-              "The world \"Far\" cannot be played: its folder holds another world's explored map, crash "
-              "reports and data files (that world's servers have another key); give 'far.world' another "
-              "name to play it, or move the folder '" +
-                  Far + "' out of the way.");
-    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    EXPECT_EQ(ReadFile(Far + "/" + WORLD_RECORD_FILE), "key = " + OtherKey + "\n");
+              "The world \"far\" cannot be played: its data file\n" + Far + "/Nemra.dat\ncannot be read.");
+    EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
+    EXPECT_EQ(std::string(GetWorldDirectory()), Before);
+    EXPECT_EQ(THostManager::getInstance().hostsBegin()->getHost(), FirstHost);
+    EXPECT_EQ(remembered(), "local\n");
 
-    // The world in play is changed to at once.
-    EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure));
-    EXPECT_TRUE(Failure.empty());
+    // Its folder is a link to another place: named, and nothing changes.
+    std::filesystem::remove_all(Far);
+    std::filesystem::create_directories(Folder / "elsewhere");
+    std::filesystem::create_directory_symlink(Folder / "elsewhere", Far);
+    EXPECT_FALSE(ChangeWorld("far", Failure));
+    EXPECT_EQ(Failure, "The world \"far\" cannot be played: '" + Far +
+                           "' is a link to another place, not a folder of its own.");
+    EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
+
+    // With the link gone, the world is changed to: its folder and every
+    // entry of the host table are its own, and back again.
+    std::filesystem::remove(Far);
+    ASSERT_TRUE(ChangeWorld("far", Failure)) << Failure;
+    EXPECT_EQ(current(), "far");
+    EXPECT_EQ(std::string(GetWorldDirectory()), Far);
+    THostManager& Hosts = THostManager::getInstance();
+    ASSERT_EQ(Hosts.size(), static_cast<size_t>(MAX_WORLD_LOGIN_SERVERS));
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+        EXPECT_EQ(Host->getHost() + ":" + std::to_string(Host->Port), "far.example.org:7000");
+    ASSERT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure)) << Failure;
+    for (auto Host = Hosts.hostsBegin(); Host != Hosts.hostsEnd(); ++Host)
+        EXPECT_NE(Host->getHost(), "far.example.org");
+    EXPECT_EQ(Hosts.hostsBegin()->getHost(), FirstHost);
+    EXPECT_EQ(remembered(), "local\n") << "worlds only looked at are never the choice";
 }
 
-// A world asked for at the start whose folder cannot be used ends the start
-// and is never remembered: the next plain start is not refused again.
-TEST(WorldChoice, AWorldRefusedAtTheStartIsNotRemembered)
+// A world's record and the remembered choice come only from play: the login
+// server accepted the login. Looking at worlds, a failed login and a refused
+// start write nothing; a world whose servers changed their key plays in its
+// folder or in a new one, and never ends the start.
+TEST_F(WorldChoice, TheRecordAndTheChoiceComeOnlyFromPlay)
 {
-    TTempDirectory Folder;
-    TUserFolderIn Data(Folder / "data");
-    const char* OldConfig = std::getenv("XDG_CONFIG_HOME");
-    const std::string SavedConfig = OldConfig != nullptr ? OldConfig : "";
-    setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
-    std::filesystem::create_directories(Folder / "config/nemra/worlds");
-    const std::string Key = GetCurrentWorld()->Modulus;
-    WriteFile(Folder / "config/nemra/worlds/far.world",
-              "name = Far\nlogin = far.example.org:7000\nkey = " + Key + "\nweb = https://far.example.org\n");
-    std::string OtherKey = Key;
-    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
-    std::filesystem::create_directories(Folder / "data/nemra/worlds/far");
-    WriteFile(Folder / "data/nemra/worlds/far/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
-
-    EXPECT_THROW(ChooseWorldAtStart("far"), PROGRAM_ERROR);
-    EXPECT_FALSE(std::filesystem::exists(Folder / "data/nemra/" + LAST_WORLD_FILE));
-    // The built-in world, asked for by name, plays and becomes the choice.
-    ChooseWorldAtStart(BUILT_IN_WORLD_ID);
-    EXPECT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    EXPECT_EQ(ReadFile(Folder / "data/nemra/" + LAST_WORLD_FILE), std::string(BUILT_IN_WORLD_ID) + "\n");
-
-    if (OldConfig != nullptr)
-        setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
-    LoadWorldsFrom(TWorldFolders{}, "");
-    SelectWorld(BUILT_IN_WORLD_ID);
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Before;
+        std::function<void()> Act;
+        // The key the record of "far" names afterwards ("" for none).
+        std::string Record;
+        std::string Remembered;
+    } Cases[] = {
+        {"looked at in the list", [] {},
+         []
+         {
+             ChooseWorldAtStart("");
+             std::string Failure;
+             EXPECT_TRUE(ChangeWorld("far", Failure)) << Failure;
+             EXPECT_TRUE(ChangeWorld("near", Failure)) << Failure;
+             EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure)) << Failure;
+         },
+         "", "local\n"},
+        {"a failed login", [] {}, [] { ChooseWorldAtStart("far"); }, "", "local\n"},
+        {"a refused start",
+         [&]
+         {
+             std::filesystem::create_directories(User + "/worlds");
+             WriteFile(Far, "x");
+         },
+         [&]
+         {
+             ChooseWorldAtStart("far");
+             EXPECT_EQ(current(), "");
+             EXPECT_TRUE(Holds(DescribeWorldProblems(), "The world \"far\": it cannot be played: '" + Far +
+                                                            "' is a file, not a folder; choose the world"))
+                 << DescribeWorldProblems();
+             EXPECT_EQ(ReadFile(Far), "x");
+         },
+         "", "local\n"},
+        {"played", [] {},
+         []
+         {
+             ChooseWorldAtStart("far");
+             played();
+         },
+         Key, "far\n"},
+        {"played after a change in the list", [] {},
+         []
+         {
+             ChooseWorldAtStart("");
+             std::string Failure;
+             EXPECT_TRUE(ChangeWorld("far", Failure)) << Failure;
+             played();
+         },
+         Key, "far\n"},
+        {"re-keyed, played in its folder", [&] { exploredBy(OtherKey); },
+         [&]
+         {
+             ChooseWorldAtStart("far");
+             EXPECT_EQ(current(), "far");
+             EXPECT_TRUE(Holds(WorldKeyQuestion(), "its folder '" + Far + "' holds")) << WorldKeyQuestion();
+             EXPECT_EQ(recordedKey(Far), OtherKey) << "asked only";
+             AcceptWorldKey("far");
+             EXPECT_EQ(WorldKeyQuestion(), "");
+             played();
+             EXPECT_EQ(ReadFile(Far + "/Automap/00100203.map"), "explored");
+         },
+         Key, "far\n"},
+        {"re-keyed, played in a new folder", [&] { exploredBy(OtherKey); },
+         [&]
+         {
+             ChooseWorldAtStart("far");
+             std::string Told;
+             EXPECT_TRUE(PlayWorldInNewFolder(Told)) << Told;
+             EXPECT_EQ(Told,
+                       "The explored map, crash reports and data files of the other world are kept in '" +
+                           Far + ".kept'.");
+             EXPECT_EQ(WorldKeyQuestion(), "");
+             EXPECT_EQ(std::string(GetWorldDirectory()), Far);
+             played();
+             EXPECT_FALSE(std::filesystem::exists(Far + "/Automap/00100203.map"));
+             EXPECT_EQ(ReadFile(Far + ".kept/Automap/00100203.map"), "explored");
+             EXPECT_EQ(recordedKey(Far + ".kept"), OtherKey);
+         },
+         Key, "far\n"},
+        {"nothing but the record of another key",
+         [&]
+         {
+             std::filesystem::create_directories(Far + "/Automap");
+             WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+         },
+         [&]
+         {
+             ChooseWorldAtStart("far");
+             EXPECT_EQ(WorldKeyQuestion(), "");
+             played();
+         },
+         Key, "far\n"},
+        {"a damaged record",
+         [&]
+         {
+             exploredBy(Key);
+             WriteFile(Far + "/" + WORLD_RECORD_FILE, "key = 12345\n");
+         },
+         [&]
+         {
+             ChooseWorldAtStart("far");
+             EXPECT_EQ(WorldKeyQuestion(), "");
+             EXPECT_EQ(recordedKey(Far), "12345");
+             played();
+             EXPECT_EQ(ReadFile(Far + "/" + WORLD_RECORD_FILE + DAMAGED_FILE_SUFFIX), "key = 12345\n");
+         },
+         Key, "far\n"},
+#ifdef NEMRA_TEST_HOOKS
+        {"an unreadable record", [&] { exploredBy(OtherKey); },
+         [&]
+         {
+             ChooseWorldAtStart("");
+             std::string Failure;
+             Platform::FailCall(Platform::TCallKind::READ, 1, EIO);
+             EXPECT_FALSE(ChangeWorld("far", Failure));
+             Platform::ClearCallFaults();
+             EXPECT_TRUE(Holds(Failure, "its folder's record of the world it belongs to cannot be read"))
+                 << Failure;
+             EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
+         },
+         OtherKey, "local\n"},
+        {"a full disk at the first login", [] {},
+         []
+         {
+             ChooseWorldAtStart("far");
+             std::string Failure;
+             Platform::FailCall(Platform::TCallKind::WRITE, 1, ENOSPC, 0);
+             EXPECT_FALSE(ClaimFolderOfWorldInPlay(Failure));
+             Platform::ClearCallFaults();
+             EXPECT_TRUE(Holds(Failure, "The folder of the world \"far\" could not be made its own: "))
+                 << Failure;
+             EXPECT_TRUE(Holds(Failure, "the disk is full)! It is tried again at the next login."))
+                 << Failure;
+             EXPECT_EQ(current(), "far");
+         },
+         "", ""},
+#endif
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User + "/worlds");
+        std::filesystem::remove_all(Far + ".kept");
+        WriteFile(User + "/" + LAST_WORLD_FILE, "local\n");
+        Case.Before();
+        Case.Act();
+        EXPECT_EQ(recordedKey(Far), Case.Record);
+        EXPECT_EQ(remembered(), Case.Remembered);
+        EXPECT_FALSE(std::filesystem::exists(User + "/worlds/near")) << "looked at only";
+    }
 }

@@ -2,6 +2,7 @@
 // of worlds with the mouse and the arrow keys, a change that fails, and a
 // player who has not chosen yet.
 #include "tests/dialogs/DialogHarness.h"
+#include "tests/foundation/FileTestHelpers.h"
 
 #include "dialogs/LoginDialogs.h"
 #include "foundation/MessageQueue.h"
@@ -189,8 +190,12 @@ TEST_F(EnterGameWorlds, AClickChangesTheWorldAndTheRegistrationLinkFollows)
     click(Body->getLink()->getButton());
     EXPECT_EQ(OpenedURLs, std::vector<std::string>{DAWNMERE.Web + std::string("/register")});
 
-    // The dialog stays open for the account, and the choice is the next start's.
+    // The dialog stays open for the account; the world becomes the next
+    // start's choice only once its login server accepted the login.
     EXPECT_EQ(dialog()->getDialog(), Body);
+    EXPECT_FALSE(std::filesystem::exists(UserDataDirectory + "/" + LAST_WORLD_FILE));
+    std::string Failure;
+    EXPECT_TRUE(ClaimFolderOfWorldInPlay(Failure)) << Failure;
     load();
     EXPECT_EQ(current(), "dawnmere");
 }
@@ -671,3 +676,59 @@ TEST_F(EnterGameLayout, AnyNumberOfWorldsAtEveryWindowSize)
         }
 }
 } // namespace
+
+// A world whose folder holds the explored map of a world with another key is
+// asked about where it is chosen, with a "New Folder" button beside "Ok":
+// moving on takes both away, "New Folder" keeps the old folder aside and the
+// world plays in a new one, and "Ok" plays it in its folder with the new key.
+TEST_F(EnterGameWorlds, AWorldOfAnotherKeyIsAskedAboutOnceAndOkPlaysIt)
+{
+    std::string OtherKey = WorldWithId(BUILT_IN_WORLD_ID).Modulus;
+    OtherKey[100] = OtherKey[100] == '1' ? '2' : '1';
+    for (const char* Id : {"dawnmere", "zorlan"})
+    {
+        const std::string Folder = UserDataDirectory + "/worlds/" + Id;
+        std::filesystem::create_directories(Folder + "/Automap");
+        WriteFile(Folder + "/" + WORLD_RECORD_FILE, "key = " + OtherKey + "\n");
+        WriteFile(Folder + "/Automap/00100203.map", "explored");
+    }
+    const std::string Dawnmere = UserDataDirectory + "/worlds/dawnmere";
+    open({AUREL, DAWNMERE, ZORLAN}, "aurel");
+    EXPECT_EQ(dialog()->getThirdButton(), nullptr);
+    clickLine(lineOf("dawnmere"));
+    EXPECT_EQ(current(), "dawnmere");
+    EXPECT_EQ(
+        Body->getKeyQuestion(),
+        "The world \"Dawnmere\" has another key than the world whose explored map, crash reports and data "
+        "files its folder '" +
+            Dawnmere +
+            "' holds. Its servers may have changed their key. \"Ok\" plays it with them in that folder; "
+            "\"New Folder\" plays it with a new one, the old one kept aside.");
+    ASSERT_NE(dialog()->getThirdButton(), nullptr);
+    EXPECT_STREQ(dialog()->getThirdButton()->getCaption(), "New Folder");
+    expectClean();
+    clickLine(lineOf("aurel"));
+    EXPECT_EQ(Body->getKeyQuestion(), "");
+    EXPECT_EQ(dialog()->getThirdButton(), nullptr);
+
+    clickLine(lineOf("dawnmere"));
+    clickButton("Third");
+    EXPECT_EQ(dialog()->getDialog(), Body) << "the dialog stays open for the account";
+    EXPECT_EQ(current(), "dawnmere");
+    EXPECT_EQ(Body->getNotice(),
+              "The explored map, crash reports and data files of the other world are kept in '" + Dawnmere +
+                  ".kept'.");
+    EXPECT_EQ(Body->getKeyQuestion(), "");
+    EXPECT_EQ(dialog()->getThirdButton(), nullptr);
+    EXPECT_EQ(ReadFile(Dawnmere + ".kept/Automap/00100203.map"), "explored");
+    EXPECT_FALSE(std::filesystem::exists(Dawnmere));
+    expectClean();
+
+    clickLine(lineOf("zorlan"));
+    EXPECT_FALSE(IsWorldKeyAccepted("zorlan"));
+    key(KEY_RETURN);
+    EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
+    EXPECT_TRUE(IsWorldKeyAccepted("zorlan"));
+    EXPECT_EQ(ReadFile(UserDataDirectory + "/worlds/zorlan/" + WORLD_RECORD_FILE), "key = " + OtherKey + "\n")
+        << "rewritten only once the login is accepted";
+}

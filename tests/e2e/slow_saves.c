@@ -3,8 +3,8 @@
  * replaces, first waits NEMRA_SLOW_SAVES_MS milliseconds, as on a slow disk,
  * so that a test can send a signal while the exit's saves run. Each wait is
  * told on standard error first ("slow save"). The record of the world's
- * folder, written once when a fresh folder is first played, is no such save
- * and goes at once. */
+ * folder and the remembered choice of the world, written once when a world
+ * first plays, are no such saves and go at once. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -19,7 +19,8 @@ int rename(const char* From, const char* To)
     if (Real == NULL)
         Real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");
     const char* Delay = getenv("NEMRA_SLOW_SAVES_MS");
-    if (Delay != NULL && From != NULL && strstr(From, ".nemra-tmp-") != NULL && strstr(From, "/.World.cfg.") == NULL)
+    if (Delay != NULL && From != NULL && strstr(From, ".nemra-tmp-") != NULL &&
+        strstr(From, "/.World.cfg.") == NULL && strstr(From, "/.LastWorld.cfg.") == NULL)
     {
         static const char Told[] = "slow save\n";
         if (write(2, Told, sizeof(Told) - 1) < 0)

@@ -111,6 +111,34 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
     RemoveTrailingSeparators(nullptr);
 }
 
+#ifdef NEMRA_TEST_HOOKS
+// A full disk at the first start: the user-data folder that cannot be made
+// is told as a full disk, and the start goes on; any other failure to make
+// it ends the start with its box.
+TEST_F(PathsTest, AFullDiskAtTheFirstStartIsToldAndTheStartGoesOn)
+{
+    setenv("XDG_DATA_HOME", (Folder / "empty").c_str(), 1);
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, ENOSPC, 0);
+    ProvideUserPaths("");
+    Platform::ClearCallFaults();
+    EXPECT_EQ(std::string(UserDirectory), Folder / "empty/nemra");
+    EXPECT_EQ(
+        TakeUserDataMoveProblems(),
+        std::vector<std::string>{"Could not make the folder '" + (Folder / "empty/nemra") +
+                                 "' for your options, explored maps and crash reports: the disk is full! "
+                                 "Nothing is saved until there is room; the next start makes it."});
+    EXPECT_FALSE(std::filesystem::exists(Folder / "empty"));
+    std::string Why;
+    EXPECT_EQ(CheckWorldFolder(WorldWithId(BUILT_IN_WORLD_ID), Why), TWorldFolderCheck::PLAYABLE) << Why;
+
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, EACCES, 0);
+    EXPECT_EQ(ProgramErrorOf([] { ProvideUserPaths(""); }), CANNOT_CREATE_USER_FOLDER);
+    Platform::ClearCallFaults();
+    setenv("XDG_DATA_HOME", (Folder / "xdg").c_str(), 1);
+    ProvidePaths("");
+}
+#endif
+
 TEST_F(PathsTest, FileNames)
 {
     std::string User = UserDirectory, Common = GetWorldDirectory(), Program = ProgramDirectory, World = GetWorldDirectory();
@@ -877,9 +905,11 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
 
 // A world's folder is one world's, known by its servers' key: the world keeps
 // it under another name and other servers, another world of the same id is
-// refused and told what to do, a folder from before there were records is
-// taken, and a damaged record is kept aside and written anew. Nothing of the
-// folder's own changes when it is refused.
+// refused, a folder from before there were records or with nothing but a
+// record is taken, one whose other key the player accepted is taken, and a
+// damaged record is kept aside and written anew. Looking at the folder when
+// the world is chosen changes nothing; nothing of the folder's own changes
+// when it is refused.
 TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
 {
     const std::string User = UserDirectory;
@@ -894,13 +924,24 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
     TWorld Other = Patch;
     Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
     ASSERT_TRUE(IsWorldKey(Other.Modulus));
-    TWorld OtherBuiltIn = Other;
-    OtherBuiltIn.File.clear();
-    const std::string Mixing =
-        "its folder holds another world's explored map, crash reports and data files (that "
-        "world's servers have another key); ";
-    const std::string MoveIt = " the folder '" + World + "' out of the way";
+    const std::string Mixing = "its folder '" + World +
+                               "' holds another world's explored map, crash reports and data files (that "
+                               "world's servers have another key)";
+    const std::string Asked = "The world \"" + Other.Name +
+                              "\" has another key than the world whose explored map, crash reports and data "
+                              "files its folder '" +
+                              World + "' holds. Its servers may have changed their key.";
     const auto ProvidedFor = [](const TWorld& Owner) { return [Owner] { ProvideWorldFolder(Owner); }; };
+    const auto PlayedBy = [&](const TWorld& Owner, bool Accepted)
+    {
+        return [=, &World]
+        {
+            ProvideWorldFolder(Owner);
+            WriteFile(World + "/Error.txt", "report");
+            if (Accepted)
+                AcceptWorldKey("patch");
+        };
+    };
     const auto Files = [&](const std::string& Text)
     {
         return [=]
@@ -911,34 +952,58 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
                 WriteFile(Record, Text);
         };
     };
+    const auto Contents = [&]
+    {
+        std::string Listed;
+        if (std::filesystem::exists(World))
+            for (const auto& Entry : std::filesystem::recursive_directory_iterator(World))
+                Listed += Entry.path().string() + "=" +
+                          (Entry.is_regular_file() ? ReadFile(Entry.path().string()) : std::string("/")) +
+                          "\n";
+        return Listed;
+    };
     struct TCase
     {
         const char* What;
         std::function<void()> Before;
         const TWorld& Playing;
-        // What the refusal says; empty: the world plays there.
+        // How the folder looks when the world is chosen.
+        TWorldFolderCheck Looked;
+        // What the refusal says once the world plays; empty: the world plays there.
         std::string Refusal;
         // The key the record names afterwards.
         std::string Key;
         // What the damaged record kept aside holds; empty: none.
         std::string Damaged;
     } Cases[] = {
-        {"a new folder", [] {}, Patch, "", Patch.Modulus, ""},
-        {"the world under another name and servers", ProvidedFor(Patch), Renamed, "", Patch.Modulus, ""},
-        {"another world's file of that id", ProvidedFor(Patch), Other,
-         Mixing + "give 'patch.world' another name to play it, or move" + MoveIt, Patch.Modulus, ""},
-        {"a built-in world of another key", ProvidedFor(Patch), OtherBuiltIn, Mixing + "move" + MoveIt,
+        {"a new folder", [] {}, Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, ""},
+        {"the world under another name and servers", PlayedBy(Patch, false), Renamed,
+         TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, ""},
+        {"another world of that id", PlayedBy(Patch, false), Other, TWorldFolderCheck::ANOTHER_KEY, Mixing,
          Patch.Modulus, ""},
-        {"a folder from before there were records", Files(""), Other, "", Other.Modulus, ""},
-        {"a damaged record", Files("key = 12345\n"), Patch, "", Patch.Modulus, "key = 12345\n"},
-        {"a record of something else", Files("name = Patch\n"), Other, "", Other.Modulus, "name = Patch\n"},
+        {"the other key accepted", PlayedBy(Patch, true), Other, TWorldFolderCheck::PLAYABLE, "",
+         Other.Modulus, ""},
+        {"nothing but another key's record", ProvidedFor(Patch), Other, TWorldFolderCheck::PLAYABLE, "",
+         Other.Modulus, ""},
+        {"a folder from before there were records", Files(""), Other, TWorldFolderCheck::PLAYABLE, "",
+         Other.Modulus, ""},
+        {"a damaged record", Files("key = 12345\n"), Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus,
+         "key = 12345\n"},
+        {"a record of something else", Files("name = Patch\n"), Other, TWorldFolderCheck::PLAYABLE, "",
+         Other.Modulus, "name = Patch\n"},
     };
     for (const TCase& Case : Cases)
     {
         SCOPED_TRACE(Case.What);
+        LoadWorldsFrom(TWorldFolders{}, "");
         std::filesystem::remove_all(User + "/worlds");
         Case.Before();
         const bool HadErrors = FileExists((World + "/Error.txt").c_str());
+        const std::string Before = Contents();
+        std::string Why;
+        EXPECT_EQ(CheckWorldFolder(Case.Playing, Why), Case.Looked);
+        EXPECT_EQ(Why, Case.Looked == TWorldFolderCheck::ANOTHER_KEY ? Asked : "");
+        EXPECT_EQ(Contents(), Before) << "looked at only";
         if (Case.Refusal.empty())
         {
             ProvideWorldFolder(Case.Playing);
@@ -947,6 +1012,7 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         {
             EXPECT_EQ(ProgramErrorOf([&] { ProvideWorldFolder(Case.Playing); }), CANNOT_USE_WORLD_FOLDER);
             EXPECT_EQ(WorldFolderRefusal("patch"), Case.Refusal);
+            EXPECT_EQ(Contents(), Before);
         }
         EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + Case.Key + "\n")) << ReadFile(Record);
         EXPECT_EQ(ModeOf(Record), 0600);
@@ -957,21 +1023,31 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         }
         // Once it is the world's, it stays so.
         if (Case.Refusal.empty())
+        {
             ProvideWorldFolder(Case.Playing);
+            EXPECT_EQ(CheckWorldFolder(Case.Playing, Why), TWorldFolderCheck::PLAYABLE);
+        }
     }
+    LoadWorldsFrom(TWorldFolders{}, "");
 
-    // A build with another key played the built-in world: at the start, the
-    // box names the folder of the world in play and what to do.
-    ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
-    std::filesystem::create_directories(User + "/worlds/local");
-    WriteFile(User + "/worlds/local/" + WORLD_RECORD_FILE, "key = " + Other.Modulus + "\n");
-    EXPECT_EQ(ProgramErrorOf([] { ProvideWorldFolder(*GetCurrentWorld()); }), CANNOT_USE_WORLD_FOLDER);
-    EXPECT_EQ(
-        std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
-        "The world \"" + GetCurrentWorld()->Name +
-            "\" cannot be played: its folder holds another world's explored map, crash reports and data "
-            "files (that world's servers have another key); move the folder '" +
-            User + "/worlds/local' out of the way.");
+    // The other world of that id starts with a new folder: the old one is
+    // kept whole under a name that no world has, the next one beside it.
+    std::filesystem::remove_all(User + "/worlds");
+    PlayedBy(Patch, false)();
+    std::string Kept, Failure;
+    ASSERT_TRUE(SetWorldFolderAside("patch", Kept, Failure)) << Failure;
+    EXPECT_EQ(Kept, World + ".kept");
+    EXPECT_EQ(ReadFile(Kept + "/Error.txt"), "report");
+    std::string Why;
+    EXPECT_EQ(CheckWorldFolder(Other, Why), TWorldFolderCheck::PLAYABLE);
+    EXPECT_FALSE(std::filesystem::exists(World));
+    PlayedBy(Other, false)();
+    ASSERT_TRUE(SetWorldFolderAside("patch", Kept, Failure)) << Failure;
+    EXPECT_EQ(Kept, World + ".kept.2");
+    EXPECT_TRUE(Holds(ReadFile(Kept + "/" + WORLD_RECORD_FILE), "\nkey = " + Other.Modulus + "\n"));
+    EXPECT_TRUE(Holds(ReadFile(World + ".kept/" + WORLD_RECORD_FILE), "\nkey = " + Patch.Modulus + "\n"));
+    EXPECT_FALSE(SetWorldFolderAside("patch", Kept, Failure)) << "nothing to keep aside";
+    EXPECT_TRUE(Holds(Failure, "'" + World + "' could not be kept aside")) << Failure;
 }
 
 #ifdef NEMRA_TEST_HOOKS

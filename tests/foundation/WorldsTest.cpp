@@ -468,6 +468,9 @@ TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
     ASSERT_TRUE(SelectWorld("one"));
     EXPECT_FALSE(SelectWorld("three"));
     EXPECT_EQ(current(), "one");
+    // Put in play, it is the choice only once it has played.
+    EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "two\n");
+    RememberWorldInPlay();
     EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "one\n");
     load();
     EXPECT_EQ(current(), "one");
@@ -483,11 +486,13 @@ TEST_F(WorldLookup, TheChoiceIsRememberedAndAFileIsForOneRun)
     EXPECT_EQ(GetCurrentWorld()->Note, "for this run");
     EXPECT_EQ(GetWorlds().size(), 3u);
     ASSERT_TRUE(SelectWorld("two"));
+    RememberWorldInPlay();
     EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "one\n");
     load(Folder / "tmp/three.world");
     EXPECT_EQ(current(), "three");
     ASSERT_TRUE(SelectWorld("one"));
     ASSERT_TRUE(SelectWorld("three"));
+    RememberWorldInPlay();
     EXPECT_EQ(ReadFile(Data + "/" + LAST_WORLD_FILE), "one\n");
     load();
     EXPECT_EQ(current(), "one");

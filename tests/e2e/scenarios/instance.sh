@@ -70,15 +70,26 @@ scenario_crash() {
     finish
 }
 
-# One player runs one client: a second one stops with error 29, a game
-# master's starts beside it.
+# Every name and file in the player's data folder, with what each file holds.
+data_folder_sums() { (cd "$XDG_DATA_HOME" && find . | sort && find . -type f -exec md5sum {} + | sort); }
+
+# One player runs one client: a second one stops with error 29, asking for
+# another world, which it neither chooses nor gives a folder; a game master's
+# starts beside it.
 scenario_instance() {
     start
-    "$NEMRA" >"$WORK/second.log" 2>&1 &
+    mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
+    printf 'name = Beta\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://beta.example\n' \
+        "$(cat "$HERE/../../tools/testserver/test_key_modulus.txt")" >"$XDG_CONFIG_HOME/nemra/worlds/beta.world"
+    data_folder_sums >"$WORK/data.sums"
+    "$NEMRA" world beta >"$WORK/second.log" 2>&1 &
     SECOND=$!
     # stop ends the extra clients with the server.
     SERVER="$SERVER $SECOND"
     answer_error_box "$SECOND" "$WORK/second.log" 29 second-client
+    data_folder_sums | cmp -s - "$WORK/data.sums" ||
+        fail "the refused start changed the player's data: $(data_folder_sums | diff "$WORK/data.sums" -)"
+    rm "$XDG_CONFIG_HOME/nemra/worlds/beta.world"
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
