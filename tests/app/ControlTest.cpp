@@ -197,8 +197,7 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
         EXPECT_FALSE(Try());
         ASSERT_EQ(Asked.size(), 1u);
         EXPECT_NE(Asked[0].find("Could not save file '" + Failed + "'! "), std::string::npos) << Asked[0];
-        EXPECT_NE(Asked[0].find(std::strerror(ENOSPC) + std::string(". ") + Lost), std::string::npos)
-            << Asked[0];
+        EXPECT_NE(Asked[0].find("the disk is full. " + Lost), std::string::npos) << Asked[0];
         EXPECT_EQ(Asked[0].find(OptionsFail ? Map : Options), std::string::npos) << Asked[0];
         EXPECT_EQ(Asked[0].find("later save"), std::string::npos) << Asked[0];
         const TModalWindowId First = GetModalWindowId();
