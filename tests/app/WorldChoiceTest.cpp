@@ -48,7 +48,9 @@ protected:
 
     void TearDown() override
     {
+#ifdef NEMRA_TEST_HOOKS
         Platform::ClearCallFaults();
+#endif
         SetConnectionState(OFFLINE);
         if (HadConfig)
             setenv("XDG_CONFIG_HOME", SavedConfig.c_str(), 1);
