@@ -22,26 +22,30 @@ scenario_crash_noexcept() {
 
 # Another program destroys the client's window, whichever engine draws
 # into it: the client says so in one line and ends at once with code 1,
-# keeping what the exit keeps.
-scenario_window_destroyed() {
-    # This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
+# keeping what the exit keeps. One scenario an engine, each a client's whole
+# session, so that each stays within its time on a busy machine.
+window_destroyed_on() {
+    SCENARIO="window_destroyed-$1"
+    CLIENT_ARGS="engine $1"
+    play_a_while
+    CLIENT_ARGS=""
+    xdotool windowclose "$WINDOW"
+    wait_up_to 30 "the client kept running without its window" ended "$CLIENT"
+    await_end "$CLIENT" "the client did not end"
+    [ $CODE -eq 1 ] || fail "the client without its window $(how_ended $CODE)"
+    told=$(grep -c "^nemra: another program destroyed the client's window$" "$WORK/client.log" || true)
+    [ "$told" -eq 1 ] || fail "the loss of the window was told $told times"
+    refused=$(grep -c "the X server refused a request" "$WORK/client.log" || true)
+    [ "$refused" -eq 0 ] || fail "the refused requests were told $refused times"
+    check_kept logout
+    finish
+}
+scenario_window_destroyed() { window_destroyed_on 0; }
+scenario_window_destroyed_opengl() { window_destroyed_on 1; }
+# This display draws OpenGL with Mesa, which engine 2 takes for hardware only when told.
+scenario_window_destroyed_direct3d() {
     export NEMRA_MESA_COUNTS_AS_HARDWARE=1
-    for engine in 0 1 2; do
-        SCENARIO="window_destroyed-$engine"
-        CLIENT_ARGS="engine $engine"
-        play_a_while
-        CLIENT_ARGS=""
-        xdotool windowclose "$WINDOW"
-        wait_up_to 30 "the client kept running without its window" ended "$CLIENT"
-        await_end "$CLIENT" "the client did not end"
-        [ $CODE -eq 1 ] || fail "the client without its window $(how_ended $CODE)"
-        told=$(grep -c "^nemra: another program destroyed the client's window$" "$WORK/client.log" || true)
-        [ "$told" -eq 1 ] || fail "the loss of the window was told $told times"
-        refused=$(grep -c "the X server refused a request" "$WORK/client.log" || true)
-        [ "$refused" -eq 0 ] || fail "the refused requests were told $refused times"
-        check_kept logout
-        finish
-    done
+    window_destroyed_on 2
     unset NEMRA_MESA_COUNTS_AS_HARDWARE
 }
 
