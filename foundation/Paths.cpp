@@ -92,11 +92,6 @@ std::string ChatLogName(const char* Name)
     return Safe + ".txt";
 }
 
-std::string SystemReason(int Code)
-{
-    return SystemReasonInPlayersWords(Code);
-}
-
 bool Refuse(std::string* Why, const std::string& Text)
 {
     if (Why != nullptr)
@@ -204,12 +199,13 @@ void MoveAutomapEntries(const std::string& Old, const std::string& New)
             continue;
         if (Stayed++ == 0)
             First = "'" + From + "' to '" + To + "': " +
-                    (errno == EEXIST ? std::string("a file of that name is there already") : SystemReason(errno));
+                    (errno == EEXIST ? std::string("a file of that name is there already")
+                                     : SystemReasonInPlayersWords(errno));
     }
     errno = 0;
     if (Stayed == 0 && !Platform::RemoveEmptyFolder(Old.c_str()))
     {
-        const std::string Reason = SystemReason(errno);
+        const std::string Reason = SystemReasonInPlayersWords(errno);
         if (Platform::EntryExists(Old.c_str()))
             MoveProblems.push_back("Could not remove the emptied folder '" + Old + "' of the explored map: " + Reason +
                                    "! It is removed at the next start.");
@@ -241,7 +237,7 @@ void MoveUserDataOfEarlierClient()
         const Platform::TEntryKind Kind = Platform::GetEntryKind(Path.c_str());
         const int Code = errno;
         if (Kind == Platform::TEntryKind::UNKNOWN)
-            NotMoved(Path, World, "cannot look at it: " + SystemReason(Code));
+            NotMoved(Path, World, "cannot look at it: " + SystemReasonInPlayersWords(Code));
         return Kind == Wanted;
     };
     const bool HaveAutomap = IsThere(OldAutomap, Platform::TEntryKind::FOLDER);
@@ -251,7 +247,7 @@ void MoveUserDataOfEarlierClient()
     errno = 0;
     if (!Platform::MakePrivateDirectory(World))
     {
-        const std::string Why = "cannot make that folder: " + SystemReason(errno);
+        const std::string Why = "cannot make that folder: " + SystemReasonInPlayersWords(errno);
         if (HaveErrors)
             NotMoved(OldErrors, World, Why);
         if (HaveAutomap)
@@ -262,7 +258,7 @@ void MoveUserDataOfEarlierClient()
     errno = 0;
     if (HaveErrors && Platform::RenameToFreeName(OldErrors.c_str(), NewErrors.c_str()) != Platform::TRenameResult::DONE &&
         errno != EEXIST)
-        NotMoved(OldErrors, NewErrors, SystemReason(errno));
+        NotMoved(OldErrors, NewErrors, SystemReasonInPlayersWords(errno));
     if (HaveAutomap)
     {
         const std::string NewAutomap = World + "/Automap";
@@ -275,7 +271,7 @@ void MoveUserDataOfEarlierClient()
             Platform::GetEntryKind(NewAutomap.c_str()) == Platform::TEntryKind::FOLDER)
             MoveAutomapEntries(OldAutomap, NewAutomap);
         else if (!Moved)
-            NotMoved(OldAutomap, NewAutomap, SystemReason(Code));
+            NotMoved(OldAutomap, NewAutomap, SystemReasonInPlayersWords(Code));
     }
     Platform::SyncDirectoryOf(OldErrors.c_str());
     Platform::SyncDirectoryOf(NewErrors.c_str());
@@ -334,7 +330,7 @@ void ProvideUserPaths(const char* UserPath)
                 throw CANNOT_CREATE_USER_FOLDER;
             MoveProblems.push_back(
                 "Could not make the folder '" + std::string(UserDirectory) +
-                "' for your options, explored maps and crash reports: " + SystemReason(errno) +
+                "' for your options, explored maps and crash reports: " + SystemReasonInPlayersWords(errno) +
                 "! Nothing is saved until there is room; the next start makes it.");
         }
         RemoveTrailingSeparators(UserDirectory);
@@ -512,7 +508,7 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
         if (!Temporary.empty())
             DiscardTemporary(Temporary.c_str());
         return "its folder's record of the world it belongs to cannot be written (cannot write '" + Record +
-               "': " + SystemReason(Code) + ")";
+               "': " + SystemReasonInPlayersWords(Code) + ")";
     }
     std::string Dropped, Why;
     if (PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), Damaged, &Dropped, &Why) == TPlaced::FAILED)
@@ -544,7 +540,7 @@ void ProvideWorldFolder(const TWorld& World)
     errno = 0;
     if (Why.empty() &&
         (!Platform::MakePrivateDirectory(Folder) || !Platform::MakeDirectory(Folder + "/Automap", false)))
-        Why = "its folder '" + Folder + "' cannot be made: " + SystemReason(errno);
+        Why = "its folder '" + Folder + "' cannot be made: " + SystemReasonInPlayersWords(errno);
     if (Why.empty())
         Why = ClaimWorldFolder(Folder, World);
     if (Why.empty())
@@ -603,8 +599,8 @@ bool SetWorldFolderAside(const std::string& Id, std::string& Kept, std::string& 
         if (Code != EEXIST && Code != ENOTEMPTY)
             break;
     }
-    Failure =
-        "The folder '" + Folder + "' could not be kept aside as '" + Kept + "': " + SystemReason(Code) + ".";
+    Failure = "The folder '" + Folder + "' could not be kept aside as '" + Kept +
+              "': " + SystemReasonInPlayersWords(Code) + ".";
     Kept.clear();
     return false;
 }
@@ -693,7 +689,7 @@ bool LookAt(const std::string& Path, Platform::TEntryKind& Kind, std::string* Wh
     if (Kind != Platform::TEntryKind::UNKNOWN)
         return true;
     const int Code = errno;
-    return Refuse(Why, "cannot look at '" + Path + "': " + SystemReason(Code));
+    return Refuse(Why, "cannot look at '" + Path + "': " + SystemReasonInPlayersWords(Code));
 }
 
 // Only files and folders are damaged copies; a link or a pipe at such a name
@@ -728,7 +724,7 @@ bool SameBytes(const std::string& A, const std::string& B, bool& Same, std::stri
             errno = 0;
             Counts[i] = Files[i].read(Blocks[i].data(), Blocks[i].size());
             if (Counts[i] < 0)
-                return Refuse(Why, "cannot read '" + *Names[i] + "': " + SystemReason(errno));
+                return Refuse(Why, "cannot read '" + *Names[i] + "': " + SystemReasonInPlayersWords(errno));
         }
         if (Counts[0] != Counts[1] ||
             std::memcmp(Blocks[0].data(), Blocks[1].data(), static_cast<size_t>(Counts[0])) != 0)
@@ -759,7 +755,7 @@ bool HoldsLiveFile(const std::string& Name, const char* Live, bool& Holds, std::
     {
         const int Code = errno;
         return Refuse(Why, "cannot tell whether '" + Name + "' is '" + Live +
-                               "' under another name: " + SystemReason(Code));
+                               "' under another name: " + SystemReasonInPlayersWords(Code));
     }
     return Holds || SameBytes(Name, Live, Holds, Why);
 }
@@ -813,7 +809,8 @@ bool MoveCopiesOn(const char* Live, int Free, std::string* Why)
         const std::string To = DamagedCopyName(Live, Age);
         errno = 0;
         if (Platform::RenameToFreeName(From.c_str(), To.c_str()) != Platform::TRenameResult::DONE)
-            return Refuse(Why, "cannot move '" + From + "' to '" + To + "': " + SystemReason(errno));
+            return Refuse(Why,
+                          "cannot move '" + From + "' to '" + To + "': " + SystemReasonInPlayersWords(errno));
     }
     return true;
 }
@@ -834,7 +831,8 @@ bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why
         const std::string Oldest = DamagedCopyName(Live, Free);
         errno = 0;
         if (!Platform::RemoveFile(Oldest.c_str()))
-            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest + "': " + SystemReason(errno));
+            return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest +
+                                   "': " + SystemReasonInPlayersWords(errno));
         if (Dropped != nullptr)
             *Dropped = Oldest;
     }
@@ -844,7 +842,8 @@ bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why
     const std::string Newest = DamagedCopyName(Live, 0);
     errno = 0;
     if (Platform::RenameToFreeName(Incoming.c_str(), Newest.c_str()) != Platform::TRenameResult::DONE)
-        return Refuse(Why, "cannot move '" + Incoming + "' to '" + Newest + "': " + SystemReason(errno));
+        return Refuse(Why, "cannot move '" + Incoming + "' to '" + Newest +
+                               "': " + SystemReasonInPlayersWords(errno));
     return true;
 }
 
@@ -922,7 +921,8 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
         errno = 0;
         Aside.AlsoAtTarget = Platform::LinkFile(Live, Aside.Name.c_str());
         if (!Aside.AlsoAtTarget && !CannotLink(errno))
-            return Refuse(Why, "cannot link '" + std::string(Live) + "' to '" + Aside.Name + "': " + SystemReason(errno));
+            return Refuse(Why, "cannot link '" + std::string(Live) + "' to '" + Aside.Name +
+                                   "': " + SystemReasonInPlayersWords(errno));
         if (!Aside.AlsoAtTarget)
         {
             std::string Failure;
@@ -936,7 +936,7 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
     errno = 0;
     if (Platform::RenameToFreeName(Live, Aside.Name.c_str()) != Platform::TRenameResult::DONE)
         return Refuse(Why, "cannot move '" + std::string(Live) + "' to '" + Aside.Name +
-                               "': " + SystemReason(errno));
+                               "': " + SystemReasonInPlayersWords(errno));
     return true;
 }
 } // namespace
@@ -959,7 +959,8 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     errno = 0;
     if (Platform::RenameFile(Temporary, Target) != Platform::TRenameResult::DONE)
     {
-        Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target + "': " + SystemReason(errno));
+        Refuse(Why, "cannot move '" + std::string(Temporary) + "' over '" + Target +
+                        "': " + SystemReasonInPlayersWords(errno));
         Platform::RemoveFile(Temporary);
         // The damaged file is still at its name, or goes back there.
         if (Aside.AlsoAtTarget)
@@ -981,7 +982,7 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
         Platform::SyncDirectoryOf(Target);
     if (!OnDisk)
     {
-        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReason(Code));
+        Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReasonInPlayersWords(Code));
         return TPlaced::NOT_ON_DISK;
     }
     return TPlaced::DONE;
