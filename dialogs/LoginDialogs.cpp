@@ -176,6 +176,15 @@ bool CEnterGameDialog::isWorldListFocused() const
     return WorldList != nullptr && FocusGroup->getActive() == nullptr;
 }
 
+int CEnterGameDialog::lineOfWorldInPlay() const
+{
+    const TWorld* World = GetCurrentWorld();
+    for (size_t i = 0; World != nullptr && i < WorldIds.size(); ++i)
+        if (WorldIds[i] == World->Id)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void CEnterGameDialog::focusWorldList()
 {
     if (WorldList != nullptr)
@@ -323,13 +332,7 @@ void CEnterGameDialog::showWorld()
     else
         WorldLabelText += WorldIds.empty() ? "none" : "choose one below";
     if (WorldList != nullptr)
-    {
-        int Line = -1;
-        for (size_t i = 0; World != nullptr && i < WorldIds.size(); ++i)
-            if (WorldIds[i] == World->Id)
-                Line = static_cast<int>(i);
-        WorldList->selectLine(Line);
-    }
+        WorldList->selectLine(lineOfWorldInPlay());
     Link->setDestination((GetWebHost() + REGISTRATION_PAGE).c_str());
     // Asked where the world is chosen; Ok, the default, plays it.
     KeyQuestion = WorldKeyQuestion();
@@ -499,6 +502,12 @@ void CEnterGameDialog::handleEvent(int Event)
         }
         if (Event == DIALOG_EVENT_OK)
         {
+            // Return in the list is meant for its selected row: one that is not
+            // the world in play (the keys left it on a world that cannot be
+            // played) logs in nowhere, and its reason stays below the list.
+            if (isWorldListFocused() && WorldList->getSelectedLine() >= 0 &&
+                WorldList->getSelectedLine() != lineOfWorldInPlay())
+                return;
             if (GetCurrentWorld() == nullptr)
             {
                 setNotice(WorldIds.empty() ? "There is no world to play in." : "Choose a world to play in first.");

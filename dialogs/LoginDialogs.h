@@ -82,6 +82,8 @@ private:
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
     void focusWorldList();
+    // The list's line of the world in play, -1 for none.
+    int lineOfWorldInPlay() const;
     // A key of the list's own (the arrows, the pages, Home, End).
     void moveInWorldList(int Key);
 

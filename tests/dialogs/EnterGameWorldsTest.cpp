@@ -402,10 +402,15 @@ std::vector<int> operator+(std::vector<int> First, const std::vector<int>& Secon
 // wherever the keys are: each text lands in its own field, the password in
 // none that shows its text, and the world stays as it was. Characters typed
 // while the list has the keys go to the account field, never through the
-// list by their first letters.
+// list by their first letters. Return in the list on a world that cannot be
+// played sends nothing and its reason stays; from the fields it logs in to
+// the world in play.
 TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
 {
     const std::vector<int> TAB = {KEY_TAB};
+    const std::string Choose = "Choose a world to play in first.";
+    const std::string Refused =
+        std::string("The world \"Dawnmere\" cannot be played: '") + GetWorldFolder("dawnmere") + "' is a file";
     struct TCase
     {
         const char* Name;
@@ -413,16 +418,29 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
         std::string Chosen;
         // A click into the list first gives it the keys.
         bool ListClicked;
+        // Then Down onto Dawnmere, whose folder is a file: its row stays
+        // selected with the reason.
+        bool PastRefused;
         std::vector<int> Keys;
         std::string Account, Password;
+        // How the notice begins after Return, which then sent nothing; ""
+        // where Return logs in.
+        std::string Notice;
     };
     const std::vector<TCase> Cases = {
-        {"none chosen yet", "", false, Typed("zorlan") + TAB + Typed("dawn"), "zorlan", "dawn"},
-        {"an account number and capitals", "", false, Typed("123456") + TAB + Typed("Au Rel"), "123456",
-         "Au Rel"},
-        {"the list clicked", "aurel", true, Typed("tester") + TAB + Typed("zorlan"), "tester", "zorlan"},
-        {"the account field", "aurel", false, Typed("tester") + TAB + Typed("secret"), "tester", "secret"},
-        {"a Tab too many", "zorlan", false, Typed("tester") + TAB + Typed("aurel") + TAB, "tester", "aurel"},
+        {"none chosen yet", "", false, false, Typed("zorlan") + TAB + Typed("dawn"), "zorlan", "dawn", Choose},
+        {"an account number and capitals", "", false, false, Typed("123456") + TAB + Typed("Au Rel"), "123456",
+         "Au Rel", Choose},
+        {"the list clicked", "aurel", true, false, Typed("tester") + TAB + Typed("zorlan"), "tester", "zorlan", ""},
+        {"the account field", "aurel", false, false, Typed("tester") + TAB + Typed("secret"), "tester", "secret",
+         ""},
+        {"a Tab too many", "zorlan", false, false, Typed("tester") + TAB + Typed("aurel") + TAB, "tester", "aurel",
+         ""},
+        {"Return on a world that cannot be played", "aurel", true, true, {}, "", "", Refused},
+        {"typed past a world that cannot be played", "aurel", true, true, Typed("tester") + TAB + Typed("secret"),
+         "tester", "secret", ""},
+        {"a Tab too many past a world that cannot be played", "aurel", true, true,
+         Typed("tester") + TAB + Typed("secret") + TAB, "tester", "secret", Refused},
     };
     for (const TCase& Case : Cases)
     {
@@ -432,6 +450,14 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
         open({AUREL, DAWNMERE, ZORLAN}, Case.Chosen);
         if (Case.ListClicked)
             clickLine(lineOf(Case.Chosen));
+        if (Case.PastRefused)
+        {
+            std::ofstream(GetWorldFolder("dawnmere")) << "not a folder";
+            ASSERT_EQ(lineOf("dawnmere"), lineOf(Case.Chosen) + 1);
+            key(KEY_DOWN);
+            ASSERT_EQ(Body->getWorldList()->getSelectedLine(), lineOf("dawnmere"));
+            ASSERT_EQ(Body->getNotice().rfind(Refused, 0), 0u) << Body->getNotice();
+        }
         const int Line = Body->getWorldList()->getSelectedLine();
         // The texts of the fields that show what they hold.
         const auto Shown = [this]
@@ -462,11 +488,12 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
             EXPECT_EQ(Text.find(Case.Password), std::string::npos) << "a field shows " << Text;
         EXPECT_STREQ(Body->getAccountEdit()->getText(), Case.Account.c_str());
         EXPECT_STREQ(Body->getPasswordEdit()->getText(), Case.Password.c_str());
-        if (Case.Chosen.empty())
+        if (!Case.Notice.empty())
         {
-            // Return asks for the world, and the texts wait for it.
-            EXPECT_EQ(Body->getNotice(), "Choose a world to play in first.");
+            // Return tells why, and the texts wait in their fields.
+            EXPECT_EQ(Body->getNotice().rfind(Case.Notice, 0), 0u) << Body->getNotice();
             EXPECT_TRUE(queuedTypes().empty());
+            EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
         }
         else
         {
