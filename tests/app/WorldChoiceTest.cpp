@@ -177,14 +177,17 @@ TEST_F(WorldChoice, TheRecordAndTheChoiceComeOnlyFromPlay)
         std::string Record;
         std::string Remembered;
     } Cases[] = {
+        // Left on another world than the one remembered, which a choice
+        // written at each look would leave behind.
         {"looked at in the list", [] {},
          []
          {
              ChooseWorldAtStart("");
              std::string Failure;
              EXPECT_TRUE(ChangeWorld("far", Failure)) << Failure;
-             EXPECT_TRUE(ChangeWorld("near", Failure)) << Failure;
              EXPECT_TRUE(ChangeWorld(BUILT_IN_WORLD_ID, Failure)) << Failure;
+             EXPECT_TRUE(ChangeWorld("near", Failure)) << Failure;
+             EXPECT_EQ(current(), "near");
          },
          "", "local\n"},
         {"a failed login", [] {}, [] { ChooseWorldAtStart("far"); }, "", "local\n"},
