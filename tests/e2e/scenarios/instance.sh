@@ -74,13 +74,18 @@ scenario_crash() {
 data_folder_sums() { (cd "$XDG_DATA_HOME" && find . | sort && find . -type f -exec md5sum {} + | sort); }
 
 # One player runs one client: a second one stops with error 29, asking for
-# another world, which it neither chooses nor gives a folder; a game master's
-# starts beside it.
+# another world, which it neither chooses nor gives a folder, and leaves what
+# an earlier client left in the data folder itself where it is; a game
+# master's starts beside it.
 scenario_instance() {
     start
     mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
     printf 'name = Beta\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://beta.example\n' \
         "$(cat "$HERE/../../tools/testserver/test_key_modulus.txt")" >"$XDG_CONFIG_HOME/nemra/worlds/beta.world"
+    OLD="$XDG_DATA_HOME/nemra"
+    mkdir "$OLD/Automap"
+    echo explored >"$OLD/Automap/12812707.map"
+    echo "an earlier client's report" >"$OLD/Error.txt"
     data_folder_sums >"$WORK/data.sums"
     "$NEMRA" world beta >"$WORK/second.log" 2>&1 &
     SECOND=$!
@@ -89,7 +94,7 @@ scenario_instance() {
     answer_error_box "$SECOND" "$WORK/second.log" 29 second-client
     data_folder_sums | cmp -s - "$WORK/data.sums" ||
         fail "the refused start changed the player's data: $(data_folder_sums | diff "$WORK/data.sums" -)"
-    rm "$XDG_CONFIG_HOME/nemra/worlds/beta.world"
+    rm -r "$XDG_CONFIG_HOME/nemra/worlds/beta.world" "$OLD/Automap" "$OLD/Error.txt"
     "$NEMRA" gamemaster >"$WORK/gamemaster.log" 2>&1 &
     GAMEMASTER=$!
     SERVER="$SERVER $GAMEMASTER"
