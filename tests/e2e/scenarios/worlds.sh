@@ -28,16 +28,16 @@ install_client() {
         cp "$build_client/$file" "$INSTALLED_DATA/$file" || fail "the build has no $file beside its client"
     done
     # The install as it was, to show that nothing was written into it.
-    (cd "$WORK/install" && find . -type f -exec md5sum {} + | sort) >"$WORK/install.sums"
+    install_sums >"$WORK/install.sums"
     # The namespace's own check that the tree is read-only for its clients.
     unshare -rm sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && ! touch "$1/written" 2>/dev/null' \
         sh "$WORK/install" || fail "cannot make the install read-only with unshare -rm (user namespaces off?)"
 }
 
+# Every file of the install with what it holds.
+install_sums() { (cd "$WORK/install" && find . -type f -exec md5sum {} + | sort); }
 # The install holds just what it held after the install.
-install_untouched() {
-    (cd "$WORK/install" && find . -type f -exec md5sum {} + | sort) | cmp -s - "$WORK/install.sums"
-}
+install_untouched() { install_sums | cmp -s - "$WORK/install.sums"; }
 
 # write_world ID HOST_PORT MODULUS: a world file $WORK/worlds/ID.world.
 write_world() {
@@ -72,19 +72,29 @@ start_installed() {
 
 # A world file names the test server on free ports with the second key: the
 # client logs in there and enters the world, with four more worlds of the
-# player's in the list of "Enter Game" (as nemra-localworld runs it too).
+# player's in the list of "Enter Game" (as nemra-localworld runs it too). The
+# file lies in the system's worlds folder that the installed client's --help
+# names, which is the install's own.
 scenario_world_file() {
     install_client
     export NEMRA_TEST_DIALOGS=1
     serve_other_world
     write_world elsewhere "127.0.0.1:$LOGIN_PORT" "$SECOND_KEY"
+    SYSTEM_WORLDS=$("$INSTALLED" --help | sed -n "/the system's worlds folder/{n;s/^ *//;s/;\$//;p}")
+    case "$SYSTEM_WORLDS" in
+    "$WORK"/*) ;;
+    *) fail "the installed client's --help names '$SYSTEM_WORLDS' for the system's worlds, not a folder of its install" ;;
+    esac
+    mkdir -p "$SYSTEM_WORLDS"
+    mv "$WORK/worlds/elsewhere.world" "$SYSTEM_WORLDS/"
+    install_sums >"$WORK/install.sums"
     user_dirs
     mkdir -p "$XDG_CONFIG_HOME/nemra/worlds"
     for id in one two three four; do
         printf 'name = World %s\nlogin = 127.0.0.1:1\nkey = %s\nweb = https://www.nemra.example\n' "$id" "$SECOND_KEY" \
             >"$XDG_CONFIG_HOME/nemra/worlds/$id.world"
     done
-    start_installed world "$WORK/worlds/elsewhere.world"
+    start_installed world elsewhere
     shot title
     log_in
     grep -q "CADMINLOGIN data-file signatures" "$WORK/server.log" || fail "the login server read no login"
