@@ -70,9 +70,10 @@ void ChooseWorldAtStart(const std::string& Requested)
     if (World == nullptr || CheckWorldFolder(*World, Why) != TWorldFolderCheck::REFUSED)
         return;
     // Never the end of the client: the title screen tells why, and the
-    // other worlds stay playable.
+    // other worlds stay playable, unless what refuses it refuses them all.
+    const bool Another = GetWorlds().size() > 1 && ExamineUserFolders().empty();
     AddWorldProblem({"The world \"" + Platform::Latin1ToUtf8(World->Name.c_str()) + "\"", 0,
-                     "it cannot be played: " + Why + "; choose the world to play in \"Enter Game\""});
+                     "it cannot be played: " + Why + (Another ? "; choose the world to play in \"Enter Game\"" : "")});
     LeaveWorld();
 }
 

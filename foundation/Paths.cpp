@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 char ProgramDirectory[PATH_LENGTH];
@@ -167,9 +168,17 @@ void NotMoved(const std::string& From, const std::string& To, const std::string&
 // The old folder goes once it is empty.
 void MoveAutomapEntries(const std::string& Old, const std::string& New)
 {
+    // A folder that cannot be read may hold anything: it stays as it is.
+    std::vector<std::string> Entries;
+    errno = 0;
+    if (!Platform::ReadDirectory(Old.c_str(), Entries))
+    {
+        NotMoved(Old, New, "cannot read that folder: " + SystemReasonInPlayersWords(errno));
+        return;
+    }
     int Stayed = 0;
     std::string First;
-    for (const std::string& Entry : Platform::ListDirectory(Old.c_str()))
+    for (const std::string& Entry : Entries)
     {
         const std::string From = Old + "/" + Entry;
         std::string To = New + "/" + Entry;
@@ -338,7 +347,7 @@ void ProvideUserPaths(const char* UserPath)
     // A file, or a folder the client may not write to, keeps nothing of the
     // player's: told as such before anything else.
     const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
-    if (User == Platform::TFolderState::NOT_A_FOLDER || User == Platform::TFolderState::NOT_WRITABLE)
+    if (User != Platform::TFolderState::WRITABLE && User != Platform::TFolderState::MISSING)
         throw CANNOT_CREATE_USER_FOLDER;
     WorldFoldersInUse = true;
 }
@@ -353,37 +362,60 @@ const char* GetWorldFolder(const std::string& Id)
 namespace
 {
 // What is wrong with Path as a folder of the player's that the client writes
-// to, or empty when nothing is known to be (it may not be there yet).
+// to, with what the player can do about it, or empty when nothing is (it may
+// not be there yet). A look that fails is told with its reason.
 std::string WhatIsWrongWithFolder(const std::string& Path)
 {
+    errno = 0;
     switch (Platform::GetEntryKind(Path.c_str()))
     {
     case Platform::TEntryKind::MISSING:
-    case Platform::TEntryKind::UNKNOWN:
         return std::string();
+    case Platform::TEntryKind::UNKNOWN:
+        break;
     case Platform::TEntryKind::LINK:
-        return "is a link to another place, not a folder of its own";
+        return "is a link to another place, not a folder of its own; remove or rename that link";
     case Platform::TEntryKind::FOLDER:
-        return Platform::ExamineFolder(Path.c_str()) == Platform::TFolderState::NOT_WRITABLE
-                   ? "is a folder you have no write access to"
-                   : std::string();
+        errno = 0;
+        switch (Platform::ExamineFolder(Path.c_str()))
+        {
+        case Platform::TFolderState::NOT_WRITABLE:
+            return "is a folder you have no write access to; allow writing to it";
+        case Platform::TFolderState::UNKNOWN:
+            break;
+        default:
+            return std::string();
+        }
+        break;
     default:
-        return "is a file, not a folder";
+        return "is a file, not a folder; rename or remove that file";
     }
+    const int Code = errno;
+    return "cannot be looked at: " + SystemReasonInPlayersWords(Code);
 }
-} // namespace
 
-std::string ExamineWorldFolder(const std::string& Id)
+// The first of Paths that something is wrong with, named with what it is.
+std::string FirstUnusableFolder(std::initializer_list<std::string> Paths)
 {
-    const std::string Folder = GetWorldFolder(Id);
-    for (const std::string& Path :
-         {std::string(UserDirectory) + "/" + WORLDS_FOLDER, Folder, Folder + "/Automap"})
+    for (const std::string& Path : Paths)
     {
         const std::string Why = WhatIsWrongWithFolder(Path);
         if (!Why.empty())
             return "'" + Path + "' " + Why;
     }
     return std::string();
+}
+} // namespace
+
+std::string ExamineWorldFolder(const std::string& Id)
+{
+    const std::string Folder = GetWorldFolder(Id);
+    return FirstUnusableFolder({std::string(UserDirectory) + "/" + WORLDS_FOLDER, Folder, Folder + "/Automap"});
+}
+
+std::string ExamineUserFolders()
+{
+    return FirstUnusableFolder({UserDirectory, std::string(UserDirectory) + "/" + WORLDS_FOLDER});
 }
 
 namespace
@@ -447,27 +479,41 @@ std::string UnreadableRecord(const std::string& Folder, const TRecord& Record)
 }
 
 // Whether Folder holds nothing of a world but its record (and an empty
-// Automap): a world only looked at, or whose login failed, left no more.
-bool HoldsOnlyRecord(const std::string& Folder)
+// Automap): a world only looked at, or whose login failed, left no more. A
+// folder that could not be read holds more, as far as anyone knows: false,
+// with the folder and the reason in Unread.
+bool HoldsOnlyRecord(const std::string& Folder, std::string* Unread)
 {
+    const auto Listed = [&](const std::string& Path, std::vector<std::string>& Names)
+    {
+        errno = 0;
+        if (Platform::ReadDirectory(Path.c_str(), Names))
+            return true;
+        const int Code = errno;
+        return Refuse(Unread, "cannot read '" + Path + "': " + SystemReasonInPlayersWords(Code));
+    };
+    std::vector<std::string> Entries;
+    if (!Listed(Folder, Entries))
+        return false;
     bool Record = false;
-    for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+    for (const std::string& Entry : Entries)
     {
         const std::string Path = Folder + "/" + Entry;
+        std::vector<std::string> Map;
         if (Entry == WORLD_RECORD_FILE)
             Record = true;
         else if (Entry != "Automap" || Platform::GetEntryKind(Path.c_str()) != Platform::TEntryKind::FOLDER ||
-                 !Platform::ListDirectory(Path.c_str()).empty())
+                 !Listed(Path, Map) || !Map.empty())
             return false;
     }
-    // A folder that could not be listed holds more, as far as anyone knows.
     return Record;
 }
 
-// Whether World may take Folder, whose record names the other key Key.
-bool MayTakeFolderOfAnotherKey(const std::string& Folder, const TWorld& World)
+// Whether World may take Folder, whose record names another key; where what
+// Folder holds could not be read, false with the reason in Unread.
+bool MayTakeFolderOfAnotherKey(const std::string& Folder, const TWorld& World, std::string* Unread = nullptr)
 {
-    return IsWorldKeyAccepted(World.Id) || HoldsOnlyRecord(Folder);
+    return IsWorldKeyAccepted(World.Id) || HoldsOnlyRecord(Folder, Unread);
 }
 
 // Makes sure that the folder of World is World's, by its record: what stands
@@ -558,10 +604,8 @@ std::string WorldFolderRefusal(const std::string& Id)
 TWorldFolderCheck CheckWorldFolder(const TWorld& World, std::string& Why)
 {
     const std::string Folder = GetWorldFolder(World.Id);
-    Why = WhatIsWrongWithFolder(UserDirectory);
-    if (!Why.empty())
-        Why = "'" + std::string(UserDirectory) + "' " + Why;
-    else
+    Why = FirstUnusableFolder({UserDirectory});
+    if (Why.empty())
         Why = ExamineWorldFolder(World.Id);
     if (!Why.empty())
         return TWorldFolderCheck::REFUSED;
@@ -573,8 +617,17 @@ TWorldFolderCheck CheckWorldFolder(const TWorld& World, std::string& Why)
         Why = UnreadableRecord(Folder, Found);
         return TWorldFolderCheck::REFUSED;
     }
-    if (Found.Key.empty() || Found.Key == World.Modulus || MayTakeFolderOfAnotherKey(Folder, World))
+    std::string Unread;
+    if (Found.Key.empty() || Found.Key == World.Modulus || MayTakeFolderOfAnotherKey(Folder, World, &Unread))
         return TWorldFolderCheck::PLAYABLE;
+    // Whether it holds another world's explored map is not known: nothing is
+    // asked or taken on a guess.
+    if (!Unread.empty())
+    {
+        Why = "its folder's record names another key, and what else the folder holds cannot be read (" + Unread +
+              "); allow your access to it, or move the folder '" + Folder + "' out of the way";
+        return TWorldFolderCheck::REFUSED;
+    }
     Why = "The world \"" + World.Name +
           "\" has another key than the world whose explored map, crash reports and data files its folder '" +
           Folder + "' holds. Its servers may have changed their key.";
@@ -664,7 +717,12 @@ void ProvidePaths(const char* UserPath)
 
 bool FileExists(const char* Path)
 {
-    return Platform::PathExists(Path);
+    errno = 0;
+    if (Platform::PathExists(Path))
+        return true;
+    // Only "nothing there" is no file: one that could not be looked at is
+    // read and fails with its own reason, never passed over for another.
+    return Path != nullptr && errno != 0 && errno != ENOENT && errno != ENOTDIR;
 }
 
 bool LookAtFile(const char* Path, TFileStamp& Stamp)
@@ -1135,7 +1193,10 @@ void RemoveLeftoverTemporaryFiles()
     // may have been cut short in any of them.
     std::vector<std::string> WorldFolders;
     const std::string Worlds = std::string(UserDirectory) + "/" + WORLDS_FOLDER;
-    for (const std::string& Id : Platform::ListDirectory(Worlds.c_str()))
+    // Nothing is removed in a folder that could not be listed.
+    std::vector<std::string> Names;
+    Platform::ReadDirectory(Worlds.c_str(), Names);
+    for (const std::string& Id : Names)
         if (IsSafeWorldId(Id))
             WorldFolders.push_back(Worlds + "/" + Id);
     if (WorldWithFolder() == nullptr)
@@ -1146,9 +1207,12 @@ void RemoveLeftoverTemporaryFiles()
         Folders.push_back(Folder + "/Automap");
     }
     for (const std::string& Folder : Folders)
-        for (const std::string& Entry : Platform::ListDirectory(Folder.c_str()))
+    {
+        Platform::ReadDirectory(Folder.c_str(), Names);
+        for (const std::string& Entry : Names)
             if (Platform::IsTemporaryFileName(Entry))
                 Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    }
     // A downloaded data file that could not be put in place is never taken up
     // later: the server sends it again.
     for (const char* Twin : {"Nemra_dat.bak", "Nemra_spr.bak", "Nemra_pic.bak"})

@@ -104,9 +104,12 @@ void ProvideWorldFolder(const TWorld& World);
 // for another world's refusal, or none, what ExamineWorldFolder finds now.
 std::string WorldFolderRefusal(const std::string& Id);
 // What stands in the way of the folder of world Id, in the player's words
-// ("'…/worlds/local' is a link to another place, not a folder of its own"), or
-// empty when nothing is known to.
+// with what the player can do about it ("'…/worlds/local' is a file, not a
+// folder; rename or remove that file"), or empty when nothing does.
 std::string ExamineWorldFolder(const std::string& Id);
+// As ExamineWorldFolder for what stands in the way of every world's folder:
+// the user-data folder and its folder of worlds.
+std::string ExamineUserFolders();
 // How the folder of a world stands for playing it, looked at without
 // changing anything (the folder and its record are written only once the
 // world has played, see ClaimFolderOfWorldInPlay).
@@ -154,6 +157,8 @@ const char* GetWorldFolder(const std::string& Id);
 // folder) and where WorldFoldersInUse is false.
 const char* GetWorldDirectory();
 
+// False only when nothing stands at Path: where it cannot be looked at, true,
+// so that reading it tells why.
 bool FileExists(const char* Path);
 // Which version of the file at Path stands there (see Platform::TFileStamp);
 // false, with errno, when it cannot be looked at.

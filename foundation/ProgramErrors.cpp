@@ -6,6 +6,7 @@
 #include "foundation/Worlds.h"
 #include "platform/Directories.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,7 +208,10 @@ const char* GetProgramErrorHint(int Code)
     {
         // The folder itself is examined, so that the player learns what to fix.
         const char* Text = nullptr;
-        switch (Platform::ExamineFolder(UserDirectory))
+        errno = 0;
+        const Platform::TFolderState State = Platform::ExamineFolder(UserDirectory);
+        const std::string Reason = SystemReasonInPlayersWords(errno);
+        switch (State)
         {
         case Platform::TFolderState::MISSING:
             Text = "The user data directory\n'%s'\ndoes not exist. Please create it, or name an existing one\nwith "
@@ -221,12 +225,16 @@ const char* GetProgramErrorHint(int Code)
             Text = "You have no write access to the user data directory\n'%s'.\nPlease allow it, or name another "
                    "directory\nwith the option path.";
             break;
+        case Platform::TFolderState::UNKNOWN:
+            Text = "The user data directory\n'%s'\ncannot be looked at: %s.\nPlease name another directory\nwith "
+                   "the option path.";
+            break;
         case Platform::TFolderState::WRITABLE:
             Text = "Please ensure you have 'write access' to your\nuser specific application data directory "
                    "at\n'%s'";
             break;
         }
-        FormatText(HintBuffer, sizeof(HintBuffer), Text, UserDirectory);
+        FormatText(HintBuffer, sizeof(HintBuffer), Text, UserDirectory, Reason.c_str());
         return HintBuffer;
     }
     case CANNOT_USE_WORLD_FOLDER:

@@ -429,7 +429,19 @@ void AddWorldsOf(const std::string& Folder, std::set<std::string>& Taken)
 {
     if (Folder.empty())
         return;
-    std::vector<std::string> Names = Platform::ListDirectory(Folder.c_str());
+    std::vector<std::string> Names;
+    errno = 0;
+    if (!Platform::ReadDirectory(Folder.c_str(), Names))
+    {
+        // Only a folder that is not there holds no worlds: one that could not
+        // be read is told, its worlds missing from the list.
+        const int Code = errno;
+        if (Code != ENOENT && Code != ENOTDIR)
+            Problems.push_back({Folder, 0,
+                                "the folder of world files cannot be read: " + SystemReasonInPlayersWords(Code) +
+                                    "; its worlds are not in the list"});
+        return;
+    }
     std::sort(Names.begin(), Names.end());
     const size_t Suffix = std::strlen(WORLD_FILE_SUFFIX);
     for (const std::string& Name : Names)
@@ -797,8 +809,9 @@ void LoadWorldsFrom(const TWorldFolders& Folders, const std::string& Requested)
             const std::string Where = WhereWorldFilesAre(Folders);
             Problems.push_back({"The world played last, " + Quote(Remembered), 0,
                                 "it can no longer be played (no usable " + Quote(Remembered + WORLD_FILE_SUFFIX) +
-                                    (Where.empty() ? std::string() : " in " + Where) +
-                                    "); choose the world to play in \"Enter Game\""});
+                                    (Where.empty() ? std::string() : " in " + Where) + ")" +
+                                    // Only where there is a world to choose.
+                                    (Worlds.empty() ? "" : "; choose the world to play in \"Enter Game\"")});
         }
         else if (OnlyOne && Requested.empty())
         {

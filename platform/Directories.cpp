@@ -114,10 +114,14 @@ TFolderState ExamineFolder(const char* Path)
 {
     struct stat Info;
     if (Sys::Status(Path, &Info) != 0)
-        return TFolderState::MISSING;
+        return errno == ENOENT || errno == ENOTDIR ? TFolderState::MISSING : TFolderState::UNKNOWN;
     if (!S_ISDIR(Info.st_mode))
         return TFolderState::NOT_A_FOLDER;
-    return Sys::Access(Path, W_OK | X_OK) == 0 ? TFolderState::WRITABLE : TFolderState::NOT_WRITABLE;
+    if (Sys::Access(Path, W_OK | X_OK) == 0)
+        return TFolderState::WRITABLE;
+    // Only these are an answer; a failed look (a disk error, say) is none.
+    return errno == EACCES || errno == EPERM || errno == EROFS ? TFolderState::NOT_WRITABLE
+                                                               : TFolderState::UNKNOWN;
 }
 
 bool EntryExists(const char* Path)
@@ -181,13 +185,6 @@ bool ResolvePath(const char* Path, std::string& Resolved)
 bool RemoveEmptyFolder(const char* Path)
 {
     return Path != nullptr && Sys::RemoveFolder(Path) == 0;
-}
-
-std::vector<std::string> ListDirectory(const char* Directory)
-{
-    std::vector<std::string> Names;
-    ReadDirectory(Directory, Names);
-    return Names;
 }
 
 bool ReadDirectory(const char* Directory, std::vector<std::string>& Names)

@@ -41,7 +41,10 @@ enum class TFolderState
     WRITABLE,
     MISSING,
     NOT_A_FOLDER,
+    // Refused to the user, or on a disk that is only read.
     NOT_WRITABLE,
+    // It could not be looked at; errno tells why.
+    UNKNOWN,
 };
 TFolderState ExamineFolder(const char* Path);
 // True when anything stands at Path, a link that leads nowhere included.
@@ -70,10 +73,8 @@ bool ResolvePath(const char* Path, std::string& Resolved);
 bool RemoveEmptyFolder(const char* Path);
 
 // The entry names of a directory ("." and ".." left out) in the order the
-// file system returns them; empty when it cannot be read.
-std::vector<std::string> ListDirectory(const char* Directory);
-// As ListDirectory; false, with errno and no names, when the directory could
-// not be read to its end.
+// file system returns them. False, with errno and no names, when the
+// directory could not be read to its end: what it holds is not known.
 bool ReadDirectory(const char* Directory, std::vector<std::string>& Names);
 
 enum class TRenameResult

@@ -78,7 +78,10 @@ std::set<std::string> NumberedEntries(const char* Directory, const char* Prefix)
 {
     std::set<std::string> Names;
     const size_t PrefixLength = strlen(Prefix);
-    for (const std::string& Name : ListDirectory((SystemFilesRoot + Directory).c_str()))
+    // A folder that cannot be read names nothing: the facts go without it.
+    std::vector<std::string> Listed;
+    ReadDirectory((SystemFilesRoot + Directory).c_str(), Listed);
+    for (const std::string& Name : Listed)
         if (Name.size() > PrefixLength && Name.compare(0, PrefixLength, Prefix) == 0 &&
             strspn(Name.c_str() + PrefixLength, "0123456789") == Name.size() - PrefixLength)
             Names.insert(Name);

@@ -141,7 +141,7 @@ TEST_F(WorldChoice, AWorldThatCannotBePlayedLeavesTheLastOne)
     std::filesystem::create_directory_symlink(Folder / "elsewhere", Far);
     EXPECT_FALSE(ChangeWorld("far", Failure));
     EXPECT_EQ(Failure, "The world \"far\" cannot be played: '" + Far +
-                           "' is a link to another place, not a folder of its own.");
+                           "' is a link to another place, not a folder of its own; remove or rename that link.");
     EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
     EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
 
@@ -202,7 +202,8 @@ TEST_F(WorldChoice, TheRecordAndTheChoiceComeOnlyFromPlay)
              ChooseWorldAtStart("far");
              EXPECT_EQ(current(), "");
              EXPECT_TRUE(Holds(DescribeWorldProblems(), "The world \"far\": it cannot be played: '" + Far +
-                                                            "' is a file, not a folder; choose the world"))
+                                                            "' is a file, not a folder; rename or remove that "
+                                                            "file; choose the world"))
                  << DescribeWorldProblems();
              EXPECT_EQ(ReadFile(Far), "x");
          },
@@ -323,5 +324,73 @@ TEST_F(WorldChoice, TheRecordAndTheChoiceComeOnlyFromPlay)
         EXPECT_EQ(recordedKey(Far), Case.Record);
         EXPECT_EQ(remembered(), Case.Remembered);
         EXPECT_FALSE(std::filesystem::exists(User + "/worlds/near")) << "looked at only";
+    }
+}
+
+// Every refusal of a world's folder says what the player can do about it,
+// at the start and in "Enter Game"; another world is offered only where one
+// can be played: never where what refuses it is the folder of every world.
+TEST_F(WorldChoice, ARefusalSaysWhatThePlayerCanDo)
+{
+    const std::string Worlds = User + "/worlds";
+    const std::string Link = "is a link to another place, not a folder of its own; remove or rename that link";
+    const std::string File = "is a file, not a folder; rename or remove that file";
+    const std::string Unwritable = "is a folder you have no write access to; allow writing to it";
+    const auto Linked = [&](const std::string& Path)
+    { return [=, this] { std::filesystem::create_directory_symlink(Folder / "elsewhere", Path); }; };
+    const auto Filed = [](const std::string& Path) { return [=] { WriteFile(Path, "x"); }; };
+    const auto Made = [](const std::string& Path) { return [=] { std::filesystem::create_directories(Path); }; };
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Make;
+        // The looks at write access that are refused, by their place: the
+        // user-data folder's, worlds/'s and the world's, then the first two
+        // again where the start asks whether another world can be played.
+        int Unwritable;
+        int Times;
+        std::string Named;
+        std::string Why;
+        bool Another;
+    } Cases[] = {
+        {"its folder a link", Linked(Far), 0, 0, Far, Link, true},
+        {"its folder a file", Filed(Far), 0, 0, Far, File, true},
+        {"its folder without write access", Made(Far), 3, 1, Far, Unwritable, true},
+        {"worlds a link", Linked(Worlds), 0, 0, Worlds, Link, false},
+        {"worlds a file", Filed(Worlds), 0, 0, Worlds, File, false},
+        {"worlds without write access", Made(Worlds), 2, 2, Worlds, Unwritable, false},
+        {"the user-data folder without write access", [] {}, 1, 2, User, Unwritable, false},
+    };
+    std::filesystem::create_directories(Folder / "elsewhere");
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+#ifndef NEMRA_TEST_HOOKS
+        if (Case.Unwritable > 0)
+            continue;
+#endif
+        std::filesystem::remove_all(Worlds);
+        if (Case.Named != Worlds)
+            std::filesystem::create_directories(Worlds);
+        Case.Make();
+        const auto Refusing = [&]
+        {
+#ifdef NEMRA_TEST_HOOKS
+            Platform::ClearCallFaults();
+            if (Case.Unwritable > 0)
+                Platform::FailCall(Platform::TCallKind::ACCESS, Case.Unwritable, EACCES, Case.Times);
+#endif
+        };
+        const std::string Why = "'" + Case.Named + "' " + Case.Why;
+        Refusing();
+        ChooseWorldAtStart("far");
+        EXPECT_EQ(current(), "");
+        EXPECT_EQ(DescribeWorldProblems(), "The world \"far\": it cannot be played: " + Why +
+                                               (Case.Another ? "; choose the world to play in \"Enter Game\"" : ""));
+        std::string Failure;
+        Refusing();
+        EXPECT_FALSE(ChangeWorld("far", Failure));
+        EXPECT_EQ(Failure, "The world \"far\" cannot be played: " + Why + ".");
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / "elsewhere"));
     }
 }

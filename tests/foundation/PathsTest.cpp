@@ -846,8 +846,8 @@ TEST_F(PathsTest, EveryWorldHasItsOwnFolder)
 }
 
 // A world's folder that a link, a file or a folder without write access
-// stands in for is refused, named with what is wrong with it; nothing of the
-// world is written elsewhere.
+// stands in for is refused, named with what is wrong with it and what the
+// player can do; nothing of the world is written elsewhere.
 TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
 {
     const std::string User = UserDirectory;
@@ -862,17 +862,24 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
         const char* Why;
     } Cases[] = {
         {"a link", [&] { std::filesystem::create_directory_symlink(Folder / "elsewhere", World); }, World,
-         "is a link to another place, not a folder of its own"},
-        {"a file", [&] { WriteFile(World, "x"); }, World, "is a file, not a folder"},
+         "is a link to another place, not a folder of its own; remove or rename that link"},
+        {"a file", [&] { WriteFile(World, "x"); }, World, "is a file, not a folder; rename or remove that file"},
         {"the Automap a file", [&] { std::filesystem::create_directory(World); WriteFile(World + "/Automap", "x"); },
-         World + "/Automap", "is a file, not a folder"},
+         World + "/Automap", "is a file, not a folder; rename or remove that file"},
         {"worlds a link",
          [&]
          {
              std::filesystem::remove_all(User + "/worlds");
              std::filesystem::create_directory_symlink(Folder / "elsewhere", User + "/worlds");
          },
-         User + "/worlds", "is a link to another place, not a folder of its own"},
+         User + "/worlds", "is a link to another place, not a folder of its own; remove or rename that link"},
+        {"worlds a file",
+         [&]
+         {
+             std::filesystem::remove_all(User + "/worlds");
+             WriteFile(User + "/worlds", "x");
+         },
+         User + "/worlds", "is a file, not a folder; rename or remove that file"},
     };
     for (const TCase& Case : Cases)
     {
@@ -891,7 +898,8 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     chmod(World.c_str(), 0500);
     if (access(World.c_str(), W_OK) != 0)
     {
-        EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + World + "' is a folder you have no write access to");
+        EXPECT_EQ(ExamineWorldFolder("gamma"),
+                  "'" + World + "' is a folder you have no write access to; allow writing to it");
     }
     chmod(World.c_str(), 0700);
     // The box at the start names the folder of the world in play.
@@ -899,7 +907,7 @@ TEST_F(PathsTest, AWorldFolderThatCannotBeUsedIsNamed)
     ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
     EXPECT_EQ(std::string(GetProgramErrorMessage(CANNOT_USE_WORLD_FOLDER)),
               "The world \"" + GetCurrentWorld()->Name + "\" cannot be played: '" + User +
-                  "/worlds/local' is a file, not a folder.");
+                  "/worlds/local' is a file, not a folder; rename or remove that file.");
     EXPECT_TRUE(Holds(GetProgramErrorHint(CANNOT_USE_WORLD_FOLDER), "move what stands there out of"));
 }
 
@@ -1199,3 +1207,152 @@ TEST_F(PathsTest, AReplacementGoesInPlaceOnlyWhole)
         EXPECT_FALSE(std::filesystem::exists(Temporary));
     }
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// A listing or a look that fails tells nothing of what is there: nothing is
+// taken, moved or passed over on it, and the player is told why.
+TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
+{
+    const std::string User = UserDirectory;
+    const std::string Patch = User + "/worlds/patch";
+    const std::string Local = User + "/worlds/local";
+    ASSERT_EQ(GetCurrentWorld()->Id, BUILT_IN_WORLD_ID);
+    TWorld Other = WorldWithId("patch");
+    Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
+    const std::string Reason = std::strerror(EIO);
+    // The folder of "patch" as a world of another key left it: its record and
+    // a block of its explored map.
+    const auto AnotherKeysMap = [&]
+    {
+        ProvideWorldFolder(WorldWithId("patch"));
+        WriteFile(Patch + "/Automap/00100203.map", "explored");
+    };
+    const auto Checked = [&]
+    {
+        std::string Why;
+        return CheckWorldFolder(Other, Why) == TWorldFolderCheck::REFUSED ? Why : "not refused: " + Why;
+    };
+    const std::string NotKnown = "its folder's record names another key, and what else the folder holds cannot be "
+                                 "read (cannot read '" +
+                                 Patch + "/Automap': " + Reason + "); allow your access to it, or move the folder '" +
+                                 Patch + "' out of the way";
+    // The explored map from before there were worlds, and the world's own.
+    const auto OldMap = [&]
+    {
+        std::filesystem::create_directories(User + "/Automap");
+        WriteFile(User + "/Automap/00100203.map", "old");
+        WriteFile(Local + "/Automap/00100203.map", "new");
+    };
+    const auto Moved = [&]
+    {
+        MoveUserDataOfEarlierClient();
+        const std::vector<std::string> Problems = TakeUserDataMoveProblems();
+        return Problems.size() == 1 ? Problems[0] : std::to_string(Problems.size()) + " problems";
+    };
+    const std::string MoveLater = "Could not move '" + User + "/Automap' to '" + Local +
+                                  "/Automap': cannot read that folder: " + Reason +
+                                  "! It is kept where it is and moved at the next start.";
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Make;
+        Platform::TCallKind Kind;
+        int Nth;
+        std::function<std::string()> Act;
+        // What the player is told, or the file the client takes.
+        std::string Told;
+    } Cases[] = {
+        // The folder's own listing, then its Automap's.
+        {"another key's map, its listing not opened", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, Checked,
+         NotKnown},
+        {"another key's map, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6, Checked,
+         NotKnown},
+        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2,
+         [&]
+         {
+             const PROGRAM_ERROR Error = ProgramErrorOf([&] { ProvideWorldFolder(Other); });
+             return Error == CANNOT_USE_WORLD_FOLDER ? WorldFolderRefusal("patch") : "not refused";
+         },
+         "its folder '" + Patch +
+             "' holds another world's explored map, crash reports and data files (that world's servers have "
+             "another key)"},
+        {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved, MoveLater},
+        {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved, MoveLater},
+        // The world's own data file is read and tells why it fails; the
+        // program's is never loaded for it.
+        {"a data file that cannot be looked at",
+         [&]
+         {
+             WriteFile(Local + "/Nemra.dat", "the world's");
+             WriteFile(std::string(ProgramDirectory) + "/Nemra.dat", "the program's");
+         },
+         Platform::TCallKind::ACCESS, 1, [] { return std::string(GetDataFilePath("Nemra.dat")); },
+         Local + "/Nemra.dat"},
+    };
+    const auto Contents = [&]
+    {
+        std::string Listed;
+        for (const auto& Entry : std::filesystem::recursive_directory_iterator(User))
+            Listed += Entry.path().string() + "=" +
+                      (Entry.is_regular_file() ? ReadFile(Entry.path().string()) : std::string("/")) + "\n";
+        return Listed;
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(User + "/worlds");
+        std::filesystem::remove_all(User + "/Automap");
+        std::filesystem::create_directories(Local + "/Automap");
+        TakeUserDataMoveProblems();
+        Case.Make();
+        const std::string Before = Contents();
+        Platform::FailCall(Case.Kind, Case.Nth, EIO);
+        const std::string Told = Case.Act();
+        EXPECT_EQ(Platform::CallsFailed(), 1);
+        Platform::ClearCallFaults();
+        EXPECT_EQ(Told, Case.Told);
+        EXPECT_EQ(Contents(), Before);
+    }
+    std::filesystem::remove_all(User + "/Automap");
+}
+
+// A folder that cannot be looked at is told with the system's reason, never
+// as one without write access; only a refusal is that.
+TEST_F(PathsTest, AFailedLookAtAFolderIsToldWithItsReason)
+{
+    const std::string Worlds = std::string(UserDirectory) + "/worlds";
+    const std::string World = Worlds + "/gamma";
+    std::filesystem::create_directories(World + "/Automap");
+    const std::string Unwritable = "is a folder you have no write access to; allow writing to it";
+    struct TCase
+    {
+        Platform::TCallKind Kind;
+        // Each folder is looked at (lstat), examined (stat) and asked about (access).
+        int Nth;
+        int Error;
+        std::string Named;
+        std::string Why;
+    } Cases[] = {
+        {Platform::TCallKind::ACCESS, 1, EIO, Worlds, std::string("cannot be looked at: ") + std::strerror(EIO)},
+        {Platform::TCallKind::ACCESS, 2, EACCES, World, Unwritable},
+        {Platform::TCallKind::ACCESS, 3, EROFS, World + "/Automap", Unwritable},
+        {Platform::TCallKind::STAT, 3, EIO, World, std::string("cannot be looked at: ") + std::strerror(EIO)},
+        {Platform::TCallKind::STAT, 4, ENOMEM, World, std::string("cannot be looked at: ") + std::strerror(ENOMEM)},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(std::string(Platform::CallKindName(Case.Kind)) + " " + std::to_string(Case.Nth));
+        Platform::FailCall(Case.Kind, Case.Nth, Case.Error);
+        EXPECT_EQ(ExamineWorldFolder("gamma"), "'" + Case.Named + "' " + Case.Why);
+        Platform::ClearCallFaults();
+    }
+    // The user-data folder at the start, and the hint of its box.
+    Platform::FailCall(Platform::TCallKind::ACCESS, 1, EIO, 0);
+    EXPECT_EQ(ProgramErrorOf([] { ProvideUserPaths(""); }), CANNOT_CREATE_USER_FOLDER);
+    const std::string Hint = GetProgramErrorHint(CANNOT_CREATE_USER_FOLDER);
+    Platform::ClearCallFaults();
+    EXPECT_EQ(Hint, "The user data directory\n'" + std::string(UserDirectory) + "'\ncannot be looked at: " +
+                        std::strerror(EIO) + ".\nPlease name another directory\nwith the option path.");
+    ProvidePaths("");
+}
+#endif

@@ -5,9 +5,11 @@
 #include "foundation/Paths.h"
 
 #include "FileTestHelpers.h"
+#include "platform/FaultSeam.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -596,6 +598,35 @@ TEST_F(WorldLookup, AWorldThatIsGoneIsNotReplacedSilently)
     load();
     EXPECT_EQ(current(), BUILT_IN_WORLD_ID);
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// A folder of world files that cannot be read is told, never taken for one
+// without worlds; with no world left, none is offered to choose.
+TEST_F(WorldLookup, AFolderOfWorldFilesThatCannotBeReadIsTold)
+{
+    WriteFile(Player + "/one.world", GoodWorld("One"));
+    WriteFile(Data + "/" + LAST_WORLD_FILE, "one\n");
+    for (const Platform::TCallKind Kind : {Platform::TCallKind::OPENDIR, Platform::TCallKind::READDIR})
+    {
+        SCOPED_TRACE(Platform::CallKindName(Kind));
+        Platform::FailCall(Kind, Kind == Platform::TCallKind::OPENDIR ? 1 : 3, EIO);
+        LoadWorldsFrom({Player, System, false}, "");
+        EXPECT_EQ(Platform::CallsFailed(), 1);
+        Platform::ClearCallFaults();
+        EXPECT_TRUE(GetWorlds().empty());
+        EXPECT_EQ(DescribeWorldProblems(),
+                  Player + ": the folder of world files cannot be read: " + std::strerror(EIO) +
+                      "; its worlds are not in the list\nThe world played last, 'one': it can no longer be played "
+                      "(no usable 'one.world' in " +
+                      Player + " or " + System + ")");
+    }
+    // A folder that is not there holds no worlds, said by nobody.
+    std::filesystem::remove_all(System);
+    load();
+    EXPECT_EQ(current(), "one");
+    EXPECT_TRUE(GetWorldProblems().empty()) << DescribeWorldProblems();
+}
+#endif
 
 // nemra-localworld leaves out the built-in world, which has no server while
 // the local world plays: it is neither listed nor played, also where the

@@ -232,8 +232,6 @@ TEST_F(FaultSeamTest, AListingCutShortIsNoListing)
         EXPECT_FALSE(Platform::ReadDirectory(Root.c_str(), Names));
         EXPECT_EQ(errno, EIO);
         EXPECT_TRUE(Names.empty());
-        Platform::FailCall(TCallKind::READDIR, Nth, EIO);
-        EXPECT_TRUE(Platform::ListDirectory(Root.c_str()).empty());
     }
 }
 

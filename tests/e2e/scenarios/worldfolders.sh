@@ -92,7 +92,7 @@ scenario_world_folder_refused() {
     start_nemra world patch
     await_dialog "World Files"
     shot_drawn refused-at-start
-    grep -q -F "nemra: The world \"Patch\": it cannot be played: '$FOLDER' is a link to another place, not a folder of its own; choose the world to play in \"Enter Game\"" \
+    grep -q -F "nemra: The world \"Patch\": it cannot be played: '$FOLDER' is a link to another place, not a folder of its own; remove or rename that link; choose the world to play in \"Enter Game\"" \
         "$WORK/client.log" || fail "the box did not say which world cannot be played and why"
     keys Return
     wait_until "the box of the world files did not close" last_dialog_is none
