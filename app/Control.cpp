@@ -8,9 +8,9 @@
 #include "app/InputObjects.h"
 #include "app/InputRouting.h"
 #include "app/MessageDispatcher.h"
+#include "app/Status.h"
 #include "app/ScreenServices.h"
 #include "app/ServiceCall.h"
-#include "app/Status.h"
 #include "foundation/Clipboard.h"
 #include "foundation/Clock.h"
 #include "foundation/Configuration.h"
@@ -66,7 +66,8 @@ bool LogoutSent = false;
 // The player chose to end although saves failed at his exit; the files that
 // the box which asked him named are not told in a box again.
 bool UnsavedExitChosen = false;
-// What the last saves of a chosen exit could not save, told as not saved yet.
+// What the last saves of a chosen exit could not save, by ProblemSubject:
+// told as not saved yet, and named in its box when one opened.
 std::vector<std::string> ShownUnsaved;
 // The box that asks whether to try the failed saves again.
 TModalWindowId ExitSaveBox = 0;
@@ -186,7 +187,7 @@ namespace
 {
 void TellOptionsNotSaved(const std::string& Why = "", TLaterSave Later = TLaterSave::COMES)
 {
-    std::string Text = std::string("Could not save file '") + GetFileName(false, CFG_FILE) + "'!";
+    std::string Text = NOT_SAVED_START + GetFileName(false, CFG_FILE) + "'!";
     if (!Why.empty())
     {
         // "Could not save file '…'! It was written, but …"
