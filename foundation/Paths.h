@@ -59,8 +59,8 @@ struct TAutomapFileNumber
 // UserPath is that option or an empty text. Nothing in it is changed: the
 // client takes its single-instance lock on that folder first. A default one
 // that cannot be made for a full disk is told (see TakeUserDataMoveProblems),
-// not thrown, and made by the first save or login after room was made (see
-// MakeUserDirectory).
+// not thrown; what needs it once there is room makes it (see
+// MakeUserDirectory: the next login, a crash report, a data file).
 void ProvideUserPaths(const char* UserPath);
 // Makes the user-data directory where it is the default one and missing (a
 // full disk at the start kept it from being made); one the "path" option
