@@ -48,8 +48,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -64,17 +66,58 @@ bool LogoutSent = false;
 // The player chose to end although saves failed at his exit; the files that
 // the box which asked him named are not told in a box again.
 bool UnsavedExitChosen = false;
+// What the last saves of a chosen exit could not save, by ProblemSubject:
+// told as not saved yet, and named in its box when one opened.
 std::vector<std::string> ShownUnsaved;
 // The box that asks whether to try the failed saves again.
 TModalWindowId ExitSaveBox = 0;
+
+// How the text of a failed save starts, naming its file.
+const std::string NOT_SAVED_START = "Could not save file '";
 
 // What a problem is about: the file a failed save names (the reason may name
 // a temporary file that differs from one try to the next), else its text.
 std::string ProblemSubject(const std::string& Problem)
 {
-    const std::string Start = "Could not save file '";
-    const size_t End = Problem.find("'!", Start.size());
-    return Problem.rfind(Start, 0) == 0 && End != std::string::npos ? Problem.substr(0, End + 2) : Problem;
+    const size_t End = Problem.find("'!", NOT_SAVED_START.size());
+    return Problem.rfind(NOT_SAVED_START, 0) == 0 && End != std::string::npos ? Problem.substr(0, End + 2)
+                                                                              : Problem;
+}
+
+// The files that the box before named as not saved yet and that this try
+// saved (Subjects: what it could not save), told in one line on standard
+// error, where the lines of the box went as well.
+void TellSavedOnRetry(const std::vector<std::string>& Subjects)
+{
+    std::string Saved;
+    for (const std::string& Shown : ShownUnsaved)
+        if (Shown.rfind(NOT_SAVED_START, 0) == 0 &&
+            std::find(Subjects.begin(), Subjects.end(), Shown) == Subjects.end())
+            Saved += (Saved.empty() ? "" : ", ") +
+                     Shown.substr(NOT_SAVED_START.size() - 1, Shown.size() - NOT_SAVED_START.size());
+    if (!Saved.empty())
+        std::fprintf(stderr, "nemra: \"Retry\" saved what was not saved yet: %s.\n", Saved.c_str());
+}
+
+// What the player can do before "Retry" against the causes that Problems
+// name; no advice where none is known to help.
+std::string RetryAdvice(const std::string& Problems)
+{
+    const auto Names = [&](std::initializer_list<int> Codes)
+    {
+        return std::any_of(Codes.begin(), Codes.end(),
+                           [&](int Code)
+                           { return Problems.find(SystemReasonInPlayersWords(Code)) != std::string::npos; });
+    };
+    std::string Steps;
+    if (Names({ENOSPC}))
+        Steps = "free space on the disk";
+    if (Names({EACCES, EPERM, EROFS}))
+        Steps += (Steps.empty() ? "" : " and ") + std::string("allow writing to the folder");
+    if (Steps.empty())
+        return "\"Retry\" tries again.";
+    Steps[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Steps[0])));
+    return Steps + ", then choose \"Retry\".";
 }
 
 void ResetTutorialHighlights()
@@ -142,10 +185,9 @@ void ControlInit(bool Gamemaster)
 
 namespace
 {
-// Ending: the client is about to end, and no later save comes.
-void TellOptionsNotSaved(const std::string& Why = "", bool Ending = false)
+void TellOptionsNotSaved(const std::string& Why = "", TLaterSave Later = TLaterSave::COMES)
 {
-    std::string Text = std::string("Could not save file '") + GetFileName(false, CFG_FILE) + "'!";
+    std::string Text = NOT_SAVED_START + GetFileName(false, CFG_FILE) + "'!";
     if (!Why.empty())
     {
         // "Could not save file '…'! It was written, but …"
@@ -153,7 +195,9 @@ void TellOptionsNotSaved(const std::string& Why = "", bool Ending = false)
         Reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(Reason[0])));
         Text += " " + Reason + ".";
     }
-    if (Ending)
+    if (Later == TLaterSave::ASKED)
+        Text += " The options changed since their last save are not saved yet.";
+    else if (Later == TLaterSave::NONE)
         Text += " The options changed since their last save are lost.";
     TellFileProblem(Text.c_str(), true);
 }
@@ -170,14 +214,14 @@ void TellDroppedCopy(const std::string& Dropped)
 }
 
 // Saves the options and tells what went wrong.
-bool SaveOptionsTelling(bool Ending = false)
+bool SaveOptionsTelling(TLaterSave Later = TLaterSave::COMES)
 {
     std::string Dropped;
     std::string Why;
     const bool Saved = SaveConfiguration(&Dropped, &Why);
     TellDroppedCopy(Dropped);
     if (!Saved)
-        TellOptionsNotSaved(Why, Ending);
+        TellOptionsNotSaved(Why, Later);
     return Saved;
 }
 
@@ -240,16 +284,16 @@ void SaveOnLostDisplay()
     LogOutOfRunningGame();
     try
     {
-        SaveOptionsTelling(true);
+        SaveOptionsTelling(TLaterSave::NONE);
     }
     catch (...)
     {
-        TellOptionsNotSaved("", true);
+        TellOptionsNotSaved("", TLaterSave::NONE);
     }
     try
     {
         // The console that was told of a failure will never be seen.
-        if (!SaveAutomap(true))
+        if (!SaveAutomap(TLaterSave::NONE))
             std::fprintf(stderr, "nemra: the explored map could not be saved completely\n");
     }
     catch (...)
@@ -283,7 +327,7 @@ void ControlExit()
         ExitTalk();
         TellDroppedCopy(Dropped);
         if (!OptionsSaved)
-            TellOptionsNotSaved(Why, true);
+            TellOptionsNotSaved(Why, TLaterSave::NONE);
         StatusExit();
         ResetMarket();
         ExitMap();
@@ -321,32 +365,29 @@ bool SaveBeforeChosenExit()
             const TExitSaves Saves;
             TGatheredFileProblems Problems(true);
             if (ConfigurationReadFailure().empty() && ConfigurationBackupFailure().empty())
-                Retryable = !SaveOptionsTelling(true);
+                Retryable = !SaveOptionsTelling(TLaterSave::ASKED);
             Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
-            SaveAutomap(true);
+            SaveAutomap(TLaterSave::ASKED);
             for (const TAutomapBlock& Block : AutomapCache)
                 Retryable = Retryable || (Block.bx != -1 && Block.Dirty && Block.Unread.empty());
             Text = Problems.take();
         }
+        std::vector<std::string> Subjects;
+        for (const std::string& Problem : SplitLines(Text))
+            Subjects.push_back(ProblemSubject(Problem));
+        TellSavedOnRetry(Subjects);
+        ShownUnsaved = Subjects;
         // The system ends the session meanwhile: nobody may be there to answer.
         if (!Retryable || Platform::EndSignalCame())
             return true;
-        ShownUnsaved.clear();
-        for (size_t Start = 0; Start <= Text.size();)
-        {
-            const size_t End = std::min(Text.find('\n', Start), Text.size());
-            ShownUnsaved.push_back(ProblemSubject(Text.substr(Start, End - Start)));
-            Start = End + 1;
-        }
         // The logout question that led here, and the box of the try before,
         // have done their work; a dialog of the player's stays behind.
         while (GetModalWindow() != nullptr &&
                (GetModalWindowId() == ExitSaveBox || GetModalWindowId() == ExitDialogBox))
             CloseModalWindow();
-        const std::string Question =
-            "Nemra could not save everything before it ends:\n\n" + Text +
-            "\n\nFree space on the disk or allow access to the folder, then choose \"Retry\". \"Exit\" ends "
-            "Nemra without them, and what is named above is lost.";
+        const std::string Question = "Nemra could not save everything before it ends:\n\n" + Text + "\n\n" +
+                                     RetryAdvice(Text) +
+                                     " \"Exit\" ends Nemra without them, and what is named above is lost.";
         ExitSaveBox = OpenModalWindow(SERVICE(DialogServices, CreateExitSaveDialog)(Question.c_str()));
         // Without the box the exit goes on, and its own box tells the loss.
         if (ExitSaveBox == 0)

@@ -9,11 +9,11 @@
 #include "foundation/Paths.h"
 #include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
+#include "foundation/TextUtils.h"
 #include "world/Automap.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace
@@ -50,7 +50,8 @@ void ExportAutomap(TSafeFileWriter& File, bool& Written)
     {
         // Shown below the box of the failed export.
         const std::string Problem = "Could not read the folder '" + std::string(GetWorldDirectory()) +
-                                    "/Automap' of the explored map: " + std::strerror(errno) + "!";
+                                    "/Automap' of the explored map: " + SystemReasonInPlayersWords(errno) +
+                                    "!";
         TellFileProblem(Problem.c_str(), false);
         Written = false;
         return;

@@ -181,7 +181,7 @@ std::string InPlayersWords(int Code)
     {
     case ENOSPC:
     case EDQUOT:
-        return "the disk is full";
+        return SystemReasonInPlayersWords(Code);
     case EFBIG:
         return "the error file is as large as the system allows";
     case EROFS:
@@ -198,7 +198,7 @@ std::string InPlayersWords(int Code)
     case ENOTDIR:
         return "the folder of the error file is missing";
     default:
-        return std::string("of a system error (") + (Code != 0 ? std::strerror(Code) : "unknown") + ")";
+        return "of a system error (" + SystemReasonInPlayersWords(Code) + ")";
     }
 }
 
@@ -306,7 +306,7 @@ template <typename TChange> bool ChangeSentRecord(TChange Change, std::string& F
     Platform::TFileLock Lock;
     if (Lock.lock(Path.c_str(), ErrorFileTiming.AppendWait, true) != Platform::TFileLockResult::LOCKED)
     {
-        Failure = "cannot lock '" + Path + "': " + (errno != 0 ? std::strerror(errno) : "busy");
+        Failure = "cannot lock '" + Path + "': " + (errno != 0 ? SystemReasonInPlayersWords(errno) : "busy");
         return false;
     }
     std::string Text;
@@ -390,8 +390,8 @@ bool LockForTakingOut(Platform::TFileLock& Lock, const char* Path, int Wait, con
         std::fprintf(stderr, "nemra: another client of yours keeps the error file '%s' busy: %s\n", Path,
                      Why);
     else if (Why[0] != 0)
-        std::fprintf(stderr, "nemra: the error file '%s' cannot be locked (%s): %s\n", Path, std::strerror(Code),
-                     Why);
+        std::fprintf(stderr, "nemra: the error file '%s' cannot be locked (%s): %s\n", Path,
+                     SystemReasonInPlayersWords(Code).c_str(), Why);
     return false;
 }
 
@@ -523,8 +523,10 @@ void ReadErrorFile()
     std::fclose(File);
     if (ReadFailed)
     {
-        std::fprintf(stderr, "nemra: no crash report is offered now: cannot read '%s': %s; they stay and are "
-                     "offered at the next start\n", Path.c_str(), std::strerror(ReadCode));
+        std::fprintf(stderr,
+                     "nemra: no crash report is offered now: cannot read '%s': %s; they stay and are "
+                     "offered at the next start\n",
+                     Path.c_str(), SystemReasonInPlayersWords(ReadCode).c_str());
         return;
     }
     // What was sent or declined before and still stands in the file is

@@ -751,8 +751,7 @@ bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
         if (!Temporary.empty())
             DiscardTemporary(Temporary.c_str());
         if (Why != nullptr)
-            *Why = std::string("it cannot be written: ") +
-                   (Code != 0 ? std::strerror(Code) : "unknown reason");
+            *Why = "it cannot be written: " + SystemReasonInPlayersWords(Code);
         return false;
     }
     // What could not be read goes aside only now that its replacement is complete.

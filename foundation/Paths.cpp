@@ -4,6 +4,7 @@
 #include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
 #include "foundation/Script.h"
+#include "foundation/TextUtils.h"
 #include "foundation/Worlds.h"
 #include "platform/Directories.h"
 
@@ -302,11 +303,27 @@ bool RemoveEarlierBlockFile(const char* BlockFile)
     return true;
 }
 
+namespace
+{
+// Whether the user-data directory is the default one, which the client makes
+// where it is missing; one the "path" option names must be there.
+bool DefaultUserDirectory = false;
+} // namespace
+
+bool MakeUserDirectory()
+{
+    errno = 0;
+    if (!DefaultUserDirectory)
+        return Platform::ExamineFolder(UserDirectory) != Platform::TFolderState::MISSING;
+    return Platform::MakeDirectory(UserDirectory, true);
+}
+
 void ProvideUserPaths(const char* UserPath)
 {
     MoveProblems.clear();
     std::memset(ProgramDirectory, 0, sizeof(ProgramDirectory));
     std::memset(UserDirectory, 0, sizeof(UserDirectory));
+    DefaultUserDirectory = false;
     WorldFoldersInUse = false;
     for (int i = 0; i < 5; ++i)
         std::memset(PathBuffers.at(i).Text, 0, PATH_LENGTH);
@@ -330,8 +347,8 @@ void ProvideUserPaths(const char* UserPath)
         if (!Platform::GetUserDataBaseDirectory(DataBase))
             throw CANNOT_FIND_USER_DIRECTORY;
         CopyDirectory(UserDirectory, DataBase + "/nemra");
-        errno = 0;
-        if (!Platform::MakeDirectory(UserDirectory, true))
+        DefaultUserDirectory = true;
+        if (!MakeUserDirectory())
         {
             // A full disk at the first start: the client comes to the title
             // screen all the same, saying what it cannot save.
@@ -340,7 +357,7 @@ void ProvideUserPaths(const char* UserPath)
             MoveProblems.push_back(
                 "Could not make the folder '" + std::string(UserDirectory) +
                 "' for your options, explored maps and crash reports: " + SystemReasonInPlayersWords(errno) +
-                "! Nothing is saved until there is room; the next start makes it.");
+                "! Nothing is saved until there is room; the folder is made once there is.");
         }
         RemoveTrailingSeparators(UserDirectory);
     }
@@ -577,10 +594,12 @@ void ProvideWorldFolder(const TWorld& World)
     const std::string Folder = GetWorldFolder(World.Id);
     RefusedWorld.clear();
     Refusal.clear();
-    // The user-data directory itself is told of as such; one that a full
-    // disk kept from being made at the start is made with the world's.
+    // The user-data directory itself is told of as such. The default one that
+    // a full disk kept from being made at the start is made with the world's;
+    // one the "path" option names is never made elsewhere than the player said.
     const Platform::TFolderState User = Platform::ExamineFolder(UserDirectory);
-    if (User != Platform::TFolderState::WRITABLE && User != Platform::TFolderState::MISSING)
+    if (User != Platform::TFolderState::WRITABLE &&
+        (User != Platform::TFolderState::MISSING || !DefaultUserDirectory))
         throw CANNOT_CREATE_USER_FOLDER;
     std::string Why = ExamineWorldFolder(World.Id);
     errno = 0;
@@ -662,9 +681,12 @@ bool ClaimFolderOfWorldInPlay(std::string& Failure)
 {
     Failure.clear();
     // The world has played: it is the choice of the next start, also where its
-    // folder could not be written now.
-    RememberWorldInPlay();
+    // folder could not be written now. The choice is kept in the user-data
+    // directory, which a full disk at the start may have kept from being made.
     const TWorld* World = WorldWithFolder();
+    if (World != nullptr)
+        MakeUserDirectory();
+    RememberWorldInPlay();
     if (World == nullptr)
         return true;
     try
@@ -689,22 +711,9 @@ void MakeWorldDirectory()
     if (World == nullptr || Platform::GetEntryKind(GetWorldDirectory()) != Platform::TEntryKind::MISSING)
         return;
     const std::string Folder = GetWorldDirectory();
-    if (Platform::MakePrivateDirectory(Folder))
+    // Only within a user-data directory that is there or may be made.
+    if (MakeUserDirectory() && Platform::MakePrivateDirectory(Folder))
         Platform::MakeDirectory(Folder + "/Automap", false);
-}
-
-std::string SystemReasonInPlayersWords(int Code)
-{
-    switch (Code)
-    {
-    case 0:
-        return "unknown reason";
-    case ENOSPC:
-    case EDQUOT:
-        return "the disk is full";
-    default:
-        return std::strerror(Code);
-    }
 }
 
 void ProvidePaths(const char* UserPath)
@@ -1290,6 +1299,6 @@ bool ReplaceWithBackup(int Type)
             return false;
         throw TMyException(__FILE__, __LINE__, "cannot copy temporary file", "", 0, "", 0, Failure.c_str());
     }
-    Reason += std::string(": ") + std::strerror(Code);
+    Reason += ": " + SystemReasonInPlayersWords(Code);
     throw TMyException(__FILE__, __LINE__, "cannot rename temporary file", "", 0, "", 0, Reason.c_str());
 }

@@ -59,8 +59,13 @@ struct TAutomapFileNumber
 // UserPath is that option or an empty text. Nothing in it is changed: the
 // client takes its single-instance lock on that folder first. A default one
 // that cannot be made for a full disk is told (see TakeUserDataMoveProblems),
-// not thrown.
+// not thrown; what needs it once there is room makes it (see
+// MakeUserDirectory: the next login, a crash report, a data file).
 void ProvideUserPaths(const char* UserPath);
+// Makes the user-data directory where it is the default one and missing (a
+// full disk at the start kept it from being made); one the "path" option
+// names is never made. False, with errno, when it is not there after.
+bool MakeUserDirectory();
 // What the user-data directory held of a world before there were worlds
 // (explored map, error file) moves into the built-in world's folder, never
 // replacing anything: a block file the world has as well waits beside its own
@@ -139,10 +144,9 @@ bool ClaimFolderOfWorldInPlay(std::string& Failure);
 // Makes the folder of the world in play (and its Automap) where it is not
 // there yet, without its record: for what is written into it before the world
 // has played (a crash report, a data file its login server sends first).
-// What fails shows when that file cannot be written.
+// What fails shows when that file cannot be written. A missing user-data
+// directory is made first where MakeUserDirectory may make it.
 void MakeWorldDirectory();
-// Why a call of the system failed, in the player's words ("the disk is full").
-std::string SystemReasonInPlayersWords(int Code);
 // The user paths, the earlier client's data moved, and the folder of the
 // world in play provided (none: the user paths only): for tools and tests.
 void ProvidePaths(const char* UserPath);

@@ -1,10 +1,10 @@
 #include "foundation/PlainFile.h"
 
 #include "foundation/Exception.h"
+#include "foundation/TextUtils.h"
 #include "platform/Directories.h"
 
 #include <cerrno>
-#include <cstring>
 
 std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, int64_t Limit, int Code)
 {
@@ -16,7 +16,7 @@ std::string DescribePlainFileRefusal(const char* Path, TPlainFileOpen Result, in
     case TPlainFileOpen::TOO_LARGE:
         return Text + "larger than " + std::to_string(Limit) + " bytes";
     default:
-        return Text + (Code != 0 ? std::strerror(Code) : "unknown reason");
+        return Text + SystemReasonInPlayersWords(Code);
     }
 }
 

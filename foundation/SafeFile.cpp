@@ -1,22 +1,17 @@
 #include "foundation/SafeFile.h"
 
+#include "foundation/TextUtils.h"
 #include "platform/Directories.h"
 #include "platform/Stream.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace
 {
 std::string Quoted(const std::string& Path)
 {
     return "'" + Path + "'";
-}
-
-std::string Reason(int Code)
-{
-    return Code != 0 ? std::strerror(Code) : "unknown reason";
 }
 } // namespace
 
@@ -28,7 +23,7 @@ TSafeFileWriter::~TSafeFileWriter()
 bool TSafeFileWriter::fail(const char* What, const std::string& Path)
 {
     FailureCode = errno;
-    Failure = std::string(What) + " " + Quoted(Path) + ": " + Reason(FailureCode);
+    Failure = std::string(What) + " " + Quoted(Path) + ": " + SystemReasonInPlayersWords(FailureCode);
     discard();
     return false;
 }
@@ -120,7 +115,7 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
     if (Source == nullptr)
     {
         Code = errno;
-        Failure = "cannot read " + Quoted(From) + ": " + Reason(Code);
+        Failure = "cannot read " + Quoted(From) + ": " + SystemReasonInPlayersWords(Code);
         return false;
     }
     TSafeFileWriter Writer;
@@ -135,7 +130,7 @@ bool CopyFileSafely(const char* From, const char* To, int Mode, std::string& Fai
     if (ReadFailed)
     {
         Code = ReadCode;
-        Failure = "cannot read " + Quoted(From) + ": " + Reason(Code);
+        Failure = "cannot read " + Quoted(From) + ": " + SystemReasonInPlayersWords(Code);
         return false;
     }
     if (Good)
@@ -186,7 +181,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     if (File == nullptr)
     {
         const int Code = errno;
-        Failure = "cannot open " + Quoted(Path) + ": " + Reason(Code);
+        Failure = "cannot open " + Quoted(Path) + ": " + SystemReasonInPlayersWords(Code);
         errno = Code;
         return false;
     }
@@ -197,7 +192,7 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
     if (Before < 0)
     {
         const int Code = errno;
-        Failure = "cannot read " + Quoted(Path) + ": " + Reason(Code);
+        Failure = "cannot read " + Quoted(Path) + ": " + SystemReasonInPlayersWords(Code);
         Platform::CloseStream(File);
         errno = Code;
         return false;
@@ -224,14 +219,14 @@ bool AppendToPrivateFile(const char* Path, const std::function<bool(std::FILE*)>
         Platform::CloseStream(File);
         if (!Existed)
             Platform::RemoveEmptyFile(Path);
-        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
+        Failure = "cannot write " + Quoted(Path) + ": " + SystemReasonInPlayersWords(Code);
         errno = Code;
         return false;
     }
     if (Platform::CloseStream(File) != 0)
     {
         const int Code = errno;
-        Failure = "cannot write " + Quoted(Path) + ": " + Reason(Code);
+        Failure = "cannot write " + Quoted(Path) + ": " + SystemReasonInPlayersWords(Code);
         errno = Code;
         return false;
     }

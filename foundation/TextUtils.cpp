@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdarg>
@@ -301,4 +302,18 @@ int FormatHoursMinutes(int64_t Number, char* Buffer, size_t Count)
     ASSERT(Buffer != NULL);
     ASSERT1(Number >= 0, Number);
     return FormatText(Buffer, Count, "% 2" PRId64 ":%02" PRId64, Number / 60, Number % 60);
+}
+
+std::string SystemReasonInPlayersWords(int Code)
+{
+    switch (Code)
+    {
+    case 0:
+        return "unknown reason";
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    default:
+        return std::strerror(Code);
+    }
 }

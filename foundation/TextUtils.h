@@ -51,3 +51,7 @@ void FormatNumberInBuffer(size_t Count, char* Buffer, int64_t Number);
 std::string FormatNumber(int64_t Number);
 // " h:mm" with the hours at least two places wide; returns the length stored.
 int FormatHoursMinutes(int64_t Number, char* Buffer, size_t Count);
+
+// Why a call of the system failed (its error number), in the player's words
+// ("the disk is full"): every failure the player is told names it so.
+std::string SystemReasonInPlayersWords(int Code);

@@ -5,6 +5,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PlainFile.h"
 #include "foundation/SafeFile.h"
+#include "foundation/TextUtils.h"
 #include "platform/Directories.h"
 #include "platform/Latin1.h"
 
@@ -329,7 +330,7 @@ bool ReadSmallFile(const std::string& Path, int64_t Limit, std::string& Content,
     std::string Resolved;
     if (!Platform::ResolvePath(Path.c_str(), Resolved))
     {
-        Failure = "cannot be read: " + std::string(std::strerror(errno));
+        Failure = "cannot be read: " + SystemReasonInPlayersWords(errno);
         return false;
     }
     std::string Reason;

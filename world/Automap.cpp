@@ -124,11 +124,6 @@ void TellFileProblem(const char* Format, const std::string& FileName, bool NotSa
     WorldHooks.TellFileProblem(Text, NotSaved);
 }
 
-std::string Reason(int Code)
-{
-    return Code != 0 ? std::strerror(Code) : "unknown reason";
-}
-
 // Why, starting a sentence of its own.
 std::string Sentence(std::string Why)
 {
@@ -137,8 +132,8 @@ std::string Sentence(std::string Why)
     return Why;
 }
 
-// The client is about to end: no later save comes.
-bool SavingAtEnd = false;
+// What comes after the running SaveAutomap.
+TLaterSave LaterSave = TLaterSave::COMES;
 
 // A block that could not be saved keeps what the player explored in memory
 // for a later save; told once until SaveAutomap.
@@ -148,11 +143,13 @@ void TellNotSaved(TAutomapBlock& Block, const std::string& FileName, const std::
         return;
     Block.FailureTold = true;
     // A file that could not be read is never saved over in this run.
-    const char* Kept = !Block.Unread.empty()
-                           ? (SavingAtEnd ? "; what was explored there in this session is lost."
-                                          : "; what was explored there in this session is not saved.")
-                       : SavingAtEnd ? ". What was explored there since its last save is lost."
-                                     : ". What was explored there is kept for a later save.";
+    const char* Kept =
+        !Block.Unread.empty()
+            ? (LaterSave != TLaterSave::COMES ? "; what was explored there in this session is lost."
+                                              : "; what was explored there in this session is not saved.")
+        : LaterSave == TLaterSave::NONE  ? ". What was explored there since its last save is lost."
+        : LaterSave == TLaterSave::ASKED ? ". What was explored there since its last save is not saved yet."
+                                         : ". What was explored there is kept for a later save.";
     const std::string Text = "Could not save file '" + FileName + "'! " + Sentence(Why) + Kept;
     WorldHooks.TellFileProblem(Text.c_str(), true);
 }
@@ -394,13 +391,13 @@ void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, 
     }
 }
 
-bool SaveAutomap(bool Ending)
+bool SaveAutomap(TLaterSave Later)
 {
     int i = 0;
-    SavingAtEnd = Ending;
+    LaterSave = Later;
     struct TEnd
     {
-        ~TEnd() { SavingAtEnd = false; }
+        ~TEnd() { LaterSave = TLaterSave::COMES; }
     } const End;
     try
     {
@@ -570,7 +567,8 @@ void MergeEarlierBlock(TAutomapBlock& Block, const std::string& FileName)
         TellFileProblem("Map file '%s' was corrupted! It is kept as it is.", Earlier, false);
         return;
     case TBlockFile::UNREADABLE:
-        WorldHooks.TellFileProblem(UnreadText(Earlier, Reason(Unreadable)).c_str(), false);
+        WorldHooks.TellFileProblem(UnreadText(Earlier, SystemReasonInPlayersWords(Unreadable)).c_str(),
+                                   false);
         return;
     case TBlockFile::READ:
         break;
@@ -588,7 +586,7 @@ bool JoinOtherClientsSave(TAutomapBlock& Block, const std::string& FileName, std
     TFileStamp Now;
     if (!LookAtFile(FileName.c_str(), Now))
     {
-        Why = "it could not be looked at: " + Reason(errno);
+        Why = "it could not be looked at: " + SystemReasonInPlayersWords(errno);
         return false;
     }
     if (Block.StampKnown && Now == Block.Stamp)
@@ -604,7 +602,8 @@ bool JoinOtherClientsSave(TAutomapBlock& Block, const std::string& FileName, std
         Block.Damaged = true;
         break;
     case TBlockFile::UNREADABLE:
-        Why = "another client saved it meanwhile, and it could not be read: " + Reason(Unreadable);
+        Why = "another client saved it meanwhile, and it could not be read: " +
+              SystemReasonInPlayersWords(Unreadable);
         return false;
     case TBlockFile::READ:
         JoinBlock(Block, *Other);
@@ -643,7 +642,7 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
             TellFileProblem("Map file '%s' was corrupted!", FileName, false);
             break;
         case TBlockFile::UNREADABLE:
-            Block.Unread = Reason(Unreadable);
+            Block.Unread = SystemReasonInPlayersWords(Unreadable);
             WorldHooks.TellFileProblem(UnreadText(FileName, Block.Unread).c_str(), false);
             // Never saved over in this run: nothing joins it.
             return;
@@ -728,7 +727,7 @@ void SaveAutomapBlock(int Position)
             if (!TempName.empty())
                 DiscardTemporary(TempName.c_str());
             // Dirty stays set: the block is tried again on the next save.
-            TellNotSaved(Block, FileName, "it cannot be written: " + Reason(Code));
+            TellNotSaved(Block, FileName, "it cannot be written: " + SystemReasonInPlayersWords(Code));
             return;
         }
         std::string Dropped;

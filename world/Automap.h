@@ -90,11 +90,20 @@ bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
 // Writes every changed block of the cache to its file; false when one could
-// not be written (it stays changed, and the problem has been told). Each
-// block's failure is told once while the player walks, and again here. With
-// Ending the client is about to end: a failure is told as lost, as no later
-// save comes.
-bool SaveAutomap(bool Ending = false);
+// Whether a later save comes after this one, for what its failure tells.
+enum class TLaterSave
+{
+    // The client plays on: what was not saved is kept for it.
+    COMES,
+    // An exit the player chose asks him whether to try again: not saved yet.
+    ASKED,
+    // The client is about to end: what was not saved is lost.
+    NONE,
+};
+// not be written (it stays changed, and the problem has been told, as Later
+// has it). Each block's failure is told once while the player walks, and
+// again here.
+bool SaveAutomap(TLaterSave Later = TLaterSave::COMES);
 
 // The block files. A save first joins what another client saved to the
 // file since this one read it: every field explored in either (this

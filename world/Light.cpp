@@ -75,7 +75,7 @@ void ExitMap()
     try
     {
         // The client ends: what cannot be saved now is lost.
-        SaveAutomap(true);
+        SaveAutomap(TLaterSave::NONE);
     }
     CATCH_WRAP();
 }

@@ -8,12 +8,14 @@
 #include "foundation/MessageQueue.h"
 #include "foundation/Options.h"
 #include "foundation/Paths.h"
+#include "foundation/TextUtils.h"
 #include "gui/InputState.h"
 #include "gui/Shortcuts.h"
 #include "gui/Skins.h"
 #include "platform/EndSignals.h"
 #include "platform/FaultSeam.h"
 #include "tests/support/EndSignals.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestHooks.h"
 #include "world/Automap.h"
 #include "world/WorldHooks.h"
@@ -138,10 +140,13 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
 
 // The failures come from the fault seam, built with the test hooks.
 #ifdef NEMRA_TEST_HOOKS
-// An exit the player chose while a save fails (the disk full): a box names
-// the file not saved, why, and what is lost, and asks. "Retry" saves again
-// and lets the client end once all is saved, or asks again in a box of its
-// own; "Exit" ends it, and the exit's own box does not tell the same again.
+// An exit the player chose while a save fails: a box names the file not
+// saved, why, and what is not saved yet, advises what helps against that
+// cause, and asks; the terminal says the same, never "lost" while the player
+// may still retry. "Retry" saves again and lets the client end once all is
+// saved, saying so on the terminal, or asks again in a box of its own;
+// "Exit" ends it, told as lost on the terminal, and the exit's own box does
+// not tell the same again.
 TEST_F(Control, AChosenExitAsksWhileASaveFails)
 {
     enum TAnswer
@@ -150,19 +155,27 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
         RETRY_FAILS,
         EXIT,
     };
+    // The advice of the box, by the cause it names.
+    const char* const FULL = "Free space on the disk, then choose \"Retry\".";
+    const char* const ACCESS = "Allow writing to the folder, then choose \"Retry\".";
     // The first rename of each try puts the options in place, the second the block.
     const struct
     {
         const char* What;
         int Rename;
+        int Error;
         TAnswer Answer;
+        const char* Advice;
     } Cases[] = {
-        {"options, Retry saves", 1, RETRY_SAVES},
-        {"options, Retry fails again", 1, RETRY_FAILS},
-        {"options, Exit", 1, EXIT},
-        {"block, Retry saves", 2, RETRY_SAVES},
-        {"block, Retry fails again", 2, RETRY_FAILS},
-        {"block, Exit", 2, EXIT},
+        {"options, Retry saves", 1, ENOSPC, RETRY_SAVES, FULL},
+        {"options, Retry fails again", 1, ENOSPC, RETRY_FAILS, FULL},
+        {"options, Exit", 1, ENOSPC, EXIT, FULL},
+        {"block, Retry saves", 2, ENOSPC, RETRY_SAVES, FULL},
+        {"block, Retry fails again", 2, ENOSPC, RETRY_FAILS, FULL},
+        {"block, Exit", 2, ENOSPC, EXIT, FULL},
+        {"options, no access", 1, EACCES, RETRY_SAVES, ACCESS},
+        {"block, read-only", 2, EROFS, RETRY_SAVES, ACCESS},
+        {"block, disk error", 2, EIO, RETRY_SAVES, "\"Retry\" tries again."},
     };
     const TDialogServices Installed = DialogServices;
     for (const auto& Case : Cases)
@@ -183,34 +196,44 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
         InstallDialogServices(Dialogs);
         const bool OptionsFail = Case.Rename == 1;
         const std::string Failed = OptionsFail ? Options : Map;
-        const std::string Lost = OptionsFail ? "The options changed since their last save are lost."
-                                             : "What was explored there since its last save is lost.";
+        const std::string Changed = OptionsFail ? "The options changed since their last save are "
+                                                : "What was explored there since its last save is ";
+        const std::string NotSavedYet =
+            SystemReasonInPlayersWords(Case.Error) + ". " + Changed + "not saved yet.";
+        std::string Told;
         auto Try = [&]
         {
-            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, ENOSPC);
+            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, Case.Error);
             testing::internal::CaptureStderr();
             const bool Ends = SaveBeforeChosenExit();
-            testing::internal::GetCapturedStderr();
+            Told = testing::internal::GetCapturedStderr();
             return Ends;
         };
 
         EXPECT_FALSE(Try());
         ASSERT_EQ(Asked.size(), 1u);
         EXPECT_NE(Asked[0].find("Could not save file '" + Failed + "'! "), std::string::npos) << Asked[0];
-        EXPECT_NE(Asked[0].find("the disk is full. " + Lost), std::string::npos) << Asked[0];
+        EXPECT_NE(Asked[0].find(NotSavedYet + "\n\n" + Case.Advice + " \"Exit\" ends Nemra without them"),
+                  std::string::npos)
+            << Asked[0];
         EXPECT_EQ(Asked[0].find(OptionsFail ? Map : Options), std::string::npos) << Asked[0];
         EXPECT_EQ(Asked[0].find("later save"), std::string::npos) << Asked[0];
+        EXPECT_NE(Told.find("nemra: Could not save file '" + Failed + "'! "), std::string::npos) << Told;
+        EXPECT_NE(Told.find(NotSavedYet + "\n"), std::string::npos) << Told;
+        EXPECT_EQ(Told.find("lost"), std::string::npos) << Told;
         const TModalWindowId First = GetModalWindowId();
         EXPECT_NE(First, 0);
         EXPECT_EQ(std::filesystem::exists(Options), !OptionsFail);
         EXPECT_EQ(std::filesystem::exists(Map), OptionsFail);
 
-        std::string Told;
         switch (Case.Answer)
         {
         case RETRY_SAVES:
             Platform::ClearCallFaults();
+            testing::internal::CaptureStderr();
             EXPECT_TRUE(SaveBeforeChosenExit());
+            EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                      "nemra: \"Retry\" saved what was not saved yet: '" + Failed + "'.\n");
             EXPECT_EQ(Asked.size(), 1u);
             EXPECT_TRUE(std::filesystem::exists(Options));
             EXPECT_TRUE(std::filesystem::exists(Map));
@@ -220,6 +243,7 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
             EXPECT_EQ(Asked.size(), 2u);
             EXPECT_NE(Asked.back().find("Could not save file '" + Failed + "'! "), std::string::npos)
                 << Asked[1];
+            EXPECT_EQ(Told.find("Retry"), std::string::npos) << Told;
             EXPECT_FALSE(IsModalWindowOpen(First)) << "one box at a time";
             EXPECT_NE(GetModalWindow(), nullptr);
             break;
@@ -227,12 +251,13 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
             ExitWithoutFailedSaves();
             EXPECT_TRUE(Try());
             EXPECT_EQ(Asked.size(), 1u);
-            // The exit's saves fail alike: told on standard error, not in a box again.
-            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, ENOSPC);
+            // The exit's saves fail alike: told as lost on standard error, not in a box again.
+            Platform::FailCall(Platform::TCallKind::RENAME, Case.Rename, Case.Error);
             testing::internal::CaptureStderr();
             ControlExit();
             Told = testing::internal::GetCapturedStderr();
             EXPECT_NE(Told.find("nemra: Could not save file '" + Failed + "'! "), std::string::npos) << Told;
+            EXPECT_NE(Told.find(Changed + "lost.\n"), std::string::npos) << Told;
             EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;
             break;
         }
@@ -248,38 +273,56 @@ TEST_F(Control, AChosenExitAsksWhileASaveFails)
 }
 #endif
 
-// Options this session never saves over (an old client's, whose backup could
-// not be kept) wait for no retry: the exit goes on, and its box tells them.
+// What this session never saves over waits for no retry: options of an old
+// client whose backup could not be kept, a block whose file could not be
+// read. The exit goes on, and its box tells them.
 TEST_F(Control, AChosenExitDoesNotAskWhatNoRetryCanSave)
 {
-    useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
-    const std::string Options = GetFileName(false, CFG_FILE);
-    const std::string Old = "Version = 900\r\nEngine = 0\r\n";
-    std::ofstream(Options, std::ios::binary) << Old;
-    std::filesystem::create_directory(GetFileName(true, CFG_FILE));
-    int Asked = 0;
     const TDialogServices Installed = DialogServices;
-    TDialogServices Dialogs = Installed;
-    Dialogs.CreateExitSaveDialog = [&](const char*) -> CGUIModalDialog*
+    for (const bool OldOptions : {true, false})
     {
-        ++Asked;
-        return nullptr;
-    };
-    InstallDialogServices(Dialogs);
-    ControlInit(false);
-    MessageQueue.clearMessages();
+        SCOPED_TRACE(OldOptions ? "an old client's options" : "a block that could not be read");
+        useProgramDirectory(std::string(NEMRA_BINARY_DIR) + "/data");
+        const std::string Options = GetFileName(false, CFG_FILE);
+        const std::string Old = "Version = 900\r\nEngine = 0\r\n";
+        std::string Unsaved = Options;
+        if (OldOptions)
+        {
+            std::ofstream(Options, std::ios::binary) << Old;
+            std::filesystem::create_directory(GetFileName(true, CFG_FILE));
+        }
+        int Asked = 0;
+        TDialogServices Dialogs = Installed;
+        Dialogs.CreateExitSaveDialog = [&](const char*) -> CGUIModalDialog*
+        {
+            ++Asked;
+            return nullptr;
+        };
+        InstallDialogServices(Dialogs);
+        if (OldOptions)
+            ControlInit(false);
+        else
+        {
+            Unsaved = startWithUnsavedMap();
+            AutomapCache[AutomapCacheHead].Unread = "Input/output error";
+        }
+        MessageQueue.clearMessages();
 
-    EXPECT_TRUE(SaveBeforeChosenExit());
-    EXPECT_EQ(Asked, 0);
-    testing::internal::CaptureStderr();
-    ControlExit();
-    const std::string Told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(Told.find("Could not save file '" + Options + "'! It holds the options of an older client"),
-              std::string::npos)
-        << Told;
-    std::ifstream Saved(Options, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Saved), std::istreambuf_iterator<char>()), Old);
-    InstallDialogServices(Installed);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(SaveBeforeChosenExit());
+        EXPECT_EQ(Asked, 0);
+        ControlExit();
+        const std::string Told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(Told.find("Could not save file '" + Unsaved + "'! It "), std::string::npos) << Told;
+        EXPECT_EQ(Told.find("not saved yet"), std::string::npos) << Told;
+        if (OldOptions)
+            EXPECT_EQ(ReadFile(Options), Old);
+        else
+            EXPECT_FALSE(std::filesystem::exists(Unsaved));
+        InstallDialogServices(Installed);
+        std::filesystem::remove_all(Folder / "nemra");
+        InitAutomap();
+    }
 }
 
 // When the system ends the client nobody may be there to close a box: the

@@ -105,6 +105,17 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
     EXPECT_EQ(ProgramErrorOf([&] { ProvidePaths((Folder / "missing/deeper").c_str()); }),
               CANNOT_CREATE_USER_FOLDER);
 
+    // A folder the option names that went away (a drive unplugged) is never
+    // made again elsewhere than the player said: not by a login, nor for a
+    // crash report.
+    ProvidePaths((Folder / "Data").c_str());
+    std::filesystem::remove_all(Folder / "Data");
+    MakeWorldDirectory();
+    std::string Failure;
+    EXPECT_FALSE(ClaimFolderOfWorldInPlay(Failure));
+    EXPECT_TRUE(Holds(Failure, "'" + (Folder / "Data") + "' cannot be written to")) << Failure;
+    EXPECT_FALSE(std::filesystem::exists(Folder / "Data"));
+
     char Path[] = "/a/b//\"\\";
     RemoveTrailingSeparators(Path);
     EXPECT_STREQ(Path, "/a/b");
@@ -113,8 +124,10 @@ TEST_F(PathsTest, UserPathFromTheCommandLine)
 
 #ifdef NEMRA_TEST_HOOKS
 // A full disk at the first start: the user-data folder that cannot be made
-// is told as a full disk, and the start goes on; any other failure to make
-// it ends the start with its box.
+// is told as a full disk, and the start goes on; the first login after room
+// was made makes it, the player's only, and writes the choice of the world
+// and its folder's record. Any other failure to make it ends the start with
+// its box.
 TEST_F(PathsTest, AFullDiskAtTheFirstStartIsToldAndTheStartGoesOn)
 {
     setenv("XDG_DATA_HOME", (Folder / "empty").c_str(), 1);
@@ -126,10 +139,18 @@ TEST_F(PathsTest, AFullDiskAtTheFirstStartIsToldAndTheStartGoesOn)
         TakeUserDataMoveProblems(),
         std::vector<std::string>{"Could not make the folder '" + (Folder / "empty/nemra") +
                                  "' for your options, explored maps and crash reports: the disk is full! "
-                                 "Nothing is saved until there is room; the next start makes it."});
+                                 "Nothing is saved until there is room; the folder is made once there is."});
     EXPECT_FALSE(std::filesystem::exists(Folder / "empty"));
     std::string Why;
     EXPECT_EQ(CheckWorldFolder(WorldWithId(BUILT_IN_WORLD_ID), Why), TWorldFolderCheck::PLAYABLE) << Why;
+
+    ASSERT_NE(GetCurrentWorld(), nullptr);
+    std::string Failure;
+    EXPECT_TRUE(ClaimFolderOfWorldInPlay(Failure)) << Failure;
+    EXPECT_EQ(ModeOf(UserDirectory), 0700);
+    EXPECT_EQ(ReadFile(GetUserFilePath(LAST_WORLD_FILE)), GetCurrentWorld()->Id + "\n");
+    EXPECT_TRUE(std::filesystem::exists(std::string(GetWorldDirectory()) + "/" + WORLD_RECORD_FILE));
+    std::filesystem::remove_all(Folder / "empty");
 
     Platform::FailCall(Platform::TCallKind::MKDIR, 1, EACCES, 0);
     EXPECT_EQ(ProgramErrorOf([] { ProvideUserPaths(""); }), CANNOT_CREATE_USER_FOLDER);
@@ -538,7 +559,7 @@ TEST_F(PathsTest, ReplaceWithBackupWhenTheRenameFails)
         {EROFS, 1, 0, "refused"},
         {EBUSY, 1, 0, "refused"},
         {EIO, 1, 0, std::strerror(EIO)},
-        {ENOSPC, 1, 0, std::strerror(ENOSPC)},
+        {ENOSPC, 1, 0, "the disk is full"},
         {EXDEV, 2, 0, "cannot copy temporary file"},
         {EXDEV, 1, ENOSPC, "cannot create a temporary file"},
         {EXDEV, 1, EACCES, "refused"},

@@ -281,7 +281,7 @@ TEST_F(AutomapFiles, AnotherClientsSaveThatCannotBeLookedAtIsNotSavedOver)
         const std::vector<uint8_t> Theirs = ReadFileBytes(FileOf(5, 6, 7));
         Other.takeTurn();
         Platform::FailCall(Case.Kind, 1, EIO);
-        EXPECT_FALSE(SaveAutomap(true));
+        EXPECT_FALSE(SaveAutomap(TLaterSave::NONE));
         Platform::ClearCallFaults();
         ASSERT_EQ(ConsoleLines.size(), 1u);
         EXPECT_EQ(ConsoleLines[0], "Could not save file '" + FileOf(5, 6, 7) + "'! " + Case.Why +

@@ -89,10 +89,11 @@ scenario_options_unsaved() {
 
 # An exit the player chooses while the options cannot be saved (the user
 # folder is gone for the moment, as a full disk would refuse them) waits in a
-# box that names the file, why and what is lost. "Retry" saves once the folder
-# is back and ends the client; "Exit" ends it without them, told on the
-# terminal and not in a second box. A signal while the box waits ends the
-# client as the system would, telling the loss on the terminal only.
+# box that names the file, why and what is not saved yet, as the terminal
+# does. "Retry" saves once the folder is back, says so on the terminal and
+# ends the client; "Exit" ends it without them, told as lost on the terminal
+# and not in a second box. A signal while the box waits ends the client as
+# the system would, telling the loss on the terminal only.
 scenario_exit_save_retry() {
     export NEMRA_TEST_DIALOGS=1
     for answer in Return Escape TERM; do
@@ -110,8 +111,9 @@ scenario_exit_save_retry() {
         client_alive "the client ended while its options were not saved"
         grep -q "^dialog text: Could not save file '.*/Nemra.cfg'! It cannot be" "$WORK/client.log" ||
             fail "the box does not say which file was not saved and why"
-        grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: .* The options changed since their last save are lost\.$" \
-            "$WORK/client.log" || fail "no line saying the options are lost"
+        grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: .* The options changed since their last save are not saved yet\.$" \
+            "$WORK/client.log" || fail "no line saying the options are not saved yet"
+        ! grep -q "^nemra: .*lost" "$WORK/client.log" || fail "a loss told while the player may still retry"
         case $answer in
         Return)
             mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
@@ -124,6 +126,14 @@ scenario_exit_save_retry() {
         [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) on $answer"
         [ "$answer" = Return ] || mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
         [ "$answer" != Return ] || [ -f "$XDG_DATA_HOME/nemra/Nemra.cfg" ] || fail "\"Retry\" did not save the options"
+        if [ "$answer" = Return ]; then
+            grep -q "^nemra: \"Retry\" saved what was not saved yet: '.*/Nemra.cfg'\.$" "$WORK/client.log" ||
+                fail "the terminal does not say that \"Retry\" saved the options"
+            ! grep -q "^nemra: .*lost" "$WORK/client.log" || fail "a loss told although \"Retry\" saved"
+        else
+            grep -q "^nemra: Could not save file '.*/Nemra.cfg'! .* The options changed since their last save are lost\.$" \
+                "$WORK/client.log" || fail "no line saying the options are lost on $answer"
+        fi
         ! grep -q "^Error: " "$WORK/client.log" || fail "the exit told the loss in a second box"
         ! grep -q "later save" "$WORK/client.log" || fail "the exit promised a later save"
         stop

@@ -116,7 +116,7 @@ scenario_first_start_disk_full() {
     start
     await_dialog Error
     shot_drawn disk-full
-    grep -q -F "nemra: Could not make the folder '$XDG_DATA_HOME/nemra' for your options, explored maps and crash reports: the disk is full! Nothing is saved until there is room; the next start makes it." \
+    grep -q -F "nemra: Could not make the folder '$XDG_DATA_HOME/nemra' for your options, explored maps and crash reports: the disk is full! Nothing is saved until there is room; the folder is made once there is." \
         "$WORK/client.log" || fail "the box did not say that the disk is full"
     keys Return
     wait_until "the box did not close" last_dialog_is none
