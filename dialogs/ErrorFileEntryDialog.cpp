@@ -63,8 +63,6 @@ CErrorFileEntryDialog::CErrorFileEntryDialog()
     Comment = new CGUIEdit(ERROR_REPORT_COMMENT_LENGTH, false);
     appendChild(Comment);
     placeChildSized(Comment, L.Comment.x, L.Comment.y, L.Comment.Width, L.Comment.Height);
-    // The box opens at the start, where a player types the account and the
-    // password by habit: the comment takes keys only once clicked into.
 }
 
 void CErrorFileEntryDialog::keyPress(int Key)

@@ -105,9 +105,6 @@ scenario_report_of_another_world() {
     finish
 }
 
-# The middle of the "Error Report" box's comment field.
-report_comment() { click $((WIDTH / 2)) $((HEIGHT / 2 + 120)); }
-
 # The title screen's "Enter Game" button once the window is 550x450: the
 # client has drawn the smaller screen first.
 enter_game_at_550() {
