@@ -53,7 +53,8 @@ CErrorFileEntryDialog::CErrorFileEntryDialog()
 {
     const auto& L = SkinProperties.ErrorFileEntryDialog;
     setSize(L.Width, L.Height);
-    AddDialogText(this, IntroText().c_str(), SkinProperties.ModalDialog.TextStyle, L.Intro);
+    // A world's long name is shortened to the box's width; the whole text shows on hover.
+    AddDialogText(this, "", SkinProperties.ModalDialog.TextStyle, L.Intro)->setText(IntroText().c_str(), true);
     ReportArea = new CGUIEditArea(ERROR_REPORT_TEXT_LENGTH, true);
     appendChild(ReportArea);
     placeChildSized(ReportArea, L.Report.x, L.Report.y, L.Report.Width, L.Report.Height);

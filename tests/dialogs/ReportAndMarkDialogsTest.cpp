@@ -20,6 +20,7 @@
 #include "gui/ModalDialog.h"
 #include "gui/TextRectangles.h"
 #include "net/TalkHandlers.h"
+#include "render/Graphics.h"
 #include "state/Bubbles.h"
 #include "state/Reports.h"
 #include "state/Talk.h"
@@ -468,25 +469,31 @@ TEST_F(CErrorReportDialog, ALoginTypedByHabitSendsNothing)
     }
 }
 
-// The box names the world whose reports it offers.
+// The box names the world whose reports it offers; a long name is shortened
+// to the box's width, the whole text kept for the hover.
 TEST_F(CErrorReportDialog, NamesTheWorldOfItsReports)
 {
+    const std::string Longest(40, 'W');
     const std::filesystem::path Folder =
         std::filesystem::temp_directory_path() / ("nemra-report-world-" + std::to_string(getpid()));
     DialogTest::WriteWorldFile(Folder.string(), "dawnmere", "Dawnmere", "https://a.example");
+    DialogTest::WriteWorldFile(Folder.string(), "wide", Longest, "https://a.example");
     LoadWorldsFrom(TWorldFolders{Folder.string(), ""}, "");
     std::filesystem::remove_all(Folder);
     const struct
     {
         const char* World;
-        const char* Heading;
+        std::string Heading;
+        bool Shortened;
     } Cases[] = {
-        {"dawnmere", "Error report of the world \"Dawnmere\":"},
+        {"dawnmere", "Error report of the world \"Dawnmere\":", false},
+        {"wide", "Error report of the world \"" + Longest + "\":", true},
         // A report made before any world was chosen.
-        {nullptr, "Error report:"},
+        {nullptr, "Error report:", false},
     };
     for (const auto& Case : Cases)
     {
+        SCOPED_TRACE(Case.Heading);
         if (Case.World != nullptr)
             ASSERT_TRUE(SelectWorld(Case.World));
         else
@@ -494,8 +501,11 @@ TEST_F(CErrorReportDialog, NamesTheWorldOfItsReports)
         std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
         auto* Intro = dynamic_cast<CGUITextRectangle*>(Frame->getDialog()->getFirstChild());
         ASSERT_NE(nullptr, Intro);
-        ASSERT_GE(Intro->getLineCount(), 4);
-        EXPECT_STREQ(Case.Heading, Intro->getLine(3));
+        ASSERT_EQ(Intro->getLineCount(), 4);
+        EXPECT_EQ(Case.Heading == Intro->getLine(3), !Case.Shortened) << Intro->getLine(3);
+        EXPECT_LE(GetTextWidth(Intro->getLine(3), Intro->getTextStyle().FontNumber, WHOLE_TEXT, false),
+                  Intro->getWidth());
+        EXPECT_TRUE(std::string(Intro->getFullText()).ends_with("\n\n" + Case.Heading)) << Intro->getFullText();
     }
     LoadWorldsFrom(TWorldFolders{}, "");
     LeaveWorld();
