@@ -1,6 +1,8 @@
-// Offers the crash reports of an earlier run before they are sent: shows
-// them, asks what the player was doing, keeps them with that comment or
-// throws them away.
+// Offers the crash reports of an earlier run in the world in play before
+// they are sent: shows them, asks what the player was doing, keeps them with
+// that comment or throws them away. The box opens at the start, where a
+// player types the login by habit: its comment takes keys, Return among
+// them, only once clicked into, and Tab leaves it.
 #pragma once
 
 #include "gui/GUI.h"

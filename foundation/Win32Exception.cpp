@@ -48,6 +48,17 @@ void Win32ExceptionTranslator(uint32_t Code, Platform::TExceptionPointers* pInfo
     if (Code == 0xC000013Au || Code == 0x000000C0u || Code == 0x00000103u)
         Message = "win32 something-like-exception occurred";
 
+    // A signal another process sent tells who sent it, never an address.
+    if (pInfo != nullptr && pInfo->ExceptionRecord != nullptr && pInfo->ExceptionRecord->SentSignal != nullptr)
+    {
+        const Platform::TExceptionRecord& Record = *pInfo->ExceptionRecord;
+        if (Record.SenderProcess != 0)
+            FormatText(Description, sizeof(Description), "signal %s sent by process %lld (not a fault)",
+                       Record.SentSignal, static_cast<long long>(Record.SenderProcess));
+        else
+            FormatText(Description, sizeof(Description), "signal %s sent (not a fault)", Record.SentSignal);
+        throw TMyException(__FILE__, __LINE__, Message, "", 0, "", 0, Description);
+    }
     if (Code == Platform::EXCEPTION_ACCESS_VIOLATION)
     {
         ASSERT(pInfo != NULL);

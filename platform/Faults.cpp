@@ -88,6 +88,21 @@ uint32_t CodeOfFault(int Signal, const siginfo_t* Info, const void* Context)
     }
 }
 
+const char* SignalName(int Signal)
+{
+    switch (Signal)
+    {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    default:
+        return "SIGILL";
+    }
+}
+
 void FaultHandler(int Signal, siginfo_t* Info, void* Context)
 {
     if (Translator == nullptr || static_cast<pid_t>(syscall(SYS_gettid)) != TranslatedThread)
@@ -98,8 +113,19 @@ void FaultHandler(int Signal, siginfo_t* Info, void* Context)
     }
     TExceptionRecord Record{};
     Record.ExceptionCode = CodeOfFault(Signal, Info, Context);
-    Record.ExceptionAddress = reinterpret_cast<uintptr_t>(Info->si_addr);
-    if (Record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
+    if (Info->si_code <= 0)
+    {
+        // Sent, not raised by the processor: the fault's fields of the
+        // signal's information hold the sender's.
+        Record.SentSignal = SignalName(Signal);
+        if (Info->si_code == SI_USER || Info->si_code == SI_QUEUE || Info->si_code == SI_TKILL)
+            Record.SenderProcess = Info->si_pid;
+    }
+    else
+    {
+        Record.ExceptionAddress = reinterpret_cast<uintptr_t>(Info->si_addr);
+    }
+    if (Record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && Record.SentSignal == nullptr)
     {
         Record.NumberParameters = 2;
         Record.ExceptionInformation[0] = IsWriteFault(Context) ? 1 : 0;

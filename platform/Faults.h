@@ -29,6 +29,11 @@ struct TExceptionRecord
     uint32_t NumberParameters;
     // For an access violation: [0] 1 for a write, 0 for a read; [1] the address.
     uintptr_t ExceptionInformation[2];
+    // A fault signal that a process sent (kill, sigqueue) is no fault of the
+    // client's and has no address: its name ("SIGSEGV"), else null; and the
+    // sender's process id, 0 where the system does not name one.
+    const char* SentSignal;
+    int64_t SenderProcess;
 };
 
 struct TExceptionPointers

@@ -269,3 +269,46 @@ TEST(FatalErrors, FaultsThatCannotBeUnwoundLeaveTheirReport)
     }
 }
 } // namespace
+
+namespace
+{
+// A fault signal that another process sends (kill -SEGV) reaches the main
+// loop's catch as a fault would: its report names it as sent, with the
+// sender, and no fault address.
+TEST(FatalErrors, ASignalSentByAnotherProcessIsToldAsSent)
+{
+    TTempDirectory Folder;
+    TUserFolderIn UserFolder(Folder.Path);
+    const std::string ErrorFile = GetFileName(false, ERROR_FILE);
+    const std::string SenderFile = Folder.Path + "/sender";
+    EXPECT_EXIT(
+        {
+            TestWaits::EndProcessAfter("the sent signal's report");
+            InstallWin32ExceptionTranslator();
+            ReportUncaughtExceptions();
+            const pid_t Client = getpid();
+            if (fork() == 0)
+            {
+                WriteFile(SenderFile, std::to_string(getpid()));
+                kill(Client, SIGSEGV);
+                _exit(0);
+            }
+            // The main loop's guard.
+            try
+            {
+                for (;;)
+                    pause();
+            }
+            catch (...)
+            {
+                EndWithCaughtException(__FILE__, __LINE__);
+            }
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(1), "nemra: (.|\n)*signal SIGSEGV sent by process [0-9]+ \\(not a fault\\)");
+    const std::string Report = ReadFile(ErrorFile);
+    EXPECT_TRUE(Holds(Report, "\nsignal SIGSEGV sent by process " + ReadFile(SenderFile) + " (not a fault)\n"))
+        << Report;
+    EXPECT_FALSE(Holds(Report, "access violation")) << Report;
+}
+} // namespace

@@ -4,6 +4,7 @@
 #include "../gui/GuiTestSupport.h"
 #include "../support/TestHooks.h"
 #include "../world/AutomapTestSupport.h"
+#include "tests/dialogs/DialogHarness.h"
 
 #include "app/ErrorReports.h"
 #include "dialogs/AutomapMarkDialog.h"
@@ -11,6 +12,7 @@
 #include "dialogs/ErrorFileEntryDialog.h"
 #include "dialogs/ReportDialogs.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Worlds.h"
 #include "gui/EditArea.h"
 #include "gui/InputState.h"
 #include "gui/Keys.h"
@@ -18,6 +20,7 @@
 #include "gui/ModalDialog.h"
 #include "gui/TextRectangles.h"
 #include "net/TalkHandlers.h"
+#include "render/Graphics.h"
 #include "state/Bubbles.h"
 #include "state/Reports.h"
 #include "state/Talk.h"
@@ -26,8 +29,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -380,6 +386,20 @@ protected:
     }
 };
 
+// A click on Component of Frame, at its middle.
+void ClickInto(CGUIModalDialog& Frame, CGUIComponent* Component)
+{
+    int x = Component->getWidth() / 2;
+    int y = Component->getHeight() / 2;
+    for (CGUIComponent* Walk = Component; Walk != &Frame; Walk = Walk->getParent())
+    {
+        x += Walk->getOffsetX();
+        y += Walk->getOffsetY();
+    }
+    Frame.leftButtonDown(x, y, 0);
+    Frame.leftButtonUp(x, y, 0);
+}
+
 TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNewest)
 {
     std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
@@ -388,6 +408,7 @@ TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNe
                  "Crash 3\n2026-12-03\nline a3\nline b3",
                  Body->getReportArea()->getText());
     EXPECT_TRUE(Body->getReportArea()->isReadOnly());
+    ClickInto(*Frame, Body->getComment());
     std::string Long(600, 'c');
     Type(*Frame, Long);
     EXPECT_EQ(ERROR_REPORT_COMMENT_LENGTH, Body->getComment()->getTextLength());
@@ -402,6 +423,92 @@ TEST_F(CErrorReportDialog, ShowsEveryReportAndSendKeepsThemWithTheCommentOnTheNe
     // The whole comment fits into the stored 511 characters.
     EXPECT_EQ("Comment: " + std::string(ERROR_REPORT_COMMENT_LENGTH, 'c'), GetErrorReportComment(2));
     EXPECT_STREQ("Crash 3", GetErrorReportTitle(2));
+}
+
+// The box opens at the start, where a player logs in by habit without
+// looking: the account, Tab, the password and Return. None of it goes into
+// the comment or sends the reports; a click where "Enter Game" stands may
+// land on the comment, and Tab leaves it then.
+TEST_F(CErrorReportDialog, ALoginTypedByHabitSendsNothing)
+{
+    const struct
+    {
+        const char* Name;
+        bool ClickedIntoComment;
+        const char* Comment;
+    } Cases[] = {
+        {"the box as it opens", false, ""},
+        {"the comment clicked into", true, "tester"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
+        auto* Body = static_cast<CErrorFileEntryDialog*>(Frame->getDialog());
+        ActionState = ACTIONSTATE_DIALOG;
+        if (Case.ClickedIntoComment)
+            ClickInto(*Frame, Body->getComment());
+        Type(*Frame, "tester");
+        Frame->keyPress(KEY_TAB);
+        Type(*Frame, "secret");
+        Frame->keyPress(KEY_RETURN);
+        EXPECT_STREQ(Case.Comment, Body->getComment()->getText());
+        EXPECT_EQ(ACTIONSTATE_DIALOG, ActionState) << "the box stays open";
+        EXPECT_FALSE(ErrorReportsAccepted()) << "nothing is sent at the login";
+        EXPECT_STREQ("", GetErrorReportComment(2));
+        // Clicked into again, the comment takes the keys and Return sends.
+        ClickInto(*Frame, Body->getComment());
+        Type(*Frame, " walking");
+        Frame->keyPress(KEY_RETURN);
+        EXPECT_EQ(ACTIONSTATE_NONE, ActionState);
+        EXPECT_TRUE(ErrorReportsAccepted());
+        EXPECT_EQ(std::string("Comment: ") + Case.Comment + " walking", GetErrorReportComment(2));
+        ClearErrorReports();
+        for (int i = 1; i <= 3; ++i)
+            AddReport(std::to_string(i));
+    }
+}
+
+// The box names the world whose reports it offers; a long name is shortened
+// to the box's width, the whole text kept for the hover.
+TEST_F(CErrorReportDialog, NamesTheWorldOfItsReports)
+{
+    const std::string Longest(40, 'W');
+    const std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("nemra-report-world-" + std::to_string(getpid()));
+    DialogTest::WriteWorldFile(Folder.string(), "dawnmere", "Dawnmere", "https://a.example");
+    DialogTest::WriteWorldFile(Folder.string(), "wide", Longest, "https://a.example");
+    LoadWorldsFrom(TWorldFolders{Folder.string(), ""}, "");
+    std::filesystem::remove_all(Folder);
+    const struct
+    {
+        const char* World;
+        std::string Heading;
+        bool Shortened;
+    } Cases[] = {
+        {"dawnmere", "Error report of the world \"Dawnmere\":", false},
+        {"wide", "Error report of the world \"" + Longest + "\":", true},
+        // A report made before any world was chosen.
+        {nullptr, "Error report:", false},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Heading);
+        if (Case.World != nullptr)
+            ASSERT_TRUE(SelectWorld(Case.World));
+        else
+            LeaveWorld();
+        std::unique_ptr<CGUIModalDialog> Frame(DialogFactory::createErrorFileEntryDialog());
+        auto* Intro = dynamic_cast<CGUITextRectangle*>(Frame->getDialog()->getFirstChild());
+        ASSERT_NE(nullptr, Intro);
+        ASSERT_EQ(Intro->getLineCount(), 4);
+        EXPECT_EQ(Case.Heading == Intro->getLine(3), !Case.Shortened) << Intro->getLine(3);
+        EXPECT_LE(GetTextWidth(Intro->getLine(3), Intro->getTextStyle().FontNumber, WHOLE_TEXT, false),
+                  Intro->getWidth());
+        EXPECT_TRUE(std::string(Intro->getFullText()).ends_with("\n\n" + Case.Heading)) << Intro->getFullText();
+    }
+    LoadWorldsFrom(TWorldFolders{}, "");
+    LeaveWorld();
 }
 
 TEST_F(CErrorReportDialog, CancelAndEscapeThrowTheReportsAway)

@@ -119,6 +119,9 @@ client_ready() {
 # The title screen's "Enter Game" button: the first of its button box, which
 # stands 226 pixels above the bottom edge (box frame margin 10).
 enter_game() { click 78 $((HEIGHT - 206)); }
+# The comment field of the "Error Report" box, which takes keys once clicked
+# into: its middle, 120 pixels below the window's.
+report_comment() { click $((WIDTH / 2)) $((HEIGHT / 2 + 120)); }
 
 # Keys that may end the client or hide its window before they are released:
 # the release then finds no window, and the display keeps them held,

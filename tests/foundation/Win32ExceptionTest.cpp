@@ -79,6 +79,27 @@ TEST(FaultTranslation, AccessViolationNamesKindAndEveryDigitOfTheAddress)
     EXPECT_EQ(Translate(0xC0000005u, &Empty), "assertion failed, reason:\npInfo->ExceptionRecord != NULL");
 }
 
+TEST(FaultTranslation, ASentSignalNamesItsSender)
+{
+    const struct
+    {
+        int64_t Sender;
+        const char* Text;
+    } Cases[] = {
+        {4711, "win32 exception occurred, reason:\nsignal SIGSEGV sent by process 4711 (not a fault)"},
+        {0, "win32 exception occurred, reason:\nsignal SIGSEGV sent (not a fault)"},
+    };
+    for (const auto& Case : Cases)
+    {
+        Platform::TExceptionRecord Record{};
+        Record.ExceptionCode = 0xC0000005u;
+        Record.SentSignal = "SIGSEGV";
+        Record.SenderProcess = Case.Sender;
+        Platform::TExceptionPointers Pointers{&Record};
+        EXPECT_EQ(Translate(0xC0000005u, &Pointers), Case.Text);
+    }
+}
+
 namespace
 {
 // Left unchecked by the sanitizers so that the processor itself faults.

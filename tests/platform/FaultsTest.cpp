@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -128,4 +131,86 @@ TEST(Faults, TheTranslatorSurvivesRepeatedFaults)
             std::_Exit(Caught);
         },
         testing::ExitedWithCode(3), "");
+}
+
+namespace
+{
+void ThrowRecord(uint32_t, Platform::TExceptionPointers* pInfo)
+{
+    throw *pInfo->ExceptionRecord;
+}
+
+// The ways a process sends a signal; each sends Signal to this process.
+int ByKill(int Signal)
+{
+    return kill(getpid(), Signal);
+}
+int BySigqueue(int Signal)
+{
+    return sigqueue(getpid(), Signal, sigval{});
+}
+int ByTgkill(int Signal)
+{
+    return static_cast<int>(syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), Signal));
+}
+// A timer's signal names no sending process.
+int ByTimer(int Signal)
+{
+    sigevent Event{};
+    Event.sigev_notify = SIGEV_SIGNAL;
+    Event.sigev_signo = Signal;
+    timer_t Timer{};
+    itimerspec Due{};
+    Due.it_value.tv_nsec = 1000000;
+    if (timer_create(CLOCK_MONOTONIC, &Event, &Timer) != 0 || timer_settime(Timer, 0, &Due, nullptr) != 0)
+        return -1;
+    for (;;)
+        pause();
+}
+} // namespace
+
+// A fault signal that a process sends (kill -SEGV) is no fault of the
+// client's: the record names the signal and the sender, and no address.
+TEST(Faults, ASentSignalNamesItsSenderNotAnAddress)
+{
+    const struct
+    {
+        const char* Name;
+        int Signal;
+        int (*Send)(int);
+        const char* Told;
+    } Cases[] = {
+        {"SIGSEGV by kill", SIGSEGV, ByKill, "SIGSEGV this process"},
+        {"SIGSEGV by sigqueue", SIGSEGV, BySigqueue, "SIGSEGV this process"},
+        {"SIGSEGV by tgkill", SIGSEGV, ByTgkill, "SIGSEGV this process"},
+        {"SIGSEGV of a timer", SIGSEGV, ByTimer, "SIGSEGV none"},
+        {"SIGBUS", SIGBUS, ByKill, "SIGBUS this process"},
+        {"SIGFPE", SIGFPE, ByKill, "SIGFPE this process"},
+        {"SIGILL", SIGILL, ByKill, "SIGILL this process"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_EXIT(
+            {
+                TestWaits::EndProcessAfter("the sent signal's exception");
+                Platform::SetExceptionTranslator(ThrowRecord);
+                try
+                {
+                    Case.Send(Case.Signal);
+                }
+                catch (const Platform::TExceptionRecord& Record)
+                {
+                    const char* Sender = Record.SenderProcess == getpid() ? "this process"
+                                         : Record.SenderProcess == 0      ? "none"
+                                                                          : "another";
+                    fprintf(stderr, "[%s %s %lX %lX]", Record.SentSignal != nullptr ? Record.SentSignal : "fault",
+                            Sender, static_cast<unsigned long>(Record.ExceptionAddress),
+                            static_cast<unsigned long>(Record.ExceptionInformation[1]));
+                    std::_Exit(3);
+                }
+                std::_Exit(1);
+            },
+            testing::ExitedWithCode(3), std::string("\\[") + Case.Told + " 0 0\\]");
+    }
 }

@@ -60,6 +60,7 @@ scenario_crash() {
     unset NEMRA_TEST_CRASH
     start
     await_dialog "Error Report"
+    report_comment
     typed "walking north"
     keys Return
     enter_world

@@ -21,8 +21,11 @@ report_file() {
 # Alpha in "Enter Game" with the keys (passing Gamma, whose folder cannot be
 # used), types the account, Tab and the password by habit while the list has
 # the keys, and logs in: Alpha's server gets no report, for none was offered.
-# The next start in Alpha offers them in the "Error Report" box, and after
-# "Send" its login sends them, at 550x450.
+# The next start in Alpha offers them in the "Error Report" box, where the
+# player, by habit and at once, clicks where "Enter Game" stands and types
+# the account, Tab, the password and Return: none of it goes into the box
+# or sends the reports. Once the player clicked into the comment, "Send"
+# sends them with it at the login, at 550x450.
 scenario_report_of_another_world() {
     user_dirs
     export XDG_CONFIG_HOME="$WORK/config-$SCENARIO"
@@ -73,8 +76,14 @@ scenario_report_of_another_world() {
     CLIENT=$!
     take_window
     timeout 30 xdotool windowsize --sync "$WINDOW" 550 450 || fail "the window could not be made 550x450"
+    enter_game_at_550
+    type_account
+    keys Return
     await_dialog "Error Report"
+    await_ticks 10
+    last_dialog_is "Error Report" || fail "a login typed by habit closed the box of the reports"
     shot_drawn offered
+    report_comment
     typed "walking north"
     keys Return
     wait_until "the box of the reports did not close" last_dialog_is none
@@ -90,6 +99,8 @@ scenario_report_of_another_world() {
     grep -q "^CLIENT CERRORFILEENTRY {'Title': 'Debug Assertion 10.38 Crash.cpp 3'.*'Comment': 'Comment: walking north'}" \
         "$WORK/server.log" || fail "the comment did not go with the last report"
     wait_until "Alpha's reports stayed in its error file after they were sent" not test -e "$REPORTS"
+    ! grep -q "^CLIENT CERRORFILEENTRY.*secret" "$WORK/server.log" || fail "the password went with the reports"
+    ! grep -rq secret "$XDG_DATA_HOME" || fail "the password was kept in a file: $(grep -rl secret "$XDG_DATA_HOME")"
     unset NEMRA_TEST_DIALOGS XDG_CONFIG_HOME
     finish
 }
