@@ -621,9 +621,12 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
     EXPECT_TRUE(Load(Old));
     Levels = true;
 
-    // The temporary file cannot be made: the folder is gone for the moment.
+    // The temporary file cannot be made: a file stands where the folder was
+    // for the moment.
     std::filesystem::rename(Folder / "xdg/nemra", Folder / "xdg/away");
+    WriteFile(Folder / "xdg/nemra", "");
     EXPECT_FALSE(SaveConfiguration()) << "the failure is told to the caller";
+    std::filesystem::remove(Folder / "xdg/nemra");
     std::filesystem::rename(Folder / "xdg/away", Folder / "xdg/nemra");
     EXPECT_EQ(ReadFile(Live), Old);
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 1) << "the live file alone";

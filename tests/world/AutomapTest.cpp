@@ -685,7 +685,7 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     EXPECT_TRUE(SaveAutomap());
     const std::string Oldest = DamagedCopyName(Full.c_str(), DAMAGED_COPIES - 1);
     ASSERT_EQ(ConsoleLines.size(), 2u);
-    EXPECT_EQ(ConsoleLines[1], "Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
+    EXPECT_EQ(ConsoleLines[1], "Removing the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
     EXPECT_TRUE(NotSavedFlags[1]);
     EXPECT_EQ(ReadFileBytes(Oldest), (std::vector<uint8_t>{DAMAGED_COPIES - 2}));
     EXPECT_EQ(ReadFileBytes(DamagedCopyName(Full.c_str(), 0)), Short);
