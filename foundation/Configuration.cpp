@@ -753,7 +753,7 @@ bool SaveConfiguration(const TTellCopy& Tell, std::string* Why)
                    "), and is kept as it is";
         return false;
     }
-    TSaveTurn Turn;
+    TSaveTurn Turn(TSaveTurn::FILE);
     if (!Turn.take(Live.c_str(), Why))
         return false;
     // The damaged file is set aside only while it stands at the name: what

@@ -981,25 +981,38 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
         const std::string Path = Target;
         const size_t Slash = Path.rfind('/');
         const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
-        errno = 0;
-        Platform::TFileLockResult Result = Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS);
+        const auto Wait = [&]
+        {
+            errno = 0;
+            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS)
+                                : Lock.lock(Target, SAVE_TURN_WAIT_MILLISECONDS, false);
+        };
+        Platform::TFileLockResult Result = Wait();
         int Code = errno;
-        if (Result == Platform::TFileLockResult::MISSING && MayMakeFolderToSaveIn(Folder))
+        if (Result == Platform::TFileLockResult::MISSING &&
+            (At == FOLDER || Platform::GetEntryKind(Folder.c_str()) != Platform::TEntryKind::FOLDER))
         {
             // Each made as the start makes it, the player's only.
-            errno = 0;
-            if (Platform::MakeDirectory(Folder, true))
-                Result = Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS);
+            if (!MayMakeFolderToSaveIn(Folder))
+                Result = Platform::TFileLockResult::FAILED;
+            else if (errno = 0; Platform::MakeDirectory(Folder, true))
+            {
+                Result = Wait();
+                Code = errno;
+            }
             else
                 Failure = "its folder '" + Folder + "' cannot be made: " + SystemReasonInPlayersWords(errno);
-            Code = errno;
         }
-        Had = Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED;
+        // Nothing at a file's name in its folder, or no plain file, needs no turn.
+        Had = Failure.empty() &&
+              (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED ||
+               (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
+                               (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
         if (Result == Platform::TFileLockResult::TIMED_OUT)
             Failure = "another client of yours was saving into its folder for more than " +
                       std::to_string(SAVE_TURN_WAIT_MILLISECONDS / 1000) + " seconds";
         else if (!Had && Failure.empty())
-            Failure = "cannot open its folder '" + Folder + "': " + SystemReasonInPlayersWords(Code);
+            Failure = "cannot use its folder '" + Folder + "': " + SystemReasonInPlayersWords(Code);
     }
     return Had || Refuse(Why, Failure);
 }

@@ -171,20 +171,31 @@ constexpr int SAVE_TURN_WAIT_MILLISECONDS = 10000;
 // Two clients of one player share the folders of the options and of the
 // explored map. While one of them looks at a file, joins what the other saved
 // there, writes the replacement and moves it in place, the other waits for
-// its turn; a client that ends lets go at once. One turn serves every save
-// into one folder while it lives.
+// its turn; a client that ends lets go at once. A turn at a folder serves
+// every save into it while it lives.
 class TSaveTurn
 {
 public:
-    // Waits for the turn at the folder of Target, first making the folder
-    // (and those above it in the user-data directory, which itself only where
-    // it is the default one) where a full disk kept it from being made. True
-    // once had, also where the file system keeps no turns; false with Why, in
-    // the player's words, where the folder cannot be made or opened or the
-    // other client kept it past the wait. The first answer stands.
+    enum TAt
+    {
+        FOLDER,
+        // The file itself, for a file of the user-data directory, whose own
+        // lock a client holds for its whole run (AcquireSingleInstanceLock):
+        // a client waiting for it follows the file that replaced it, and
+        // nothing at the name, or no plain file, needs no turn.
+        FILE,
+    };
+    explicit TSaveTurn(TAt At = FOLDER) : At(At) {}
+    // Waits for the turn at Target, first making its folder (and those above
+    // it in the user-data directory, which itself only where it is the
+    // default one) where a full disk kept it from being made. True once had,
+    // also where the file system keeps no turns; false with Why, in the
+    // player's words, where the folder cannot be made or used or the other
+    // client kept it past the wait. The first answer stands.
     bool take(const char* Target, std::string* Why);
 
 private:
+    TAt At;
     Platform::TFileLock Lock;
     bool Taken = false;
     bool Had = false;

@@ -40,7 +40,9 @@ TFileLockResult WaitForLock(int Descriptor, uint64_t Deadline)
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
-            return TFileLockResult::FAILED;
+            return errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS
+                       ? TFileLockResult::UNSUPPORTED
+                       : TFileLockResult::FAILED;
         if (MonotonicMilliseconds() >= Deadline)
         {
             errno = EWOULDBLOCK;
@@ -145,13 +147,9 @@ TFileLockResult TFileLock::lockFolder(const char* Path, int WaitMilliseconds)
         return errno == ENOENT ? TFileLockResult::MISSING : TFileLockResult::FAILED;
     const TFileLockResult Waited = WaitForLock(Opened, Deadline);
     if (Waited == TFileLockResult::LOCKED)
-    {
         Descriptor = Opened;
-        return Waited;
-    }
-    const bool NoLocks = Waited == TFileLockResult::FAILED &&
-                         (errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS);
-    CloseKeepingErrno(Opened);
-    return NoLocks ? TFileLockResult::UNSUPPORTED : Waited;
+    else
+        CloseKeepingErrno(Opened);
+    return Waited;
 }
 } // namespace Platform

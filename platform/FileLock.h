@@ -17,9 +17,8 @@ enum class TFileLockResult
     // Something other than a plain file stands there, or the system refused;
     // errno tells which.
     FAILED,
-    // The folder's file system keeps no such locks (a network file system
-    // grants them only to files open for writing): nobody can take turns
-    // through it. Only lockFolder.
+    // The file system keeps no such locks (a network file system grants them
+    // only to files open for writing): nobody can take turns through it.
     UNSUPPORTED,
 };
 

@@ -131,7 +131,7 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     const std::string Told = exitWithoutUserData();
     const auto Lost = [](const std::string& File)
     {
-        return "'" + File + "'! Cannot open its folder '" + std::filesystem::path(File).parent_path().string() +
+        return "'" + File + "'! Cannot use its folder '" + std::filesystem::path(File).parent_path().string() +
                "': " + std::strerror(ENOTDIR) + ".";
     };
     const std::string Box = "Error: Could not save file " + Lost(GetFileName(false, CFG_FILE)) +
@@ -303,7 +303,7 @@ TEST_F(Control, AnUnattendedShutDownShowsNoBox)
         else
             PrepareUnattendedExit();
         const std::string Told = exitWithoutUserData();
-        EXPECT_NE(Told.find("Could not save file '" + Map + "'! Cannot open its folder '" +
+        EXPECT_NE(Told.find("Could not save file '" + Map + "'! Cannot use its folder '" +
                             std::filesystem::path(Map).parent_path().string() + "': " + std::strerror(ENOTDIR) +
                             ". What was explored there since its last save is lost."),
                   std::string::npos)

@@ -140,7 +140,7 @@ TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
     InstallScreenServices(GameScreen);
     InitTalk();
     const std::string Told =
-        "Could not save file '" + Live + "'! Cannot open its folder '" + (Folder / "nemra").string() + "': " +
+        "Could not save file '" + Live + "'! Cannot use its folder '" + (Folder / "nemra").string() + "': " +
         std::strerror(ENOTDIR) + ".";
 
     // A file stands where the folder was for the moment.

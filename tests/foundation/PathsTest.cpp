@@ -1003,6 +1003,8 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         std::string Key;
         // What the damaged record kept aside holds; empty: none.
         std::string Damaged;
+        // Whether the oldest of five earlier damaged records goes, told.
+        bool Dropped = false;
     } Cases[] = {
         {"a new folder", [] {}, Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, ""},
         {"the world under another name and servers", PlayedBy(Patch, false), Renamed,
@@ -1019,6 +1021,14 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
          "key = 12345\n"},
         {"a record of something else", Files("name = Patch\n"), Other, TWorldFolderCheck::PLAYABLE, "",
          Other.Modulus, "name = Patch\n"},
+        {"a damaged record, five before",
+         [&]
+         {
+             Files("key = 12345\n")();
+             for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+                 WriteFile(DamagedCopyName(Record.c_str(), Age), "earlier");
+         },
+         Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, "key = 12345\n", true},
     };
     for (const TCase& Case : Cases)
     {
@@ -1045,6 +1055,10 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + Case.Key + "\n")) << ReadFile(Record);
         EXPECT_EQ(ModeOf(Record), 0600);
         EXPECT_EQ(FileExists(Aside.c_str()) ? ReadFile(Aside) : "", Case.Damaged);
+        // Told where the player looks.
+        EXPECT_EQ(TakeWorldRecordNotes(),
+                  Case.Dropped ? std::vector<std::string>{RemovalText(DamagedCopyName(Record.c_str(), 4))}
+                               : std::vector<std::string>{});
         if (HadErrors)
         {
             EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
