@@ -965,9 +965,9 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, const TTellCopy& Tell,
 bool MayMakeFolderToSaveIn(const std::string& Folder)
 {
     const std::string User = UserDirectory;
-    std::string DataBase;
     if (Folder != User && Folder.rfind(User + "/", 0) != 0)
         return false;
+    std::string DataBase;
     return (Platform::GetUserDataBaseDirectory(DataBase) && DataBase + "/nemra" == User) ||
            Platform::GetEntryKind(User.c_str()) == Platform::TEntryKind::FOLDER;
 }
