@@ -33,8 +33,8 @@ const std::string& ConfigurationReadFailure();
 // last load; empty when they were or nothing was to be kept.
 const std::string& ConfigurationBackupFailure();
 // Writes the whole file anew through a temporary file, so that a failed save
-// leaves the previous file as it was, in the turn of this client at its folder
-// (see TSaveTurn). A damaged file is set aside, unread, as
+// leaves the previous file as it was, in this client's turn at the file (see
+// TSaveTurn). A damaged file is set aside, unread, as
 // "Nemra.cfg.damaged" once its replacement is complete (see
 // PutTemporaryInPlace, whose Tell names an earlier copy that goes for it);
 // what another client saved at its name since is not. False when the save

@@ -216,7 +216,7 @@ enum class TPlaced
 using TTellCopy = std::function<void(const std::string& Text)>;
 // Moves a completely written temporary file (see openTemporary of the file
 // writers, which push it to the disk) over Target in one step and pushes the
-// move to the disk; the caller holds the turn at Target's folder (TSaveTurn).
+// move to the disk; the caller holds its turn at Target (TSaveTurn).
 // With SetAside, what stands at Target could not be read:
 // it is kept as the newest damaged copy (see DAMAGED_COPIES), under that name
 // as well before its replacement takes Target's, so that Target is never
