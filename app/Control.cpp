@@ -202,24 +202,18 @@ void TellOptionsNotSaved(const std::string& Why = "", TLaterSave Later = TLaterS
     TellFileProblem(Text.c_str(), true);
 }
 
-// An earlier damaged copy of the options that made room is lost to the
-// player: told wherever they are, like what was not saved.
-void TellDroppedCopy(const std::string& Dropped)
+// An earlier damaged copy of the options that makes room is lost to the
+// player: told wherever they are, like what was not saved, before it goes.
+void TellDroppedCopy(const std::string& Text)
 {
-    if (Dropped.empty())
-        return;
-    char Text[256];
-    FormatText(Text, sizeof(Text), DROPPED_COPY_TEXT, Dropped.c_str());
-    TellFileProblem(Text, true);
+    TellFileProblem(Text.c_str(), true);
 }
 
 // Saves the options and tells what went wrong.
 bool SaveOptionsTelling(TLaterSave Later = TLaterSave::COMES)
 {
-    std::string Dropped;
     std::string Why;
-    const bool Saved = SaveConfiguration(&Dropped, &Why);
-    TellDroppedCopy(Dropped);
+    const bool Saved = SaveConfiguration(TellDroppedCopy, &Why);
     if (!Saved)
         TellOptionsNotSaved(Why, Later);
     return Saved;
@@ -320,12 +314,10 @@ void ControlExit()
         // A failure is told once the console is gone, so that it reaches the box.
         // A save that hangs can be left by a second signal from the player.
         const TExitSaves Saves;
-        std::string Dropped;
         std::string Why;
-        const bool OptionsSaved = SaveConfiguration(&Dropped, &Why);
+        const bool OptionsSaved = SaveConfiguration(TellDroppedCopy, &Why);
         Platform::SetUnsavedOnRepeatedSignal(UNSAVED_MAP);
         ExitTalk();
-        TellDroppedCopy(Dropped);
         if (!OptionsSaved)
             TellOptionsNotSaved(Why, TLaterSave::NONE);
         StatusExit();

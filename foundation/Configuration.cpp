@@ -61,6 +61,11 @@ constexpr int MAX_PIXELS = 16384;
 // Set when the file was read and is not a configuration file; the next save
 // sets it aside once its replacement is written.
 bool ConfigurationDamaged = false;
+// The version of the file that was found damaged (unknown where it could not
+// be looked at): another client of the player may have set it aside and
+// saved its own options since, which are not damaged.
+TFileStamp DamagedStamp;
+bool DamagedStampKnown = false;
 // Why the system failed to read the file (empty when it did not): it may be
 // whole, so this run never saves over it, and the next start reads it again.
 std::string ConfigurationUnread;
@@ -630,10 +635,24 @@ void SetDefaultOptions()
     ClearQuestFlags();
 }
 
+namespace
+{
+// The file at Path was read and found damaged.
+void NoteDamaged(const std::string& Path)
+{
+    ConfigurationDamaged = true;
+    ConfigurationLoaded = true;
+    // Looked at after the read: a file replaced in between is at worst kept
+    // as damaged, never one that was read as damaged replaced unkept.
+    DamagedStampKnown = LookAtFile(Path.c_str(), DamagedStamp);
+}
+} // namespace
+
 bool LoadConfiguration(int& Version)
 {
     SetDefaultOptions();
     ConfigurationDamaged = false;
+    DamagedStampKnown = false;
     ConfigurationUnread.clear();
     ConfigurationUnkept.clear();
     std::string Path = GetFileName(false, CFG_FILE);
@@ -650,8 +669,7 @@ bool LoadConfiguration(int& Version)
         ConfigurationLoaded = true;
         return false;
     case TPlayerFileRead::DAMAGED:
-        ConfigurationDamaged = true;
-        ConfigurationLoaded = true;
+        NoteDamaged(Path);
         return false;
     case TPlayerFileRead::READ:
         break;
@@ -689,8 +707,7 @@ bool LoadConfiguration(int& Version)
     if (!Read)
     {
         SetDefaultOptions();
-        ConfigurationDamaged = true;
-        ConfigurationLoaded = true;
+        NoteDamaged(Path);
         return false;
     }
 
@@ -717,7 +734,7 @@ const std::string& ConfigurationBackupFailure()
     return ConfigurationUnkept;
 }
 
-bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
+bool SaveConfiguration(const TTellCopy& Tell, std::string* Why)
 {
     if (!ConfigurationLoaded)
         return true;
@@ -735,6 +752,22 @@ bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
                    std::string(GetFileName(true, CFG_FILE)) + "' (" + ConfigurationUnkept +
                    "), and is kept as it is";
         return false;
+    }
+    TSaveTurn Turn(TSaveTurn::FILE);
+    if (!Turn.take(Live.c_str(), Why))
+        return false;
+    // The damaged file is set aside only while it stands at the name: what
+    // another client saved there since replaces it like any file saved over.
+    if (ConfigurationDamaged && DamagedStampKnown)
+    {
+        TFileStamp Now;
+        if (!LookAtFile(Live.c_str(), Now))
+        {
+            if (Why != nullptr)
+                *Why = "it could not be looked at: " + SystemReasonInPlayersWords(errno);
+            return false;
+        }
+        ConfigurationDamaged = Now == DamagedStamp;
     }
     std::string Temporary;
     try
@@ -755,7 +788,7 @@ bool SaveConfiguration(std::string* DroppedCopy, std::string* Why)
         return false;
     }
     // What could not be read goes aside only now that its replacement is complete.
-    const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), ConfigurationDamaged, DroppedCopy, Why);
+    const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), ConfigurationDamaged, Tell, Why);
     if (Placed != TPlaced::FAILED)
         ConfigurationDamaged = false;
     return Placed == TPlaced::DONE;

@@ -2,6 +2,8 @@
 // list's order and the permanent white and ignore entries, kept between runs.
 #pragma once
 
+#include "foundation/Paths.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,11 +33,13 @@ const std::string& ConfigurationReadFailure();
 // last load; empty when they were or nothing was to be kept.
 const std::string& ConfigurationBackupFailure();
 // Writes the whole file anew through a temporary file, so that a failed save
-// leaves the previous file as it was. A damaged file is set aside, unread, as
+// leaves the previous file as it was, in this client's turn at the file (see
+// TSaveTurn). A damaged file is set aside, unread, as
 // "Nemra.cfg.damaged" once its replacement is complete (see
-// PutTemporaryInPlace; the name of an earlier copy that went for it in
-// DroppedCopy). False when the save failed (nothing to save is no failure),
-// with why in Why: also when the file is in place but may not be on the disk
-// yet, when the file could not be read at the start, and when an old
-// client's options in it could not be kept in the backup.
-bool SaveConfiguration(std::string* DroppedCopy = nullptr, std::string* Why = nullptr);
+// PutTemporaryInPlace, whose Tell names an earlier copy that goes for it);
+// what another client saved at its name since is not. False when the save
+// failed (nothing to save is no failure), with why in Why: also when the file
+// is in place but may not be on the disk yet, when the file could not be read
+// at the start, and when an old client's options in it could not be kept in
+// the backup.
+bool SaveConfiguration(const TTellCopy& Tell = {}, std::string* Why = nullptr);

@@ -440,6 +440,8 @@ namespace
 // The world whose folder the last ProvideWorldFolder refused, and why.
 std::string RefusedWorld;
 std::string Refusal;
+// What the player is to be told of the damaged copies of world records.
+std::vector<std::string> RecordNotes;
 
 // A record names no more than a key and a comment.
 constexpr int64_t WORLD_RECORD_LIMIT = 4096;
@@ -540,6 +542,12 @@ bool MayTakeFolderOfAnotherKey(const std::string& Folder, const TWorld& World, s
 std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
 {
     const std::string Record = Folder + "/" + WORLD_RECORD_FILE;
+    // Another client of the player claiming the folder at the same time
+    // reads the record only once this one has put its own in place.
+    TSaveTurn Turn;
+    std::string Why;
+    if (!Turn.take(Record.c_str(), &Why))
+        return "its folder's record of the world it belongs to cannot be written (" + Why + ")";
     const TRecord Found = ReadRecord(Folder);
     if (Found.Read == TPlayerFileRead::FAILED)
         return UnreadableRecord(Folder, Found);
@@ -573,16 +581,12 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
         return "its folder's record of the world it belongs to cannot be written (cannot write '" + Record +
                "': " + SystemReasonInPlayersWords(Code) + ")";
     }
-    std::string Dropped, Why;
-    if (PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), Damaged, &Dropped, &Why) == TPlaced::FAILED)
+    // Five damaged records of one folder: what happens to the copies is told
+    // where the player looks (see TakeWorldRecordNotes).
+    if (PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), Damaged,
+                            [](const std::string& Text) { RecordNotes.push_back(Text); },
+                            &Why) == TPlaced::FAILED)
         return "its folder's record of the world it belongs to cannot be written (" + Why + ")";
-    // Five damaged records of one folder: the oldest goes, said on the terminal.
-    if (!Dropped.empty())
-    {
-        std::string Told = DROPPED_COPY_TEXT;
-        Told.replace(Told.find("%s"), 2, Dropped);
-        std::fprintf(stderr, "nemra: %s\n", Told.c_str());
-    }
     return std::string();
 }
 } // namespace
@@ -613,6 +617,13 @@ void ProvideWorldFolder(const TWorld& World)
     RefusedWorld = World.Id;
     Refusal = Why;
     throw CANNOT_USE_WORLD_FOLDER;
+}
+
+std::vector<std::string> TakeWorldRecordNotes()
+{
+    std::vector<std::string> Notes;
+    Notes.swap(RecordNotes);
+    return Notes;
 }
 
 std::string WorldFolderRefusal(const std::string& Id)
@@ -883,10 +894,11 @@ bool MoveCopiesOn(const char* Live, int Free, std::string* Why)
 }
 
 // The copy waiting at the incoming name becomes the newest: the earlier ones
-// move one number on, and with every name taken the oldest goes (its name in
-// Dropped).
-bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why)
+// move one number on, and with every name taken the oldest goes, named to the
+// player by Tell just before. Removed says whether it went.
+bool TakeInIncomingCopy(const char* Live, const TTellCopy& Tell, bool& Removed, std::string* Why)
 {
+    Removed = false;
     int Free = FirstFreeCopy(Live, Why);
     if (Free < 0)
         return false;
@@ -896,12 +908,17 @@ bool TakeInIncomingCopy(const char* Live, std::string* Dropped, std::string* Why
             return false;
         Free = DAMAGED_COPIES - 1;
         const std::string Oldest = DamagedCopyName(Live, Free);
+        // Told first: a client ended right after the removal still said it.
+        if (Tell)
+        {
+            std::string Text = DROPPED_COPY_TEXT;
+            Tell(Text.replace(Text.find("%s"), 2, Oldest));
+        }
         errno = 0;
         if (!Platform::RemoveFile(Oldest.c_str()))
             return Refuse(Why, "cannot remove the oldest damaged copy '" + Oldest +
                                    "': " + SystemReasonInPlayersWords(errno));
-        if (Dropped != nullptr)
-            *Dropped = Oldest;
+        Removed = true;
     }
     if (!MoveCopiesOn(Live, Free, Why))
         return false;
@@ -936,7 +953,7 @@ struct TAside
 // own name as well, so that the name is never empty: it gets a second name,
 // or where the file system has none, a copy of its bytes on the disk. A
 // folder moves.
-bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, std::string* Why)
+bool SetDamagedFileAside(const char* Live, TAside& Aside, const TTellCopy& Tell, bool& Removed, std::string* Why)
 {
     Platform::TEntryKind Kind;
     if (!LookAt(Live, Kind, Why))
@@ -966,7 +983,7 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
         return false;
     if (Waiting != Platform::TEntryKind::MISSING && !IsCopy(Waiting))
         Platform::RemoveFile(Incoming.c_str());
-    else if (Waiting != Platform::TEntryKind::MISSING && !TakeInIncomingCopy(Live, Dropped, Why))
+    else if (Waiting != Platform::TEntryKind::MISSING && !TakeInIncomingCopy(Live, Tell, Removed, Why))
         return false;
     const int Free = FirstFreeCopy(Live, Why);
     if (Free < 0)
@@ -1006,19 +1023,73 @@ bool SetDamagedFileAside(const char* Live, TAside& Aside, std::string* Dropped, 
                                "': " + SystemReasonInPlayersWords(errno));
     return true;
 }
+
+// Whether Folder, missing, may be made for a save: a full disk at the start
+// may have kept it from being made, and once there is room every save goes
+// through. Only the user-data directory and the folders in it are, the
+// user-data directory itself only where it is the default one: one the "path"
+// option named must be there, as the start requires.
+bool MayMakeFolderToSaveIn(const std::string& Folder)
+{
+    const std::string User = UserDirectory;
+    if (Folder != User && Folder.rfind(User + "/", 0) != 0)
+        return false;
+    return DefaultUserDirectory || Platform::GetEntryKind(User.c_str()) == Platform::TEntryKind::FOLDER;
+}
 } // namespace
 
-TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside, std::string* Dropped,
+bool TSaveTurn::take(const char* Target, std::string* Why)
+{
+    if (!Taken)
+    {
+        Taken = true;
+        const std::string Path = Target;
+        const size_t Slash = Path.rfind('/');
+        const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+        const auto Wait = [&]
+        {
+            errno = 0;
+            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS)
+                                : Lock.lock(Target, SAVE_TURN_WAIT_MILLISECONDS, false);
+        };
+        Platform::TFileLockResult Result = Wait();
+        int Code = errno;
+        if (Result == Platform::TFileLockResult::MISSING &&
+            (At == FOLDER || Platform::GetEntryKind(Folder.c_str()) != Platform::TEntryKind::FOLDER))
+        {
+            // Each made as the start makes it, the player's only.
+            if (!MayMakeFolderToSaveIn(Folder))
+                Result = Platform::TFileLockResult::FAILED;
+            else if (errno = 0; Platform::MakeDirectory(Folder, true))
+            {
+                Result = Wait();
+                Code = errno;
+            }
+            else
+                Failure = "its folder '" + Folder + "' cannot be made: " + SystemReasonInPlayersWords(errno);
+        }
+        // Nothing at a file's name in its folder, or no plain file, needs no turn.
+        Had = Failure.empty() &&
+              (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED ||
+               (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
+                               (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
+        if (Result == Platform::TFileLockResult::TIMED_OUT)
+            Failure = "another client of yours was saving into its folder for more than " +
+                      std::to_string(SAVE_TURN_WAIT_MILLISECONDS / 1000) + " seconds";
+        else if (!Had && Failure.empty())
+            Failure = "cannot use its folder '" + Folder + "': " + SystemReasonInPlayersWords(Code);
+    }
+    return Had || Refuse(Why, Failure);
+}
+
+TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside, const TTellCopy& Tell,
                             std::string* Why)
 {
     // The replacement is complete and on the disk before the unreadable file
     // gives way: a save that fails leaves it at its name.
     TAside Aside;
-    std::string DroppedAside;
-    const bool StoodAside = !SetAside || SetDamagedFileAside(Target, Aside, &DroppedAside, Why);
-    if (Dropped != nullptr)
-        *Dropped = DroppedAside;
-    if (!StoodAside)
+    bool Removed = false;
+    if (SetAside && !SetDamagedFileAside(Target, Aside, Tell, Removed, Why))
     {
         Platform::RemoveFile(Temporary);
         return TPlaced::FAILED;
@@ -1041,12 +1112,19 @@ TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetA
     const bool OnDisk = Platform::SyncDirectoryOf(Target);
     const int Code = errno;
     // Only now that the replacement is in place does the oldest copy make
-    // room, at most one copy a save, each told; where an earlier one went
-    // already or that fails, the newest waits at the incoming name for the
-    // next save that sets a file aside.
-    if (Aside.Name == IncomingCopyName(Target) && DroppedAside.empty() &&
-        TakeInIncomingCopy(Target, Dropped, nullptr))
-        Platform::SyncDirectoryOf(Target);
+    // room, at most one copy a save; where an earlier one went already or
+    // that fails, the newest waits at the incoming name for the next save
+    // that sets a file aside, and the player is told where it is.
+    const std::string Incoming = IncomingCopyName(Target);
+    if (Aside.Name == Incoming)
+    {
+        std::string Waits;
+        if (!Removed && TakeInIncomingCopy(Target, Tell, Removed, &Waits))
+            Platform::SyncDirectoryOf(Target);
+        else if (Tell)
+            Tell("Kept the damaged file as '" + Incoming + "' for now" + (Waits.empty() ? "" : " (" + Waits + ")") +
+                 "; it joins the other damaged copies when the next one is kept.");
+    }
     if (!OnDisk)
     {
         Refuse(Why, "it was written, but may not be on the disk yet: " + SystemReasonInPlayersWords(Code));

@@ -6,7 +6,9 @@
 
 #include "foundation/Container.h"
 #include "platform/Directories.h"
+#include "platform/FileLock.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,10 @@ constexpr const char WORLD_RECORD_FILE[] = "World.cfg";
 // record cannot be used, or it holds another world's explored map, crash
 // reports or data files (see WorldFolderRefusal).
 void ProvideWorldFolder(const TWorld& World);
+// What ProvideWorldFolder did to the damaged copies of records (a copy
+// removed to make room, one left waiting), one sentence each for the player
+// since the last call; none is kept afterwards.
+std::vector<std::string> TakeWorldRecordNotes();
 // Why the last ProvideWorldFolder of world Id refused, in the player's words;
 // for another world's refusal, or none, what ExamineWorldFolder finds now.
 std::string WorldFolderRefusal(const std::string& Id);
@@ -168,6 +174,42 @@ bool FileExists(const char* Path);
 // false, with errno, when it cannot be looked at.
 using TFileStamp = Platform::TFileStamp;
 bool LookAtFile(const char* Path, TFileStamp& Stamp);
+// How long a save waits while another client of the player saves into the
+// same folder.
+constexpr int SAVE_TURN_WAIT_MILLISECONDS = 10000;
+// Two clients of one player share the folders of the options and of the
+// explored map. While one of them looks at a file, joins what the other saved
+// there, writes the replacement and moves it in place, the other waits for
+// its turn; a client that ends lets go at once. A turn at a folder serves
+// every save into it while it lives.
+class TSaveTurn
+{
+public:
+    enum TAt
+    {
+        FOLDER,
+        // The file itself, for a file of the user-data directory, whose own
+        // lock a client holds for its whole run (AcquireSingleInstanceLock):
+        // a client waiting for it follows the file that replaced it, and
+        // nothing at the name, or no plain file, needs no turn.
+        FILE,
+    };
+    explicit TSaveTurn(TAt At = FOLDER) : At(At) {}
+    // Waits for the turn at Target, first making its folder (and those above
+    // it in the user-data directory, which itself only where it is the
+    // default one) where a full disk kept it from being made. True once had,
+    // also where the file system keeps no turns; false with Why, in the
+    // player's words, where the folder cannot be made or used or the other
+    // client kept it past the wait. The first answer stands.
+    bool take(const char* Target, std::string* Why);
+
+private:
+    TAt At;
+    Platform::TFileLock Lock;
+    bool Taken = false;
+    bool Had = false;
+    std::string Failure;
+};
 // How putting a replacement in place went.
 enum class TPlaced
 {
@@ -178,20 +220,25 @@ enum class TPlaced
     // Nothing changed at Target; the temporary file is gone.
     FAILED,
 };
+// Tells the player, in a sentence of its own, of a damaged copy: the oldest
+// one just before it is removed, or the newest left waiting.
+using TTellCopy = std::function<void(const std::string& Text)>;
 // Moves a completely written temporary file (see openTemporary of the file
 // writers, which push it to the disk) over Target in one step and pushes the
-// move to the disk. With SetAside, what stands at Target could not be read:
+// move to the disk; the caller holds its turn at Target (TSaveTurn).
+// With SetAside, what stands at Target could not be read:
 // it is kept as the newest damaged copy (see DAMAGED_COPIES), under that name
 // as well before its replacement takes Target's, so that Target is never
 // empty (where the file system has no second names, a copy of its bytes on
 // the disk takes that name; a folder moves there instead). Only once the
 // replacement is in place does the oldest copy go, when every name holds one
-// (its name in Dropped, for the player to be told); a folder as the oldest
+// (Tell names it first); a folder as the oldest
 // copy is never removed and fails the save, and so does any of those names
-// that the system cannot look at. On failure the temporary file is removed,
-// Target is what it was, and Why (where given) says why.
+// that the system cannot look at. A newest copy left waiting once the
+// replacement is in place is told as well. On failure the temporary file is
+// removed, Target is what it was, and Why (where given) says why.
 TPlaced PutTemporaryInPlace(const char* Temporary, const char* Target, bool SetAside = false,
-                            std::string* Dropped = nullptr, std::string* Why = nullptr);
+                            const TTellCopy& Tell = {}, std::string* Why = nullptr);
 // Removes a temporary file that will not be used.
 void DiscardTemporary(const char* Temporary);
 // Appended to the name of one of the client's files that could not be read,
@@ -206,8 +253,8 @@ constexpr const char* DAMAGED_FILE_SUFFIX = ".damaged";
 constexpr int DAMAGED_COPIES = 5;
 // The name of damaged copy Age of Live (0 the newest).
 std::string DamagedCopyName(const char* Live, int Age);
-// What the player is told of a dropped copy; %s stands for its name.
-constexpr const char* DROPPED_COPY_TEXT = "Removed the oldest damaged copy '%s' to keep the newer ones!";
+// What the player is told of a copy about to be removed; %s stands for its name.
+constexpr const char* DROPPED_COPY_TEXT = "Removing the oldest damaged copy '%s' to keep the newer ones!";
 const char* GetProgramFilePath(const char* FileName);
 // The folders a data file is looked for in, in order: the world's folder
 // (where its login servers' updates went), the program's own and the data

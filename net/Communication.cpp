@@ -443,6 +443,8 @@ void ReceiveAdminCharacterList(TByteBufferReader& Reader)
         std::string Failure;
         if (!ClaimFolderOfWorldInPlay(Failure))
             WorldHooks.TellFileProblem(Failure.c_str(), true);
+        for (const std::string& Note : TakeWorldRecordNotes())
+            WorldHooks.TellFileProblem(Note.c_str(), true);
 
         std::string Preselected = Account.getPreselectedCharacter();
         if (!Preselected.empty())

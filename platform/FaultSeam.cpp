@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace Platform
 {
@@ -54,6 +55,7 @@ struct TSeam
 {
     std::mutex Guard;
     TPlan Plans[KINDS];
+    std::function<void()> Before[KINDS];
     int Failed = 0;
     bool FromEnvironment = false;
     bool Recording = false;
@@ -143,6 +145,14 @@ bool CallFails(TCallKind Kind)
     if (Index < 0 || Index >= KINDS)
         return false;
     TSeam& State = Seam();
+    std::function<void()> Before;
+    {
+        std::lock_guard<std::mutex> Lock(State.Guard);
+        Before = State.Before[Index];
+    }
+    // Outside the guard: the action may use the seam itself.
+    if (Before)
+        Before();
     int Error = 0;
     int Call = 0;
     {
@@ -172,6 +182,16 @@ void FailCall(TCallKind Kind, int Nth, int Error, int Times)
     State.Plans[Index] = TPlan{0, Nth > 0 ? Nth : 0, Times, Error};
 }
 
+void BeforeCall(TCallKind Kind, std::function<void()> Action)
+{
+    const int Index = static_cast<int>(Kind);
+    if (Index < 0 || Index >= KINDS)
+        return;
+    TSeam& State = Seam();
+    std::lock_guard<std::mutex> Lock(State.Guard);
+    State.Before[Index] = std::move(Action);
+}
+
 void ClearCallFaults()
 {
     TSeam& State = Seam();
@@ -179,6 +199,8 @@ void ClearCallFaults()
     State.FromEnvironment = true;
     for (TPlan& Plan : State.Plans)
         Plan = TPlan{};
+    for (std::function<void()>& Action : State.Before)
+        Action = nullptr;
     State.Failed = 0;
 }
 

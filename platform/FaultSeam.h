@@ -5,6 +5,7 @@
 #pragma once
 
 #ifdef NEMRA_TEST_HOOKS
+#include <functional>
 #include <string>
 #include <vector>
 #endif
@@ -73,7 +74,11 @@ bool CallFails(TCallKind Kind);
 // do the Times - 1 calls after it (Times 0: every call from the Nth on).
 // Counting starts over for Kind.
 void FailCall(TCallKind Kind, int Nth, int Error, int Times = 1);
-// Forgets every planned failure and every count.
+// From now on Action runs before every call of Kind, ahead of its count and
+// any planned failure: a test holds one client at that step while another
+// goes on. An empty Action ends that.
+void BeforeCall(TCallKind Kind, std::function<void()> Action);
+// Forgets every planned failure, every count and every BeforeCall.
 void ClearCallFaults();
 // Calls of Kind since the last FailCall for it or ClearCallFaults.
 int CallCount(TCallKind Kind);

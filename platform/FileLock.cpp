@@ -24,6 +24,34 @@ void CloseKeepingErrno(int Descriptor)
     ::close(Descriptor);
     errno = Code;
 }
+
+uint64_t DeadlineIn(int WaitMilliseconds)
+{
+    return MonotonicMilliseconds() + static_cast<uint64_t>(WaitMilliseconds > 0 ? WaitMilliseconds : 0);
+}
+
+// Polled without blocking: a holder that never lets go (a stopped or hung
+// client, or this process itself while it fails in the middle) costs a
+// bounded wait, never the caller. The descriptor stays open either way.
+TFileLockResult WaitForLock(int Descriptor, uint64_t Deadline)
+{
+    while (Sys::Lock(Descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno == EBADF || errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS
+                       ? TFileLockResult::UNSUPPORTED
+                       : TFileLockResult::FAILED;
+        if (MonotonicMilliseconds() >= Deadline)
+        {
+            errno = EWOULDBLOCK;
+            return TFileLockResult::TIMED_OUT;
+        }
+        SleepMilliseconds(POLL_MILLISECONDS);
+    }
+    return TFileLockResult::LOCKED;
+}
 } // namespace
 
 TFileLock::~TFileLock()
@@ -46,11 +74,7 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
         errno = EINVAL;
         return TFileLockResult::FAILED;
     }
-    // Polled without blocking: a holder that never lets go (a stopped or hung
-    // client, or this process itself while it fails in the middle) costs a
-    // bounded wait, never the caller.
-    const uint64_t Deadline =
-        MonotonicMilliseconds() + static_cast<uint64_t>(WaitMilliseconds > 0 ? WaitMilliseconds : 0);
+    const uint64_t Deadline = DeadlineIn(WaitMilliseconds);
     for (;;)
     {
         // Read access is enough to lock; O_NONBLOCK: a pipe is never waited on.
@@ -73,22 +97,11 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
             CloseKeepingErrno(Opened);
             return TFileLockResult::FAILED;
         }
-        while (Sys::Lock(Opened, LOCK_EX | LOCK_NB) != 0)
+        const TFileLockResult Waited = WaitForLock(Opened, Deadline);
+        if (Waited != TFileLockResult::LOCKED)
         {
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-            {
-                CloseKeepingErrno(Opened);
-                return TFileLockResult::FAILED;
-            }
-            if (MonotonicMilliseconds() >= Deadline)
-            {
-                CloseKeepingErrno(Opened);
-                errno = EWOULDBLOCK;
-                return TFileLockResult::TIMED_OUT;
-            }
-            SleepMilliseconds(POLL_MILLISECONDS);
+            CloseKeepingErrno(Opened);
+            return Waited;
         }
         // The holder before may have replaced or removed the file: then the
         // name stands for another one, or none, and that is the one to lock.
@@ -115,5 +128,28 @@ TFileLockResult TFileLock::lock(const char* Path, int WaitMilliseconds, bool Cre
             return TFileLockResult::TIMED_OUT;
         }
     }
+}
+
+TFileLockResult TFileLock::lockFolder(const char* Path, int WaitMilliseconds)
+{
+    unlock();
+    if (Path == nullptr)
+    {
+        errno = EINVAL;
+        return TFileLockResult::FAILED;
+    }
+    const uint64_t Deadline = DeadlineIn(WaitMilliseconds);
+    int Opened;
+    do
+        Opened = Sys::Open(Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (Opened < 0 && errno == EINTR);
+    if (Opened < 0)
+        return errno == ENOENT ? TFileLockResult::MISSING : TFileLockResult::FAILED;
+    const TFileLockResult Waited = WaitForLock(Opened, Deadline);
+    if (Waited == TFileLockResult::LOCKED)
+        Descriptor = Opened;
+    else
+        CloseKeepingErrno(Opened);
+    return Waited;
 }
 } // namespace Platform

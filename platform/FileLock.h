@@ -17,6 +17,9 @@ enum class TFileLockResult
     // Something other than a plain file stands there, or the system refused;
     // errno tells which.
     FAILED,
+    // The file system keeps no such locks (a network file system grants them
+    // only to files open for writing): nobody can take turns through it.
+    UNSUPPORTED,
 };
 
 // An exclusive advisory lock on the file a path names. It is a lock of the
@@ -37,6 +40,9 @@ public:
     // With Create a missing file is made (empty, the user's only). Never
     // through a symbolic link and never waiting on a pipe.
     TFileLockResult lock(const char* Path, int WaitMilliseconds, bool Create);
+    // Locks the folder at Path itself the same way (MISSING where there is
+    // none): no entry is added to it for the lock.
+    TFileLockResult lockFolder(const char* Path, int WaitMilliseconds);
     void unlock();
     bool isLocked() const { return Descriptor >= 0; }
 

@@ -134,6 +134,10 @@ std::string Sentence(std::string Why)
 
 // What comes after the running SaveAutomap.
 TLaterSave LaterSave = TLaterSave::COMES;
+// While SaveAutomap runs, its one turn at the Automap folder for all blocks:
+// another client waits for the whole of this one's save once, not between
+// two blocks.
+TSaveTurn* PassTurn = nullptr;
 
 // A block that could not be saved keeps what the player explored in memory
 // for a later save; told once until SaveAutomap.
@@ -395,9 +399,15 @@ bool SaveAutomap(TLaterSave Later)
 {
     int i = 0;
     LaterSave = Later;
+    TSaveTurn Turn;
+    PassTurn = &Turn;
     struct TEnd
     {
-        ~TEnd() { LaterSave = TLaterSave::COMES; }
+        ~TEnd()
+        {
+            LaterSave = TLaterSave::COMES;
+            PassTurn = nullptr;
+        }
     } const End;
     try
     {
@@ -678,7 +688,11 @@ void SaveAutomapBlock(int Position)
             TellNotSaved(Block, FileName, "it could not be read (" + Block.Unread + ") and is kept as it is");
             return;
         }
-        if (std::string Why; !JoinOtherClientsSave(Block, FileName, Why))
+        // Another client saving the block at the same time waits until this
+        // one's save is in place, and then joins it.
+        TSaveTurn OwnTurn;
+        if (std::string Why; !(PassTurn != nullptr ? *PassTurn : OwnTurn).take(FileName.c_str(), &Why) ||
+                             !JoinOtherClientsSave(Block, FileName, Why))
         {
             TellNotSaved(Block, FileName, Why);
             return;
@@ -730,13 +744,11 @@ void SaveAutomapBlock(int Position)
             TellNotSaved(Block, FileName, "it cannot be written: " + SystemReasonInPlayersWords(Code));
             return;
         }
-        std::string Dropped;
         std::string Why;
-        const TPlaced Placed =
-            PutTemporaryInPlace(TempName.c_str(), FileName.c_str(), Block.Damaged, &Dropped, &Why);
         // A copy that goes is lost to the player: told wherever they are.
-        if (!Dropped.empty())
-            TellFileProblem(DROPPED_COPY_TEXT, Dropped, true);
+        const TPlaced Placed =
+            PutTemporaryInPlace(TempName.c_str(), FileName.c_str(), Block.Damaged,
+                                [](const std::string& Text) { WorldHooks.TellFileProblem(Text.c_str(), true); }, &Why);
         if (Placed == TPlaced::FAILED)
         {
             TellNotSaved(Block, FileName, Why);

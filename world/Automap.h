@@ -107,7 +107,8 @@ bool SaveAutomap(TLaterSave Later = TLaterSave::COMES);
 
 // The block files. A save first joins what another client saved to the
 // file since this one read it: every field explored in either (this
-// client's content first) and every mark of both.
+// client's content first) and every mark of both. It waits for its turn at
+// the Automap folder (TSaveTurn), which SaveAutomap takes once for all blocks.
 void LoadAutomapBlock(int Position, int bx, int by, int bz);
 void SaveAutomapBlock(int Position);
 // The JSON object of one block for the data export.

@@ -63,9 +63,9 @@ protected:
         std::snprintf(ProgramDirectory, sizeof(ProgramDirectory), "%s", Directory.c_str());
     }
 
-    // Takes the control layer down while the user-data folder is gone for
-    // the moment, without a display: what it told on standard error (a box
-    // among it, as "Error: " and its text).
+    // Takes the control layer down while a file stands where the user-data
+    // folder was for the moment, without a display: what it told on standard
+    // error (a box among it, as "Error: " and its text).
     // Starts the client's modules with one explored block not yet saved; gives its file name.
     std::string startWithUnsavedMap()
     {
@@ -84,6 +84,7 @@ protected:
     std::string exitWithoutUserData()
     {
         std::filesystem::rename(Folder / "nemra", Folder / "away");
+        std::ofstream(Folder / "nemra").close();
         const char* Driver = std::getenv("SDL_VIDEODRIVER");
         const std::string SavedDriver = Driver != nullptr ? Driver : "";
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -94,6 +95,7 @@ protected:
             setenv("SDL_VIDEODRIVER", SavedDriver.c_str(), 1);
         else
             unsetenv("SDL_VIDEODRIVER");
+        std::filesystem::remove(Folder / "nemra");
         std::filesystem::rename(Folder / "away", Folder / "nemra");
         return Told;
     }
@@ -129,11 +131,14 @@ TEST_F(Control, ShutDownTellsOfFailedSaves)
     const std::string Map = startWithUnsavedMap();
 
     const std::string Told = exitWithoutUserData();
-    const std::string Lost = "! It cannot be written: No such file or directory.";
-    const std::string Box = "Error: Could not save file '" + std::string(GetFileName(false, CFG_FILE)) + "'" +
-                            Lost +
-                            " The options changed since their last save are lost.\nCould not save file '" +
-                            Map + "'" + Lost + " What was explored there since its last save is lost.\n";
+    const auto Lost = [](const std::string& File)
+    {
+        return "'" + File + "'! Cannot use its folder '" + std::filesystem::path(File).parent_path().string() +
+               "': " + std::strerror(ENOTDIR) + ".";
+    };
+    const std::string Box = "Error: Could not save file " + Lost(GetFileName(false, CFG_FILE)) +
+                            " The options changed since their last save are lost.\nCould not save file " +
+                            Lost(Map) + " What was explored there since its last save is lost.\n";
     EXPECT_NE(Told.find(Box), std::string::npos) << Told;
     EXPECT_EQ(Told.find("later save"), std::string::npos) << Told;
 }
@@ -341,11 +346,10 @@ TEST_F(Control, AnUnattendedShutDownShowsNoBox)
         else
             PrepareUnattendedExit();
         const std::string Told = exitWithoutUserData();
-        EXPECT_NE(
-            Told.find("Could not save file '" + Map +
-                      "'! It cannot be written: No such file or directory. What was explored there since "
-                      "its last save is lost."),
-            std::string::npos)
+        EXPECT_NE(Told.find("Could not save file '" + Map + "'! Cannot use its folder '" +
+                            std::filesystem::path(Map).parent_path().string() + "': " + std::strerror(ENOTDIR) +
+                            ". What was explored there since its last save is lost."),
+                  std::string::npos)
             << Told;
         EXPECT_EQ(Told.find("later save"), std::string::npos) << Told;
         EXPECT_EQ(Told.find("Error: "), std::string::npos) << Told;

@@ -322,7 +322,7 @@ bool FailureTold(bool Saved)
 {
     bool Told = false;
     for (const std::string& Problem : TakeUnreportedFileProblems())
-        Told = Told || Problem.rfind("Removed the oldest damaged copy", 0) != 0;
+        Told = Told || Problem.rfind("Removing the oldest damaged copy", 0) != 0;
     return !Saved && Told;
 }
 
@@ -438,7 +438,7 @@ bool FailureToldCountingRemovals(const std::vector<std::string>& Texts, int& Dro
 {
     bool Told = false;
     for (const std::string& Text : Texts)
-        if (Text.rfind("Removed the oldest damaged copy", 0) == 0)
+        if (Text.rfind("Removing the oldest damaged copy", 0) == 0)
             ++Dropped;
         else
             Told = true;
@@ -484,10 +484,12 @@ TEST_F(KeptFilesSweep, AFailedLookAtADamagedWorldRecordOrItsCopiesRemovesNothing
                          const std::string Temporary = Writer.Filename;
                          Writer.writeText("key = 67890\n");
                          Writer.close();
-                         std::string Removed, Why;
-                         const TPlaced Placed =
-                             PutTemporaryInPlace(Temporary.c_str(), Record.c_str(), true, &Removed, &Why);
-                         Dropped += Removed.empty() ? 0 : 1;
+                         std::vector<std::string> Told;
+                         std::string Why;
+                         const TPlaced Placed = PutTemporaryInPlace(
+                             Temporary.c_str(), Record.c_str(), true,
+                             [&](const std::string& Text) { Told.push_back(Text); }, &Why);
+                         FailureToldCountingRemovals(Told, Dropped);
                          return Placed == TPlaced::FAILED && !Why.empty();
                      });
 }

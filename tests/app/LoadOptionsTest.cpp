@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -137,9 +139,13 @@ TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
     GameScreen.IsGameScreenShown = [] { return true; };
     InstallScreenServices(GameScreen);
     InitTalk();
-    const std::string Told = "Could not save file '" + Live + "'! It cannot be written: No such file or directory.";
+    const std::string Told =
+        "Could not save file '" + Live + "'! Cannot use its folder '" + (Folder / "nemra").string() + "': " +
+        std::strerror(ENOTDIR) + ".";
 
+    // A file stands where the folder was for the moment.
     std::filesystem::rename(Folder / "nemra", Folder / "away");
+    WriteFile((Folder / "nemra").string(), "");
     EXPECT_FALSE(SaveOptions());
     EXPECT_STREQ(GetServerMessagesTextBuffer()->Last->Text, Told.c_str());
     EXPECT_TRUE(TakeUnreportedFileProblems().empty());
@@ -151,6 +157,7 @@ TEST_F(LoadOptionsTest, FailedSaveIsToldLikeTheExploredMaps)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "nemra: " + Told + "\n");
     EXPECT_EQ(TakeUnreportedFileProblems(), std::vector<std::string>{Told});
 
+    std::filesystem::remove(Folder / "nemra");
     std::filesystem::rename(Folder / "away", Folder / "nemra");
     EXPECT_EQ(ReadAll(Live), "Version = 1038\r\nEngine = 1\r\n");
     EXPECT_TRUE(SaveOptions());
@@ -171,7 +178,7 @@ TEST_F(LoadOptionsTest, ADroppedDamagedCopyIsTold)
     testing::internal::GetCapturedStderr();
     const std::string Oldest = DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1);
     EXPECT_EQ(TakeUnreportedFileProblems(),
-              std::vector<std::string>{"Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!"});
+              std::vector<std::string>{"Removing the oldest damaged copy '" + Oldest + "' to keep the newer ones!"});
     EXPECT_EQ(ReadAll(DamagedCopyName(Live.c_str(), 0)), "Version = 1038\r\nEngine = (1,\r\n");
     EXPECT_EQ(ReadAll(Oldest), "copy 3");
 }

@@ -88,7 +88,15 @@ std::string OrderFaults(const std::vector<TRecordedCall>& Record, std::vector<st
                 Faults += Name + ": renamed into place with nothing written\n";
             else if (Synced < Written)
                 Faults += Name + ": renamed into place before it was on the disk\n";
-            if (FirstAfter(TCallKind::FSYNC, FolderOf(Call.To), i) < 0)
+            // Before anything else moves in that folder: a damaged file's copy
+            // lasts before the new file takes the damaged one's name.
+            const std::string Folder = FolderOf(Call.To);
+            size_t NextMove = i + 1;
+            while (NextMove < Record.size() &&
+                   !(Record[NextMove].Kind == TCallKind::RENAME && FolderOf(Record[NextMove].To) == Folder))
+                ++NextMove;
+            const long Pushed = FirstAfter(TCallKind::FSYNC, Folder, i);
+            if (Pushed < 0 || Pushed > static_cast<long>(NextMove))
                 Faults += Name + ": its folder was not pushed to the disk after the rename\n";
         }
         else if (Call.Kind == TCallKind::WRITE && !Platform::IsTemporaryFileName(Name) &&
@@ -228,6 +236,10 @@ TEST_F(SaveOrder, TheCheckSeesAMissingStep)
         Renamed{TCallKind::RENAME, Tmp, Live}, FolderSynced{TCallKind::FSYNC, UserDirectory, ""},
         Added{TCallKind::WRITE, Log, ""}, AddedSynced{TCallKind::FSYNC, Log, ""},
         Linked{TCallKind::LINK, Live, Live + ".damaged"};
+    // A damaged file copied aside, where the file system has no second names.
+    const std::string CopyTmp = std::string(UserDirectory) + "/.Nemra.cfg.damaged.nemra-tmp-abcdef";
+    const TRecordedCall CopyWritten{TCallKind::WRITE, CopyTmp, ""}, CopySynced{TCallKind::FSYNC, CopyTmp, ""},
+        CopyRenamed{TCallKind::RENAME, CopyTmp, Live + ".damaged"};
     struct TCase
     {
         std::vector<TRecordedCall> Record;
@@ -242,6 +254,9 @@ TEST_F(SaveOrder, TheCheckSeesAMissingStep)
         {{Linked, Written, Synced, Renamed, FolderSynced}, ""},
         {{Written, Synced, Renamed, FolderSynced, Linked},
          "Nemra.cfg: given a second name, then not replaced\n"},
+        {{CopyWritten, CopySynced, CopyRenamed, FolderSynced, Written, Synced, Renamed, FolderSynced}, ""},
+        {{CopyWritten, CopySynced, CopyRenamed, Written, Synced, Renamed, FolderSynced},
+         "Nemra.cfg.damaged: its folder was not pushed to the disk after the rename\n"},
     };
     for (const TCase& Case : Cases)
     {

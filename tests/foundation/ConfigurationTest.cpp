@@ -7,6 +7,7 @@
 #include "FileTestHelpers.h"
 
 #include "platform/FaultSeam.h"
+#include "platform/SingleInstance.h"
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,56 @@ TEST_F(ConfigurationTest, DamagedFileIsSetAsideBeforeTheNextSave)
     EXPECT_EQ(ReadFile(Live), DEFAULT_FILE);
 }
 
+// Two clients start with the same damaged options, five damaged copies beside
+// them: a game master's second client, and the first, which holds the folder
+// as the one client of the player for its whole run. One after the other, or
+// the second saving while the first is about to move its options in place:
+// the first save keeps the damaged file as the newest copy, the oldest going;
+// the later one replaces those options and keeps no copy of them. The
+// damaged file is kept once, one copy goes.
+TEST_F(ConfigurationTest, TwoClientsKeepADamagedFileOnce)
+{
+    const std::string Text = "Version = 1040\r\nHotkey = (1,\"x\"\r\nGarbage";
+    std::vector<bool> Cases = {false};
+#ifdef NEMRA_TEST_HOOKS
+    Cases.push_back(true);
+#endif
+    for (const bool AtOnce : Cases)
+    {
+        SCOPED_TRACE(AtOnce ? "at once" : "one after the other");
+        for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+            WriteFile(DamagedCopyName(Live.c_str(), Age), "copy " + std::to_string(Age));
+        std::filesystem::remove(Live + ".damaged.new");
+        EXPECT_FALSE(Load(Text));
+        const int Instance = Platform::LockFolder(UserDirectory);
+        ASSERT_GE(Instance, 0);
+        Levels = false;
+        const auto Second = [Instance]
+        {
+            close(Instance);
+            Levels = true;
+            return SaveConfiguration();
+        };
+#ifdef NEMRA_TEST_HOOKS
+        if (AtOnce)
+            EXPECT_TRUE(SavedAtOnce([] { return SaveConfiguration(); }, Second));
+#endif
+        if (!AtOnce)
+        {
+            EXPECT_TRUE(TOtherProcess(Second).succeeded());
+            EXPECT_TRUE(Holds(ReadFile(Live), "Levels = yes"));
+            EXPECT_TRUE(SaveConfiguration());
+        }
+        close(Instance);
+        EXPECT_TRUE(Holds(ReadFile(Live), AtOnce ? "Levels = yes" : "Levels = no"));
+        std::vector<std::string> Copies;
+        for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+            Copies.push_back(ReadFile(DamagedCopyName(Live.c_str(), Age)));
+        EXPECT_EQ(Copies, (std::vector<std::string>{Text, "copy 0", "copy 1", "copy 2", "copy 3"}));
+        EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
+    }
+}
+
 // A file too large to be read and a folder at the file's name fail every load
 // until they are out of the way: the next save moves them aside unread (an
 // older damaged file moving one number on) and writes the options, and the
@@ -621,9 +672,12 @@ TEST_F(ConfigurationTest, FailedSaveLeavesTheOldFile)
     EXPECT_TRUE(Load(Old));
     Levels = true;
 
-    // The temporary file cannot be made: the folder is gone for the moment.
+    // The temporary file cannot be made: a file stands where the folder was
+    // for the moment.
     std::filesystem::rename(Folder / "xdg/nemra", Folder / "xdg/away");
+    WriteFile(Folder / "xdg/nemra", "");
     EXPECT_FALSE(SaveConfiguration()) << "the failure is told to the caller";
+    std::filesystem::remove(Folder / "xdg/nemra");
     std::filesystem::rename(Folder / "xdg/away", Folder / "xdg/nemra");
     EXPECT_EQ(ReadFile(Live), Old);
     EXPECT_EQ(FilesIn(Folder / "xdg/nemra"), 1) << "the live file alone";

@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "foundation/Worlds.h"
+#include "platform/FaultSeam.h"
 #include "tests/support/TestFiles.h"
 
 #include <csignal>
@@ -14,11 +15,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
-
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Points the client's directories into Folder (as XDG_DATA_HOME) while it
@@ -122,3 +126,104 @@ inline void WithFileDescriptorsUsedUp(const std::function<void()>& Action)
         close(Descriptor);
     setrlimit(RLIMIT_NOFILE, &Saved);
 }
+
+// Another client of the player on the same folders: Action runs in a process
+// of its own, a copy of this one as it is now, and its answer comes back.
+class TOtherProcess
+{
+public:
+    explicit TOtherProcess(const std::function<bool()>& Action)
+    {
+        Child = fork();
+        if (Child != 0)
+            return;
+        bool Done = false;
+        try
+        {
+            Done = Action();
+        }
+        catch (...)
+        {
+        }
+        _exit(Done ? 0 : 1);
+    }
+    ~TOtherProcess()
+    {
+        if (Child > 0)
+        {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+    }
+    TOtherProcess(const TOtherProcess&) = delete;
+    TOtherProcess& operator=(const TOtherProcess&) = delete;
+
+    // Whether Action answered true; waits a minute at most for it.
+    bool succeeded()
+    {
+        int Status = 0;
+        for (int Waited = 0; Child > 0 && Waited < 60000; Waited += 10)
+        {
+            if (waitpid(Child, &Status, WNOHANG) == Child)
+            {
+                Child = -1;
+                return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+
+private:
+    pid_t Child = -1;
+};
+
+#ifdef NEMRA_TEST_HOOKS
+// Two clients of the player end at once: Second saves, in a process of its
+// own, while this one saving with First is about to move its file into place;
+// this one goes on once the other has saved or waits for its turn. Whether
+// both saves went through.
+inline bool SavedAtOnce(const std::function<bool()>& First, const std::function<bool()>& Second)
+{
+    int Go[2];
+    int Waits[2];
+    if (pipe(Go) != 0)
+        return false;
+    if (pipe(Waits) != 0)
+    {
+        close(Go[0]);
+        close(Go[1]);
+        return false;
+    }
+    TOtherProcess Other(
+        [&]
+        {
+            close(Go[1]);
+            close(Waits[0]);
+            char Word = 0;
+            if (read(Go[0], &Word, 1) != 1)
+                return false;
+            Platform::BeforeCall(Platform::TCallKind::FLOCK, [&] { (void)!write(Waits[1], "w", 1); });
+            return Second();
+        });
+    close(Go[0]);
+    close(Waits[1]);
+    bool Held = false;
+    Platform::BeforeCall(Platform::TCallKind::RENAME,
+                         [&]
+                         {
+                             if (std::exchange(Held, true))
+                                 return;
+                             (void)!write(Go[1], "g", 1);
+                             pollfd Answer{Waits[0], POLLIN, 0};
+                             poll(&Answer, 1, 60000);
+                         });
+    const bool FirstSaved = First();
+    Platform::BeforeCall(Platform::TCallKind::RENAME, nullptr);
+    close(Go[1]);
+    const bool SecondSaved = Other.succeeded();
+    close(Waits[0]);
+    return Held && FirstSaved && SecondSaved;
+}
+#endif
+

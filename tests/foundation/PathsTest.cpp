@@ -691,6 +691,24 @@ std::vector<std::string> DamagedCopies(const std::string& Live)
     }
     return Copies;
 }
+
+// What the player reads of the removal of the copy Oldest.
+std::string RemovalText(const std::string& Oldest)
+{
+    std::string Text = DROPPED_COPY_TEXT;
+    return Text.replace(Text.find("%s"), 2, Oldest);
+}
+
+// Keeps in Told what a save tells of the copies; a removal told after the
+// copy went is marked so.
+TTellCopy TellInto(std::vector<std::string>& Told, const std::string& Live)
+{
+    return [&Told, Live](const std::string& Text)
+    {
+        const bool Gone = !std::filesystem::exists(DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1));
+        Told.push_back(Text + (Gone && Text.rfind("Removing", 0) == 0 ? " <told once gone>" : ""));
+    };
+}
 } // namespace
 
 // A file set aside never takes the place of an earlier damaged copy: the
@@ -732,11 +750,14 @@ TEST_F(PathsTest, DamagedCopiesAreKeptNumberedAndTheOldestGoesLast)
         }
         WriteFile(Live, "damaged");
         WriteFile(Temporary, "saved");
-        std::string Dropped;
-        EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped),
+        std::vector<std::string> Told;
+        EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, TellInto(Told, Live)),
                   Case.Placed ? TPlaced::DONE : TPlaced::FAILED);
         EXPECT_EQ(DamagedCopies(Live), Case.After);
-        EXPECT_EQ(Dropped, Case.Dropped < 0 ? "" : DamagedCopyName(Live.c_str(), Case.Dropped));
+        // Named before it goes.
+        EXPECT_EQ(Told, Case.Dropped < 0 ? std::vector<std::string>{}
+                                         : std::vector<std::string>{
+                                               RemovalText(DamagedCopyName(Live.c_str(), Case.Dropped))});
         EXPECT_EQ(ReadFile(Live), Case.Placed ? "saved" : "damaged");
         EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
     }
@@ -783,20 +804,27 @@ TEST_F(PathsTest, ANameThatCannotBeLookedAtFailsTheSaveAndKeepsEveryFile)
         SCOPED_TRACE("look " + std::to_string(Nth) + " fails");
         Prepare();
         Platform::FailCall(Platform::TCallKind::STAT, Nth, EIO);
-        std::string Dropped, Why;
-        const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped, &Why);
+        std::vector<std::string> Told;
+        std::string Why;
+        const TPlaced Placed = PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, TellInto(Told, Live), &Why);
         EXPECT_EQ(Platform::CallsFailed(), 1);
         Platform::ClearCallFaults();
-        EXPECT_EQ(Dropped, "");
         EXPECT_EQ(DamagedCopies(Live), Copies);
         EXPECT_FALSE(std::filesystem::exists(Temporary));
         if (Placed == TPlaced::DONE)
         {
-            // The new file was in place: the newest copy waits for the next save.
+            // The new file was in place: the newest copy waits for the next
+            // save, and the player reads where it is.
             EXPECT_EQ(ReadFile(Live), "saved");
             EXPECT_EQ(ReadFile(Live + ".damaged.new"), "damaged");
+            ASSERT_EQ(Told.size(), 1u);
+            EXPECT_EQ(Told[0].rfind("Kept the damaged file as '" + Live + ".damaged.new' for now (cannot look at '", 0),
+                      0u)
+                << Told[0];
+            EXPECT_NE(Told[0].find(std::strerror(EIO)), std::string::npos) << Told[0];
             continue;
         }
+        EXPECT_EQ(Told, std::vector<std::string>{});
         EXPECT_EQ(Placed, TPlaced::FAILED);
         EXPECT_EQ(ReadFile(Live), "damaged");
         EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
@@ -811,12 +839,12 @@ TEST_F(PathsTest, ANameThatCannotBeLookedAtFailsTheSaveAndKeepsEveryFile)
     EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, nullptr, &Why), TPlaced::FAILED);
     Platform::ClearCallFaults();
     EXPECT_EQ(Why, "cannot look at '" + DamagedCopyName(Live.c_str(), 0) + "': " + std::strerror(ENOMEM));
-    std::string Dropped;
+    std::vector<std::string> Told;
     WriteFile(Temporary, "saved");
-    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, &Dropped), TPlaced::DONE);
+    EXPECT_EQ(PutTemporaryInPlace(Temporary.c_str(), Live.c_str(), true, TellInto(Told, Live)), TPlaced::DONE);
     EXPECT_EQ(ReadFile(Live), "saved");
     EXPECT_EQ(DamagedCopies(Live), (std::vector<std::string>{"damaged", "a", "b", "c", "d"}));
-    EXPECT_EQ(Dropped, DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1));
+    EXPECT_EQ(Told, std::vector<std::string>{RemovalText(DamagedCopyName(Live.c_str(), DAMAGED_COPIES - 1))});
 }
 #endif
 
@@ -1004,6 +1032,8 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         std::string Key;
         // What the damaged record kept aside holds; empty: none.
         std::string Damaged;
+        // Whether the oldest of five earlier damaged records goes, told.
+        bool Dropped = false;
     } Cases[] = {
         {"a new folder", [] {}, Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, ""},
         {"the world under another name and servers", PlayedBy(Patch, false), Renamed,
@@ -1020,6 +1050,14 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
          "key = 12345\n"},
         {"a record of something else", Files("name = Patch\n"), Other, TWorldFolderCheck::PLAYABLE, "",
          Other.Modulus, "name = Patch\n"},
+        {"a damaged record, five before",
+         [&]
+         {
+             Files("key = 12345\n")();
+             for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+                 WriteFile(DamagedCopyName(Record.c_str(), Age), "earlier");
+         },
+         Patch, TWorldFolderCheck::PLAYABLE, "", Patch.Modulus, "key = 12345\n", true},
     };
     for (const TCase& Case : Cases)
     {
@@ -1046,6 +1084,10 @@ TEST_F(PathsTest, AWorldsFolderIsOnlyItsOwn)
         EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + Case.Key + "\n")) << ReadFile(Record);
         EXPECT_EQ(ModeOf(Record), 0600);
         EXPECT_EQ(FileExists(Aside.c_str()) ? ReadFile(Aside) : "", Case.Damaged);
+        // Told where the player looks.
+        EXPECT_EQ(TakeWorldRecordNotes(),
+                  Case.Dropped ? std::vector<std::string>{RemovalText(DamagedCopyName(Record.c_str(), 4))}
+                               : std::vector<std::string>{});
         if (HadErrors)
         {
             EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");

@@ -1,5 +1,6 @@
 #include "platform/FileLock.h"
 #include "platform/Clock.h"
+#include "platform/FaultSeam.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -159,5 +160,43 @@ TEST_F(FileLockTest, WaiterFollowsTheFileThatTheHolderPutInPlace)
         Waiter.unlock();
         fs::remove(Path);
     }
+}
+// A folder is locked as a file is, holder waited for, and keeps no entry
+// for it; a file system that keeps no such locks is said to.
+TEST_F(FileLockTest, AFolderIsLockedWithoutAnEntryInIt)
+{
+    const std::string Inner = Folder / "Automap";
+    EXPECT_EQ(TFileLock().lockFolder(Inner.c_str(), 0), TFileLockResult::MISSING);
+    WriteFile(Inner, "a file");
+    TFileLock NotOne;
+    EXPECT_EQ(NotOne.lockFolder(Inner.c_str(), 0), TFileLockResult::FAILED);
+    EXPECT_EQ(errno, ENOTDIR);
+    fs::remove(Inner);
+    fs::create_directory(Inner);
+
+    TFileLock First;
+    ASSERT_EQ(First.lockFolder(Inner.c_str(), 0), TFileLockResult::LOCKED);
+    TFileLock Second;
+    const uint64_t Start = Platform::MonotonicMilliseconds();
+    EXPECT_EQ(Second.lockFolder(Inner.c_str(), 100), TFileLockResult::TIMED_OUT);
+    EXPECT_GE(Platform::MonotonicMilliseconds() - Start, 100u);
+    EXPECT_TRUE(fs::is_empty(Inner));
+    First.unlock();
+    EXPECT_EQ(Second.lockFolder(Inner.c_str(), 0), TFileLockResult::LOCKED);
+    Second.unlock();
+
+#ifdef NEMRA_TEST_HOOKS
+    // A network file system grants such locks only to files open for writing.
+    for (const int Error : {EBADF, ENOLCK})
+    {
+        Platform::FailCall(Platform::TCallKind::FLOCK, 1, Error);
+        TFileLock Refused;
+        EXPECT_EQ(Refused.lockFolder(Inner.c_str(), 0), TFileLockResult::UNSUPPORTED);
+        EXPECT_FALSE(Refused.isLocked());
+    }
+    Platform::FailCall(Platform::TCallKind::FLOCK, 1, EIO);
+    EXPECT_EQ(TFileLock().lockFolder(Inner.c_str(), 0), TFileLockResult::FAILED);
+    Platform::ClearCallFaults();
+#endif
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "world/Automap.h"
+#include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "platform/FaultSeam.h"
@@ -293,6 +294,90 @@ TEST_F(AutomapFiles, AnotherClientsSaveThatCannotBeLookedAtIsNotSavedOver)
         EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[1], 10);
         EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[2], 20);
     }
+}
+
+// Two clients on one folder end at once (a session's logout ends both): the
+// second saves the block, a process of its own, while the first is between
+// its look at the file and the move of its own into place. Every field either
+// explored stays; a damaged file is kept once, and one earlier copy goes.
+TEST_F(AutomapFiles, TwoClientsEndingAtOnceKeepEveryField)
+{
+    const std::vector<uint8_t> Damaged = {1, 2, 3};
+    for (const bool WasDamaged : {false, true})
+    {
+        SCOPED_TRACE(WasDamaged ? "a damaged block, five copies" : "a block");
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        const std::string Name = FileOf(5, 6, 7);
+        if (WasDamaged)
+        {
+            WriteFile(Name, Damaged);
+            for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+                WriteFile(DamagedCopyName(Name.c_str(), Age), {static_cast<uint8_t>(Age)});
+        }
+        TOtherClient Other;
+        Explore(1, 10);
+        Other.takeTurn();
+        Explore(2, 20);
+        Other.takeTurn();
+        EXPECT_TRUE(SavedAtOnce([] { return SaveAutomap(TLaterSave::NONE); },
+                                [&]
+                                {
+                                    Other.takeTurn();
+                                    return SaveAutomap(TLaterSave::NONE);
+                                }));
+
+        InitAutomap();
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[1], 10);
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[2], 20);
+        if (!WasDamaged)
+            continue;
+        std::vector<std::vector<uint8_t>> Copies;
+        for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+            Copies.push_back(ReadFileBytes(DamagedCopyName(Name.c_str(), Age)));
+        EXPECT_EQ(Copies, (std::vector<std::vector<uint8_t>>{Damaged, {0}, {1}, {2}, {3}}));
+        EXPECT_FALSE(fs::exists(Name + ".damaged.new"));
+    }
+}
+
+// A full disk at the first start kept the user-data folder from being made.
+// Once there is room, the saves of the options and of the explored map make
+// the folders they need, the player's only, so that the exit's retry works;
+// a folder the "path" option named is never made.
+TEST(SavesAfterAFullDisk, MakeTheFoldersTheyNeed)
+{
+    TTempDirectory Folder;
+    TUserFolderIn User(Folder.Path);
+    const std::string Made = Folder / "nemra";
+    fs::remove_all(Made);
+    Platform::FailCall(Platform::TCallKind::MKDIR, 1, ENOSPC, 0);
+    ProvideUserPaths("");
+    TakeUserDataMoveProblems();
+    ASSERT_FALSE(fs::exists(Made));
+    int Version = 0;
+    EXPECT_TRUE(LoadConfiguration(Version));
+    Explore(1, 10);
+    std::string Why;
+    EXPECT_FALSE(SaveConfiguration({}, &Why));
+    EXPECT_EQ(Why, "its folder '" + Made + "' cannot be made: the disk is full");
+    Platform::ClearCallFaults();
+
+    EXPECT_TRUE(SaveConfiguration({}, &Why)) << Why;
+    EXPECT_TRUE(SaveAutomap(TLaterSave::NONE));
+    for (const std::string& Kept : {GetFileName(false, CFG_FILE), GetAutomapFileName(5, 6, 7)})
+        EXPECT_TRUE(fs::is_regular_file(Kept)) << Kept;
+    for (const std::string& Private : {Made, std::string(GetWorldDirectory())})
+        EXPECT_EQ(fs::status(Private).permissions() & fs::perms::all, fs::perms::owner_all) << Private;
+
+    const std::string Named = Folder / "named";
+    fs::create_directory(Named);
+    ProvideUserPaths(Named.c_str());
+    fs::remove(Named);
+    EXPECT_FALSE(SaveConfiguration({}, &Why));
+    EXPECT_EQ(Why, "cannot use its folder '" + Named + "': " + std::strerror(ENOENT));
+    EXPECT_FALSE(fs::exists(Named));
+    InitAutomap();
 }
 #endif
 
@@ -685,7 +770,7 @@ TEST_F(AutomapFiles, DamagedFilesAreKeptAsideWhenTheBlockIsSaved)
     EXPECT_TRUE(SaveAutomap());
     const std::string Oldest = DamagedCopyName(Full.c_str(), DAMAGED_COPIES - 1);
     ASSERT_EQ(ConsoleLines.size(), 2u);
-    EXPECT_EQ(ConsoleLines[1], "Removed the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
+    EXPECT_EQ(ConsoleLines[1], "Removing the oldest damaged copy '" + Oldest + "' to keep the newer ones!");
     EXPECT_TRUE(NotSavedFlags[1]);
     EXPECT_EQ(ReadFileBytes(Oldest), (std::vector<uint8_t>{DAMAGED_COPIES - 2}));
     EXPECT_EQ(ReadFileBytes(DamagedCopyName(Full.c_str(), 0)), Short);

@@ -65,35 +65,38 @@ scenario_help_no_opener() {
     finish
 }
 
-# A save of the options that fails on the title screen (the user folder is
-# gone for the moment) is told in a box: the Server Log is not on screen there.
+# A save of the options that fails on the title screen (a file stands where
+# the user folder was for the moment) is told in a box: the Server Log is not
+# on screen there.
 scenario_options_unsaved() {
     export NEMRA_TEST_DIALOGS=1
     start
     wait_until "no title screen free of dialogs in the client's log" last_dialog_is none
     mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
+    : >"$XDG_DATA_HOME/nemra"
     # "Options", the fourth button of the title screen's box.
     click 78 $((HEIGHT - 116))
     await_dialog Options
     keys Return
     await_dialog Error
     shot_drawn options-not-saved
-    grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: " "$WORK/client.log" ||
+    grep -q "^nemra: Could not save file '.*/Nemra.cfg'! Cannot use its folder " "$WORK/client.log" ||
         fail "no line saying the options were not saved"
     keys Return
     wait_until "the box did not close" last_dialog_is none
+    rm "$XDG_DATA_HOME/nemra"
     mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
     unset NEMRA_TEST_DIALOGS
     finish
 }
 
-# An exit the player chooses while the options cannot be saved (the user
-# folder is gone for the moment, as a full disk would refuse them) waits in a
-# box that names the file, why and what is not saved yet, as the terminal
-# does. "Retry" saves once the folder is back, says so on the terminal and
-# ends the client; "Exit" ends it without them, told as lost on the terminal
-# and not in a second box. A signal while the box waits ends the client as
-# the system would, telling the loss on the terminal only.
+# An exit the player chooses while the options cannot be saved (a file stands
+# where the user folder was for the moment, as a full disk would refuse them)
+# waits in a box that names the file, why and what is not saved yet, as the
+# terminal does. "Retry" saves once the folder is back, says so on the
+# terminal and ends the client; "Exit" ends it without them, told as lost on
+# the terminal and not in a second box. A signal while the box waits ends the
+# client as the system would, telling the loss on the terminal only.
 scenario_exit_save_retry() {
     export NEMRA_TEST_DIALOGS=1
     for answer in Return Escape TERM; do
@@ -105,17 +108,19 @@ scenario_exit_save_retry() {
         Escape) xdotool windowsize "$WINDOW" 800 600 ;;
         esac
         mv "$XDG_DATA_HOME/nemra" "$XDG_DATA_HOME/away"
+        : >"$XDG_DATA_HOME/nemra"
         keys_to_go alt+F4
         await_dialog "Saving failed"
         shot_drawn "asked-$answer"
         client_alive "the client ended while its options were not saved"
-        grep -q "^dialog text: Could not save file '.*/Nemra.cfg'! It cannot be" "$WORK/client.log" ||
+        grep -q "^dialog text: Could not save file '.*/Nemra.cfg'! Cannot use its" "$WORK/client.log" ||
             fail "the box does not say which file was not saved and why"
-        grep -q "^nemra: Could not save file '.*/Nemra.cfg'! It cannot be written: .* The options changed since their last save are not saved yet\.$" \
+        grep -q "^nemra: Could not save file '.*/Nemra.cfg'! Cannot use its folder .* The options changed since their last save are not saved yet\.$" \
             "$WORK/client.log" || fail "no line saying the options are not saved yet"
         ! grep -q "^nemra: .*lost" "$WORK/client.log" || fail "a loss told while the player may still retry"
         case $answer in
         Return)
+            rm "$XDG_DATA_HOME/nemra"
             mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
             keys_to_go Return
             ;;
@@ -124,7 +129,7 @@ scenario_exit_save_retry() {
         esac
         await_end "$CLIENT" "the client did not end on $answer"
         [ $CODE -eq 0 ] || fail "the client $(how_ended $CODE) on $answer"
-        [ "$answer" = Return ] || mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"
+        [ "$answer" = Return ] || { rm "$XDG_DATA_HOME/nemra" && mv "$XDG_DATA_HOME/away" "$XDG_DATA_HOME/nemra"; }
         [ "$answer" != Return ] || [ -f "$XDG_DATA_HOME/nemra/Nemra.cfg" ] || fail "\"Retry\" did not save the options"
         if [ "$answer" = Return ]; then
             grep -q "^nemra: \"Retry\" saved what was not saved yet: '.*/Nemra.cfg'\.$" "$WORK/client.log" ||
