@@ -1,0 +1,117 @@
+#include "foundation/Paths.h"
+
+#include "foundation/PathsInternal.h"
+#include "foundation/TextUtils.h"
+#include "foundation/Worlds.h"
+#include "platform/Directories.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Whether Folder, missing, may be made for a save: a full disk at the start
+// may have kept it from being made, and once there is room every save goes
+// through. Only the user-data directory and the folders in it are, the
+// user-data directory itself only where it is the default one: one the "path"
+// option named must be there, as the start requires.
+bool MayMakeFolderToSaveIn(const std::string& Folder)
+{
+    const std::string User = UserDirectory;
+    if (Folder != User && Folder.rfind(User + "/", 0) != 0)
+        return false;
+    return DefaultUserDirectory || Platform::GetEntryKind(User.c_str()) == Platform::TEntryKind::FOLDER;
+}
+} // namespace
+
+bool TSaveTurn::take(const char* Target, std::string* Why)
+{
+    if (!Taken)
+    {
+        Taken = true;
+        const std::string Path = Target;
+        const size_t Slash = Path.rfind('/');
+        const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+        const auto Wait = [&]
+        {
+            errno = 0;
+            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS)
+                                : Lock.lock(Target, SAVE_TURN_WAIT_MILLISECONDS, false);
+        };
+        Platform::TFileLockResult Result = Wait();
+        int Code = errno;
+        if (Result == Platform::TFileLockResult::MISSING &&
+            (At == FOLDER || Platform::GetEntryKind(Folder.c_str()) != Platform::TEntryKind::FOLDER))
+        {
+            // Each made as the start makes it, the player's only.
+            if (!MayMakeFolderToSaveIn(Folder))
+                Result = Platform::TFileLockResult::FAILED;
+            else if (errno = 0; Platform::MakeDirectory(Folder, true))
+            {
+                Result = Wait();
+                Code = errno;
+            }
+            else
+                Failure = "its folder '" + Folder + "' cannot be made: " + SystemReasonInPlayersWords(errno);
+        }
+        // Nothing at a file's name in its folder, or no plain file, needs no turn.
+        Had = Failure.empty() &&
+              (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED ||
+               (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
+                               (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
+        if (Result == Platform::TFileLockResult::TIMED_OUT)
+            Failure = "another client of yours was saving into its folder for more than " +
+                      std::to_string(SAVE_TURN_WAIT_MILLISECONDS / 1000) + " seconds";
+        else if (!Had && Failure.empty())
+            Failure = "cannot use its folder '" + Folder + "': " + SystemReasonInPlayersWords(Code);
+    }
+    return Had || Refuse(Why, Failure);
+}
+
+void RemoveLeftoverTemporaryFiles()
+{
+    // Only names with the marker of our temporary files go: the player's own
+    // copies beside the client's files ("Nemra.cfg.backup") stay.
+    // A data file replaced across file systems by an earlier version left its
+    // copy beside it, also in an install's data folder.
+    std::vector<std::string> Folders = {UserDirectory, ProgramDirectory, GetDataFileFolders().back()};
+    std::string DataBase;
+    if (Platform::GetUserDataBaseDirectory(DataBase))
+        Folders.push_back(DataBase + "/" + OLD_COMMON_FOLDER);
+    // Every world's folder, not only the one in play: a save or a download
+    // may have been cut short in any of them.
+    std::vector<std::string> WorldFolders;
+    const std::string Worlds = std::string(UserDirectory) + "/" + WORLDS_FOLDER;
+    // Nothing is removed in a folder that could not be listed.
+    std::vector<std::string> Names;
+    Platform::ReadDirectory(Worlds.c_str(), Names);
+    for (const std::string& Id : Names)
+        if (IsSafeWorldId(Id))
+            WorldFolders.push_back(Worlds + "/" + Id);
+    if (WorldWithFolder() == nullptr)
+        Folders.push_back(std::string(UserDirectory) + "/Automap");
+    for (const std::string& Folder : WorldFolders)
+    {
+        Folders.push_back(Folder);
+        Folders.push_back(Folder + "/Automap");
+    }
+    for (const std::string& Folder : Folders)
+    {
+        Platform::ReadDirectory(Folder.c_str(), Names);
+        for (const std::string& Entry : Names)
+            if (Platform::IsTemporaryFileName(Entry))
+                Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    }
+    // A downloaded data file that could not be put in place is never taken up
+    // later: the server sends it again.
+    for (const char* Twin : {"Nemra_dat.bak", "Nemra_spr.bak", "Nemra_pic.bak"})
+    {
+        for (const std::string& Folder : WorldFolders)
+            Platform::RemoveFile((Folder + "/" + Twin).c_str());
+        if (!DataBase.empty())
+            Platform::RemoveFile((DataBase + "/" + OLD_COMMON_FOLDER + "/" + Twin).c_str());
+    }
+    for (int Type : {DAT_FILE, SPR_FILE, PIC_FILE})
+        Platform::RemoveFile(GetFileName(true, Type));
+}
