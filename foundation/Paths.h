@@ -194,7 +194,11 @@ public:
         // nothing at the name, or no plain file, needs no turn.
         FILE,
     };
-    explicit TSaveTurn(TAt At = FOLDER) : At(At) {}
+    // WaitMilliseconds 0 only tries: while the player plays, nothing waits.
+    explicit TSaveTurn(TAt At = FOLDER, int WaitMilliseconds = SAVE_TURN_WAIT_MILLISECONDS)
+        : At(At), WaitMilliseconds(WaitMilliseconds)
+    {
+    }
     // Waits for the turn at Target, first making its folder (and those above
     // it in the user-data directory, which itself only where it is the
     // default one) where a full disk kept it from being made. True once had,
@@ -205,6 +209,7 @@ public:
 
 private:
     TAt At;
+    int WaitMilliseconds;
     Platform::TFileLock Lock;
     bool Taken = false;
     bool Had = false;

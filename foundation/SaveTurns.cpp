@@ -36,8 +36,8 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
         const auto Wait = [&]
         {
             errno = 0;
-            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), SAVE_TURN_WAIT_MILLISECONDS)
-                                : Lock.lock(Target, SAVE_TURN_WAIT_MILLISECONDS, false);
+            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), WaitMilliseconds)
+                                : Lock.lock(Target, WaitMilliseconds, false);
         };
         Platform::TFileLockResult Result = Wait();
         int Code = errno;
