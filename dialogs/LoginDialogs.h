@@ -82,6 +82,13 @@ private:
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
     void focusWorldList();
+    // Whether both fields are empty.
+    bool isNothingTyped() const;
+    // Whether Shift+Tab from the password may go to the account field: not
+    // while the password holds a text and the account none.
+    bool mayGoBackToAccount() const;
+    // Says where a character that went nowhere is typed.
+    void tellWhereToType();
     // The list's line of the world in play, -1 for none.
     int lineOfWorldInPlay() const;
     // A key of the list's own (the arrows, the pages, Home, End).
