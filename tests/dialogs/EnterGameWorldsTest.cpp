@@ -556,8 +556,8 @@ TEST_F(EnterGameWorlds, NoOrderOfTabsBringsThePasswordIntoTheAccountField)
         {"the account field", {AUREL, DAWNMERE, ZORLAN}, "aurel", false},
         {"the list clicked", {AUREL, DAWNMERE, ZORLAN}, "aurel", true},
     };
-    const std::vector<std::vector<int>> Before = {{},         {TAB},      {TAB, TAB},          {TAB, TAB, TAB},
-                                                  {BACK_TAB}, {BACK_TAB, BACK_TAB}, {BACK_TAB, BACK_TAB, BACK_TAB}};
+    const std::vector<std::vector<int>> Before = {
+        {}, {TAB}, {TAB, TAB}, {TAB, TAB, TAB}, {BACK_TAB}, {BACK_TAB, BACK_TAB}, {BACK_TAB, BACK_TAB, BACK_TAB}};
     const std::vector<std::vector<int>> Between = {{TAB}, {TAB, TAB}, {TAB, TAB, TAB}, {BACK_TAB}};
     const std::string Account = "tester";
     for (const TStart& Start : Starts)
@@ -597,9 +597,9 @@ TEST_F(EnterGameWorlds, NoOrderOfTabsBringsThePasswordIntoTheAccountField)
 // A character typed while the list has the keys goes into the account field
 // only while both fields are empty; otherwise it goes nowhere, and the line
 // below the list says where to type. Tab from the list then goes on to the
-// password, and no key but a click brings the keys into an empty account
-// field past a password field that holds a text. Return without an account
-// sends nothing and puts the cursor there.
+// password, and neither Tab nor Shift+Tab brings the keys into an empty
+// account field past a password field that holds a text. Return without an
+// account sends nothing and puts the cursor there.
 TEST_F(EnterGameWorlds, TheListTakesTheAccountOnlyWhileBothFieldsAreEmpty)
 {
     open({AUREL, DAWNMERE, ZORLAN}, "aurel");
