@@ -117,6 +117,10 @@ constexpr char WORLD_LABEL_PREFIX[] = "World: ";
 constexpr int NEW_FOLDER_EVENT = 12;
 constexpr char KEY_ANSWERS[] = " \"Ok\" plays it with them in that folder; \"New Folder\" plays it with a "
                                "new one, the old one kept aside.";
+// Where a character went nowhere, so that what was meant for the password
+// never lands in the account field.
+constexpr char WHERE_TO_TYPE[] = "Click the account or password field to type there.";
+constexpr char ACCOUNT_FIRST[] = "Type your account number first.";
 } // namespace
 
 CEnterGameDialog::CEnterGameDialog(TLinkCallback OpenURL) : FocusGroup(new CGUIFocusGroup)
@@ -189,6 +193,24 @@ void CEnterGameDialog::focusWorldList()
 {
     if (WorldList != nullptr)
         FocusGroup->setActive(nullptr);
+}
+
+bool CEnterGameDialog::isNothingTyped() const
+{
+    return AccountEdit->getTextLength() == 0 && PasswordEdit->getTextLength() == 0;
+}
+
+bool CEnterGameDialog::mayGoBackToAccount() const
+{
+    return AccountEdit->getTextLength() > 0 || PasswordEdit->getTextLength() == 0;
+}
+
+void CEnterGameDialog::tellWhereToType()
+{
+    if (NoticeText.find(WHERE_TO_TYPE) != std::string::npos)
+        return;
+    // Below the reason of a row the keys left selected, which stays.
+    setNotice(RefusedLine >= 0 && !NoticeText.empty() ? NoticeText + "\n" + WHERE_TO_TYPE : WHERE_TO_TYPE);
 }
 
 void CEnterGameDialog::layOut()
@@ -445,21 +467,35 @@ void CEnterGameDialog::keyPress(int Key)
             handleEvent(DIALOG_EVENT_CANCEL);
             return;
         }
-        // Tab goes round the list, the account and the password.
+        // Tab goes round the list, the account and the password, but into
+        // the account field only where no key meant for the password can
+        // follow: round to it only before anything is typed (after the
+        // account a Tab too many would carry the password into it), back to
+        // it from the password only if that is not the account typed a Tab
+        // too early.
         constexpr int BACK_TAB = KEYFLAG_SHIFT | KEY_TAB;
         if (isWorldListFocused())
         {
             if (Key == KEY_TAB || Key == BACK_TAB)
             {
-                FocusGroup->setActive(Key == KEY_TAB ? AccountEdit : PasswordEdit);
+                FocusGroup->setActive(Key == KEY_TAB && isNothingTyped() ? AccountEdit : PasswordEdit);
             }
             else if (TypesCharacter(Key))
             {
                 // A player who types the account by habit: it goes into its
                 // field, never through the list's first letters to another
-                // world, and the password after Tab into its own.
-                FocusGroup->setActive(AccountEdit);
-                AccountEdit->keyPress(Key);
+                // world, and the password after Tab into its own. Once a
+                // field holds a text the character may be the password's
+                // after a Tab too many: it goes nowhere.
+                if (isNothingTyped())
+                {
+                    FocusGroup->setActive(AccountEdit);
+                    AccountEdit->keyPress(Key);
+                }
+                else
+                {
+                    tellWhereToType();
+                }
             }
             else
             {
@@ -473,6 +509,17 @@ void CEnterGameDialog::keyPress(int Key)
             ((Key == KEY_TAB && FocusEdit == PasswordEdit) || (Key == BACK_TAB && FocusEdit == AccountEdit)))
         {
             focusWorldList();
+            return;
+        }
+        // From the password the keys pass the account field to the list, or
+        // stay where there is none.
+        if (FocusEdit == PasswordEdit &&
+            ((Key == KEY_TAB && !isNothingTyped()) || (Key == BACK_TAB && !mayGoBackToAccount())))
+        {
+            if (WorldList != nullptr)
+                focusWorldList();
+            else
+                tellWhereToType();
             return;
         }
         // Up and Down stay with the field: the world changes only where the
@@ -512,6 +559,13 @@ void CEnterGameDialog::handleEvent(int Event)
             {
                 setNotice(WorldIds.empty() ? "There is no world to play in." : "Choose a world to play in first.");
                 focusWorldList();
+                return;
+            }
+            // A login without an account can only be refused.
+            if (AccountEdit->getTextLength() == 0)
+            {
+                setNotice(ACCOUNT_FIRST);
+                FocusGroup->setActive(AccountEdit);
                 return;
             }
             // Its servers changed their key: the world plays in its folder,

@@ -27,16 +27,21 @@ void ConnectToGameWorld();
 // click, or with the arrow keys while the list has the keys (after a click on
 // it, or Tab from the fields; at the start while no world is chosen). A
 // character typed while the list has the keys goes to the account field,
-// which takes the keys. The arrow keys pass a world that cannot be played,
-// which stays selected with its reason below. The arrow keys in the fields
-// never change the world, and a change of world clears a typed password, so
-// that a password only ever goes to the world it was typed for. The body is
-// as wide as the longest world name needs and the list shows no more lines
-// than the window holds; it scrolls by its bar, the wheel and the keys. Ok
-// stores both texts in the account and connects to a login server of the
-// world; without a world it asks for one and stays open. Both fields are
-// masked, neither text is ever copied out of the dialog except into the
-// account.
+// which takes the keys, only while both fields are empty; otherwise it goes
+// nowhere and the notice says where to type. No key brings the keys into the
+// account field where what follows may be the password (Tab round to it once
+// a field holds a text, Shift+Tab back to it empty from a typed password), so
+// that a password typed after a Tab too many never lands there. The arrow
+// keys pass a world that cannot be played, which stays selected with its
+// reason below. The arrow keys in the fields never change the world, and a
+// change of world clears a typed password, so that a password only ever goes
+// to the world it was typed for. The body is as wide as the longest world
+// name needs and the list shows no more lines than the window holds; it
+// scrolls by its bar, the wheel and the keys. Ok stores both texts in the
+// account and connects to a login server of the world; without a world it
+// asks for one, without an account it puts the cursor in its field, and
+// stays open. Both fields are masked, neither text is ever copied out of the
+// dialog except into the account.
 class CEnterGameDialog : public CGUIComposite
 {
 public:
@@ -82,6 +87,13 @@ private:
     void setNotice(const std::string& Text);
     void changeToSelectedWorld();
     void focusWorldList();
+    // Whether both fields are empty.
+    bool isNothingTyped() const;
+    // Whether Shift+Tab from the password may go to the account field: not
+    // while the password holds a text and the account none.
+    bool mayGoBackToAccount() const;
+    // Says where a character that went nowhere is typed.
+    void tellWhereToType();
     // The list's line of the world in play, -1 for none.
     int lineOfWorldInPlay() const;
     // A key of the list's own (the arrows, the pages, Home, End).

@@ -228,7 +228,9 @@ TEST_F(EnterGameWorlds, KeysChangeTheWorldOnlyInTheListAndAChangeClearsThePasswo
         {KEY_DOWN, "list", Start + 1, "", Cleared},
         // Without a password typed a change says nothing.
         {KEY_UP, "list", Start, "", ""},
-        {KEY_TAB, "account", Start, "", ""},
+        // With the account typed, Tab goes on to the password.
+        {KEY_TAB, "password", Start, "", ""},
+        {KEYFLAG_SHIFT | KEY_TAB, "account", Start, "", ""},
         {KEYFLAG_SHIFT | KEY_TAB, "list", Start, "", ""},
         {KEYFLAG_SHIFT | KEY_TAB, "password", Start, "", ""},
         {'c', "password", Start, "c", ""},
@@ -398,16 +400,21 @@ std::vector<int> operator+(std::vector<int> First, const std::vector<int>& Secon
     return First;
 }
 
+const std::string WHERE_TO_TYPE = "Click the account or password field to type there.";
+const std::string ACCOUNT_FIRST = "Type your account number first.";
+
 // What a player types by habit (the account, Tab, the password, Return)
-// wherever the keys are: each text lands in its own field, the password in
-// none that shows its text, and the world stays as it was. Characters typed
-// while the list has the keys go to the account field, never through the
-// list by their first letters. Return in the list on a world that cannot be
+// wherever the keys are: each text lands in its own field or in none, the
+// password never in the account field nor in one that shows its text, and
+// the world stays as it was. Characters typed while the list has the keys go
+// to the account field while both fields are empty, never through the list
+// by their first letters. Return in the list on a world that cannot be
 // played sends nothing and its reason stays; from the fields it logs in to
-// the world in play.
+// the world in play, and without an account it sends nothing.
 TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
 {
     const std::vector<int> TAB = {KEY_TAB};
+    const std::vector<int> BACK_TAB = {KEYFLAG_SHIFT | KEY_TAB};
     const std::string Choose = "Choose a world to play in first.";
     const std::string Refused =
         std::string("The world \"Dawnmere\" cannot be played: '") + GetWorldFolder("dawnmere") + "' is a file";
@@ -441,6 +448,21 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
          "tester", "secret", ""},
         {"a Tab too many past a world that cannot be played", "aurel", true, true,
          Typed("tester") + TAB + Typed("secret") + TAB, "tester", "secret", Refused},
+        // The account lands in the password field, and the password then
+        // goes nowhere rather than into the account field.
+        {"a Tab too many before the account", "aurel", false, false, TAB + Typed("tester") + TAB + Typed("secret"),
+         "", "tester", ACCOUNT_FIRST},
+        {"Shift+Tab twice before the account", "aurel", false, false,
+         BACK_TAB + BACK_TAB + Typed("tester") + TAB + Typed("secret"), "", "tester", ACCOUNT_FIRST},
+        {"two Tabs too many before the account", "aurel", false, false,
+         TAB + TAB + Typed("tester") + TAB + Typed("secret"), "tester", "secret", ""},
+        {"a Tab too many before the password", "aurel", false, false, Typed("tester") + TAB + TAB + Typed("secret"),
+         "tester", "", ""},
+        {"two Tabs too many before the password", "aurel", false, false,
+         Typed("tester") + TAB + TAB + TAB + Typed("secret"), "tester", "secret", ""},
+        // The password typed into the list goes nowhere; the reason stays.
+        {"a Tab too many before the password past a world that cannot be played", "aurel", true, true,
+         TAB + Typed("tester") + TAB + TAB + Typed("secret"), "tester", "", Refused},
     };
     for (const TCase& Case : Cases)
     {
@@ -494,6 +516,11 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
             EXPECT_EQ(Body->getNotice().rfind(Case.Notice, 0), 0u) << Body->getNotice();
             EXPECT_TRUE(queuedTypes().empty());
             EXPECT_EQ(GetActionState(), ACTIONSTATE_DIALOG);
+            // The cursor waits where the account is missing.
+            if (Case.Notice == ACCOUNT_FIRST)
+            {
+                EXPECT_TRUE(Body->getAccountEdit()->isActive());
+            }
         }
         else
         {
@@ -506,6 +533,139 @@ TEST_F(EnterGameWorlds, TypingByHabitNeverChangesTheWorldNorShowsThePassword)
             clickButton("Cancel");
         pump();
     }
+}
+
+// A player who types without looking presses Tab once or twice too often, or
+// Shift+Tab, before the account or before the password: whatever the order,
+// no character of the password is ever in the account field, and a login
+// sent names the account typed. With one world there is no list, and Tab
+// goes between the two fields.
+TEST_F(EnterGameWorlds, NoOrderOfTabsBringsThePasswordIntoTheAccountField)
+{
+    const int TAB = KEY_TAB;
+    const int BACK_TAB = KEYFLAG_SHIFT | KEY_TAB;
+    struct TStart
+    {
+        const char* Name;
+        std::vector<TWorldFile> Files;
+        std::string Chosen;
+        bool ListClicked;
+    };
+    const std::vector<TStart> Starts = {
+        {"one world", {}, "", false},
+        {"the account field", {AUREL, DAWNMERE, ZORLAN}, "aurel", false},
+        {"the list clicked", {AUREL, DAWNMERE, ZORLAN}, "aurel", true},
+    };
+    const std::vector<std::vector<int>> Before = {
+        {}, {TAB}, {TAB, TAB}, {TAB, TAB, TAB}, {BACK_TAB}, {BACK_TAB, BACK_TAB}, {BACK_TAB, BACK_TAB, BACK_TAB}};
+    const std::vector<std::vector<int>> Between = {{TAB}, {TAB, TAB}, {TAB, TAB, TAB}, {BACK_TAB}};
+    const std::string Account = "tester";
+    for (const TStart& Start : Starts)
+        for (size_t b = 0; b < Before.size(); ++b)
+            for (size_t m = 0; m < Between.size(); ++m)
+            {
+                SCOPED_TRACE(std::string(Start.Name) + ", keys before the account: " + std::to_string(b) +
+                             ", between: " + std::to_string(m));
+                std::filesystem::remove_all(worldFolder());
+                std::filesystem::remove(UserDataDirectory + "/" + LAST_WORLD_FILE);
+                open(Start.Files, Start.Chosen);
+                if (Start.ListClicked)
+                    clickLine(lineOf(Start.Chosen));
+                const std::string World = current();
+                for (const int Key : Before[b] + Typed(Account) + Between[m] + Typed("secret") +
+                                         std::vector<int>{KEY_RETURN})
+                {
+                    key(Key);
+                    // What the account field holds is what was typed of the
+                    // account, in its order.
+                    const std::string Held = Body->getAccountEdit()->getText();
+                    ASSERT_EQ(Account.rfind(Held, 0), 0u) << "the account field holds " << Held;
+                }
+                EXPECT_EQ(current(), World);
+                if (!queuedTypes().empty())
+                {
+                    EXPECT_EQ(queuedTypes(), LOGIN_TO_WORLD);
+                    EXPECT_EQ(TAccountManager::getInstance().getLogin(), Account);
+                }
+                takeQueued();
+                if (GetActionState() == ACTIONSTATE_DIALOG)
+                    clickButton("Cancel");
+                pump();
+            }
+}
+
+// A character typed while the list has the keys goes into the account field
+// only while both fields are empty; otherwise it goes nowhere, and the line
+// below the list says where to type. Tab from the list then goes on to the
+// password, and neither Tab nor Shift+Tab brings the keys into an empty
+// account field past a password field that holds a text. Return without an
+// account sends nothing and puts the cursor there.
+TEST_F(EnterGameWorlds, TheListTakesTheAccountOnlyWhileBothFieldsAreEmpty)
+{
+    open({AUREL, DAWNMERE, ZORLAN}, "aurel");
+    const int Line = lineOf("aurel");
+    struct TStep
+    {
+        int Key;
+        // Where the keys go afterwards: "account", "password" or "list".
+        std::string Focus;
+        std::string Account, Password;
+        std::string Notice;
+    };
+    const auto Play = [this, Line](const std::vector<TStep>& Steps)
+    {
+        for (size_t i = 0; i < Steps.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            key(Steps[i].Key);
+            const std::string Focus = Body->isWorldListFocused()            ? "list"
+                                      : Body->getAccountEdit()->isActive()  ? "account"
+                                      : Body->getPasswordEdit()->isActive() ? "password"
+                                                                            : "none";
+            EXPECT_EQ(Focus, Steps[i].Focus);
+            EXPECT_STREQ(Body->getAccountEdit()->getText(), Steps[i].Account.c_str());
+            EXPECT_STREQ(Body->getPasswordEdit()->getText(), Steps[i].Password.c_str());
+            EXPECT_EQ(Body->getNotice(), Steps[i].Notice);
+            EXPECT_EQ(current(), "aurel");
+            EXPECT_EQ(Body->getWorldList()->getSelectedLine(), Line);
+            EXPECT_TRUE(queuedTypes().empty());
+            expectClean();
+        }
+    };
+    const int BACK_TAB = KEYFLAG_SHIFT | KEY_TAB;
+    // A Tab too many: the account lands in the password field.
+    Play({
+        {KEY_TAB, "password", "", "", ""},
+        {'1', "password", "", "1", ""},
+        {KEY_TAB, "list", "", "1", ""},
+        {'s', "list", "", "1", WHERE_TO_TYPE},
+        {KEY_TAB, "password", "", "1", WHERE_TO_TYPE},
+        {BACK_TAB, "list", "", "1", WHERE_TO_TYPE},
+        {KEY_RETURN, "account", "", "1", ACCOUNT_FIRST},
+        {'1', "account", "1", "1", ACCOUNT_FIRST},
+        {BACK_TAB, "list", "1", "1", ACCOUNT_FIRST},
+        {BACK_TAB, "password", "1", "1", ACCOUNT_FIRST},
+        {BACK_TAB, "account", "1", "1", ACCOUNT_FIRST},
+    });
+    // With both fields empty the first character goes into the account.
+    click(Body->getAccountEdit());
+    key(KEY_BACKSPACE);
+    click(Body->getPasswordEdit());
+    key(KEY_BACKSPACE);
+    clickLine(Line);
+    ASSERT_TRUE(Body->isWorldListFocused());
+    Play({
+        {'t', "account", "t", "", ACCOUNT_FIRST},
+        {KEY_TAB, "password", "t", "", ACCOUNT_FIRST},
+        {KEY_TAB, "list", "t", "", ACCOUNT_FIRST},
+        {'s', "list", "t", "", WHERE_TO_TYPE},
+        {KEY_TAB, "password", "t", "", WHERE_TO_TYPE},
+        {'s', "password", "t", "s", WHERE_TO_TYPE},
+    });
+    key(KEY_RETURN);
+    EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
+    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "t");
+    EXPECT_EQ(TAccountManager::getInstance().getPassword(), "s");
 }
 
 // Up and Down reach every row: a world that cannot be played is selected
@@ -753,6 +913,7 @@ TEST_F(EnterGameWorlds, AWorldOfAnotherKeyIsAskedAboutOnceAndOkPlaysIt)
 
     clickLine(lineOf("zorlan"));
     EXPECT_FALSE(IsWorldKeyAccepted("zorlan"));
+    key('t');
     key(KEY_RETURN);
     EXPECT_EQ(takeQueued(), LOGIN_TO_WORLD);
     EXPECT_TRUE(IsWorldKeyAccepted("zorlan"));

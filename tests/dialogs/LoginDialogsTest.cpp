@@ -99,11 +99,38 @@ void EnterGame(CDialogHarness& H)
     H.postAndPump(MESSAGE_ENTER_GAME);
 }
 
+// With the account typed, as a login needs.
+void EnterGameWithAccount(CDialogHarness& H)
+{
+    EnterGame(H);
+    H.key('t');
+}
+
+// Nothing was sent: the cursor waits in the account field, and the line
+// below says why.
+void AccountAskedFor(CDialogHarness& H)
+{
+    auto* Body = H.body<CEnterGameDialog>();
+    ASSERT_NE(Body, nullptr);
+    EXPECT_TRUE(Body->getAccountEdit()->isActive());
+    EXPECT_EQ(Body->getNotice(), "Type your account number first.");
+}
+
 const DialogTest::TWiringRows LoginRows(
     "login",
     {
-        {"enter game: Ok", EnterGame, "Ok", "body 1", NONE, {}, CONNECT_LOGIN},
-        {"enter game: Enter", EnterGame, "Enter", "body 1", NONE, {}, CONNECT_LOGIN},
+        {"enter game: Ok", EnterGameWithAccount, "Ok", "body 1", NONE, {}, CONNECT_LOGIN},
+        {"enter game: Enter", EnterGameWithAccount, "Enter", "body 1", NONE, {}, CONNECT_LOGIN},
+        {"enter game: Ok without an account", EnterGame, "Ok", "body 1", OPEN, {}, {}, {}, AccountAskedFor},
+        {"enter game: Enter without an account",
+         EnterGame,
+         "Enter",
+         "body 1",
+         OPEN,
+         {},
+         {},
+         {},
+         AccountAskedFor},
         {"enter game: Cancel", EnterGame, "Cancel", "body 2", NONE},
         {"enter game: Escape", EnterGame, "Escape", "body 2", NONE},
         {"enter game: letters go to the account field", EnterGame, "t", "", OPEN},
@@ -236,12 +263,42 @@ TEST_F(LoginDialogs, OkStoresBothTextsAndConnectsToTheLoginServer)
     EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
 }
 
-TEST_F(LoginDialogs, EmptyFieldsAreStoredAndStillConnect)
+// A login without an account can only be refused: Ok sends nothing and the
+// cursor goes to the account field, from the password field too. An empty
+// password is stored and still connects.
+TEST_F(LoginDialogs, AnEmptyAccountSendsNothingAndAnEmptyPasswordStillConnects)
 {
     TAccountManager::getInstance().setLogin("old");
     EnterGame(*this);
+    auto* Body = body<CEnterGameDialog>();
+    ASSERT_NE(Body, nullptr);
+    key(KEY_TAB);
+    type("secret");
+    ASSERT_TRUE(Body->getPasswordEdit()->isActive());
+    // The text may be the account typed a Tab too early: neither Tab nor
+    // Shift+Tab takes what follows into the account field.
+    for (const int Tab : {KEY_TAB, KEYFLAG_SHIFT | KEY_TAB})
+    {
+        key(Tab);
+        EXPECT_TRUE(Body->getPasswordEdit()->isActive()) << Tab;
+        EXPECT_EQ(Body->getNotice(), "Click the account or password field to type there.");
+    }
     clickButton("Ok");
-    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "");
+    EXPECT_TRUE(queuedTypes().empty());
+    EXPECT_EQ(GetActionState(), OPEN);
+    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "old");
+    EXPECT_TRUE(Body->getAccountEdit()->isActive());
+    EXPECT_EQ(Body->getNotice(), "Type your account number first.");
+    EXPECT_STREQ(Body->getPasswordEdit()->getText(), "secret");
+
+    click(Body->getPasswordEdit());
+    for (int i = 0; i < 6; ++i)
+        key(KEY_BACKSPACE);
+    click(Body->getAccountEdit());
+    type("tester");
+    clickButton("Ok");
+    EXPECT_EQ(TAccountManager::getInstance().getLogin(), "tester");
+    EXPECT_EQ(TAccountManager::getInstance().getPassword(), "");
     EXPECT_EQ(takeQueued(), CONNECT_LOGIN);
 }
 
