@@ -190,7 +190,7 @@ int MakeRoom()
 {
     // One turn for all the blocks saved here, only tried: the player walks on
     // while another client saves, and what is not saved now is tried again
-    // at the next one and at the exit's save.
+    // when room is made next and at the exit's save.
     TSaveTurn Turn(TSaveTurn::FOLDER, 0);
     struct TEnd
     {
@@ -202,7 +202,7 @@ int MakeRoom()
             PlayTurn = Play;
         }
     } const End{PassTurn, PlayTurn};
-    // Within a save (a hook of its own reading the map), that save's turn.
+    // Within a save (a hook it tells reading the map), the turn it holds.
     if (PassTurn == nullptr)
     {
         PassTurn = &Turn;

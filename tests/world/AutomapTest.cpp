@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,27 +154,6 @@ TCoordinate At(int x, int y, int z)
     return C;
 }
 
-void SwapBlocks(TAutomapBlock& A, TAutomapBlock& B)
-{
-    std::swap(A.bx, B.bx);
-    std::swap(A.by, B.by);
-    std::swap(A.bz, B.bz);
-    std::swap(A.Previous, B.Previous);
-    std::swap(A.Next, B.Next);
-    std::swap_ranges(std::begin(A.Colors), std::end(A.Colors), std::begin(B.Colors));
-    std::swap_ranges(std::begin(A.Waypoints), std::end(A.Waypoints), std::begin(B.Waypoints));
-    std::swap(A.Dirty, B.Dirty);
-    std::swap(A.Damaged, B.Damaged);
-    std::swap(A.Merged, B.Merged);
-    std::swap(A.Unread, B.Unread);
-    std::swap(A.FailureTold, B.FailureTold);
-    std::swap(A.Stamp, B.Stamp);
-    std::swap(A.StampKnown, B.StampKnown);
-    for (int i = 0; i < std::max(A.MarkCount, B.MarkCount); ++i)
-        std::swap(A.Marks.at(i), B.Marks.at(i));
-    std::swap(A.MarkCount, B.MarkCount);
-}
-
 // A second client on the same folder: its automap cache, swapped with the
 // one in use, so that the two take turns.
 class TOtherClient
@@ -190,14 +169,13 @@ public:
     }
     void takeTurn()
     {
-        for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
-            SwapBlocks(Cache[j], AutomapCache[j]);
+        Cache.swap(AutomapCache);
         std::swap(Head, AutomapCacheHead);
         std::swap(Tail, AutomapCacheTail);
     }
 
 private:
-    std::unique_ptr<TAutomapBlock[]> Cache = std::make_unique<TAutomapBlock[]>(AUTOMAP_BLOCKS);
+    std::deque<TAutomapBlock> Cache = std::deque<TAutomapBlock>(AUTOMAP_BLOCKS);
     int Head = 0;
     int Tail = AUTOMAP_BLOCKS - 1;
 };
