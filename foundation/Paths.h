@@ -206,6 +206,9 @@ public:
     // player's words, where the folder cannot be made or used or the other
     // client kept it past the wait. The first answer stands.
     bool take(const char* Target, std::string* Why);
+    // Whether take failed because the other client held the turn for the
+    // whole wait (a save that only tried, for the moment it tried).
+    bool busy() const { return Busy; }
 
 private:
     TAt At;
@@ -213,6 +216,7 @@ private:
     Platform::TFileLock Lock;
     bool Taken = false;
     bool Had = false;
+    bool Busy = false;
     std::string Failure;
 };
 // How putting a replacement in place went.

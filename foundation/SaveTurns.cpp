@@ -60,6 +60,7 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
               (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED ||
                (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
                                (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
+        Busy = Result == Platform::TFileLockResult::TIMED_OUT;
         if (Result == Platform::TFileLockResult::TIMED_OUT)
             Failure = "another client of yours was saving into its folder for more than " +
                       std::to_string(SAVE_TURN_WAIT_MILLISECONDS / 1000) + " seconds";

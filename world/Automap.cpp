@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
+std::deque<TAutomapBlock> AutomapCache(AUTOMAP_BLOCKS);
 int AutomapCacheHead = 0;
 int AutomapCacheTail = AUTOMAP_BLOCKS - 1;
 bool AutomapChanged = false;
@@ -34,8 +34,14 @@ static_assert(AUTOMAP_FILE_LIMIT ==
                   AUTOMAP_MAX_MARKS * (AUTOMAP_MARK_MIN_BYTES + static_cast<int64_t>(sizeof(TAutomapMark::Text)) - 1),
               "the most the client writes into a block file");
 
+int SlotCount()
+{
+    return static_cast<int>(AutomapCache.size());
+}
+
 void LinkSlots()
 {
+    AutomapCache.resize(AUTOMAP_BLOCKS);
     for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
     {
         AutomapCache[j].bx = -1;
@@ -136,8 +142,11 @@ std::string Sentence(std::string Why)
 TLaterSave LaterSave = TLaterSave::COMES;
 // While SaveAutomap runs, its one turn at the Automap folder for all blocks:
 // another client waits for the whole of this one's save once, not between
-// two blocks.
+// two blocks. The blocks saved to make room in the cache pass one as well.
 TSaveTurn* PassTurn = nullptr;
+// That one, while room is made in the cache: only tried, as the player never
+// waits for another client's save.
+const TSaveTurn* PlayTurn = nullptr;
 
 // A block that could not be saved keeps what the player explored in memory
 // for a later save; told once until SaveAutomap.
@@ -170,6 +179,69 @@ int PlaceInBlock(int x, int y)
 {
     return (x % AUTOMAP_BLOCK_SIZE) * AUTOMAP_BLOCK_SIZE + y % AUTOMAP_BLOCK_SIZE;
 }
+
+// The slot for a block to be loaded. A block that could not be saved keeps
+// what the player explored for the next save: the least recently used saved
+// block makes room instead, and with none saved the next changed one that can
+// be saved. Where none can be (another client of the player's holds the
+// folder's turn, the disk is full), the cache takes one more slot; only with
+// AUTOMAP_MOST_BLOCKS slots does the oldest go, its loss told.
+int MakeRoom()
+{
+    // One turn for all the blocks saved here, only tried: the player walks on
+    // while another client saves, and what is not saved now is tried again
+    // when room is made next and at the exit's save.
+    TSaveTurn Turn(TSaveTurn::FOLDER, 0);
+    struct TEnd
+    {
+        TSaveTurn* Pass;
+        const TSaveTurn* Play;
+        ~TEnd()
+        {
+            PassTurn = Pass;
+            PlayTurn = Play;
+        }
+    } const End{PassTurn, PlayTurn};
+    // Within a save (a hook it tells reading the map), the turn it holds.
+    if (PassTurn == nullptr)
+    {
+        PassTurn = &Turn;
+        PlayTurn = &Turn;
+    }
+    const int Oldest = AutomapCacheTail;
+    SaveAutomapBlock(Oldest);
+    int Saved = Oldest;
+    while (Saved != -1 && IsUnsaved(AutomapCache[Saved]))
+        Saved = AutomapCache[Saved].Previous;
+    for (int Next = AutomapCache[Oldest].Previous; Saved == -1 && Next != -1; Next = AutomapCache[Next].Previous)
+    {
+        SaveAutomapBlock(Next);
+        if (!IsUnsaved(AutomapCache[Next]))
+            Saved = Next;
+    }
+    if (Saved != -1)
+        return Saved;
+    if (SlotCount() < AUTOMAP_MOST_BLOCKS)
+    {
+        try
+        {
+            AutomapCache.emplace_back();
+            // Linked as the least recently used, until its block is loaded.
+            const int Added = SlotCount() - 1;
+            AutomapCache[Added].Previous = AutomapCacheTail;
+            AutomapCache[Added].Next = -1;
+            AutomapCache[AutomapCacheTail].Next = Added;
+            AutomapCacheTail = Added;
+            return Added;
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Without the memory for it, as with the slots all taken.
+        }
+    }
+    TellLost(AutomapCache[Oldest]);
+    return Oldest;
+}
 } // namespace
 
 void InitAutomap()
@@ -188,7 +260,7 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
     {
         while (Position != -1)
         {
-            ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+            ASSERT1(In(Position , 0, SlotCount() - 1), Position);
             const TAutomapBlock& Slot = AutomapCache[Position];
             if (Slot.bx == bx && Slot.by == by && Slot.bz == bz)
                 break;
@@ -196,34 +268,14 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
         }
         if (Position == -1)
         {
-            Position = AutomapCacheTail;
-            ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
-            SaveAutomapBlock(Position);
-            // A block that could not be saved keeps what the player explored
-            // for the next save: the least recently used saved block makes
-            // room instead, and with none saved the next changed one that can
-            // be saved. Only when none can be does the oldest go, its loss
-            // told by the failed save.
-            int Saved = Position;
-            while (Saved != -1 && IsUnsaved(AutomapCache[Saved]))
-                Saved = AutomapCache[Saved].Previous;
-            for (int Next = AutomapCache[Position].Previous; Saved == -1 && Next != -1;
-                 Next = AutomapCache[Next].Previous)
-            {
-                SaveAutomapBlock(Next);
-                if (!IsUnsaved(AutomapCache[Next]))
-                    Saved = Next;
-            }
-            if (Saved != -1)
-                Position = Saved;
-            else
-                TellLost(AutomapCache[Position]);
+            ASSERT1(In(AutomapCacheTail, 0, SlotCount() - 1), AutomapCacheTail);
+            Position = MakeRoom();
             LoadAutomapBlock(Position, bx, by, bz);
         }
         if (Position != AutomapCacheHead)
         {
             TAutomapBlock& Slot = AutomapCache[Position];
-            ASSERT1(In(AutomapCacheHead, 0, AUTOMAP_BLOCKS - 1), AutomapCacheHead);
+            ASSERT1(In(AutomapCacheHead, 0, SlotCount() - 1), AutomapCacheHead);
             if (Slot.Previous != -1)
                 AutomapCache[Slot.Previous].Next = Slot.Next;
             if (Slot.Next != -1)
@@ -235,9 +287,9 @@ TAutomapBlock& GetAutomapBlock(int bx, int by, int bz)
             AutomapCache[AutomapCacheHead].Previous = Position;
             AutomapCacheHead = Position;
         }
-        ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
-        ASSERT1(In(AutomapCacheHead, 0, AUTOMAP_BLOCKS - 1), AutomapCacheHead);
-        ASSERT1(In(AutomapCacheTail, 0, AUTOMAP_BLOCKS - 1), AutomapCacheTail);
+        ASSERT1(In(Position , 0, SlotCount() - 1), Position);
+        ASSERT1(In(AutomapCacheHead, 0, SlotCount() - 1), AutomapCacheHead);
+        ASSERT1(In(AutomapCacheTail, 0, SlotCount() - 1), AutomapCacheTail);
         return AutomapCache[Position];
     }
     CATCH_WRAP1(Position);
@@ -412,7 +464,7 @@ bool SaveAutomap(TLaterSave Later)
     try
     {
         bool Saved = true;
-        for (i = 0; i < AUTOMAP_BLOCKS; ++i)
+        for (i = 0; i < SlotCount(); ++i)
         {
             AutomapCache[i].FailureTold = false;
             SaveAutomapBlock(i);
@@ -629,7 +681,7 @@ bool JoinOtherClientsSave(TAutomapBlock& Block, const std::string& FileName, std
 
 void LoadAutomapBlock(int Position, int bx, int by, int bz)
 {
-    ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+    ASSERT1(In(Position , 0, SlotCount() - 1), Position);
     ASSERT1(In(bx,0,999), bx);
     ASSERT1(In(by,0,999), by);
     ASSERT1(In(bz,0, 99), bz);
@@ -667,7 +719,7 @@ void LoadAutomapBlock(int Position, int bx, int by, int bz)
 
 void SaveAutomapBlock(int Position)
 {
-    ASSERT1(In(Position , 0, AUTOMAP_BLOCKS - 1), Position);
+    ASSERT1(In(Position , 0, SlotCount() - 1), Position);
     try
     {
         TAutomapBlock& Block = AutomapCache[Position];
@@ -691,10 +743,13 @@ void SaveAutomapBlock(int Position)
         // Another client saving the block at the same time waits until this
         // one's save is in place, and then joins it.
         TSaveTurn OwnTurn;
-        if (std::string Why; !(PassTurn != nullptr ? *PassTurn : OwnTurn).take(FileName.c_str(), &Why) ||
-                             !JoinOtherClientsSave(Block, FileName, Why))
+        TSaveTurn& Turn = PassTurn != nullptr ? *PassTurn : OwnTurn;
+        if (std::string Why; !Turn.take(FileName.c_str(), &Why) || !JoinOtherClientsSave(Block, FileName, Why))
         {
-            TellNotSaved(Block, FileName, Why);
+            // While the player walks, a turn that another client holds loses
+            // nothing: the block waits in the cache for a later save.
+            if (&Turn != PlayTurn || !Turn.busy())
+                TellNotSaved(Block, FileName, Why);
             return;
         }
         TBinaryFileWriter Writer;

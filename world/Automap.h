@@ -1,6 +1,7 @@
 // The automap: colours and walking costs of every field the player has seen,
 // per 256 x 256 block and floor, with marks; ten blocks are kept in memory
-// and the others live in their files in the "Automap" folder.
+// (more while some cannot be saved) and the others live in their files in the
+// "Automap" folder.
 #pragma once
 
 #include "foundation/Container.h"
@@ -9,9 +10,16 @@
 #include "world/Map.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
+// The slots of the cache: blocks that could be saved make room for others.
 constexpr int AUTOMAP_BLOCKS = 10;
+// A block that cannot be saved when it would make room (another client of
+// the player's holds the folder's turn, a full disk) keeps what was explored
+// in a slot of its own; past this many slots (about 8 MB) the oldest unsaved
+// block is lost.
+constexpr int AUTOMAP_MOST_BLOCKS = 64;
 constexpr int AUTOMAP_BLOCK_SIZE = 256;
 constexpr int AUTOMAP_FIELDS = AUTOMAP_BLOCK_SIZE * AUTOMAP_BLOCK_SIZE;
 // Walking cost of a field never seen, and of a field that cannot be entered.
@@ -68,15 +76,21 @@ struct TAutomapBlock
     int MarkCount = 0;
 };
 
-extern TAutomapBlock AutomapCache[AUTOMAP_BLOCKS];
+// Linked from the most (AutomapCacheHead) to the least recently used
+// (AutomapCacheTail); AUTOMAP_BLOCKS slots, growing up to AUTOMAP_MOST_BLOCKS.
+// A slot stays where it is while others are added.
+extern std::deque<TAutomapBlock> AutomapCache;
 extern int AutomapCacheHead;
 extern int AutomapCacheTail;
 // Set on every change; the automap window clears it when it redraws.
 extern bool AutomapChanged;
 
-// Empties the ten slots and links them in slot order (run by InitMap).
+// Empties the cache back to its ten slots, linked in slot order (run by InitMap).
 void InitAutomap();
-// The slot holding the block, loaded if needed; it becomes the most recently used.
+// The slot holding the block, loaded if needed; it becomes the most recently
+// used. The blocks its loading saves to make room take one turn at the
+// Automap folder, only tried: the player never waits for another client's
+// save, and a block not saved stays in the cache.
 TAutomapBlock& GetAutomapBlock(int bx, int by, int bz);
 // Records the colour and walking cost of a field of the player's floor.
 void UpdateAutomapField(int rx, int ry);
@@ -89,7 +103,6 @@ bool SetAutomapMark(const TCoordinate& Coordinate, int Type, const char* Text);
 bool DeleteAutomapMark(const TCoordinate& Coordinate);
 // Copies all MarkCount entries of the block, deleted ones included.
 void GetAutomapMarks(int bx, int by, int z, TGrowingArray<TAutomapMark>& Marks, int& Count);
-// Writes every changed block of the cache to its file; false when one could
 // Whether a later save comes after this one, for what its failure tells.
 enum class TLaterSave
 {
@@ -100,15 +113,19 @@ enum class TLaterSave
     // The client is about to end: what was not saved is lost.
     NONE,
 };
+// Writes every changed block of the cache to its file; false when one could
 // not be written (it stays changed, and the problem has been told, as Later
 // has it). Each block's failure is told once while the player walks, and
-// again here.
+// again here; a turn at the folder that another client holds is not told
+// while the player walks, as nothing is lost by it.
 bool SaveAutomap(TLaterSave Later = TLaterSave::COMES);
 
 // The block files. A save first joins what another client saved to the
 // file since this one read it: every field explored in either (this
-// client's content first) and every mark of both. It waits for its turn at
-// the Automap folder (TSaveTurn), which SaveAutomap takes once for all blocks.
+// client's content first) and every mark of both. It holds its turn at the
+// Automap folder (TSaveTurn) meanwhile: SaveAutomap waits for it once for all
+// blocks; the blocks saved to make room in the cache only try it, once for
+// all of them.
 void LoadAutomapBlock(int Position, int bx, int by, int bz);
 void SaveAutomapBlock(int Position);
 // The JSON object of one block for the data export.

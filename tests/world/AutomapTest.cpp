@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
 #include "platform/FaultSeam.h"
+#include "platform/FileLock.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestHooks.h"
 #include "world/WorldHooks.h"
@@ -16,10 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,27 +154,6 @@ TCoordinate At(int x, int y, int z)
     return C;
 }
 
-void SwapBlocks(TAutomapBlock& A, TAutomapBlock& B)
-{
-    std::swap(A.bx, B.bx);
-    std::swap(A.by, B.by);
-    std::swap(A.bz, B.bz);
-    std::swap(A.Previous, B.Previous);
-    std::swap(A.Next, B.Next);
-    std::swap_ranges(std::begin(A.Colors), std::end(A.Colors), std::begin(B.Colors));
-    std::swap_ranges(std::begin(A.Waypoints), std::end(A.Waypoints), std::begin(B.Waypoints));
-    std::swap(A.Dirty, B.Dirty);
-    std::swap(A.Damaged, B.Damaged);
-    std::swap(A.Merged, B.Merged);
-    std::swap(A.Unread, B.Unread);
-    std::swap(A.FailureTold, B.FailureTold);
-    std::swap(A.Stamp, B.Stamp);
-    std::swap(A.StampKnown, B.StampKnown);
-    for (int i = 0; i < std::max(A.MarkCount, B.MarkCount); ++i)
-        std::swap(A.Marks.at(i), B.Marks.at(i));
-    std::swap(A.MarkCount, B.MarkCount);
-}
-
 // A second client on the same folder: its automap cache, swapped with the
 // one in use, so that the two take turns.
 class TOtherClient
@@ -189,14 +169,13 @@ public:
     }
     void takeTurn()
     {
-        for (int j = 0; j < AUTOMAP_BLOCKS; ++j)
-            SwapBlocks(Cache[j], AutomapCache[j]);
+        Cache.swap(AutomapCache);
         std::swap(Head, AutomapCacheHead);
         std::swap(Tail, AutomapCacheTail);
     }
 
 private:
-    std::unique_ptr<TAutomapBlock[]> Cache = std::make_unique<TAutomapBlock[]>(AUTOMAP_BLOCKS);
+    std::deque<TAutomapBlock> Cache = std::deque<TAutomapBlock>(AUTOMAP_BLOCKS);
     int Head = 0;
     int Tail = AUTOMAP_BLOCKS - 1;
 };
@@ -378,6 +357,119 @@ TEST(SavesAfterAFullDisk, MakeTheFoldersTheyNeed)
     EXPECT_EQ(Why, "cannot use its folder '" + Named + "': " + std::strerror(ENOENT));
     EXPECT_FALSE(fs::exists(Named));
     InitAutomap();
+}
+
+// Another client of the player's holds the Automap folder's turn and does not
+// let go (stopped in the middle of its save). The player walks on into more
+// new blocks than the cache keeps: room is made without waiting, the turn only
+// tried once each time, what was explored stays in memory, untold, up to
+// AUTOMAP_MOST_BLOCKS blocks; past them the oldest unsaved blocks go, told as
+// lost. Once the other client lets go, one save keeps every field of the rest.
+TEST_F(AutomapFiles, PlayWaitsForNoOtherClientsTurn)
+{
+    Platform::TFileLock Holder;
+    ASSERT_EQ(Holder.lockFolder((Root / "Automap").c_str(), 0), Platform::TFileLockResult::LOCKED);
+    Platform::ClearCallFaults();
+    int Tries = 0;
+    // A client waiting for the turn tries it again and again: the holder lets
+    // go at the second try, so that such a client is seen at once.
+    Platform::BeforeCall(Platform::TCallKind::FLOCK,
+                         [&]
+                         {
+                             if (++Tries > 1)
+                                 Holder.unlock();
+                         });
+    const auto Fill = [](int b) { return static_cast<uint8_t>(b % 200 + 1); };
+    constexpr int Walked = AUTOMAP_MOST_BLOCKS + 2;
+    for (int b = 0; b < Walked; ++b)
+    {
+        SCOPED_TRACE(b);
+        Tries = 0;
+        TAutomapBlock& Block = GetAutomapBlock(b, 4, 7);
+        ASSERT_EQ(Tries, b < AUTOMAP_BLOCKS ? 0 : 1) << "the turn is only tried, once, to make room";
+        ASSERT_TRUE(Holder.isLocked());
+        std::memset(Block.Colors, Fill(b), sizeof(Block.Colors));
+        std::memset(Block.Waypoints, Fill(b) + 1, sizeof(Block.Waypoints));
+        Block.Dirty = true;
+        if (b + 1 == AUTOMAP_MOST_BLOCKS)
+        {
+            EXPECT_TRUE(ConsoleLines.empty()) << "nothing is lost yet: " << ConsoleLines.front();
+        }
+    }
+    Platform::ClearCallFaults();
+    EXPECT_TRUE(fs::is_empty(Root / "Automap"));
+    std::vector<std::string> Lost;
+    for (int b = 0; b < Walked - AUTOMAP_MOST_BLOCKS; ++b)
+        Lost.push_back("Lost what was explored since the last save of map file '" + FileOf(b, 4, 7) +
+                       "': it could not be saved!");
+    EXPECT_EQ(ConsoleLines, Lost);
+    EXPECT_EQ(NotSavedFlags, std::vector<bool>(Lost.size(), true));
+
+    Holder.unlock();
+    ConsoleLines.clear();
+    EXPECT_TRUE(SaveAutomap());
+    InitAutomap();
+    for (int b = 0; b < Walked; ++b)
+    {
+        SCOPED_TRACE(b);
+        const TAutomapBlock& Block = GetAutomapBlock(b, 4, 7);
+        const bool Kept = b >= Walked - AUTOMAP_MOST_BLOCKS;
+        EXPECT_EQ(fs::exists(FileOf(b, 4, 7)), Kept);
+        int Wrong = 0;
+        for (int i = 0; i < AUTOMAP_FIELDS; ++i)
+            Wrong += Kept ? Block.Colors[i] != Fill(b) || Block.Waypoints[i] != Fill(b) + 1 : 0;
+        EXPECT_EQ(Wrong, 0) << "fields not saved";
+    }
+    EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
+}
+
+// A save holds one turn at the folder for all the blocks it writes, the map's
+// save as the room made in the cache: another client waiting for it waits
+// once, not between two blocks.
+TEST_F(AutomapFiles, ASaveTakesOneTurnForAllItsBlocks)
+{
+    const struct
+    {
+        const char* What;
+        std::function<void()> Save;
+        int Saved;
+    } Cases[] = {
+        {"the map's save", [] { EXPECT_FALSE(SaveAutomap()); }, AUTOMAP_BLOCKS - 1},
+        {"room made", [] { GetAutomapBlock(60, 8, 7); }, 1},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        ConsoleLines.clear();
+        for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        {
+            TAutomapBlock& Block = GetAutomapBlock(b, 8, 7);
+            Block.Colors[5] = static_cast<uint8_t>(b + 1);
+            Block.Dirty = true;
+        }
+        Platform::ClearCallFaults();
+        // The first block's move into place fails: in the cache the next one
+        // is saved to make room.
+        Platform::FailCall(Platform::TCallKind::RENAME, 1, EIO);
+        Case.Save();
+        EXPECT_EQ(Platform::CallCount(Platform::TCallKind::FLOCK), 1) << "turns taken";
+        Platform::ClearCallFaults();
+        ASSERT_EQ(ConsoleLines.size(), 1u);
+        int Saved = 0;
+        bool ToldOfTheOneNotSaved = false;
+        for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
+        {
+            if (fs::exists(FileOf(b, 8, 7)))
+                ++Saved;
+            else
+                ToldOfTheOneNotSaved = ToldOfTheOneNotSaved || ToldNotSaved(ConsoleLines[0], FileOf(b, 8, 7));
+        }
+        EXPECT_EQ(Saved, Case.Saved);
+        EXPECT_TRUE(ToldOfTheOneNotSaved) << ConsoleLines[0];
+    }
 }
 #endif
 
@@ -925,8 +1017,9 @@ TEST_F(AutomapFiles, FailedSaveKeepsTheBlockToBeSavedAgain)
 }
 
 // A block whose save fails on the way out of the cache stays in it with what
-// was explored, while saved blocks make room; once every block is unsaved the
-// oldest goes, and its loss was told.
+// was explored, while saved blocks make room, and in a slot of its own where
+// none is saved; once AUTOMAP_MOST_BLOCKS blocks are unsaved the oldest goes,
+// and its loss was told.
 TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
 {
     for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
@@ -955,18 +1048,23 @@ TEST_F(AutomapFiles, ABlockThatCannotBeSavedStaysInTheCache)
     InitAutomap();
     EXPECT_EQ(GetAutomapBlock(0, 0, 7).Colors[5], 33);
 
-    // With every block unsaved the oldest one goes.
+    // Unsaved blocks take slots of their own; with AUTOMAP_MOST_BLOCKS of
+    // them the oldest one goes.
     for (int b = 0; b < AUTOMAP_BLOCKS; ++b)
         GetAutomapBlock(b, 1, 7).Dirty = true;
     fs::remove_all(Root / "Automap");
     std::ofstream(Root / "Automap").close();
     ConsoleLines.clear();
-    GetAutomapBlock(60, 1, 7);
+    for (int b = AUTOMAP_BLOCKS; b < AUTOMAP_MOST_BLOCKS; ++b)
+        GetAutomapBlock(b, 1, 7).Dirty = true;
     ASSERT_FALSE(ConsoleLines.empty());
     EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], FileOf(0, 1, 7))) << ConsoleLines[0];
+    for (const std::string& Line : ConsoleLines)
+        EXPECT_NE(Line.rfind("Lost ", 0), 0u) << Line;
+    GetAutomapBlock(100, 1, 7);
     EXPECT_EQ(ConsoleLines.back(), "Lost what was explored since the last save of map file '" + FileOf(0, 1, 7) +
                                        "': it could not be saved!");
-    EXPECT_EQ(AutomapCache[AutomapCacheHead].bx, 60);
+    EXPECT_EQ(AutomapCache[AutomapCacheHead].bx, 100);
     EXPECT_EQ(AutomapCache[AutomapCacheTail].bx, 1);
     fs::remove(Root / "Automap");
 }
@@ -1121,10 +1219,10 @@ TEST_F(AutomapFiles, EachFailureIsToldOnceAndALostBlockAsLost)
     fs::remove_all(Root / "Automap");
     std::ofstream(Root / "Automap").close();
     ConsoleLines.clear();
-    for (int b = AUTOMAP_BLOCKS; b < AUTOMAP_BLOCKS + 2; ++b)
+    for (int b = AUTOMAP_BLOCKS; b < AUTOMAP_MOST_BLOCKS + 2; ++b)
         GetAutomapBlock(b, 2, 7).Dirty = true;
     std::vector<std::string> Expected;
-    for (int b = 0; b <= AUTOMAP_BLOCKS; ++b)
+    for (int b = 0; b <= AUTOMAP_MOST_BLOCKS; ++b)
         Expected.push_back(FileOf(b, 2, 7));
     std::vector<std::string> Told;
     std::vector<std::string> Lost;
@@ -1146,6 +1244,6 @@ TEST_F(AutomapFiles, EachFailureIsToldOnceAndALostBlockAsLost)
 
     ConsoleLines.clear();
     EXPECT_FALSE(SaveAutomap());
-    EXPECT_EQ(ConsoleLines.size(), static_cast<size_t>(AUTOMAP_BLOCKS)) << "told again at the exit";
+    EXPECT_EQ(ConsoleLines.size(), static_cast<size_t>(AUTOMAP_MOST_BLOCKS)) << "told again at the exit";
     fs::remove(Root / "Automap");
 }
