@@ -674,6 +674,73 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
         EXPECT_TRUE(FileExists(Path.c_str())) << Path;
 }
 
+// A game-master client of the player may be saving while the main client
+// starts: its temporary file stays while it holds the turn of the folder or
+// the lock of the file it is to replace; what nobody holds goes.
+TEST_F(PathsTest, ATemporaryFileAnotherClientIsWritingStays)
+{
+    const std::string User = UserDirectory;
+    const std::string World = GetWorldDirectory();
+    const std::string Other = User + "/worlds/other";
+    std::filesystem::create_directories(Other + "/Automap");
+    std::filesystem::create_directories(World + "/Nemra.pic");
+    std::filesystem::create_symlink(User + "/Nemra.cfg", World + "/Nemra.spr");
+    WriteFile(User + "/Nemra.cfg", "options");
+    WriteFile(World + "/Error.txt", "report");
+    WriteFile(World + "/" + WORLD_RECORD_FILE, "record");
+    WriteFile(World + "/Automap/00400307.map", "block");
+    struct TCase
+    {
+        const char* What;
+        std::string Leftover;
+        // What another client holds: a folder's turn or a file's lock (none: "").
+        std::string Held;
+        bool Stays;
+    } Cases[] = {
+        {"a block, its folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World + "/Automap",
+         true},
+        {"a block, its folder free", World + "/Automap/.00400307.map.nemra-tmp-abcdef", "", false},
+        {"a block of another world, its folder's turn held", Other + "/Automap/.00100203.map.nemra-tmp-abcdef",
+         Other + "/Automap", true},
+        {"a block, the world folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World, false},
+        {"a record, its folder's turn held", World + "/.World.cfg.nemra-tmp-abcdef", World, true},
+        {"a record, its folder free", World + "/.World.cfg.nemra-tmp-abcdef", "", false},
+        {"the options, their turn held", User + "/.Nemra.cfg.nemra-tmp-abcdef", User + "/Nemra.cfg", true},
+        {"the options, free", User + "/.Nemra.cfg.nemra-tmp-abcdef", "", false},
+        // This client's own instance lock is on the user-data folder.
+        {"the options, the user-data folder locked", User + "/.Nemra.cfg.nemra-tmp-abcdef", User, false},
+        {"the error file, locked", World + "/.Error.txt.nemra-tmp-abcdef", World + "/Error.txt", true},
+        {"the error file, free", World + "/.Error.txt.nemra-tmp-abcdef", "", false},
+        {"nothing at its name", World + "/.Nemra.dat.nemra-tmp-abcdef", World + "/Error.txt", false},
+        {"a folder at its name", World + "/.Nemra.pic.nemra-tmp-abcdef", World + "/Error.txt", false},
+        {"a link at its name", World + "/.Nemra.spr.nemra-tmp-abcdef", "", false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        WriteFile(Case.Leftover, "half written");
+        Platform::TFileLock Holder;
+        if (!Case.Held.empty())
+            ASSERT_EQ(std::filesystem::is_directory(Case.Held) ? Holder.lockFolder(Case.Held.c_str(), 0)
+                                                               : Holder.lock(Case.Held.c_str(), 0, false),
+                      Platform::TFileLockResult::LOCKED);
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_EQ(FileExists(Case.Leftover.c_str()), Case.Stays);
+        // Once let go, the next start removes it.
+        Holder.unlock();
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_FALSE(FileExists(Case.Leftover.c_str()));
+    }
+    EXPECT_EQ(ReadFile(User + "/Nemra.cfg"), "options");
+    EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
+    EXPECT_EQ(ReadFile(World + "/" + WORLD_RECORD_FILE), "record");
+    EXPECT_EQ(ReadFile(World + "/Automap/00400307.map"), "block");
+    // A world folder without its Automap is only looked at.
+    std::filesystem::create_directories(User + "/worlds/bare");
+    RemoveLeftoverTemporaryFiles();
+    EXPECT_FALSE(std::filesystem::exists(User + "/worlds/bare/Automap"));
+}
+
 namespace
 {
 // What stands at each damaged name of Live, newest first: the file's text,
