@@ -1366,6 +1366,12 @@ TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
                                  "read (cannot read '" +
                                  Patch + "/Automap': " + Reason + "); allow your access to it, or move the folder '" +
                                  Patch + "' out of the way";
+    // The login tells it as the start does.
+    const auto LoggedIn = [&]
+    {
+        const PROGRAM_ERROR Error = ProgramErrorOf([&] { ProvideWorldFolder(Other); });
+        return Error == CANNOT_USE_WORLD_FOLDER ? WorldFolderRefusal("patch") : std::string("not refused");
+    };
     // The explored map from before there were worlds, and the world's own.
     const auto OldMap = [&]
     {
@@ -1397,15 +1403,9 @@ TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
          NotKnown},
         {"another key's map, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6, Checked,
          NotKnown},
-        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2,
-         [&]
-         {
-             const PROGRAM_ERROR Error = ProgramErrorOf([&] { ProvideWorldFolder(Other); });
-             return Error == CANNOT_USE_WORLD_FOLDER ? WorldFolderRefusal("patch") : "not refused";
-         },
-         "its folder '" + Patch +
-             "' holds another world's explored map, crash reports and data files (that world's servers have "
-             "another key)"},
+        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, LoggedIn, NotKnown},
+        {"another key's map at the login, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6,
+         LoggedIn, NotKnown},
         {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved, MoveLater},
         {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved, MoveLater},
         // The world's own data file is read and tells why it fails; the
