@@ -1208,6 +1208,55 @@ TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
     EXPECT_EQ(ReadFile(Record), "damaged");
     EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
 }
+
+// Two clients of the player logging in to one world at once: each reads the
+// folder's record, and puts its own in place, only in the folder's turn, so
+// neither takes the folder on what the other is about to replace.
+TEST_F(PathsTest, AClaimReadsAndWritesTheRecordInTheFoldersTurn)
+{
+    const std::string World = std::string(UserDirectory) + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    TWorld Other = WorldWithId("patch");
+    Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Make;
+    } Cases[] = {
+        {"a new folder", [] {}},
+        {"its own record", [&] { ProvideWorldFolder(WorldWithId("patch")); }},
+        {"another key's record only", [&] { ProvideWorldFolder(Other); }},
+        {"a damaged record",
+         [&]
+         {
+             std::filesystem::create_directories(World + "/Automap");
+             WriteFile(Record, "damaged");
+         }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(std::string(UserDirectory) + "/worlds");
+        Case.Make();
+        // Whether another client could have had the folder's turn right then.
+        int Steps = 0;
+        int OutOfTurn = 0;
+        const auto Look = [&]
+        {
+            ++Steps;
+            Platform::TFileLock Probe;
+            if (Probe.lockFolder(World.c_str(), 0) == Platform::TFileLockResult::LOCKED)
+                ++OutOfTurn;
+        };
+        Platform::BeforeCall(Platform::TCallKind::READ, Look);
+        Platform::BeforeCall(Platform::TCallKind::RENAME, Look);
+        ProvideWorldFolder(WorldWithId("patch"));
+        Platform::ClearCallFaults();
+        EXPECT_GT(Steps, 0);
+        EXPECT_EQ(OutOfTurn, 0);
+        EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + WorldWithId("patch").Modulus + "\n"));
+    }
+}
 #endif
 
 // What the user-data folder held before there were worlds becomes the
