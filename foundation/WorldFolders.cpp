@@ -200,10 +200,13 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
         return std::string();
     std::string Unread;
     if (!Found.Key.empty() && !MayTakeFolderOfAnotherKey(Folder, World, &Unread))
-        return !Unread.empty() ? UnreadFolderOfAnotherKey(Folder, Unread)
-                               : "its folder '" + Folder +
+    {
+        if (!Unread.empty())
+            return UnreadFolderOfAnotherKey(Folder, Unread);
+        return "its folder '" + Folder +
                "' holds another world's explored map, crash reports and data files (that world's servers "
                "have another key)";
+    }
     // Read whole but not a record, or nothing that can be one: damaged.
     const bool Damaged = Found.Read != TPlayerFileRead::MISSING && Found.Key.empty();
     const std::string Content =

@@ -697,12 +697,13 @@ TEST_F(PathsTest, ATemporaryFileAnotherClientIsWritingStays)
         std::string Held;
         bool Stays;
     } Cases[] = {
-        {"a block, its folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World + "/Automap",
-         true},
+        {"a block, its folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef",
+         World + "/Automap", true},
         {"a block, its folder free", World + "/Automap/.00400307.map.nemra-tmp-abcdef", "", false},
-        {"a block of another world, its folder's turn held", Other + "/Automap/.00100203.map.nemra-tmp-abcdef",
-         Other + "/Automap", true},
-        {"a block, the world folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World, false},
+        {"a block of another world, its folder's turn held",
+         Other + "/Automap/.00100203.map.nemra-tmp-abcdef", Other + "/Automap", true},
+        {"a block, the world folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World,
+         false},
         {"a record, its folder's turn held", World + "/.World.cfg.nemra-tmp-abcdef", World, true},
         {"a record, its folder free", World + "/.World.cfg.nemra-tmp-abcdef", "", false},
         {"the options, their turn held", User + "/.Nemra.cfg.nemra-tmp-abcdef", User + "/Nemra.cfg", true},
@@ -1448,15 +1449,18 @@ TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
         std::string Told;
     } Cases[] = {
         // The folder's own listing, then its Automap's.
-        {"another key's map, its listing not opened", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, Checked,
-         NotKnown},
+        {"another key's map, its listing not opened", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2,
+         Checked, NotKnown},
         {"another key's map, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6, Checked,
          NotKnown},
-        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, LoggedIn, NotKnown},
-        {"another key's map at the login, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6,
-         LoggedIn, NotKnown},
-        {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved, MoveLater},
-        {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved, MoveLater},
+        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, LoggedIn,
+         NotKnown},
+        {"another key's map at the login, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR,
+         6, LoggedIn, NotKnown},
+        {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved,
+         MoveLater},
+        {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved,
+         MoveLater},
         // The world's own data file is read and tells why it fails; the
         // program's is never loaded for it.
         {"a data file that cannot be looked at",
