@@ -121,8 +121,9 @@ bool InitInstance(const std::string& CommandLine)
                      Platform::EscapeForTerminal(Options.getParameter("engine")).c_str());
     ReadErrorFile();
 
-    // What interrupted saves left goes before anything is saved; only while no
-    // other client of the player can be in the middle of a save.
+    // What interrupted saves left goes before anything is saved, by the main
+    // client only; what a game-master client is saving meanwhile stays (see
+    // RemoveLeftoverTemporaryFiles).
     if (Platform::HoldsSingleInstanceLock())
         RemoveLeftoverTemporaryFiles();
 

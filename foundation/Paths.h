@@ -304,5 +304,10 @@ void RemoveTrailingSeparators(char* Path);
 // Removes what interrupted saves and downloads left behind: the temporary
 // files (named as Platform::CreateTemporaryFile names them) in the folders the
 // client writes to, and the downloaded data files that were never put in
-// place. Nothing else is touched.
+// place. Nothing else is touched. A game-master client of the player may be
+// saving meanwhile: the clean-up takes the turns its saves take, without
+// waiting. A world folder or an Automap folder whose turn another holds keeps
+// its leftovers for a later start, and a temporary file stays while the file
+// it is to replace is locked (the turn of the options file, the lock of the
+// error file).
 void RemoveLeftoverTemporaryFiles();

@@ -23,6 +23,42 @@ bool MayMakeFolderToSaveIn(const std::string& Folder)
         return false;
     return DefaultUserDirectory || Platform::GetEntryKind(User.c_str()) == Platform::TEntryKind::FOLDER;
 }
+
+// Removes the temporary files in Folder that no other client of the player
+// is writing: another client's save takes its turn before it makes its
+// temporary file and moves it in place before it lets go. With FolderTurn the
+// saves into Folder take the folder's turn: while another holds it, all its
+// leftovers stay for a later start. Each one goes only while the lock at the
+// file it was to replace is had (the turn of the options file, the lock of the
+// error file); nothing at that name, or no plain file there, needs none.
+// Nothing waits: the start never stalls on another client.
+void RemoveTemporaryFilesIn(const std::string& Folder, bool FolderTurn)
+{
+    Platform::TFileLock Turn;
+    if (FolderTurn)
+    {
+        const Platform::TFileLockResult Result = Turn.lockFolder(Folder.c_str(), 0);
+        if (Result != Platform::TFileLockResult::LOCKED && Result != Platform::TFileLockResult::UNSUPPORTED)
+            return;
+    }
+    // Nothing is removed in a folder that could not be listed.
+    std::vector<std::string> Names;
+    Platform::ReadDirectory(Folder.c_str(), Names);
+    for (const std::string& Entry : Names)
+    {
+        const std::string Target = Platform::TemporaryFileTarget(Entry);
+        if (Target.empty())
+            continue;
+        Platform::TFileLock Lock;
+        errno = 0;
+        const Platform::TFileLockResult Result = Lock.lock((Folder + "/" + Target).c_str(), 0, false);
+        const int Code = errno;
+        if (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
+            Result == Platform::TFileLockResult::UNSUPPORTED ||
+            (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))
+            Platform::RemoveFile((Folder + "/" + Entry).c_str());
+    }
+}
 } // namespace
 
 bool TSaveTurn::take(const char* Target, std::string* Why)
@@ -90,20 +126,21 @@ void RemoveLeftoverTemporaryFiles()
     for (const std::string& Id : Names)
         if (IsSafeWorldId(Id))
             WorldFolders.push_back(Worlds + "/" + Id);
+    // The folders whose saves take the folder's turn: the explored map's and
+    // the world's (its record). Never the user-data folder itself, whose lock
+    // this client holds for its whole run.
+    std::vector<std::string> TurnFolders;
     if (WorldWithFolder() == nullptr)
-        Folders.push_back(std::string(UserDirectory) + "/Automap");
+        TurnFolders.push_back(std::string(UserDirectory) + "/Automap");
     for (const std::string& Folder : WorldFolders)
     {
-        Folders.push_back(Folder);
-        Folders.push_back(Folder + "/Automap");
+        TurnFolders.push_back(Folder);
+        TurnFolders.push_back(Folder + "/Automap");
     }
     for (const std::string& Folder : Folders)
-    {
-        Platform::ReadDirectory(Folder.c_str(), Names);
-        for (const std::string& Entry : Names)
-            if (Platform::IsTemporaryFileName(Entry))
-                Platform::RemoveFile((Folder + "/" + Entry).c_str());
-    }
+        RemoveTemporaryFilesIn(Folder, false);
+    for (const std::string& Folder : TurnFolders)
+        RemoveTemporaryFilesIn(Folder, true);
     // A downloaded data file that could not be put in place is never taken up
     // later: the server sends it again.
     for (const char* Twin : {"Nemra_dat.bak", "Nemra_spr.bak", "Nemra_pic.bak"})

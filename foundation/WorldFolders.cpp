@@ -133,6 +133,15 @@ std::string UnreadableRecord(const std::string& Folder, const TRecord& Record)
            "' out of the way";
 }
 
+// A folder whose record names another key and whose content could not be
+// read (Unread says where and why): whether it holds another world's explored
+// map is not known, so nothing is asked or taken on a guess.
+std::string UnreadFolderOfAnotherKey(const std::string& Folder, const std::string& Unread)
+{
+    return "its folder's record names another key, and what else the folder holds cannot be read (" + Unread +
+           "); allow your access to it, or move the folder '" + Folder + "' out of the way";
+}
+
 // Whether Folder holds nothing of a world but its record (and an empty
 // Automap): a world only looked at, or whose login failed, left no more. A
 // folder that could not be read holds more, as far as anyone knows: false,
@@ -189,10 +198,15 @@ std::string ClaimWorldFolder(const std::string& Folder, const TWorld& World)
         return UnreadableRecord(Folder, Found);
     if (Found.Key == World.Modulus)
         return std::string();
-    if (!Found.Key.empty() && !MayTakeFolderOfAnotherKey(Folder, World))
+    std::string Unread;
+    if (!Found.Key.empty() && !MayTakeFolderOfAnotherKey(Folder, World, &Unread))
+    {
+        if (!Unread.empty())
+            return UnreadFolderOfAnotherKey(Folder, Unread);
         return "its folder '" + Folder +
                "' holds another world's explored map, crash reports and data files (that world's servers "
                "have another key)";
+    }
     // Read whole but not a record, or nothing that can be one: damaged.
     const bool Damaged = Found.Read != TPlayerFileRead::MISSING && Found.Key.empty();
     const std::string Content =
@@ -286,12 +300,9 @@ TWorldFolderCheck CheckWorldFolder(const TWorld& World, std::string& Why)
     std::string Unread;
     if (Found.Key.empty() || Found.Key == World.Modulus || MayTakeFolderOfAnotherKey(Folder, World, &Unread))
         return TWorldFolderCheck::PLAYABLE;
-    // Whether it holds another world's explored map is not known: nothing is
-    // asked or taken on a guess.
     if (!Unread.empty())
     {
-        Why = "its folder's record names another key, and what else the folder holds cannot be read (" + Unread +
-              "); allow your access to it, or move the folder '" + Folder + "' out of the way";
+        Why = UnreadFolderOfAnotherKey(Folder, Unread);
         return TWorldFolderCheck::REFUSED;
     }
     Why = "The world \"" + World.Name +

@@ -319,6 +319,13 @@ bool IsTemporaryFileName(const std::string& Name)
     return true;
 }
 
+std::string TemporaryFileTarget(const std::string& Name)
+{
+    if (!IsTemporaryFileName(Name))
+        return std::string();
+    return Name.substr(1, Name.size() - 1 - TEMPORARY_MARKER_LENGTH - TEMPORARY_SUFFIX_LENGTH);
+}
+
 std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath)
 {
     static const char* const LETTERS = TEMPORARY_LETTERS;

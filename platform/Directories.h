@@ -130,6 +130,10 @@ std::FILE* CreateTemporaryFile(const char* Target, std::string& TemporaryPath);
 // Whether Name (without folder) has the form of the names that
 // CreateTemporaryFile makes.
 bool IsTemporaryFileName(const std::string& Name);
+// The name of the file that the temporary file Name (without folder) was made
+// to replace ("Nemra.cfg" for ".Nemra.cfg.nemra-tmp-a1B2c3"); empty when Name
+// is no such temporary file.
+std::string TemporaryFileTarget(const std::string& Name);
 
 // Pushes the entries of the folder that holds Path (a file just renamed into
 // it) down to the disk; false on failure.

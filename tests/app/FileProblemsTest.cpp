@@ -4,9 +4,11 @@
 #include "app/FileProblems.h"
 #include "app/ScreenServices.h"
 
+#include "foundation/ByteBuffer.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
 #include "gui/GUI.h"
+#include "net/Communication.h"
 #include "state/Talk.h"
 #include "state/TextBuffer.h"
 #include "world/Automap.h"
@@ -226,5 +228,49 @@ TEST(FileProblems, AnExitsGatheringTakesProblemsOnTheGameScreen)
     EXPECT_EQ(std::find(Logged.begin(), Logged.end(), "not saved"), Logged.end());
     EXPECT_TRUE(MessageQueue.isEmpty());
     InstallScreenServices(Installed);
+}
+
+// The login server's answer makes the world's folder its own: a damaged
+// record of it is set aside, and where five damaged copies are kept already
+// the oldest goes. The player reads so in a box on the title screen.
+TEST(FileProblems, TheLoginTellsOfTheDamagedRecordCopyItRemoves)
+{
+    TTempDirectory Folder;
+    TUserFolderIn UserFolder(Folder.Path);
+    const TWorldHooks SavedWorld = WorldHooks;
+    TWorldHooks World = QuietWorldHooks();
+    World.TellFileProblem = TellFileProblem;
+    InstallWorldHooks(World);
+    const TScreenServices Installed = ScreenServices;
+    CGUIComposite Main;
+    TScreenServices Screen = Installed;
+    Screen.GetMainWindow = [&]() -> CGUIComposite* { return &Main; };
+    InstallScreenServices(Screen);
+    MessageQueue.clearMessages();
+    const std::string Record = std::string(GetWorldDirectory()) + "/" + WORLD_RECORD_FILE;
+    WriteFile(Record, "key = 12345\n");
+    for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
+        WriteFile(DamagedCopyName(Record.c_str(), Age), "earlier " + std::to_string(Age));
+
+    // No worlds, no characters, no premium days.
+    const uint8_t CharacterList[] = {0, 0, 0, 0};
+    TByteBufferReader Reader(CharacterList, sizeof(CharacterList));
+    testing::internal::CaptureStderr();
+    ReceiveAdminCharacterList(Reader);
+    testing::internal::GetCapturedStderr();
+
+    std::string Removal = DROPPED_COPY_TEXT;
+    Removal.replace(Removal.find("%s"), 2, DamagedCopyName(Record.c_str(), DAMAGED_COPIES - 1));
+    bool Succeeded = false;
+    const std::vector<TBox> Boxes = Queued(Succeeded);
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, Removal);
+    EXPECT_EQ(ReadFile(DamagedCopyName(Record.c_str(), 0)), "key = 12345\n");
+    EXPECT_EQ(ReadFile(DamagedCopyName(Record.c_str(), DAMAGED_COPIES - 1)), "earlier 3");
+    EXPECT_TRUE(TakeWorldRecordNotes().empty());
+    AdminLoginAnswered = false;
+    MessageQueue.clearMessages();
+    InstallScreenServices(Installed);
+    InstallWorldHooks(SavedWorld);
 }
 } // namespace

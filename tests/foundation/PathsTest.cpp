@@ -674,6 +674,74 @@ TEST_F(PathsTest, LeftoverTemporaryFilesAreRemoved)
         EXPECT_TRUE(FileExists(Path.c_str())) << Path;
 }
 
+// A game-master client of the player may be saving while the main client
+// starts: its temporary file stays while it holds the turn of the folder or
+// the lock of the file it is to replace; what nobody holds goes.
+TEST_F(PathsTest, ATemporaryFileAnotherClientIsWritingStays)
+{
+    const std::string User = UserDirectory;
+    const std::string World = GetWorldDirectory();
+    const std::string Other = User + "/worlds/other";
+    std::filesystem::create_directories(Other + "/Automap");
+    std::filesystem::create_directories(World + "/Nemra.pic");
+    std::filesystem::create_symlink(User + "/Nemra.cfg", World + "/Nemra.spr");
+    WriteFile(User + "/Nemra.cfg", "options");
+    WriteFile(World + "/Error.txt", "report");
+    WriteFile(World + "/" + WORLD_RECORD_FILE, "record");
+    WriteFile(World + "/Automap/00400307.map", "block");
+    struct TCase
+    {
+        const char* What;
+        std::string Leftover;
+        // What another client holds: a folder's turn or a file's lock (none: "").
+        std::string Held;
+        bool Stays;
+    } Cases[] = {
+        {"a block, its folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef",
+         World + "/Automap", true},
+        {"a block, its folder free", World + "/Automap/.00400307.map.nemra-tmp-abcdef", "", false},
+        {"a block of another world, its folder's turn held",
+         Other + "/Automap/.00100203.map.nemra-tmp-abcdef", Other + "/Automap", true},
+        {"a block, the world folder's turn held", World + "/Automap/.00400307.map.nemra-tmp-abcdef", World,
+         false},
+        {"a record, its folder's turn held", World + "/.World.cfg.nemra-tmp-abcdef", World, true},
+        {"a record, its folder free", World + "/.World.cfg.nemra-tmp-abcdef", "", false},
+        {"the options, their turn held", User + "/.Nemra.cfg.nemra-tmp-abcdef", User + "/Nemra.cfg", true},
+        {"the options, free", User + "/.Nemra.cfg.nemra-tmp-abcdef", "", false},
+        // This client's own instance lock is on the user-data folder.
+        {"the options, the user-data folder locked", User + "/.Nemra.cfg.nemra-tmp-abcdef", User, false},
+        {"the error file, locked", World + "/.Error.txt.nemra-tmp-abcdef", World + "/Error.txt", true},
+        {"the error file, free", World + "/.Error.txt.nemra-tmp-abcdef", "", false},
+        {"nothing at its name", World + "/.Nemra.dat.nemra-tmp-abcdef", World + "/Error.txt", false},
+        {"a folder at its name", World + "/.Nemra.pic.nemra-tmp-abcdef", World + "/Error.txt", false},
+        {"a link at its name", World + "/.Nemra.spr.nemra-tmp-abcdef", "", false},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        WriteFile(Case.Leftover, "half written");
+        Platform::TFileLock Holder;
+        if (!Case.Held.empty())
+            ASSERT_EQ(std::filesystem::is_directory(Case.Held) ? Holder.lockFolder(Case.Held.c_str(), 0)
+                                                               : Holder.lock(Case.Held.c_str(), 0, false),
+                      Platform::TFileLockResult::LOCKED);
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_EQ(FileExists(Case.Leftover.c_str()), Case.Stays);
+        // Once let go, the next start removes it.
+        Holder.unlock();
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_FALSE(FileExists(Case.Leftover.c_str()));
+    }
+    EXPECT_EQ(ReadFile(User + "/Nemra.cfg"), "options");
+    EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
+    EXPECT_EQ(ReadFile(World + "/" + WORLD_RECORD_FILE), "record");
+    EXPECT_EQ(ReadFile(World + "/Automap/00400307.map"), "block");
+    // A world folder without its Automap is only looked at.
+    std::filesystem::create_directories(User + "/worlds/bare");
+    RemoveLeftoverTemporaryFiles();
+    EXPECT_FALSE(std::filesystem::exists(User + "/worlds/bare/Automap"));
+}
+
 namespace
 {
 // What stands at each damaged name of Live, newest first: the file's text,
@@ -1141,6 +1209,55 @@ TEST_F(PathsTest, AWorldsRecordThatCannotBeReadIsKept)
     EXPECT_EQ(ReadFile(Record), "damaged");
     EXPECT_FALSE(FileExists(DamagedCopyName(Record.c_str(), 0).c_str()));
 }
+
+// Two clients of the player logging in to one world at once: each reads the
+// folder's record, and puts its own in place, only in the folder's turn, so
+// neither takes the folder on what the other is about to replace.
+TEST_F(PathsTest, AClaimReadsAndWritesTheRecordInTheFoldersTurn)
+{
+    const std::string World = std::string(UserDirectory) + "/worlds/patch";
+    const std::string Record = World + "/" + WORLD_RECORD_FILE;
+    TWorld Other = WorldWithId("patch");
+    Other.Modulus[100] = Other.Modulus[100] == '1' ? '2' : '1';
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Make;
+    } Cases[] = {
+        {"a new folder", [] {}},
+        {"its own record", [&] { ProvideWorldFolder(WorldWithId("patch")); }},
+        {"another key's record only", [&] { ProvideWorldFolder(Other); }},
+        {"a damaged record",
+         [&]
+         {
+             std::filesystem::create_directories(World + "/Automap");
+             WriteFile(Record, "damaged");
+         }},
+    };
+    for (const TCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        std::filesystem::remove_all(std::string(UserDirectory) + "/worlds");
+        Case.Make();
+        // Whether another client could have had the folder's turn right then.
+        int Steps = 0;
+        int OutOfTurn = 0;
+        const auto Look = [&]
+        {
+            ++Steps;
+            Platform::TFileLock Probe;
+            if (Probe.lockFolder(World.c_str(), 0) == Platform::TFileLockResult::LOCKED)
+                ++OutOfTurn;
+        };
+        Platform::BeforeCall(Platform::TCallKind::READ, Look);
+        Platform::BeforeCall(Platform::TCallKind::RENAME, Look);
+        ProvideWorldFolder(WorldWithId("patch"));
+        Platform::ClearCallFaults();
+        EXPECT_GT(Steps, 0);
+        EXPECT_EQ(OutOfTurn, 0);
+        EXPECT_TRUE(Holds(ReadFile(Record), "\nkey = " + WorldWithId("patch").Modulus + "\n"));
+    }
+}
 #endif
 
 // What the user-data folder held before there were worlds becomes the
@@ -1299,6 +1416,12 @@ TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
                                  "read (cannot read '" +
                                  Patch + "/Automap': " + Reason + "); allow your access to it, or move the folder '" +
                                  Patch + "' out of the way";
+    // The login tells it as the start does.
+    const auto LoggedIn = [&]
+    {
+        const PROGRAM_ERROR Error = ProgramErrorOf([&] { ProvideWorldFolder(Other); });
+        return Error == CANNOT_USE_WORLD_FOLDER ? WorldFolderRefusal("patch") : std::string("not refused");
+    };
     // The explored map from before there were worlds, and the world's own.
     const auto OldMap = [&]
     {
@@ -1326,21 +1449,18 @@ TEST_F(PathsTest, AFailedListingOrLookDecidesNothing)
         std::string Told;
     } Cases[] = {
         // The folder's own listing, then its Automap's.
-        {"another key's map, its listing not opened", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, Checked,
-         NotKnown},
+        {"another key's map, its listing not opened", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2,
+         Checked, NotKnown},
         {"another key's map, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR, 6, Checked,
          NotKnown},
-        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2,
-         [&]
-         {
-             const PROGRAM_ERROR Error = ProgramErrorOf([&] { ProvideWorldFolder(Other); });
-             return Error == CANNOT_USE_WORLD_FOLDER ? WorldFolderRefusal("patch") : "not refused";
-         },
-         "its folder '" + Patch +
-             "' holds another world's explored map, crash reports and data files (that world's servers have "
-             "another key)"},
-        {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved, MoveLater},
-        {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved, MoveLater},
+        {"another key's map at the login", AnotherKeysMap, Platform::TCallKind::OPENDIR, 2, LoggedIn,
+         NotKnown},
+        {"another key's map at the login, its listing not read", AnotherKeysMap, Platform::TCallKind::READDIR,
+         6, LoggedIn, NotKnown},
+        {"the old map's move, its listing not opened", OldMap, Platform::TCallKind::OPENDIR, 1, Moved,
+         MoveLater},
+        {"the old map's move, its listing not read", OldMap, Platform::TCallKind::READDIR, 3, Moved,
+         MoveLater},
         // The world's own data file is read and tells why it fails; the
         // program's is never loaded for it.
         {"a data file that cannot be looked at",
