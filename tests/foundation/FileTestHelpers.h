@@ -181,8 +181,9 @@ private:
 #ifdef NEMRA_TEST_HOOKS
 // Two clients of the player end at once: Second saves, in a process of its
 // own, while this one saving with First is about to move its file into place;
-// this one goes on once the other has saved or waits for its turn. Whether
-// both saves went through.
+// this one goes on once the other has saved or really waits for its turn: its
+// lock tried again, the first try having found the turn held. Whether both
+// saves went through.
 inline bool SavedAtOnce(const std::function<bool()>& First, const std::function<bool()>& Second)
 {
     int Go[2];
@@ -203,7 +204,15 @@ inline bool SavedAtOnce(const std::function<bool()>& First, const std::function<
             char Word = 0;
             if (read(Go[0], &Word, 1) != 1)
                 return false;
-            Platform::BeforeCall(Platform::TCallKind::FLOCK, [&] { (void)!write(Waits[1], "w", 1); });
+            // A lock that is had at once is never tried again: then this
+            // one saves without waiting, and the first goes on once it ended.
+            int Tries = 0;
+            Platform::BeforeCall(Platform::TCallKind::FLOCK,
+                                 [&]
+                                 {
+                                     if (++Tries == 2)
+                                         (void)!write(Waits[1], "w", 1);
+                                 });
             return Second();
         });
     close(Go[0]);
