@@ -207,6 +207,8 @@ void IdleStep()
         }
         HandleMessages();
         RetryErrorFileTakeOut();
+        // A save while walking may have gone ahead without its turn.
+        TellSaveTurnNotes();
     }
     CATCH_WRAP();
 }

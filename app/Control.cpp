@@ -333,6 +333,7 @@ void ControlExit()
         ExitSaved = true;
         FinishErrorFileTakeOut();
         ExitObjects();
+        TellSaveTurnNotes();
         ReportExitSaveProblems();
         delete[] ClipboardText;
         ClipboardText = nullptr;

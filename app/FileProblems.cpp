@@ -3,6 +3,7 @@
 #include "app/ControlState.h"
 #include "app/ScreenServices.h"
 #include "foundation/MessageQueue.h"
+#include "foundation/Paths.h"
 #include "state/Talk.h"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ void TellFileProblem(const char* Text, bool NotSaved)
     std::fprintf(stderr, "nemra: %s\n", Text);
     if (std::find(Unreported.begin(), Unreported.end(), Text) == Unreported.end())
         Unreported.emplace_back(Text);
+}
+
+void TellSaveTurnNotes()
+{
+    for (const std::string& Note : TakeSaveTurnNotes())
+        TellFileProblem(Note.c_str(), true);
 }
 
 std::vector<std::string> TakeUnreportedFileProblems()

@@ -12,6 +12,9 @@
 // Text names the file; NotSaved marks what was not saved, which is never
 // dropped (a file that could not be read is told only where it can be seen).
 void TellFileProblem(const char* Text, bool NotSaved);
+// Tells what the saves' turns left to tell (see TakeSaveTurnNotes): a save
+// that went ahead without its turn. Never dropped, as it is told only once.
+void TellSaveTurnNotes();
 // What was kept for the exit, in order, each problem once; none is kept
 // afterwards.
 std::vector<std::string> TakeUnreportedFileProblems();

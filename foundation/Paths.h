@@ -175,8 +175,20 @@ bool FileExists(const char* Path);
 using TFileStamp = Platform::TFileStamp;
 bool LookAtFile(const char* Path, TFileStamp& Stamp);
 // How long a save waits while another client of the player saves into the
-// same folder.
+// same folder: as long as that client keeps saving files into it, but no
+// longer than SAVE_TURN_WAIT_MILLISECONDS after the last file it saved there
+// (a client that stopped or hangs), and SAVE_TURN_LONGEST_WAIT_MILLISECONDS
+// in all. A turn at a file waits SAVE_TURN_WAIT_MILLISECONDS.
 constexpr int SAVE_TURN_WAIT_MILLISECONDS = 10000;
+constexpr int SAVE_TURN_LONGEST_WAIT_MILLISECONDS = 5 * 60 * 1000;
+#ifdef NEMRA_TEST_HOOKS
+// Test builds only: every save's wait for its turn at most Wait and Longest
+// in place of the two above (0: those again), so that a test of a holder
+// that stops waits a moment.
+void SetSaveTurnWaitsForTests(int Wait, int Longest);
+// Test builds only: the next save without a turn is told again.
+void ForgetSaveTurnNoteForTests();
+#endif
 // Two clients of one player share the folders of the options and of the
 // explored map. While one of them looks at a file, joins what the other saved
 // there, writes the replacement and moves it in place, the other waits for
@@ -190,11 +202,14 @@ public:
         FOLDER,
         // The file itself, for a file of the user-data directory, whose own
         // lock a client holds for its whole run (AcquireSingleInstanceLock):
-        // a client waiting for it follows the file that replaced it, and
-        // nothing at the name, or no plain file, needs no turn.
+        // a client waiting for it follows the file that replaced it, a link
+        // takes the turn at the plain file it leads to, and nothing at the
+        // name, or no plain file, needs no turn.
         FILE,
     };
     // WaitMilliseconds 0 only tries: while the player plays, nothing waits.
+    // A turn at a folder waits longer while its holder saves into it (see
+    // SAVE_TURN_WAIT_MILLISECONDS).
     explicit TSaveTurn(TAt At = FOLDER, int WaitMilliseconds = SAVE_TURN_WAIT_MILLISECONDS)
         : At(At), WaitMilliseconds(WaitMilliseconds)
     {
@@ -202,9 +217,10 @@ public:
     // Waits for the turn at Target, first making its folder (and those above
     // it in the user-data directory, which itself only where it is the
     // default one) where a full disk kept it from being made. True once had,
-    // also where the file system keeps no turns; false with Why, in the
-    // player's words, where the folder cannot be made or used or the other
-    // client kept it past the wait. The first answer stands.
+    // also where the file system keeps no turns (told once in a run, see
+    // TakeSaveTurnNotes); false with Why, in the player's words, where the
+    // folder cannot be made or used or the other client kept it past the
+    // wait. The first answer stands.
     bool take(const char* Target, std::string* Why);
     // Whether take failed because the other client held the turn for the
     // whole wait (a save that only tried, for the moment it tried).
@@ -219,6 +235,12 @@ private:
     bool Busy = false;
     std::string Failure;
 };
+// Where a save went ahead without its turn because the folder's file system
+// keeps no locks, the player is told once in a run that a second client of
+// theirs on that folder could overwrite what this one saves: that sentence
+// since the last call, for the tellers of the saves' problems; none is kept
+// afterwards.
+std::vector<std::string> TakeSaveTurnNotes();
 // How putting a replacement in place went.
 enum class TPlaced
 {

@@ -3,14 +3,36 @@
 #include "foundation/PathsInternal.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Worlds.h"
+#include "platform/Clock.h"
 #include "platform/Directories.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
+#ifdef NEMRA_TEST_HOOKS
+int TestWait = 0;
+int TestLongestWait = 0;
+#endif
+// Whether a save that went ahead without its turn was told in this run, and
+// that note while it waits for the tellers.
+bool UnsupportedTold = false;
+std::vector<std::string> TurnNotes;
+
+// "10 seconds", "5 minutes".
+std::string Duration(int Milliseconds)
+{
+    if (Milliseconds >= 60000 && Milliseconds % 60000 == 0)
+        return std::to_string(Milliseconds / 60000) + " minute" + (Milliseconds == 60000 ? "" : "s");
+    const int Seconds = (Milliseconds + 999) / 1000;
+    return std::to_string(Seconds) + " second" + (Seconds == 1 ? "" : "s");
+}
+
 // Whether Folder, missing, may be made for a save: a full disk at the start
 // may have kept it from being made, and once there is room every save goes
 // through. Only the user-data directory and the folders in it are, the
@@ -61,6 +83,27 @@ void RemoveTemporaryFilesIn(const std::string& Folder, bool FolderTurn)
 }
 } // namespace
 
+#ifdef NEMRA_TEST_HOOKS
+void SetSaveTurnWaitsForTests(int Wait, int Longest)
+{
+    TestWait = Wait;
+    TestLongestWait = Longest;
+}
+
+void ForgetSaveTurnNoteForTests()
+{
+    UnsupportedTold = false;
+    TurnNotes.clear();
+}
+#endif
+
+std::vector<std::string> TakeSaveTurnNotes()
+{
+    std::vector<std::string> Notes;
+    Notes.swap(TurnNotes);
+    return Notes;
+}
+
 bool TSaveTurn::take(const char* Target, std::string* Why)
 {
     if (!Taken)
@@ -69,11 +112,22 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
         const std::string Path = Target;
         const size_t Slash = Path.rfind('/');
         const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+        int Quiet = WaitMilliseconds;
+        int Longest = SAVE_TURN_LONGEST_WAIT_MILLISECONDS;
+#ifdef NEMRA_TEST_HOOKS
+        if (TestWait > 0)
+            Quiet = std::min(Quiet, TestWait);
+        if (TestLongestWait > 0)
+            Longest = TestLongestWait;
+#endif
+        const uint64_t Start = Platform::MonotonicMilliseconds();
         const auto Wait = [&]
         {
             errno = 0;
-            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), WaitMilliseconds)
-                                : Lock.lock(Target, WaitMilliseconds, false);
+            // The options' own file is taken where a link leads: that file is
+            // what every client's save replaces.
+            return At == FOLDER ? Lock.lockFolder(Folder.c_str(), Quiet, Longest)
+                                : Lock.lock(Target, Quiet, false, true);
         };
         Platform::TFileLockResult Result = Wait();
         int Code = errno;
@@ -97,9 +151,23 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
                (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
                                (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
         Busy = Result == Platform::TFileLockResult::TIMED_OUT;
+        // Nobody is kept from saving by a file system that cannot keep turns.
+        if (Had && Result == Platform::TFileLockResult::UNSUPPORTED && !std::exchange(UnsupportedTold, true))
+            TurnNotes.push_back("The folder '" + Folder +
+                                "' keeps no locks (its file system refuses them): a second client of yours "
+                                "playing from it could overwrite what this one saves there.");
         if (Result == Platform::TFileLockResult::TIMED_OUT)
-            Failure = "another client of yours was saving into its folder for more than " +
-                      std::to_string(SAVE_TURN_WAIT_MILLISECONDS / 1000) + " seconds";
+        {
+            if (Quiet <= 0)
+                Failure = "another client of yours is saving into its folder";
+            else if (At == FILE)
+                Failure = "another client of yours was saving it for more than " + Duration(Quiet);
+            else if (Platform::MonotonicMilliseconds() - Start >= static_cast<uint64_t>(Longest))
+                Failure = "another client of yours was saving into its folder for more than " + Duration(Longest);
+            else
+                Failure = "another client of yours held its folder for " + Duration(Quiet) +
+                          " without saving anything into it";
+        }
         else if (!Had && Failure.empty())
             Failure = "cannot use its folder '" + Folder + "': " + SystemReasonInPlayersWords(Code);
     }
