@@ -2,6 +2,7 @@
 #include "foundation/Configuration.h"
 #include "foundation/Exception.h"
 #include "foundation/Paths.h"
+#include "platform/Clock.h"
 #include "platform/FaultSeam.h"
 #include "platform/FileLock.h"
 #include "tests/support/TestFiles.h"
@@ -317,6 +318,174 @@ TEST_F(AutomapFiles, TwoClientsEndingAtOnceKeepEveryField)
             Copies.push_back(ReadFileBytes(DamagedCopyName(Name.c_str(), Age)));
         EXPECT_EQ(Copies, (std::vector<std::vector<uint8_t>>{Damaged, {0}, {1}, {2}, {3}}));
         EXPECT_FALSE(fs::exists(Name + ".damaged.new"));
+    }
+}
+
+namespace
+{
+// Shorter waits for the saves' turns while it lives.
+struct TShortTurnWaits
+{
+    TShortTurnWaits(int Wait, int Longest) { SetSaveTurnWaitsForTests(Wait, Longest); }
+    ~TShortTurnWaits()
+    {
+        SetSaveTurnWaitsForTests(0, 0);
+        Platform::BeforeCall(Platform::TCallKind::FLOCK, nullptr);
+        Platform::BeforeCall(Platform::TCallKind::FSYNC, nullptr);
+        Platform::ClearCallFaults();
+    }
+    TShortTurnWaits(const TShortTurnWaits&) = delete;
+    TShortTurnWaits& operator=(const TShortTurnWaits&) = delete;
+};
+
+// Explores field Place of blocks (5, 6, 7) to (4 + Blocks, 6, 7) with colour Color.
+void ExploreBlocks(int Blocks, int Place, int Color)
+{
+    for (int bx = 5; bx < 5 + Blocks; ++bx)
+    {
+        TAutomapBlock& Block = GetAutomapBlock(bx, 6, 7);
+        Block.Colors[Place] = static_cast<uint8_t>(Color);
+        Block.Waypoints[Place] = static_cast<uint8_t>(Color + 1);
+        Block.Dirty = true;
+    }
+}
+} // namespace
+
+// A file system that keeps no locks lets no save take its turn: the saves of
+// the map and of the options go ahead all the same, and the player hears once
+// that a second client of theirs could overwrite them.
+TEST_F(AutomapFiles, SavesGoAheadWhereTheFileSystemKeepsNoLocks)
+{
+    for (const int Error : {EOPNOTSUPP, EBADF, ENOSYS, ENOLCK})
+    {
+        SCOPED_TRACE(std::strerror(Error));
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        fs::remove(GetFileName(false, CFG_FILE));
+        ConsoleLines.clear();
+        ForgetSaveTurnNoteForTests();
+        // A system short of locks for the whole wait, as one that keeps none.
+        const TShortTurnWaits Short(50, 100);
+        int Version = 0;
+        ASSERT_TRUE(LoadConfiguration(Version));
+        Platform::FailCall(Platform::TCallKind::FLOCK, 1, Error, 0);
+        std::string Why;
+        Explore(1, 10);
+        EXPECT_TRUE(SaveAutomap(TLaterSave::NONE));
+        EXPECT_TRUE(SaveConfiguration({}, &Why)) << Why;
+        Explore(2, 20);
+        EXPECT_TRUE(SaveAutomap(TLaterSave::NONE));
+        EXPECT_TRUE(SaveConfiguration({}, &Why)) << Why;
+        Platform::ClearCallFaults();
+        EXPECT_EQ(TakeSaveTurnNotes(),
+                  std::vector<std::string>{"The folder '" + (Root / "Automap").string() +
+                                           "' keeps no locks (its file system refuses them): a second client of "
+                                           "yours playing from it could overwrite what this one saves there."});
+        EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
+        EXPECT_TRUE(fs::is_regular_file(GetFileName(false, CFG_FILE)));
+        InitAutomap();
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[1], 10);
+        EXPECT_EQ(GetAutomapBlock(5, 6, 7).Colors[2], 20);
+    }
+}
+
+// Another client holds the turn of the Automap folder. While it saves into the
+// folder the save waits for it, past the wait; one that saves nothing keeps
+// the save from going on without its turn: nothing is written, and it is told.
+TEST_F(AutomapFiles, AHeldTurnIsWaitedForOnlyWhileItsHolderSaves)
+{
+    constexpr int QUIET = 200;
+    const TShortTurnWaits Short(QUIET, 60000);
+    for (const bool Saving : {false, true})
+    {
+        SCOPED_TRACE(Saving ? "the holder saves" : "the holder saves nothing");
+        InitAutomap();
+        fs::remove_all(Root / "Automap");
+        fs::create_directory(Root / "Automap");
+        ConsoleLines.clear();
+        Platform::TFileLock Holder;
+        ASSERT_EQ(Holder.lockFolder((Root / "Automap").c_str(), 0), Platform::TFileLockResult::LOCKED);
+        const uint64_t Start = Platform::MonotonicMilliseconds();
+        int Saved = 0;
+        // The holder saves whenever the waiting client looks, for three waits.
+        Platform::BeforeCall(Platform::TCallKind::FLOCK,
+                             [&]
+                             {
+                                 if (!Saving)
+                                     return;
+                                 if (Platform::MonotonicMilliseconds() - Start >= 3 * QUIET)
+                                 {
+                                     Holder.unlock();
+                                     return;
+                                 }
+                                 const fs::path Other = Root / "Automap" / (".other-" + std::to_string(++Saved));
+                                 WriteFile(Other.string() + ".new", {1});
+                                 fs::rename(Other.string() + ".new", Other);
+                             });
+        Explore(1, 10);
+        EXPECT_EQ(SaveAutomap(TLaterSave::COMES), Saving);
+        Platform::BeforeCall(Platform::TCallKind::FLOCK, nullptr);
+        EXPECT_EQ(fs::exists(FileOf(5, 6, 7)), Saving);
+        if (Saving)
+            EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
+        else
+        {
+            ASSERT_EQ(ConsoleLines.size(), 1u);
+            EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], FileOf(5, 6, 7))) << ConsoleLines[0];
+            EXPECT_NE(ConsoleLines[0].find("! Another client of yours held its folder for 1 second without saving "
+                                           "anything into it. "),
+                      std::string::npos)
+                << ConsoleLines[0];
+        }
+    }
+}
+
+// Two clients end at once on a slow disk: the second waits while the first's
+// save goes on, however long all of its files take, and every field either
+// explored stays.
+TEST_F(AutomapFiles, TwoClientsEndingWithSlowSavesKeepEveryField)
+{
+    constexpr int BLOCKS = 5;
+    const TShortTurnWaits Short(500, 60000);
+    TOtherClient Other;
+    ExploreBlocks(BLOCKS, 1, 10);
+    Other.takeTurn();
+    ExploreBlocks(BLOCKS, 2, 20);
+    int Saving[2];
+    ASSERT_EQ(pipe(Saving), 0);
+    TOtherProcess Slow(
+        [&]
+        {
+            close(Saving[0]);
+            // Each file and each folder pushed to the disk takes a while;
+            // the first once the turn is held.
+            Platform::BeforeCall(Platform::TCallKind::FSYNC,
+                                 [&]
+                                 {
+                                     if (Saving[1] >= 0)
+                                     {
+                                         (void)!write(Saving[1], "s", 1);
+                                         close(std::exchange(Saving[1], -1));
+                                     }
+                                     usleep(120 * 1000);
+                                 });
+            return SaveAutomap(TLaterSave::NONE);
+        });
+    close(Saving[1]);
+    pollfd Started{Saving[0], POLLIN, 0};
+    ASSERT_EQ(poll(&Started, 1, 60000), 1);
+    close(Saving[0]);
+    Other.takeTurn();
+    EXPECT_TRUE(SaveAutomap(TLaterSave::NONE));
+    EXPECT_TRUE(Slow.succeeded());
+    EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
+
+    InitAutomap();
+    for (int bx = 5; bx < 5 + BLOCKS; ++bx)
+    {
+        EXPECT_EQ(GetAutomapBlock(bx, 6, 7).Colors[1], 10) << bx;
+        EXPECT_EQ(GetAutomapBlock(bx, 6, 7).Colors[2], 20) << bx;
     }
 }
 
