@@ -563,17 +563,37 @@ TEST_F(ConfigurationTest, DamagedFileIsSetAsideBeforeTheNextSave)
 TEST_F(ConfigurationTest, TwoClientsKeepADamagedFileOnce)
 {
     const std::string Text = "Version = 1040\r\nHotkey = (1,\"x\"\r\nGarbage";
-    std::vector<bool> Cases = {false};
+    const std::string Elsewhere = Folder / "elsewhere.cfg";
+    struct TCase
+    {
+        bool AtOnce;
+        // A link at the options' name, damaged for the load as well: the
+        // turn is taken at the file it leads to, and the link gives way
+        // like one at a copy's name, what it leads to kept as it is.
+        bool Linked;
+    };
+    std::vector<TCase> Cases = {{false, false}};
 #ifdef NEMRA_TEST_HOOKS
-    Cases.push_back(true);
+    Cases.push_back({true, false});
+    Cases.push_back({true, true});
 #endif
-    for (const bool AtOnce : Cases)
+    for (const auto& [AtOnce, Linked] : Cases)
     {
         SCOPED_TRACE(AtOnce ? "at once" : "one after the other");
+        SCOPED_TRACE(Linked ? "a link" : "a file");
         for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
             WriteFile(DamagedCopyName(Live.c_str(), Age), "copy " + std::to_string(Age));
         std::filesystem::remove(Live + ".damaged.new");
-        EXPECT_FALSE(Load(Text));
+        if (Linked)
+        {
+            WriteFile(Elsewhere, Text);
+            std::filesystem::remove(Live);
+            std::filesystem::create_symlink(Elsewhere, Live);
+            int Version = 0;
+            EXPECT_FALSE(LoadConfiguration(Version));
+        }
+        else
+            EXPECT_FALSE(Load(Text));
         const int Instance = Platform::LockFolder(UserDirectory);
         ASSERT_GE(Instance, 0);
         Levels = false;
@@ -598,8 +618,14 @@ TEST_F(ConfigurationTest, TwoClientsKeepADamagedFileOnce)
         std::vector<std::string> Copies;
         for (int Age = 0; Age < DAMAGED_COPIES; ++Age)
             Copies.push_back(ReadFile(DamagedCopyName(Live.c_str(), Age)));
-        EXPECT_EQ(Copies, (std::vector<std::string>{Text, "copy 0", "copy 1", "copy 2", "copy 3"}));
+        const std::vector<std::string> Kept =
+            Linked ? std::vector<std::string>{"copy 0", "copy 1", "copy 2", "copy 3", "copy 4"}
+                   : std::vector<std::string>{Text, "copy 0", "copy 1", "copy 2", "copy 3"};
+        EXPECT_EQ(Copies, Kept);
         EXPECT_FALSE(std::filesystem::exists(Live + ".damaged.new"));
+        EXPECT_FALSE(std::filesystem::is_symlink(Live));
+        if (Linked)
+            EXPECT_EQ(ReadFile(Elsewhere), Text);
     }
 }
 
