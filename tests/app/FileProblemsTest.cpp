@@ -7,6 +7,7 @@
 #include "foundation/ByteBuffer.h"
 #include "foundation/MessageQueue.h"
 #include "foundation/Paths.h"
+#include "platform/FaultSeam.h"
 #include "gui/GUI.h"
 #include "net/Communication.h"
 #include "state/Talk.h"
@@ -273,4 +274,38 @@ TEST(FileProblems, TheLoginTellsOfTheDamagedRecordCopyItRemoves)
     InstallScreenServices(Installed);
     InstallWorldHooks(SavedWorld);
 }
+
+#ifdef NEMRA_TEST_HOOKS
+// A save that went ahead without its turn (a file system that keeps no
+// locks) is told once in a run; where nobody could see it (on the way out),
+// it is kept for the exit's box.
+TEST(FileProblems, ASaveWithoutItsTurnIsToldOnce)
+{
+    TTempDirectory Folder;
+    const TScreenServices Installed = ScreenServices;
+    TScreenServices Screen = Installed;
+    Screen.GetMainWindow = []() -> CGUIComposite* { return nullptr; };
+    Screen.IsGameScreenShown = [] { return false; };
+    InstallScreenServices(Screen);
+    ForgetSaveTurnNoteForTests();
+    TakeUnreportedFileProblems();
+    Platform::FailCall(Platform::TCallKind::FLOCK, 1, EOPNOTSUPP, 0);
+    for (int Save = 0; Save < 2; ++Save)
+    {
+        TSaveTurn Turn;
+        std::string Why;
+        EXPECT_TRUE(Turn.take((Folder / "Block.map").c_str(), &Why)) << Why;
+    }
+    Platform::ClearCallFaults();
+    testing::internal::CaptureStderr();
+    TellSaveTurnNotes();
+    TellSaveTurnNotes();
+    const std::string Told = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> Kept = TakeUnreportedFileProblems();
+    ASSERT_EQ(Kept.size(), 1u);
+    EXPECT_NE(Kept[0].find("'" + Folder.Path + "' keeps no locks"), std::string::npos) << Kept[0];
+    EXPECT_EQ(Told, "nemra: " + Kept[0] + "\n");
+    InstallScreenServices(Installed);
+}
+#endif
 } // namespace
