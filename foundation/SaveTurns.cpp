@@ -163,7 +163,8 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
             else if (At == FILE)
                 Failure = "another client of yours was saving it for more than " + Duration(Quiet);
             else if (Platform::MonotonicMilliseconds() - Start >= static_cast<uint64_t>(Longest))
-                Failure = "another client of yours was saving into its folder for more than " + Duration(Longest);
+                Failure =
+                    "another client of yours was saving into its folder for more than " + Duration(Longest);
             else
                 Failure = "another client of yours held its folder for " + Duration(Quiet) +
                           " without saving anything into it";

@@ -98,7 +98,7 @@ TFileLockResult WaitForLock(int Descriptor, TWait& Wait)
             continue;
         if (Code != EWOULDBLOCK && Code != ENOLCK)
             return Code == EBADF || Code == EOPNOTSUPP || Code == ENOSYS ? TFileLockResult::UNSUPPORTED
-                                                                        : TFileLockResult::FAILED;
+                                                                         : TFileLockResult::FAILED;
         if (!Wait.goesOn(Descriptor))
         {
             errno = Code;

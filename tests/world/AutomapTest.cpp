@@ -378,10 +378,11 @@ TEST_F(AutomapFiles, SavesGoAheadWhereTheFileSystemKeepsNoLocks)
         EXPECT_TRUE(SaveAutomap(TLaterSave::NONE));
         EXPECT_TRUE(SaveConfiguration({}, &Why)) << Why;
         Platform::ClearCallFaults();
-        EXPECT_EQ(TakeSaveTurnNotes(),
-                  std::vector<std::string>{"The folder '" + (Root / "Automap").string() +
-                                           "' keeps no locks (its file system refuses them): a second client of "
-                                           "yours playing from it could overwrite what this one saves there."});
+        EXPECT_EQ(
+            TakeSaveTurnNotes(),
+            std::vector<std::string>{"The folder '" + (Root / "Automap").string() +
+                                     "' keeps no locks (its file system refuses them): a second client of "
+                                     "yours playing from it could overwrite what this one saves there."});
         EXPECT_TRUE(ConsoleLines.empty()) << ConsoleLines.front();
         EXPECT_TRUE(fs::is_regular_file(GetFileName(false, CFG_FILE)));
         InitAutomap();
@@ -419,7 +420,8 @@ TEST_F(AutomapFiles, AHeldTurnIsWaitedForOnlyWhileItsHolderSaves)
                                      Holder.unlock();
                                      return;
                                  }
-                                 const fs::path Other = Root / "Automap" / (".other-" + std::to_string(++Saved));
+                                 const fs::path Other =
+                                     Root / "Automap" / (".other-" + std::to_string(++Saved));
                                  WriteFile(Other.string() + ".new", {1});
                                  fs::rename(Other.string() + ".new", Other);
                              });
@@ -433,9 +435,10 @@ TEST_F(AutomapFiles, AHeldTurnIsWaitedForOnlyWhileItsHolderSaves)
         {
             ASSERT_EQ(ConsoleLines.size(), 1u);
             EXPECT_TRUE(ToldNotSaved(ConsoleLines[0], FileOf(5, 6, 7))) << ConsoleLines[0];
-            EXPECT_NE(ConsoleLines[0].find("! Another client of yours held its folder for 1 second without saving "
-                                           "anything into it. "),
-                      std::string::npos)
+            EXPECT_NE(
+                ConsoleLines[0].find("! Another client of yours held its folder for 1 second without saving "
+                                     "anything into it. "),
+                std::string::npos)
                 << ConsoleLines[0];
         }
     }
