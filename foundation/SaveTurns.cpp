@@ -73,7 +73,8 @@ void RemoveTemporaryFilesIn(const std::string& Folder, bool FolderTurn)
             continue;
         Platform::TFileLock Lock;
         errno = 0;
-        const Platform::TFileLockResult Result = Lock.lock((Folder + "/" + Target).c_str(), 0, false);
+        // Where a link leads, as the options' save takes its turn.
+        const Platform::TFileLockResult Result = Lock.lock((Folder + "/" + Target).c_str(), 0, false, true);
         const int Code = errno;
         if (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
             Result == Platform::TFileLockResult::UNSUPPORTED ||

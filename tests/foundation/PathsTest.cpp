@@ -736,6 +736,20 @@ TEST_F(PathsTest, ATemporaryFileAnotherClientIsWritingStays)
     EXPECT_EQ(ReadFile(World + "/Error.txt"), "report");
     EXPECT_EQ(ReadFile(World + "/" + WORLD_RECORD_FILE), "record");
     EXPECT_EQ(ReadFile(World + "/Automap/00400307.map"), "block");
+    {
+        // Options at a link take their turn where it leads.
+        std::filesystem::rename(User + "/Nemra.cfg", User + "/options");
+        std::filesystem::create_symlink(User + "/options", User + "/Nemra.cfg");
+        const std::string Leftover = User + "/.Nemra.cfg.nemra-tmp-abcdef";
+        WriteFile(Leftover, "half written");
+        Platform::TFileLock Holder;
+        ASSERT_EQ(Holder.lock((User + "/Nemra.cfg").c_str(), 0, false, true), Platform::TFileLockResult::LOCKED);
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_TRUE(FileExists(Leftover.c_str()));
+        Holder.unlock();
+        RemoveLeftoverTemporaryFiles();
+        EXPECT_FALSE(FileExists(Leftover.c_str()));
+    }
     // A world folder without its Automap is only looked at.
     std::filesystem::create_directories(User + "/worlds/bare");
     RemoveLeftoverTemporaryFiles();
