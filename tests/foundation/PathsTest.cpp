@@ -743,7 +743,8 @@ TEST_F(PathsTest, ATemporaryFileAnotherClientIsWritingStays)
         const std::string Leftover = User + "/.Nemra.cfg.nemra-tmp-abcdef";
         WriteFile(Leftover, "half written");
         Platform::TFileLock Holder;
-        ASSERT_EQ(Holder.lock((User + "/Nemra.cfg").c_str(), 0, false, true), Platform::TFileLockResult::LOCKED);
+        ASSERT_EQ(Holder.lock((User + "/Nemra.cfg").c_str(), 0, false, true),
+                  Platform::TFileLockResult::LOCKED);
         RemoveLeftoverTemporaryFiles();
         EXPECT_TRUE(FileExists(Leftover.c_str()));
         Holder.unlock();
