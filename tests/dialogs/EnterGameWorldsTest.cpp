@@ -97,6 +97,14 @@ protected:
         return GetCurrentWorld() != nullptr ? GetCurrentWorld()->Id : "";
     }
     std::string label() const { return Body->getWorldLabel()->getFullText(); }
+    // What has the keys: "list", "account", "password" or "none".
+    std::string focus() const
+    {
+        return Body->isWorldListFocused()            ? "list"
+               : Body->getAccountEdit()->isActive()  ? "account"
+               : Body->getPasswordEdit()->isActive() ? "password"
+                                                     : "none";
+    }
 
     // A click on a line of the world list, through the frame.
     void clickLine(int Line)
@@ -243,11 +251,7 @@ TEST_F(EnterGameWorlds, KeysChangeTheWorldOnlyInTheListAndAChangeClearsThePasswo
     {
         SCOPED_TRACE(i);
         key(Steps[i].Key);
-        const std::string Focus = Body->isWorldListFocused()            ? "list"
-                                  : Body->getAccountEdit()->isActive()  ? "account"
-                                  : Body->getPasswordEdit()->isActive() ? "password"
-                                                                        : "none";
-        EXPECT_EQ(Focus, Steps[i].Focus);
+        EXPECT_EQ(focus(), Steps[i].Focus);
         EXPECT_EQ(Body->getWorldList()->getSelectedLine(), Steps[i].Line);
         EXPECT_EQ(current(), ids()[static_cast<size_t>(Steps[i].Line)]);
         EXPECT_STREQ(Body->getPasswordEdit()->getText(), Steps[i].Password.c_str());
@@ -618,11 +622,7 @@ TEST_F(EnterGameWorlds, TheListTakesTheAccountOnlyWhileBothFieldsAreEmpty)
         {
             SCOPED_TRACE(i);
             key(Steps[i].Key);
-            const std::string Focus = Body->isWorldListFocused()            ? "list"
-                                      : Body->getAccountEdit()->isActive()  ? "account"
-                                      : Body->getPasswordEdit()->isActive() ? "password"
-                                                                            : "none";
-            EXPECT_EQ(Focus, Steps[i].Focus);
+            EXPECT_EQ(focus(), Steps[i].Focus);
             EXPECT_STREQ(Body->getAccountEdit()->getText(), Steps[i].Account.c_str());
             EXPECT_STREQ(Body->getPasswordEdit()->getText(), Steps[i].Password.c_str());
             EXPECT_EQ(Body->getNotice(), Steps[i].Notice);
