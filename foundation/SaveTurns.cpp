@@ -46,6 +46,16 @@ bool MayMakeFolderToSaveIn(const std::string& Folder)
     return DefaultUserDirectory || Platform::GetEntryKind(User.c_str()) == Platform::TEntryKind::FOLDER;
 }
 
+// Whether the turn at a file, tried with Result (errno Code), leaves nobody
+// to take turns with: had, nothing at the name or no plain file there, or a
+// file system that keeps no locks.
+bool FileTurnHad(Platform::TFileLockResult Result, int Code)
+{
+    return Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
+           Result == Platform::TFileLockResult::UNSUPPORTED ||
+           (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP));
+}
+
 // Removes the temporary files in Folder that no other client of the player
 // is writing: another client's save takes its turn before it makes its
 // temporary file and moves it in place before it lets go. With FolderTurn the
@@ -76,9 +86,7 @@ void RemoveTemporaryFilesIn(const std::string& Folder, bool FolderTurn)
         // Where a link leads, as the options' save takes its turn.
         const Platform::TFileLockResult Result = Lock.lock((Folder + "/" + Target).c_str(), 0, false, true);
         const int Code = errno;
-        if (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::MISSING ||
-            Result == Platform::TFileLockResult::UNSUPPORTED ||
-            (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))
+        if (FileTurnHad(Result, Code))
             Platform::RemoveFile((Folder + "/" + Entry).c_str());
     }
 }
@@ -148,9 +156,9 @@ bool TSaveTurn::take(const char* Target, std::string* Why)
         }
         // Nothing at a file's name in its folder, or no plain file, needs no turn.
         Had = Failure.empty() &&
-              (Result == Platform::TFileLockResult::LOCKED || Result == Platform::TFileLockResult::UNSUPPORTED ||
-               (At == FILE && (Result == Platform::TFileLockResult::MISSING ||
-                               (Result == Platform::TFileLockResult::FAILED && (Code == EINVAL || Code == ELOOP)))));
+              (At == FILE ? FileTurnHad(Result, Code)
+                          : Result == Platform::TFileLockResult::LOCKED ||
+                                Result == Platform::TFileLockResult::UNSUPPORTED);
         Busy = Result == Platform::TFileLockResult::TIMED_OUT;
         // Nobody is kept from saving by a file system that cannot keep turns.
         if (Had && Result == Platform::TFileLockResult::UNSUPPORTED && !std::exchange(UnsupportedTold, true))
